@@ -1,0 +1,32 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+Engine& Component::engine() const { return scene().engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (!gameObject_->activeInHierarchy() || !awoken_) return;
+    if (enabled && !live_) {
+        live_ = true;
+        onEnable();
+    } else if (!enabled && live_) {
+        live_ = false;
+        onDisable();
+    }
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    // A routine on an inactive object would never be stopped by its deactivation; refuse it as such.
+    if (!gameObject_->activeInHierarchy()) {
+        Log::write("routine: not started, object \"" + gameObject_->name() + "\" is inactive");
+        return {};
+    }
+    return scene().routines().start(this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineHandle handle) { scene().routines().stop(handle); }
+
+void Component::stopAllRoutines() { scene().routines().stopAllOf(this); }

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+class Collider2D;
+class Engine;
+
+// A behaviour attached to a scene object. The engine drives it in this order (written down once, honoured
+// everywhere): awake when the object is created active (or first activated), onEnable right after awake and
+// on every activation, start once before its first fixedUpdate or update, fixedUpdate every 0.02 s of game
+// time, onTriggerEnter after the physics step in which its collider began touching another, update every
+// frame, onDisable on deactivation and before destruction, onDestroy when removed at the end of the frame.
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+    Scene& scene() const { return gameObject_->scene(); }
+    Engine& engine() const;
+
+    // A disabled component gets no update/fixedUpdate; its object stays as it is.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+
+    // Starts a routine owned by this component: it runs at once up to its first wait. It stops when stopped
+    // by handle, when it returns, or when this object is deactivated or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);  // harmless for a routine that has ended
+    void stopAllRoutines();
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void onTriggerEnter(Collider2D& other) { (void)other; }
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;  // onEnable has run and onDisable has not
+    bool started_ = false;
+};

@@ -1,0 +1,109 @@
+#include "platform/engine/RoutineScheduler.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::write(std::string("routine: ") + e.what());
+    } catch (...) {
+        Log::write("routine: unknown exception");
+    }
+}
+
+namespace routine_detail {
+void suspend(Routine::Handle h, Routine::promise_type::Clock clock, float seconds) {
+    auto& p = h.promise();
+    const Time& time = p.scheduler->time();
+    p.clock = clock;
+    p.suspendedFrame = time.frameCount();
+    p.resumeAt = (clock == Routine::promise_type::Clock::Real ? time.realtime() : time.time()) + seconds;
+}
+}  // namespace routine_detail
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : entries_) e.handle.destroy();
+}
+
+RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    h.promise().scheduler = this;
+    entries_.push_back({nextId_++, owner, h, false});
+    resume(entries_.size() - 1);
+    RoutineHandle handle{entries_.back().id};
+    return handle;
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    for (auto& e : entries_)
+        if (e.id == handle.id) e.stopped = true;
+    if (resumingId_ == 0) sweep();
+}
+
+void RoutineScheduler::stopAllOf(const Component* owner) {
+    for (auto& e : entries_)
+        if (e.owner == owner) e.stopped = true;
+    if (resumingId_ == 0) sweep();
+}
+
+bool RoutineScheduler::isRunning(RoutineHandle handle) const {
+    for (auto& e : entries_)
+        if (e.id == handle.id) return !e.stopped && !e.handle.done();
+    return false;
+}
+
+size_t RoutineScheduler::runningCount() const {
+    size_t n = 0;
+    for (auto& e : entries_) n += !e.stopped && !e.handle.done();
+    return n;
+}
+
+bool RoutineScheduler::due(const Entry& e) const {
+    const auto& p = e.handle.promise();
+    if (p.suspendedFrame >= time_.frameCount()) return false;
+    using Clock = Routine::promise_type::Clock;
+    constexpr double slack = 1e-6;  // frame times are floats; don't miss a wait by a rounding error
+    switch (p.clock) {
+        case Clock::Frame: return true;
+        case Clock::Game: return time_.time() + slack >= p.resumeAt;
+        case Clock::Real: return time_.realtime() + slack >= p.resumeAt;
+    }
+    return true;
+}
+
+void RoutineScheduler::resume(size_t index) {
+    // Entries may be appended while the routine runs, so the entry is re-read by index afterwards.
+    uint64_t outer = resumingId_;
+    resumingId_ = entries_[index].id;
+    entries_[index].handle.resume();
+    resumingId_ = outer;
+}
+
+void RoutineScheduler::resumeDue() {
+    size_t count = entries_.size();  // routines started during this phase wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        if (e.stopped || e.handle.done() || !due(e)) continue;
+        resume(i);
+    }
+    sweep();
+}
+
+void RoutineScheduler::sweep() {
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.stopped || e.handle.done()) {
+            e.handle.destroy();
+            continue;
+        }
+        entries_[kept++] = e;
+    }
+    entries_.resize(kept);
+}

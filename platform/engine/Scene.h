@@ -1,0 +1,92 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/TweenManager.h"
+#include "platform/engine/Vec3.h"
+
+class Engine;
+class PhysicsWorld;
+struct Template;
+
+// Owns the objects of one loaded scene and runs its frames:
+//   fixed steps (each: pending starts, every fixedUpdate, the physics step, trigger-enter callbacks)
+//   -> pending starts -> every update -> routines -> tweens -> removal of destroyed objects.
+// Objects created while a frame runs get their start before their first fixedUpdate or update. Lists are
+// walked by index over the count at the start of a pass, so adding objects during a pass is safe; they join
+// the next pass.
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex);
+    // Dropping a scene runs no callbacks (a killed process runs none either); unload() runs them.
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int buildIndex() const { return buildIndex_; }
+
+    // Creates an active object. Outside a construction its components wake as they are added.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Builds a copy of the template at a world position and rotation (degrees about z), optionally under a
+    // parent (keeping that world placement). Its components wake when the whole tree is built.
+    GameObject* instantiate(const Template& t, Vec3 position, float rotation = 0, GameObject* parent = nullptr);
+    // Marks obj and its children; they are removed at the end of this frame.
+    void destroy(GameObject* obj);
+
+    // While a Construction lives, components added to new objects wait; its end wakes them in creation order.
+    class Construction {
+    public:
+        explicit Construction(Scene& scene);
+        ~Construction();
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+    GameObject* find(std::string_view name) const;  // first root object with the name
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> roots() const;
+
+    void frame();
+    // Runs onDisable and onDestroy for everything, as when a scene is replaced by another.
+    void unload();
+
+    RoutineScheduler& routines() { return routines_; }
+    TweenManager& tweens() { return tweens_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // Engine side, used by GameObject.
+    void wake(GameObject& obj);
+    void propagateEnable(GameObject& obj);
+    void propagateDisable(GameObject& obj);
+    bool constructing() const { return constructionDepth_ > 0; }
+
+private:
+    void runStarts();
+    void fixedStep();
+    void runUpdates();
+    void removeDestroyed();
+    void disableTree(GameObject& obj);
+    void enableTree(GameObject& obj);
+    void destroyTree(GameObject& obj);
+
+    Engine& engine_;
+    int buildIndex_;
+    std::unique_ptr<PhysicsWorld> physics_;  // declared first: destroyed after the objects that use it
+    RoutineScheduler routines_;
+    TweenManager tweens_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> unwoken_;
+    int constructionDepth_ = 0;
+    bool unloaded_ = false;
+};

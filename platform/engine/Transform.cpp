@@ -1,0 +1,73 @@
+#include "platform/engine/Transform.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+
+namespace {
+constexpr float degToRad = 0.017453292519943295f;
+
+Vec3 rotateZ(Vec3 v, float degrees) {
+    float c = std::cos(degrees * degToRad), s = std::sin(degrees * degToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+}  // namespace
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++version_;
+}
+void Transform::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    ++version_;
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++version_;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 p = rotateZ(local.scaled(localScale_), localRotation_) + localPosition_;
+    GameObject* parent = owner_.parent();
+    return parent ? parent->transform().transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    GameObject* parent = owner_.parent();
+    Vec3 p = parent ? parent->transform().inverseTransformPoint(world) : world;
+    Vec3 r = rotateZ(p - localPosition_, -localRotation_);
+    return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+}
+
+Vec3 Transform::position() const {
+    GameObject* parent = owner_.parent();
+    return parent ? parent->transform().transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 world) {
+    GameObject* parent = owner_.parent();
+    setLocalPosition(parent ? parent->transform().inverseTransformPoint(world) : world);
+}
+
+float Transform::rotation() const {
+    GameObject* parent = owner_.parent();
+    return parent ? parent->transform().rotation() + localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(float worldDegrees) {
+    GameObject* parent = owner_.parent();
+    setLocalRotation(parent ? worldDegrees - parent->transform().rotation() : worldDegrees);
+}
+
+Vec3 Transform::lossyScale() const {
+    GameObject* parent = owner_.parent();
+    return parent ? parent->transform().lossyScale().scaled(localScale_) : localScale_;
+}
+
+Vec3 Transform::right() const { return rotateZ({1, 0, 0}, rotation()); }
+
+unsigned Transform::version() const {
+    GameObject* parent = owner_.parent();
+    return version_ + owner_.parentChanges() + (parent ? parent->transform().version() : 0);
+}

@@ -1,0 +1,15 @@
+# Runs one scenario script on a fresh data dir and checks its exit code.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
+set(expected 0)
+if(first MATCHES "^# expect-exit: ([0-9]+)")
+  set(expected ${CMAKE_MATCH_1})
+endif()
+execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} --script ${SCRIPT}
+                RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/stdout.txt ERROR_FILE ${WORK}/stderr.txt)
+if(NOT rc EQUAL expected)
+  file(READ ${WORK}/stdout.txt out)
+  file(READ ${WORK}/stderr.txt err)
+  message(FATAL_ERROR "exit ${rc}, expected ${expected}\n--- stdout\n${out}\n--- stderr\n${err}")
+endif()
