@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The game's preference store: a flat map from string keys to 32-bit integers or strings, kept in one
+// SQLite file. Every set is its own committed transaction in a write-ahead log, so a process killed right
+// after a set returned loses nothing. (A power cut may lose the last few sets, never the store itself.)
+// Keys and values are arbitrary bytes. One store object per file and thread; not thread-safe.
+class PrefStore {
+  public:
+    struct Entry {
+        std::string key;
+        bool isInt;
+        int32_t intValue;         // when isInt
+        std::string stringValue;  // when not isInt
+    };
+
+    // Opens the store file, creating it (and its folder) when missing. Returns nullptr when the file can't
+    // be opened or isn't a preference store (a directory, an unreadable file, a corrupted database, another
+    // program's database); the file is then left as it was and *error gets one line saying why (logged
+    // instead when error is null).
+    static std::unique_ptr<PrefStore> open(const std::filesystem::path& file, std::string* error);
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    bool has(const std::string& key) const;
+    // The stored integer; def when the key is missing or holds a string.
+    int32_t getInt(const std::string& key, int32_t def = 0) const;
+    // The stored string; def when the key is missing or holds an integer.
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    // Both setters replace any value of the key, whatever its type, and are committed before they return.
+    // On a write failure (disk full, read-only file) they log one line and return false; the store keeps
+    // its previous content.
+    bool setInt(const std::string& key, int32_t value);
+    bool setString(const std::string& key, const std::string& value);
+    void deleteKey(const std::string& key);
+    void deleteAll();
+    // Every entry, sorted by the bytes of the key.
+    std::vector<Entry> all() const;
+
+  private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    struct Connection;
+
+    explicit PrefStore(std::unique_ptr<Connection> connection);
+    static std::optional<std::string> whyNotAStore(sqlite3* db, bool* fresh);
+    static bool createSchema(sqlite3* db);
+    bool prepareAll(std::string* error);
+    Statement prepare(const char* sql, std::string* error) const;
+    bool findValue(const std::string& key, const char* what) const;
+    bool runWrite(sqlite3_stmt* statement, const std::string& what, const std::string& key);
+    void logFailure(const std::string& what, const std::string& key) const;
+
+    std::unique_ptr<Connection> connection_;
+    Statement select_, upsert_, remove_, removeAll_, selectAll_;
+};

@@ -1,0 +1,349 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/store/PrefStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Makes a file read-only for as long as it lives: by its mode, or for root, who writes regardless of modes,
+// by the file system's immutable flag. made() is false where neither works.
+class ReadOnly {
+  public:
+    explicit ReadOnly(fs::path file) : file_(std::move(file)) {
+        if (geteuid() != 0) {
+            fs::permissions(file_, fs::perms::owner_read);
+            made_ = true;
+        } else {
+            made_ = setImmutable(true);
+        }
+    }
+    ~ReadOnly() {
+        if (!made_) return;
+        if (geteuid() != 0) {
+            fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+        } else {
+            setImmutable(false);
+        }
+    }
+    bool made() const { return made_; }
+
+  private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(file_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+
+    fs::path file_;
+    bool made_ = false;
+};
+
+// Each test on its own folder, removed afterwards.
+class PrefStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "prefstore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        file = dir / "prefs.db";
+        Log::setEcho(false);
+        Log::take();
+    }
+    void TearDown() override {
+        Log::setEcho(true);
+        fs::remove_all(dir);
+    }
+    std::unique_ptr<PrefStore> openStore() {
+        std::string error;
+        auto store = PrefStore::open(file, &error);
+        EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+
+    fs::path dir, file;
+};
+}  // namespace
+
+TEST_F(PrefStoreTest, ValuesSurviveCloseAndReopen) {
+    const std::string sqlKey = "x'); DELETE FROM prefs; --";
+    const std::string nulValue("a\0b", 3);
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->setInt("gold", 50));
+        EXPECT_TRUE(store->setInt("min", std::numeric_limits<int32_t>::min()));
+        EXPECT_TRUE(store->setInt("max", std::numeric_limits<int32_t>::max()));
+        EXPECT_TRUE(store->setString("myarmy", R"({"list":[{"id":1000}]})"));
+        EXPECT_TRUE(store->setString(sqlKey, "\"quoted\" 'and' ; DROP TABLE prefs;"));
+        EXPECT_TRUE(store->setString("", "empty key"));
+        EXPECT_TRUE(store->setString("empty", ""));
+        EXPECT_TRUE(store->setString("nul", nulValue));
+        EXPECT_TRUE(store->setString("utf8 ü", "Zorvane ✓"));
+        EXPECT_TRUE(store->setInt("gold", 75));  // replaces
+    }
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 75);
+    EXPECT_EQ(store->getInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->getInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store->getString("myarmy"), R"({"list":[{"id":1000}]})");
+    EXPECT_EQ(store->getString(sqlKey), "\"quoted\" 'and' ; DROP TABLE prefs;");
+    EXPECT_EQ(store->getString(""), "empty key");
+    EXPECT_TRUE(store->has("empty"));
+    EXPECT_EQ(store->getString("empty", "def"), "");
+    EXPECT_EQ(store->getString("nul"), nulValue);
+    EXPECT_EQ(store->getString("utf8 ü"), "Zorvane ✓");
+    EXPECT_EQ(store->all().size(), 9u);
+}
+
+TEST_F(PrefStoreTest, AReadOfTheOtherTypeGivesTheDefault) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->setString("level", "12");  // a string that looks like a number is still a string
+    store->setInt("name", 7);
+    EXPECT_EQ(store->getInt("level", -1), -1);
+    EXPECT_EQ(store->getString("name", "def"), "def");
+    EXPECT_EQ(store->getInt("missing", 3), 3);
+    EXPECT_EQ(store->getString("missing", "def"), "def");
+    EXPECT_FALSE(store->has("missing"));
+    EXPECT_TRUE(store->has("level"));
+
+    store->setInt("level", 12);  // a set changes the type as well as the value
+    EXPECT_EQ(store->getInt("level", -1), 12);
+    EXPECT_EQ(store->getString("level", "def"), "def");
+}
+
+TEST_F(PrefStoreTest, DeleteKeyAndDeleteAll) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->setInt("a", 1);
+    store->setString("b", "two");
+    store->setInt("c", 3);
+    store->deleteKey("b");
+    store->deleteKey("never there");
+    EXPECT_FALSE(store->has("b"));
+    EXPECT_EQ(store->getInt("a"), 1);
+    store->deleteAll();
+    EXPECT_TRUE(store->all().empty());
+    EXPECT_FALSE(store->has("a"));
+    EXPECT_TRUE(store->setInt("a", 9));  // still usable after a wipe
+    store.reset();
+    EXPECT_EQ(openStore()->getInt("a"), 9);
+}
+
+TEST_F(PrefStoreTest, AllIsSortedByKeyBytesWithTypes) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->setInt("sound", 1);
+    store->setString("lastOfflineEarningTime", "01.02.2025 10:00:00");
+    store->setInt("Zeta", -4);
+    store->setInt("\xc3\xbc", 2);  // above every ASCII key
+    const auto entries = store->all();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].key, "Zeta");
+    EXPECT_TRUE(entries[0].isInt);
+    EXPECT_EQ(entries[0].intValue, -4);
+    EXPECT_EQ(entries[1].key, "lastOfflineEarningTime");
+    EXPECT_FALSE(entries[1].isInt);
+    EXPECT_EQ(entries[1].stringValue, "01.02.2025 10:00:00");
+    EXPECT_EQ(entries[2].key, "sound");
+    EXPECT_EQ(entries[3].key, "\xc3\xbc");
+}
+
+// A killed process must find, on the next start, every key whose set had returned. The child acknowledges
+// each returned set through a pipe and keeps writing; it is killed while it writes.
+TEST_F(PrefStoreTest, AKilledWriterLosesNoSetThatReturned) {
+    int ack[2];
+    ASSERT_EQ(pipe(ack), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ack[0]);
+        auto store = PrefStore::open(file, nullptr);
+        if (!store) _exit(1);
+        for (int32_t i = 0;; ++i) {
+            const bool written = i % 2 ? store->setInt("k" + std::to_string(i), i)
+                                       : store->setString("k" + std::to_string(i), "v" + std::to_string(i));
+            if (!written || write(ack[1], &i, sizeof i) != sizeof i) _exit(2);
+        }
+    }
+    close(ack[1]);
+    constexpr int32_t acknowledged = 300;
+    int32_t last = -1;
+    while (last + 1 < acknowledged && read(ack[0], &last, sizeof last) == sizeof last) {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ack[0]);
+    ASSERT_EQ(last + 1, acknowledged) << "the writer stopped early, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    for (int32_t i = 0; i <= last; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        if (i % 2) {
+            ASSERT_EQ(store->getInt(key, -1), i) << key;
+        } else {
+            ASSERT_EQ(store->getString(key), "v" + std::to_string(i)) << key;
+        }
+    }
+}
+
+// A full disk (here: a file size limit) fails the set with one log line; the store keeps what it had.
+TEST_F(PrefStoreTest, AFailedSetReturnsFalseAndKeepsTheStore) {
+    ASSERT_TRUE(openStore()->setInt("gold", 50));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PrefStore::open(file, nullptr);
+        if (!store) _exit(10);
+        signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG instead of killing us
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        if (store->setString("huge", std::string(4 * 1024 * 1024, 'x'))) _exit(12);
+        if (store->getInt("gold") != 50) _exit(13);
+        if (store->has("huge")) _exit(14);
+        const auto lines = Log::take();
+        if (lines.size() != 1 || lines[0].rfind("store: setString \"huge\" failed: ", 0) != 0) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 50);
+    EXPECT_FALSE(store->has("huge"));
+    EXPECT_TRUE(store->setInt("gold", 60));
+}
+
+TEST_F(PrefStoreTest, AReadOnlyStoreReadsAndRefusesWritesWithALine) {
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        store->setInt("gold", 50);
+    }
+    const ReadOnly readOnly(file);
+    if (!readOnly.made()) GTEST_SKIP() << "cannot make the file read-only here";
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("gold"), 50);
+    Log::take();
+    EXPECT_FALSE(store->setInt("gold", 60));
+    EXPECT_FALSE(store->setString("name", "x"));
+    store->deleteKey("gold");
+    store->deleteAll();
+    const auto lines = Log::take();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("store: setInt \"gold\" failed: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[3].rfind("store: deleteAll failed: ", 0), 0u) << lines[3];
+    EXPECT_EQ(store->getInt("gold"), 50);
+}
+
+TEST_F(PrefStoreTest, OpenMakesAMissingFolder) {
+    file = dir / "a" / "b" / "prefs.db";
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->setInt("x", 1));
+}
+
+TEST_F(PrefStoreTest, ADirectoryIsNoStore) {
+    std::string error;
+    EXPECT_EQ(PrefStore::open(dir, &error), nullptr);
+    EXPECT_EQ(error, "store: cannot open " + dir.string() + ": it is a directory");
+    EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(PrefStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAlone) {
+    const std::string garbage[] = {
+        "hello",
+        std::string(4096, '\xff'),
+        std::string("SQLite format 3\0", 16) + std::string(2000, '\x01'),
+        R"({"gold": 50, "level": 3})",
+    };
+    for (const auto& bytes : garbage) {
+        writeFile(file, bytes);
+        std::string error;
+        EXPECT_EQ(PrefStore::open(file, &error), nullptr) << bytes.substr(0, 16);
+        EXPECT_EQ(error.rfind("store: cannot open " + file.string() + ": ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(readFile(file), bytes);
+    }
+}
+
+TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = readFile(file);
+    std::string error;
+    EXPECT_EQ(PrefStore::open(file, &error), nullptr);
+    EXPECT_NE(error.find("not a preference store"), std::string::npos) << error;
+    EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(PrefStoreTest, ACorruptedStoreIsRefusedAndLeftAlone) {
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 200; ++i) store->setString("key" + std::to_string(i), std::string(100, 'v'));
+    }
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (size_t i = 4096 + 8; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(i * 7);  // the tree's pages
+    writeFile(file, bytes);
+    std::string error;
+    EXPECT_EQ(PrefStore::open(file, &error), nullptr);
+    EXPECT_NE(error.find("corrupted"), std::string::npos) << error;
+    EXPECT_EQ(readFile(file), bytes);
+}
+
+TEST_F(PrefStoreTest, AnUnreadableFileIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    openStore();
+    fs::permissions(file, fs::perms::none);
+    std::string error;
+    EXPECT_EQ(PrefStore::open(file, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
