@@ -1,0 +1,190 @@
+#include "levels/LevelGenerator.h"
+
+#include <exception>
+
+#include "army/CharacterManager.h"
+#include "army/UnitCatalogue.h"
+#include "battle/CharAI.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "levels/ArmyFormationHost.h"
+#include "levels/Auto1.h"
+#include "levels/Auto2.h"
+#include "levels/LevelBalance.h"
+#include "levels/LevelVariant1.h"
+#include "levels/LevelVariant2.h"
+#include "levels/LevelVariant3.h"
+#include "levels/LevelVariant4.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/RemoteDataManager.h"
+#include "ui/ColorManager.h"
+
+namespace {
+int savedLevel() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    return gm && gm->permData ? gm->permData->savedLevel : 1;
+}
+}  // namespace
+
+int LevelGenerator::stage() const { return (savedLevel() - 1) / (levelPeriod > 0 ? levelPeriod : 5); }
+
+void LevelGenerator::clearBgs() {
+    try {
+        for (auto& piece : spawnedBgs)
+            if (piece) scene().destroy(piece.get());
+    } catch (const std::exception& e) {
+        Log::write(std::string("clearBgs: ") + e.what());
+    }
+    spawnedBgs.clear();
+}
+
+GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
+    GameObject* piece = scene().instantiate(*freearea, {x, y, 0}, 0);
+    piece->transform().rotate(90);
+    piece->setName(name);
+    piece->setParent(spawnAreaEnvironment);
+    return piece;
+}
+
+void LevelGenerator::initLevel() {
+    clearBgs();
+    if (!freearea) return;
+    GlobalManager* gm = GlobalManager::instance.get();
+    ColorManager* colors = gm ? gm->colorManager : nullptr;
+    GameObject* cam = gm ? gm->mainCamera() : nullptr;
+    Vec3 camPos = cam ? cam->transform().position() : Vec3{};
+
+    GameObject* first = placePiece("area-0", camPos.x, camPos.y);
+    GameObject* top = first->find("top");
+    Vec3 topPos = top ? top->transform().position() : first->transform().position();
+    auto marker = freearea->markers.find("top");
+    float height = marker != freearea->markers.end() ? marker->second.y : 0;
+    GameObject* second = placePiece("area-2", topPos.x, topPos.y + height);
+
+    if (colors) {
+        if (auto* r = first->getComponentInChildren<SpriteRenderer>(); r && r->material)
+            ColorManager::setGradient(*r->material, colors->getStart(), colors->getColor1());
+        if (auto* r = second->getComponentInChildren<SpriteRenderer>(); r && r->material)
+            ColorManager::setGradient(*r->material, colors->getColor1(), colors->getColor2());
+    }
+    spawnedBgs.push_back(first);
+    spawnedBgs.push_back(second);
+}
+
+void LevelGenerator::statueActivator() {
+    int s = stage();
+    for (size_t i = 0; i < statues.size(); ++i)
+        if (statues[i]) statues[i]->setActive(static_cast<int>(i) == s);
+    // From stage 14 on the last statue stays.
+    if (s > 13 && statues.size() > 13 && statues[13]) statues[13]->setActive(true);
+}
+
+void LevelGenerator::initEnemy(int level, bool isFail) {
+    if (level > 60) {
+        CharacterManager& army = *GlobalManager::instance->charManager;
+        getRandomLevel(army.meleeMaxUp, army.fireMaxUp - 1000, isFail);
+        return;
+    }
+    int v = RemoteDataManager::getData("levelvariant");
+    Log::write("**variant " + std::to_string(v) + " **");
+    switch (v) {
+        case 0:
+        case 1: LevelVariant1(host()).init(level); break;
+        case 2: LevelVariant2(host()).init(level); break;
+        case 3: LevelVariant3(host()).init(level); break;
+        case 4: LevelVariant4(host()).init(level); break;
+        default: break;  // an unknown table places no enemy
+    }
+}
+
+void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
+    CharacterManager& army = *GlobalManager::instance->charManager;
+    int lvl = savedLevel() % 60;
+    if (isFail && !army.enemyArmyTemp.empty()) {
+        std::vector<DataModel> replay = army.enemyArmyTemp;
+        for (const DataModel& unit : replay) {
+            if (unit.isMelee)
+                army.generateMelee(unit.charId, false, unit.coord, unit.scaleFact);
+            else
+                army.generateFire(unit.charId - 1000, false, unit.coord, unit.scaleFact);
+        }
+    } else {
+        int av = RemoteDataManager::getData("autolevelvariant");
+        int hv = RemoteDataManager::getData("hybridvariant");
+        int hw = RemoteDataManager::getData("hybridvariantwincount");
+        Log::write("AUTO VARIANT: " + std::to_string(av));
+        if (hv == 1) {
+            if (wincount > hw)
+                Auto1(host()).init(lvl, maxMelee, maxFire, maxBack);
+            else
+                Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
+        } else if (av == 3) {
+            auto3->init();
+        } else if (av == 2) {
+            Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
+        } else if (av == 1) {
+            Auto1(host()).init(lvl, maxMelee, maxFire, maxBack);
+        }
+    }
+    recordEnemyArmy();
+}
+
+// Keeps what was placed so that a retry can put up the same formation.
+void LevelGenerator::recordEnemyArmy() {
+    CharacterManager& army = *GlobalManager::instance->charManager;
+    std::vector<DataModel> record;
+    for (auto& unit : army.enemyArmy) {
+        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+        if (!ai || !ai->me) continue;
+        GameObject* cell = unit->parent();
+        record.push_back({ai->me->id, cell ? cell->name() : "", ai->me->isMelee, ai->scaleFact});
+    }
+    army.enemyArmyTemp = std::move(record);
+}
+
+void LevelGenerator::putExtra(const std::vector<std::string>& freeAreas, int maxChar, int maxDiff) {
+    LevelBalance(host()).putExtra(freeAreas, maxChar, maxDiff);
+}
+
+void LevelGenerator::reduceEnemyHealth() {
+    CharacterManager& army = *GlobalManager::instance->charManager;
+    int rf = RemoteDataManager::getData("reducefaillevel");
+    int rs = RemoteDataManager::getData("reducestartlevel");
+    std::vector<CharAI*> units;
+    std::vector<int> positions;
+    for (auto& unit : army.enemyArmy) {
+        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+        if (!ai || !ai->me) continue;
+        units.push_back(ai);
+        positions.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+    }
+    LevelBalance(host()).reduceEnemyHealth(failCount, rf, rs, positions, [&units](std::size_t i) {
+        units[i]->currentLife = LevelBalance::reducedLife(units[i]->currentLife);
+    });
+}
+
+const SmartLevel* LevelGenerator::getProperLevel(const std::vector<SmartLevel>& list, int max) {
+    return LevelBalance(host()).getProperLevel(list, max);
+}
+
+bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, int max) {
+    return LevelBalance(host()).canEnemyWins(targetSubs, max);
+}
+
+bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                                  int max) {
+    return LevelBalance::canEnemyWins(targetSubs, myArmy, step, max);
+}
+
+LevelGenerator::LevelGenerator() = default;
+LevelGenerator::~LevelGenerator() = default;
+
+FormationHost& LevelGenerator::host() {
+    if (!host_) host_ = std::make_unique<ArmyFormationHost>(*GlobalManager::instance);
+    return *host_;
+}
+
+void LevelGenerator::start() { auto3 = std::make_unique<Auto3>(host()); }

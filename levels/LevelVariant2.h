@@ -1,0 +1,15 @@
+#pragma once
+
+class FormationHost;
+
+// Enemy formation table 2 for level numbers 1 to 60. Cheap to create: make one per use.
+class LevelVariant2 {
+  public:
+    explicit LevelVariant2(FormationHost& formationHost) : host(formationHost) {}
+
+    // Places the army of `level` on the enemy grid; level numbers outside 1 to 60 place nothing.
+    void init(int level);
+
+  private:
+    FormationHost& host;
+};
