@@ -1,0 +1,258 @@
+#include "platform/engine/DeploymentSettings.h"
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::json;
+using CharTest = std::function<bool(char)>;
+
+// A field that is missing or malformed; carries the dotted path and what is wrong, never the value.
+struct FieldError {
+    std::string path;
+    std::string problem;
+};
+
+bool isLowerAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool isLowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+bool isKeyChar(char c) {
+    return isLowerAlnum(c) || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+}
+
+std::string joinPath(const std::string& parentPath, const std::string& name) {
+    return parentPath.empty() ? name : parentPath + "." + name;
+}
+
+const Json& member(const Json& object, const std::string& parentPath, const std::string& name) {
+    auto it = object.find(name);
+    if (it == object.end()) throw FieldError{joinPath(parentPath, name), "is missing"};
+    return *it;
+}
+
+const Json& objectField(const Json& object, const std::string& parentPath, const std::string& name) {
+    const Json& value = member(object, parentPath, name);
+    if (!value.is_object()) throw FieldError{joinPath(parentPath, name), "must be an object"};
+    return value;
+}
+
+std::string stringField(const Json& object, const std::string& parentPath, const std::string& name) {
+    const Json& value = member(object, parentPath, name);
+    if (!value.is_string()) throw FieldError{joinPath(parentPath, name), "must be a string"};
+    return value.get<std::string>();
+}
+
+// A string of exactly `length` characters that all pass `allowed`.
+std::string shapedField(const Json& object, const std::string& parentPath, const std::string& name,
+                        size_t length, const CharTest& allowed, const std::string& shape) {
+    std::string text = stringField(object, parentPath, name);
+    bool ok = text.size() == length;
+    for (char c : text) ok = ok && allowed(c);
+    if (!ok) throw FieldError{joinPath(parentPath, name), "must be " + shape};
+    return text;
+}
+
+double numberField(const Json& object, const std::string& parentPath, const std::string& name, double min,
+                   double max) {
+    const Json& value = member(object, parentPath, name);
+    const std::string path = joinPath(parentPath, name);
+    if (!value.is_number()) throw FieldError{path, "must be a number"};
+    const double number = value.get<double>();
+    if (!(number >= min && number <= max)) {
+        std::ostringstream range;
+        range << "must lie in " << min << ".." << max;
+        throw FieldError{path, range.str()};
+    }
+    return number;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool hasUrlScheme(const std::string& url, std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes) {
+        const std::string prefix = std::string(scheme) + "://";
+        if (startsWith(url, prefix) && url.size() > prefix.size()) return true;
+    }
+    return false;
+}
+
+bool isEmailAddress(const std::string& text) {
+    const size_t at = text.find('@');
+    if (at == std::string::npos || at == 0 || text.find('@', at + 1) != std::string::npos) return false;
+    const size_t dot = text.find('.', at);
+    if (dot == std::string::npos || dot == at + 1 || dot + 1 >= text.size()) return false;
+    for (char c : text)
+        if (c <= ' ' || c == '?' || c == '&' || c == '#' || c == '/') return false;
+    return true;
+}
+
+bool isHost(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!(isLowerAlnum(c) || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == ':')) return false;
+    return true;
+}
+
+// Reverse-domain identifier: at least two dot-separated segments, each starting with a letter.
+bool isPackageId(const std::string& text) {
+    std::vector<std::string> segments(1);
+    for (char c : text) {
+        if (c == '.')
+            segments.emplace_back();
+        else
+            segments.back() += c;
+    }
+    if (segments.size() < 2) return false;
+    for (const std::string& segment : segments) {
+        if (segment.empty() || !std::isalpha(static_cast<unsigned char>(segment[0]))) return false;
+        for (char c : segment)
+            if (!(isKeyChar(c) && c != '-')) return false;
+    }
+    return true;
+}
+
+void require(bool ok, const std::string& path, const std::string& problem) {
+    if (!ok) throw FieldError{path, problem};
+}
+
+DeploymentSettings fromJson(const Json& root) {
+    if (!root.is_object()) throw FieldError{"(top level)", "must be an object"};
+    DeploymentSettings s;
+    s.adSdkKey = Secret(
+        shapedField(root, "", "ad_sdk_key", 86, isKeyChar, "86 characters of letters, digits, '-' or '_'"));
+    const Json& units = objectField(root, "", "ad_units");
+    const std::string hex16 = "16 lower-case hexadecimal digits";
+    s.bannerAdUnitId = shapedField(units, "ad_units", "banner", 16, isLowerHex, hex16);
+    s.interstitialAdUnitId = shapedField(units, "ad_units", "interstitial", 16, isLowerHex, hex16);
+    s.rewardedAdUnitId = shapedField(units, "ad_units", "rewarded", 16, isLowerHex, hex16);
+    s.adPlatform = stringField(root, "", "ad_platform");
+    require(!s.adPlatform.empty(), "ad_platform", "must not be empty");
+
+    const Json& attribution = objectField(root, "", "attribution");
+    s.attributionAppToken = Secret(shapedField(attribution, "attribution", "app_token", 12, isLowerAlnum,
+                                               "12 lower-case letters or digits"));
+    const Json& events = objectField(attribution, "attribution", "events");
+    for (const std::string& role : DeploymentSettings::attributionEventRoles())
+        s.attributionEventTokens[role] = Secret(shapedField(events, "attribution.events", role, 6,
+                                                            isLowerAlnum, "6 lower-case letters or digits"));
+    for (const auto& [name, value] : events.items())
+        require(s.attributionEventTokens.count(name) == 1, "attribution.events." + name,
+                "is not a known role");
+
+    s.contactEmail = stringField(root, "", "contact_email");
+    require(isEmailAddress(s.contactEmail), "contact_email", "must be an e-mail address");
+    const Json& privacy = objectField(root, "", "privacy_page");
+    s.privacyScheme = stringField(privacy, "privacy_page", "scheme");
+    require(s.privacyScheme == "http" || s.privacyScheme == "https", "privacy_page.scheme",
+            "must be \"http\" or \"https\"");
+    s.privacyHost = stringField(privacy, "privacy_page", "host");
+    require(isHost(s.privacyHost), "privacy_page.host", "must be a host name");
+    s.packageId = stringField(root, "", "package_id");
+    require(isPackageId(s.packageId), "package_id", "must be a reverse-domain identifier");
+    s.remoteConfigUrl = stringField(root, "", "remote_config_url");
+    require(hasUrlScheme(s.remoteConfigUrl, {"http", "https", "file"}), "remote_config_url",
+            "must be an http://, https:// or file:// address");
+    s.collectorUrl = stringField(root, "", "collector_url");
+    require(s.collectorUrl.empty() || hasUrlScheme(s.collectorUrl, {"http", "https"}), "collector_url",
+            "must be empty or an http:// or https:// address");
+
+    const Json& simulation = objectField(root, "", "ad_simulation");
+    s.adFillRate = numberField(simulation, "ad_simulation", "fill_rate", 0, 1);
+    s.adLoadLatencySeconds = numberField(simulation, "ad_simulation", "load_latency_seconds", 0, 3600);
+    return s;
+}
+
+std::vector<std::string> buildRoles() {
+    std::vector<std::string> roles{"level_completed"};
+    for (int level : {5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+        roles.push_back("level_" + std::to_string(level));
+    roles.insert(roles.end(), {"tutorial_completed", "interstitial_completed", "rewarded_completed"});
+    for (int count : {2, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50})
+        roles.push_back("rewards_" + std::to_string(count));
+    for (int minutes : {1, 5, 10, 15, 20, 25, 30, 40, 50, 60})
+        roles.push_back("play_time_" + std::to_string(minutes));
+    return roles;
+}
+
+bool fail(std::string* error, const std::string& line) {
+    if (error) *error = line;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DeploymentSettings::attributionEventRoles() {
+    static const std::vector<std::string> roles = buildRoles();
+    return roles;
+}
+
+const Secret& DeploymentSettings::attributionEventToken(const std::string& role) const {
+    return attributionEventTokens.at(role);
+}
+
+std::optional<DeploymentSettings> DeploymentSettings::parse(const std::string& text,
+                                                            const std::string& source, std::string* error) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The parser's message carries the byte offset, not the text around it.
+        fail(error,
+             "deployment settings " + source + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+        return std::nullopt;
+    }
+    try {
+        return fromJson(root);
+    } catch (const FieldError& e) {
+        fail(error, "deployment settings " + source + ": field \"" + e.path + "\" " + e.problem);
+    }
+    return std::nullopt;
+}
+
+std::optional<DeploymentSettings> DeploymentSettings::load(const std::filesystem::path& path,
+                                                           std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        fail(error, "deployment settings " + path.string() + ": cannot be read");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path.string(), error);
+}
+
+DeploymentSettings DeploymentSettings::defaults() {
+    DeploymentSettings s;
+    std::string key = "PLACEHOLDER_ad_sdk_key-";
+    while (key.size() < 86) key += 'x';
+    s.adSdkKey = Secret(key);
+    s.bannerAdUnitId = "0000000000000001";
+    s.interstitialAdUnitId = "0000000000000002";
+    s.rewardedAdUnitId = "0000000000000003";
+    s.adPlatform = "placeholder";
+    s.attributionAppToken = Secret("placeholder1");
+    int index = 0;
+    for (const std::string& role : attributionEventRoles()) {
+        std::string number = std::to_string(++index);
+        s.attributionEventTokens[role] = Secret("tok" + std::string(3 - number.size(), '0') + number);
+    }
+    s.contactEmail = "contact@example.com";
+    s.privacyScheme = "https";
+    s.privacyHost = "www.example.com";
+    s.packageId = "com.zorvane.mergearmy";
+    s.remoteConfigUrl = "https://config.example.com/mergearmy/remote-config.json";
+    s.collectorUrl = "";
+    s.adFillRate = 1;
+    s.adLoadLatencySeconds = 0.5;
+    return s;
+}

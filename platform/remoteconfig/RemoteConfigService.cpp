@@ -1,0 +1,281 @@
+#include "platform/remoteconfig/RemoteConfigService.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
+#include "platform/remoteconfig/RemoteConfigSource.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char* const savedFileName = "remote-config.json";
+
+void runGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Log::write(std::string("remoteconfig: a task failed: ") + e.what());
+    } catch (...) {
+        Log::write("remoteconfig: a task failed");
+    }
+}
+
+}  // namespace
+
+const char* toString(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
+    }
+    return "Unknown";
+}
+
+RemoteConfigService::RemoteConfigService(Options options) : options_(std::move(options)) {
+    loadActivated();
+}
+
+RemoteConfigService::~RemoteConfigService() {
+    std::unique_lock lock(tasksMutex_);
+    stopping_ = true;
+    queued_.clear();
+    joinWorkers(lock);
+}
+
+void RemoteConfigService::setDefaults(std::map<std::string, double> defaults) {
+    std::lock_guard lock(mutex_);
+    defaults_ = std::move(defaults);
+}
+
+void RemoteConfigService::checkDependencies(std::function<void(DependencyStatus)> then) {
+    startTask([this, then] { then(dependencyStatus()); },
+              [then] { then(DependencyStatus::UnavailableOther); });
+}
+
+void RemoteConfigService::fetch(double cacheExpirySeconds, std::function<void(TaskOutcome)> then) {
+    startTask([this, cacheExpirySeconds, then] { runFetch(cacheExpirySeconds, then); },
+              [then] { then(TaskOutcome::Cancelled); });
+}
+
+RemoteConfigService::FetchInfo RemoteConfigService::info() const {
+    std::lock_guard lock(mutex_);
+    return info_;
+}
+
+void RemoteConfigService::activate() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!fetched_) return;
+        activated_ = std::move(fetched_->values);
+        activatedJson_ = std::move(fetched_->json);
+        fetched_.reset();
+    }
+    saveActivated();
+}
+
+std::optional<RemoteValue> RemoteConfigService::getValue(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = activated_.find(key); it != activated_.end()) return it->second;
+    if (auto it = defaults_.find(key); it != defaults_.end()) return RemoteValue::fromNumber(it->second);
+    return std::nullopt;
+}
+
+std::map<std::string, std::string> RemoteConfigService::snapshot() const {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : defaults_) out[key] = RemoteValue::fromNumber(value).text;
+    for (const auto& [key, value] : activated_) out[key] = value.text;
+    return out;
+}
+
+void RemoteConfigService::settle() {
+    std::unique_lock lock(tasksMutex_);
+    while (!queued_.empty()) {
+        std::function<void()> work = std::move(queued_.front());
+        queued_.pop_front();
+        lock.unlock();
+        runGuarded(work);  // may queue more work, which this loop then runs too
+        lock.lock();
+    }
+    joinWorkers(lock);
+}
+
+void RemoteConfigService::startTask(std::function<void()> work, std::function<void()> cancel) {
+    std::unique_lock lock(tasksMutex_);
+    if (stopping_) {
+        lock.unlock();
+        runGuarded(cancel);
+        return;
+    }
+    if (options_.deterministic) {
+        queued_.push_back(std::move(work));
+        return;
+    }
+    ++running_;
+    workers_.emplace_back([this, work = std::move(work)] {
+        runGuarded(work);
+        std::lock_guard done(tasksMutex_);
+        --running_;
+        tasksIdle_.notify_all();
+    });
+}
+
+void RemoteConfigService::joinWorkers(std::unique_lock<std::mutex>& tasksLock) {
+    tasksIdle_.wait(tasksLock, [this] { return running_ == 0; });
+    // Every worker has finished its work; joining only waits for its thread to return.
+    std::vector<std::thread> finished = std::move(workers_);
+    workers_.clear();
+    tasksLock.unlock();
+    for (std::thread& worker : finished) worker.join();
+    tasksLock.lock();
+}
+
+void RemoteConfigService::runFetch(double cacheExpirySeconds, const std::function<void(TaskOutcome)>& then) {
+    const DateTime started = now();
+    std::optional<TaskOutcome> answeredHere;  // without asking the source
+    {
+        std::lock_guard lock(mutex_);
+        if (throttled_ && started < info_.throttledEnd) {
+            info_.status = LastFetchStatus::Failure;
+            info_.reason = FetchFailureReason::Throttled;
+            answeredHere = TaskOutcome::Faulted;
+        } else if (cacheExpirySeconds > 0 && hasSucceeded_ &&
+                   started.secondsSince(info_.fetchTime) < cacheExpirySeconds) {
+            info_.status = LastFetchStatus::Success;
+            answeredHere = TaskOutcome::Completed;
+        } else {
+            info_.status = LastFetchStatus::Pending;
+        }
+    }
+    // Continuations read the service, so they run with no lock held.
+    if (answeredHere) {
+        then(*answeredHere);
+        return;
+    }
+
+    RemoteConfigSource::Answer answer = RemoteConfigSource::fetch(options_.url);
+
+    TaskOutcome outcome = TaskOutcome::Faulted;
+    {
+        std::lock_guard lock(mutex_);
+        const DateTime finished = now();
+        info_.status = LastFetchStatus::Failure;
+        switch (answer.kind) {
+            case RemoteConfigSource::Answer::Kind::Document: {
+                Document document{{}, answer.document.dump()};
+                for (const auto& [key, value] : answer.document.items())
+                    document.values[key] = RemoteValue::fromJson(value);
+                fetched_ = std::move(document);
+                info_.status = LastFetchStatus::Success;
+                info_.reason = FetchFailureReason::Invalid;
+                info_.fetchTime = finished;
+                hasSucceeded_ = true;
+                outcome = TaskOutcome::Completed;
+                break;
+            }
+            case RemoteConfigSource::Answer::Kind::Throttled:
+                info_.reason = FetchFailureReason::Throttled;
+                info_.throttledEnd = finished.plusSeconds(answer.retryAfterSeconds);
+                throttled_ = true;
+                answer.problem =
+                    "throttled for " + RemoteValue::fromNumber(answer.retryAfterSeconds).text + " s";
+                break;
+            case RemoteConfigSource::Answer::Kind::Error:
+                info_.reason = FetchFailureReason::Error;
+                break;
+        }
+    }
+    if (outcome != TaskOutcome::Completed) Log::write("remoteconfig: fetch failed: " + answer.problem);
+    then(outcome);
+}
+
+DependencyStatus RemoteConfigService::dependencyStatus() const {
+    if (options_.url.empty()) return DependencyStatus::UnavailableDisabled;
+    if (!RemoteConfigSource::supports(options_.url)) return DependencyStatus::UnavailableInvalid;
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    if (options_.url.rfind("https://", 0) == 0) return DependencyStatus::UnavailableMissing;
+#endif
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        if (!std::filesystem::is_directory(options_.dataDir, ec)) return DependencyStatus::UnavailableOther;
+    }
+    return DependencyStatus::Available;
+}
+
+DateTime RemoteConfigService::now() const {
+    return options_.now ? options_.now() : LocalClock::real().now();
+}
+
+void RemoteConfigService::loadActivated() {
+    if (options_.dataDir.empty()) return;
+    const std::filesystem::path path = options_.dataDir / savedFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Json saved = Json::parse(text.str(), nullptr, false);
+    if (!in || saved.is_discarded() || !saved.is_object()) {
+        Log::write(std::string("remoteconfig: ignoring ") + savedFileName + ": not a JSON object");
+        std::lock_guard saveLock(saveMutex_);
+        savedFileBroken_ = true;
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : saved.items()) activated_[key] = RemoteValue::fromJson(value);
+    activatedJson_ = saved.dump();
+}
+
+void RemoteConfigService::saveActivated() {
+    if (options_.dataDir.empty()) return;
+    std::lock_guard saveLock(saveMutex_);
+    std::string json;
+    {
+        std::lock_guard lock(mutex_);
+        json = activatedJson_;
+    }
+    writeActivated(json);
+}
+
+// Write a temporary file and rename it over the old one, so a crash leaves either the old or the new values.
+void RemoteConfigService::writeActivated(const std::string& json) {
+    const std::filesystem::path path = options_.dataDir / savedFileName;
+    const std::filesystem::path temporary = options_.dataDir / (std::string(savedFileName) + ".tmp");
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (savedFileBroken_) {
+        // Keep the unreadable file beside the new one instead of destroying it.
+        std::filesystem::rename(path, options_.dataDir / (std::string(savedFileName) + ".broken"), ec);
+        savedFileBroken_ = false;
+    }
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (ok) {
+        ok = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+        ok = std::fflush(file) == 0 && ok;
+        ok = ::fsync(fileno(file)) == 0 && ok;
+        ok = std::fclose(file) == 0 && ok;
+    }
+    if (ok) {
+        std::filesystem::rename(temporary, path, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        Log::write(std::string("remoteconfig: cannot save ") + savedFileName +
+                   "; the values hold for this run");
+}

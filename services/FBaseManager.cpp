@@ -1,0 +1,125 @@
+#include "services/FBaseManager.h"
+
+#include <stdexcept>
+
+#include "platform/engine/Log.h"
+#include "services/RemoteDataManager.h"
+
+FBaseManager::FBaseManager() : guard_(std::make_shared<Guard>()) {
+    guard_->owner = this;
+}
+
+FBaseManager::~FBaseManager() {
+    std::lock_guard lock(guard_->mutex);
+    guard_->owner = nullptr;
+}
+
+const std::vector<std::pair<std::string, int32_t>>& FBaseManager::defaultConfigs() {
+    static const std::vector<std::pair<std::string, int32_t>> table{
+        {"rateus1", 3},
+        {"rateus2", 25},
+        {"rateus3", 35},
+        {"intfreq", 60},
+        {"reducefaillevel", 14},
+        {"reducestartlevel", 50},
+        {"levelvariant", 1},
+        {"autolevelvariant", 2},
+        {"hybridvariant", 1},
+        {"hybridvariantwincount", 6},
+        {"rocketon", 1},
+        {"rocketstartlevel", 7},
+        {"rocketstartup", 1},
+        {"offlineearningson", 1},
+        {"offlineearningsminutes", 120},
+        {"offlineearningval", 150},
+        {"offlineearningsnotion", 0},
+    };
+    return table;
+}
+
+void FBaseManager::setDefaultConfigs() {
+    RemoteConfigService* service = RemoteDataManager::service();
+    if (service == nullptr) return;
+    std::map<std::string, double> defaults;
+    for (const auto& [key, value] : defaultConfigs()) defaults[key] = value;
+    service->setDefaults(std::move(defaults));
+}
+
+void FBaseManager::initFB() {
+    fetchCompleted = false;
+    try {
+        RemoteConfigService* service = RemoteDataManager::service();
+        if (service == nullptr) throw std::runtime_error("no remote configuration service");
+        service->checkDependencies([guard = guard_](DependencyStatus status) {
+            std::lock_guard lock(guard->mutex);
+            if (guard->owner) guard->owner->dependenciesChecked(status);
+        });
+    } catch (const std::exception& e) {
+        // The game goes on with the defaults.
+        Log::write(std::string("Remote settings could not start: ") + e.what());
+    }
+}
+
+void FBaseManager::dependenciesChecked(DependencyStatus status) {
+    if (status == DependencyStatus::Available) {
+        Log::write("***Remote settings ready to fetch");
+        fetchIt();
+    } else {
+        Log::write(std::string("Error: could not resolve all remote settings dependencies: ") +
+                   toString(status));
+    }
+}
+
+void FBaseManager::remoteInit() {
+    if (fetchedOK) {
+        Log::write("***ALREADY FETCHED!");
+        return;
+    }
+    initFB();
+}
+
+void FBaseManager::fetchIt() {
+    RemoteConfigService* service = RemoteDataManager::service();
+    if (service == nullptr) return;
+    service->fetch(0, [guard = guard_](TaskOutcome outcome) {
+        std::lock_guard lock(guard->mutex);
+        if (guard->owner) guard->owner->FetchComplete(outcome);
+    });
+}
+
+void FBaseManager::FetchComplete(TaskOutcome outcome) {
+    switch (outcome) {
+        case TaskOutcome::Cancelled:
+            Log::write("Fetch canceled.");
+            break;
+        case TaskOutcome::Faulted:
+            Log::write("Fetch encountered an error.");
+            break;
+        case TaskOutcome::Completed:
+            Log::write("Fetch completed successfully!");
+            fetchedOK = true;
+            break;
+    }
+    if (RemoteConfigService* service = RemoteDataManager::service()) reportLastFetch(*service);
+    fetchCompleted = true;
+}
+
+void FBaseManager::reportLastFetch(RemoteConfigService& service) {
+    const RemoteConfigService::FetchInfo info = service.info();
+    switch (info.status) {
+        case LastFetchStatus::Pending:
+            Log::write("Latest Fetch call still pending.");
+            break;
+        case LastFetchStatus::Failure:
+            if (info.reason == FetchFailureReason::Throttled)
+                Log::write("Fetch throttled until " + info.throttledEnd.format());
+            else if (info.reason == FetchFailureReason::Error)
+                Log::write("Fetch failed for unknown reason");
+            break;
+        case LastFetchStatus::Success:
+            service.activate();
+            Log::write(" Last Fetch Date: " + info.fetchTime.format());
+            Log::write("Remote data loaded and ready.");
+            break;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class RemoteConfigService;
+
+// The game's one way to read a remote setting. Stateless apart from the service it reads through.
+class RemoteDataManager {
+  public:
+    // The value in force for key as a 32-bit integer: truncated toward zero; +inf gives INT32_MIN, other
+    // values beyond the range give the nearer end, NaN gives 0. Any failure (no service, a key never
+    // registered, a value that is not a number) gives 0. Never throws; callable from any thread.
+    static int32_t getData(const std::string& key);
+    // The conversion rule of getData for one number.
+    static int32_t toInt32(double value);
+
+    // Set by the app before the game scene starts; nullptr before the service goes away. Not owned.
+    static void setService(RemoteConfigService* service);
+    static RemoteConfigService* service();
+
+  private:
+    static std::atomic<RemoteConfigService*> service_;
+};

@@ -1,0 +1,258 @@
+#include "services/RemoteDataManager.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "platform/engine/Log.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
+#include "services/FBaseManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t int32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t int32Max = std::numeric_limits<int32_t>::max();
+
+// Serves GET /config on 127.0.0.1 with a fixed answer and counts the requests.
+class ConfigServer {
+  public:
+    ConfigServer(int status, std::string body, httplib::Headers headers = {}) {
+        server_.Get("/config", [=, this](const httplib::Request&, httplib::Response& response) {
+            ++requests;
+            response.status = status;
+            for (const auto& [name, value] : headers) response.set_header(name, value);
+            response.set_content(body, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();  // stop() is lost on a server not yet listening
+    }
+    ~ConfigServer() { stop(); }
+    void stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+    std::atomic<int> requests{0};
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// A deterministic service installed as the game's, on a fresh data dir, with a clock that stands still.
+class RemoteSettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = fs::path(::testing::TempDir()) /
+                  ("remotesettings-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        RemoteDataManager::setService(nullptr);
+        service.reset();
+        fs::remove_all(dataDir);
+    }
+
+    void install(const std::string& url) {
+        RemoteDataManager::setService(nullptr);
+        service = std::make_unique<RemoteConfigService>(RemoteConfigService::Options{
+            url, dataDir, true, [] { return DateTime::fromFields(2026, 12, 23, 10, 0, 0); }});
+        RemoteDataManager::setService(service.get());
+        Log::take();
+    }
+    std::string serveFile(const std::string& json) {
+        std::ofstream(dataDir / "served.json") << json;
+        return "file://" + (dataDir / "served.json").string();
+    }
+    // Creation and start of the component as the engine runs them, then the next frame's settle.
+    void startUp(FBaseManager& manager) {
+        manager.awake();
+        manager.start();
+        service->settle();
+    }
+
+    fs::path dataDir;
+    std::unique_ptr<RemoteConfigService> service;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(RemoteSettingsTest, GetDataConvertsByTheReadingRule) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, int32_t>> cases{
+        {2.9, 2},
+        {-2.9, -2},
+        {0.99, 0},
+        {-0.99, 0},
+        {inf, int32Min},
+        {-inf, int32Min},
+        {nan, 0},
+        {1e12, int32Max},
+        {-1e12, int32Min},
+        {2147483647.9, int32Max},
+        {2147483648.0, int32Max},
+        {-2147483648.9, int32Min},
+        {-2147483647.5, -2147483647},
+        {60, 60},
+    };
+    install("");
+    for (const auto& [value, expected] : cases) {
+        service->setDefaults({{"k", value}});
+        EXPECT_EQ(RemoteDataManager::getData("k"), expected) << value;
+        EXPECT_EQ(RemoteDataManager::toInt32(value), expected) << value;
+    }
+}
+
+TEST_F(RemoteSettingsTest, GetDataFailuresReadAsZero) {
+    install(serveFile(R"({"name": "abc", "flag": true, "list": [1], "gone": null, "text": "7.5"})"));
+    FBaseManager manager;
+    startUp(manager);
+    for (const char* key : {"name", "flag", "list", "gone", "never-registered"})
+        EXPECT_EQ(RemoteDataManager::getData(key), 0) << key;
+    EXPECT_EQ(RemoteDataManager::getData("text"), 7);
+
+    RemoteDataManager::setService(nullptr);
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 0) << "no service";
+}
+
+TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
+    ConfigServer gone(200, "{}");
+    gone.stop();
+    install(gone.url());
+    FBaseManager manager;
+    startUp(manager);
+    EXPECT_EQ(FBaseManager::defaultConfigs().size(), 17u);
+    for (const auto& [key, value] : FBaseManager::defaultConfigs())
+        EXPECT_EQ(RemoteDataManager::getData(key), value) << key;
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+    EXPECT_EQ(RemoteDataManager::getData("rocketstartlevel"), 7);
+    EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch",
+                                  "remoteconfig: fetch failed: could not connect to the server",
+                                  "Fetch encountered an error.", "Fetch failed for unknown reason"}));
+    EXPECT_TRUE(manager.fetchCompleted);
+    EXPECT_FALSE(manager.fetchedOK);
+}
+
+TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
+    ConfigServer server(200, R"({"intfreq": 30, "rocketon": 0})");
+    install(server.url());
+    FBaseManager manager;
+    manager.awake();
+    manager.start();
+    EXPECT_FALSE(manager.fetchCompleted) << "the fetch completes at the next settle, not inside start";
+    service->settle();
+
+    EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch", "Fetch completed successfully!",
+                                  " Last Fetch Date: 23.12.2026 10:00:00", "Remote data loaded and ready."}));
+    EXPECT_TRUE(manager.fetchCompleted);
+    EXPECT_TRUE(manager.fetchedOK);
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 30);
+    EXPECT_EQ(RemoteDataManager::getData("rocketon"), 0);
+    EXPECT_EQ(RemoteDataManager::getData("rateus2"), 25);
+
+    manager.remoteInit();
+    service->settle();
+    EXPECT_EQ(Log::take(), (Lines{"***ALREADY FETCHED!"}));
+    EXPECT_EQ(server.requests, 1);
+}
+
+TEST_F(RemoteSettingsTest, ThrottledStartKeepsDefaultsAndARetryStaysThrottled) {
+    ConfigServer server(429, "", {{"Retry-After", "90"}});
+    install(server.url());
+    FBaseManager manager;
+    startUp(manager);
+    EXPECT_EQ(Log::take(),
+              (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: throttled for 90 s",
+                     "Fetch encountered an error.", "Fetch throttled until 23.12.2026 10:01:30"}));
+    EXPECT_TRUE(manager.fetchCompleted);
+    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+
+    manager.remoteInit();  // after a failure: a new check and fetch, refused by the service without asking
+    EXPECT_FALSE(manager.fetchCompleted);
+    service->settle();
+    EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch", "Fetch encountered an error.",
+                                  "Fetch throttled until 23.12.2026 10:01:30"}));
+    EXPECT_EQ(server.requests, 1);
+}
+
+TEST_F(RemoteSettingsTest, ServerErrorIsReportedAndChangesNothing) {
+    ConfigServer server(503, "{\"intfreq\": 1}");
+    install(server.url());
+    FBaseManager manager;
+    startUp(manager);
+    EXPECT_EQ(Log::take(),
+              (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: HTTP status 503",
+                     "Fetch encountered an error.", "Fetch failed for unknown reason"}));
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+}
+
+TEST_F(RemoteSettingsTest, UnusableServiceStopsAfterTheCheck) {
+    install("");  // no source configured
+    FBaseManager manager;
+    startUp(manager);
+    EXPECT_EQ(Log::take(),
+              (Lines{"Error: could not resolve all remote settings dependencies: UnavailableDisabled"}));
+    EXPECT_FALSE(manager.fetchCompleted) << "a failed check leaves the attempt unfinished";
+    EXPECT_EQ(RemoteDataManager::getData("rocketon"), 1);
+}
+
+TEST_F(RemoteSettingsTest, NoServiceIsAStartUpErrorNotACrash) {
+    RemoteDataManager::setService(nullptr);
+    Log::take();
+    FBaseManager manager;
+    manager.awake();
+    manager.start();
+    EXPECT_EQ(Log::take(), (Lines{"Remote settings could not start: no remote configuration service"}));
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 0);
+}
+
+TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently) {
+    install("");
+    FBaseManager manager;
+    manager.FetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
+    EXPECT_EQ(Log::take(), (Lines{"Fetch canceled.", "Latest Fetch call still pending."}));
+    EXPECT_TRUE(manager.fetchCompleted);
+    EXPECT_FALSE(manager.fetchedOK);
+}
+
+TEST_F(RemoteSettingsTest, ActivatedValuesHoldInTheNextRun) {
+    install(serveFile(R"({"intfreq": 42})"));
+    {
+        FBaseManager manager;
+        startUp(manager);
+    }
+    install(serveFile("not json"));
+    FBaseManager manager;
+    startUp(manager);
+    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 42);
+}
+
+TEST_F(RemoteSettingsTest, ManagerDestroyedBeforeItsTasksFinishIsNotCalled) {
+    install(serveFile(R"({"intfreq": 42})"));
+    {
+        FBaseManager manager;
+        manager.awake();
+        manager.start();
+    }
+    service->settle();  // runs the check whose continuation belonged to the gone manager
+    EXPECT_EQ(Log::take(), Lines{});
+    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "platform/engine/DeploymentSettings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const fs::path shippedFile = fs::path(__FILE__).parent_path() / "../../content/data/deployment.json";
+
+Json shippedJson() {
+    std::ifstream in(shippedFile);
+    return Json::parse(in);
+}
+
+std::optional<DeploymentSettings> parseJson(const Json& json, std::string* error) {
+    return DeploymentSettings::parse(json.dump(), "test.json", error);
+}
+
+TEST(DeploymentSettingsTest, ShippedFileLoadsAndEqualsTheDefaults) {
+    std::string error;
+    const std::optional<DeploymentSettings> loaded = DeploymentSettings::load(shippedFile, &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(*loaded, DeploymentSettings::defaults());
+}
+
+TEST(DeploymentSettingsTest, DefaultsHaveTheShapesEveryServiceReliesOn) {
+    const DeploymentSettings s = DeploymentSettings::defaults();
+    EXPECT_EQ(s.adSdkKey.size(), 86u);
+    EXPECT_EQ(s.attributionAppToken.size(), 12u);
+    EXPECT_EQ(DeploymentSettings::attributionEventRoles().size(), 36u);
+    std::set<std::string> distinct;
+    for (const std::string& role : DeploymentSettings::attributionEventRoles()) {
+        EXPECT_EQ(s.attributionEventToken(role).size(), 6u) << role;
+        distinct.insert(s.attributionEventToken(role).reveal());
+    }
+    EXPECT_EQ(distinct.size(), 36u) << "each role needs its own token";
+    EXPECT_EQ(s.bannerAdUnitId.size(), 16u);
+    EXPECT_THROW(s.attributionEventToken("level_6"), std::out_of_range);
+}
+
+TEST(DeploymentSettingsTest, SecretsNeverPrintTheirText) {
+    const Secret secret("abcdef");
+    EXPECT_EQ(::testing::PrintToString(secret), "Secret(6 chars)");
+}
+
+// Each case breaks one field of the shipped file; the error must name the file and that field.
+TEST(DeploymentSettingsTest, EveryBadFieldIsNamed) {
+    struct Case {
+        std::string field;
+        std::function<void(Json&)> breakIt;
+    };
+    const std::vector<Case> cases{
+        {"ad_sdk_key", [](Json& j) { j["ad_sdk_key"] = std::string(85, 'a'); }},
+        {"ad_sdk_key", [](Json& j) { j["ad_sdk_key"] = std::string(85, 'a') + "!"; }},
+        {"ad_units.banner", [](Json& j) { j["ad_units"]["banner"] = "000000000000000G"; }},
+        {"ad_units.rewarded", [](Json& j) { j["ad_units"]["rewarded"] = "00000000000000AB"; }},
+        {"ad_units.interstitial", [](Json& j) { j["ad_units"].erase("interstitial"); }},
+        {"ad_units", [](Json& j) { j["ad_units"] = "banner"; }},
+        {"ad_platform", [](Json& j) { j["ad_platform"] = 3; }},
+        {"attribution.app_token", [](Json& j) { j["attribution"]["app_token"] = "Placeholder1"; }},
+        {"attribution.events.play_time_60",
+         [](Json& j) { j["attribution"]["events"].erase("play_time_60"); }},
+        {"attribution.events.rewards_2", [](Json& j) { j["attribution"]["events"]["rewards_2"] = "abc12"; }},
+        {"attribution.events.level_6", [](Json& j) { j["attribution"]["events"]["level_6"] = "abc123"; }},
+        {"contact_email", [](Json& j) { j["contact_email"] = "contact.example.com"; }},
+        {"privacy_page.scheme", [](Json& j) { j["privacy_page"]["scheme"] = "ftp"; }},
+        {"privacy_page.host", [](Json& j) { j["privacy_page"]["host"] = "example.com/privacy"; }},
+        {"package_id", [](Json& j) { j["package_id"] = "mergearmy"; }},
+        {"remote_config_url", [](Json& j) { j["remote_config_url"] = "ftp://example.com/c.json"; }},
+        {"collector_url", [](Json& j) { j["collector_url"] = "file:///tmp/x"; }},
+        {"ad_simulation.fill_rate", [](Json& j) { j["ad_simulation"]["fill_rate"] = 1.5; }},
+        {"ad_simulation.load_latency_seconds",
+         [](Json& j) { j["ad_simulation"]["load_latency_seconds"] = -1; }},
+        {"ad_simulation.fill_rate", [](Json& j) { j["ad_simulation"]["fill_rate"] = "0.5"; }},
+    };
+    for (const Case& c : cases) {
+        Json json = shippedJson();
+        c.breakIt(json);
+        std::string error;
+        EXPECT_FALSE(parseJson(json, &error)) << c.field;
+        EXPECT_NE(error.find("test.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("\"" + c.field + "\""), std::string::npos) << error;
+    }
+}
+
+TEST(DeploymentSettingsTest, ErrorsNeverQuoteTheBadValue) {
+    Json json = shippedJson();
+    const std::string almostKey = std::string(85, 'k');
+    json["ad_sdk_key"] = almostKey;
+    std::string error;
+    EXPECT_FALSE(parseJson(json, &error));
+    EXPECT_EQ(error.find(almostKey), std::string::npos) << error;
+}
+
+TEST(DeploymentSettingsTest, UnreadableFilesGiveOneClearLine) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("deployment-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "bad.json") << "{\"ad_sdk_key\": ";
+    std::ofstream(dir / "array.json") << "[]";
+    struct Case {
+        fs::path path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {dir / "absent.json", "deployment settings " + (dir / "absent.json").string() + ": cannot be read"},
+        {dir, "deployment settings " + dir.string() + ": cannot be read"},
+        {dir / "bad.json",
+         "deployment settings " + (dir / "bad.json").string() + ": not valid JSON (byte 16)"},
+        {dir / "array.json", "deployment settings " + (dir / "array.json").string() +
+                                 ": field \"(top level)\" must be an object"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(DeploymentSettings::load(c.path, &error));
+        EXPECT_EQ(error, c.expected);
+    }
+    EXPECT_FALSE(DeploymentSettings::load(dir / "absent.json", nullptr)) << "the error line is optional";
+    fs::remove_all(dir);
+}
+
+TEST(DeploymentSettingsTest, EmptyCollectorAndFileRemoteAreAccepted) {
+    Json json = shippedJson();
+    json["collector_url"] = "";
+    json["remote_config_url"] = "file:///var/data/remote.json";
+    json["ad_simulation"]["fill_rate"] = 0;
+    std::string error;
+    const std::optional<DeploymentSettings> s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->remoteConfigUrl, "file:///var/data/remote.json");
+    EXPECT_EQ(s->adFillRate, 0);
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+#include "platform/remoteconfig/RemoteConfigService.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/engine/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An HTTP server on 127.0.0.1 that answers GET /config with whatever the test set. Requests are counted so
+// a test can tell whether the service asked at all.
+class ConfigServer {
+  public:
+    ConfigServer() {
+        server_.Get("/config", [this](const httplib::Request& request, httplib::Response& response) {
+            ++requests;
+            lastQuery = request.get_param_value("token");
+            std::lock_guard lock(mutex_);
+            response.status = status_;
+            for (const auto& [name, value] : headers_) response.set_header(name, value);
+            response.set_content(body_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is ignored by a server that has not begun listening, so wait for that before going on.
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~ConfigServer() { stop(); }
+
+    void answer(int status, std::string body, httplib::Headers headers = {}) {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+        headers_ = std::move(headers);
+    }
+    void stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+    std::atomic<int> requests{0};
+    std::string lastQuery;  // read after settle(), which orders it after the handler
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    int status_ = 200;
+    std::string body_ = "{}";
+    httplib::Headers headers_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class RemoteConfigServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::take();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = fs::path(::testing::TempDir()) /
+                  ("remoteconfig-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dataDir); }
+
+    std::unique_ptr<RemoteConfigService> makeService(const std::string& url, bool deterministic = false) {
+        return std::make_unique<RemoteConfigService>(
+            RemoteConfigService::Options{url, dataDir, deterministic, [this] { return clock; }});
+    }
+
+    // Fetches, waits for the outcome and returns it.
+    TaskOutcome fetchNow(RemoteConfigService& service) {
+        std::optional<TaskOutcome> outcome;
+        service.fetch(0, [&](TaskOutcome o) { outcome = o; });
+        service.settle();
+        EXPECT_TRUE(outcome.has_value());
+        return outcome.value_or(TaskOutcome::Cancelled);
+    }
+
+    double number(const RemoteConfigService& service, const std::string& key) {
+        std::optional<RemoteValue> value = service.getValue(key);
+        EXPECT_TRUE(value && value->isNumber) << key;
+        return value && value->isNumber ? value->number : -12345;
+    }
+
+    fs::path dataDir;
+    // Read by workers only while the test waits in settle(); changed only between settles.
+    DateTime clock = DateTime::fromFields(2026, 12, 23, 10, 0, 0);
+};
+
+TEST_F(RemoteConfigServiceTest, SuccessfulFetchChangesNothingUntilActivatedThenPersists) {
+    ConfigServer server;
+    server.answer(200, R"({"intfreq": 30, "rateus1": "2.9", "name": "abc", "flag": true})");
+    {
+        auto service = makeService(server.url());
+        service->setDefaults({{"intfreq", 60}, {"rocketon", 1}});
+
+        EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
+        const RemoteConfigService::FetchInfo info = service->info();
+        EXPECT_EQ(info.status, LastFetchStatus::Success);
+        EXPECT_EQ(info.fetchTime, clock);
+        EXPECT_EQ(number(*service, "intfreq"), 60) << "fetched values wait for activation";
+
+        service->activate();
+        EXPECT_EQ(number(*service, "intfreq"), 30);
+        EXPECT_EQ(number(*service, "rateus1"), 2.9) << "a text that reads as a number is a number";
+        EXPECT_EQ(number(*service, "rocketon"), 1) << "keys the server left out keep their default";
+        EXPECT_FALSE(service->getValue("name")->isNumber);
+        EXPECT_FALSE(service->getValue("flag")->isNumber);
+        EXPECT_FALSE(service->getValue("never-registered").has_value());
+
+        const std::map<std::string, std::string> expected{
+            {"intfreq", "30"}, {"rateus1", "2.9"}, {"name", "abc"}, {"flag", "true"}, {"rocketon", "1"}};
+        EXPECT_EQ(service->snapshot(), expected);
+    }
+    server.stop();
+
+    // A later run starts with the activated values, before any fetch and with the server gone.
+    auto later = makeService(server.url());
+    later->setDefaults({{"intfreq", 60}});
+    EXPECT_EQ(number(*later, "intfreq"), 30);
+    EXPECT_FALSE(fs::exists(dataDir / "remote-config.json.tmp"));
+}
+
+TEST_F(RemoteConfigServiceTest, ThrottledFetchFailsWithoutAskingUntilTheThrottleEnds) {
+    ConfigServer server;
+    server.answer(429, "", {{"Retry-After", "120"}});
+    auto service = makeService(server.url());
+
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+    RemoteConfigService::FetchInfo info = service->info();
+    EXPECT_EQ(info.status, LastFetchStatus::Failure);
+    EXPECT_EQ(info.reason, FetchFailureReason::Throttled);
+    EXPECT_EQ(info.throttledEnd, DateTime::fromFields(2026, 12, 23, 10, 2, 0));
+
+    server.answer(200, R"({"intfreq": 5})");
+    clock = clock.plusSeconds(119);
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+    EXPECT_EQ(service->info().reason, FetchFailureReason::Throttled);
+    EXPECT_EQ(server.requests, 1) << "a throttled service must not ask the server";
+
+    clock = clock.plusSeconds(1);
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
+    EXPECT_EQ(server.requests, 2);
+    EXPECT_EQ(service->info().status, LastFetchStatus::Success);
+}
+
+TEST_F(RemoteConfigServiceTest, BadAnswersFaultWithErrorAndKeepTheValuesInForce) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {{500, "{}"},     {404, "{}"}, {200, "not json {"},
+                          {200, "[1, 2]"}, {200, "42"}, {200, ""}};
+    ConfigServer server;
+    auto service = makeService(server.url());
+    service->setDefaults({{"intfreq", 60}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        server.answer(c.status, c.body);
+        EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+        EXPECT_EQ(service->info().status, LastFetchStatus::Failure);
+        EXPECT_EQ(service->info().reason, FetchFailureReason::Error);
+        service->activate();
+        EXPECT_EQ(number(*service, "intfreq"), 60);
+    }
+    EXPECT_FALSE(fs::exists(dataDir / "remote-config.json"));
+}
+
+TEST_F(RemoteConfigServiceTest, NoServerIsAnErrorAndNeverLogsTheAddress) {
+    std::string url;
+    {
+        ConfigServer server;
+        url = server.url();
+    }  // stopped: the port refuses connections now
+    auto service = makeService(url + "?token=s3cr3tvalue");
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+    EXPECT_EQ(service->info().reason, FetchFailureReason::Error);
+    const std::vector<std::string> lines = Log::take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("remoteconfig: fetch failed: could not connect to the server", 0), 0u)
+        << lines[0];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("s3cr3tvalue"), std::string::npos) << line;
+        EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, HttpsToAPlainServerIsAnErrorNotACrash) {
+    ConfigServer server;
+    std::string url = server.url();
+    url.replace(0, 4, "https");
+    auto service = makeService(url);
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+    EXPECT_EQ(service->info().reason, FetchFailureReason::Error);
+}
+
+TEST_F(RemoteConfigServiceTest, TheQueryReachesTheServer) {
+    ConfigServer server;
+    server.answer(200, R"({"a": 1})");
+    auto service = makeService(server.url() + "?token=abc123");
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
+    EXPECT_EQ(server.lastQuery, "abc123");
+}
+
+TEST_F(RemoteConfigServiceTest, FileAddressesAreRead) {
+    writeFile(dataDir / "served config.json", R"({"rocketon": 0})");
+    auto service = makeService("file://" + (dataDir / "served%20config.json").string());
+    service->setDefaults({{"rocketon", 1}});
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
+    service->activate();
+    EXPECT_EQ(number(*service, "rocketon"), 0);
+
+    auto missing = makeService("file://" + (dataDir / "absent.json").string());
+    EXPECT_EQ(fetchNow(*missing), TaskOutcome::Faulted);
+    EXPECT_EQ(missing->info().reason, FetchFailureReason::Error);
+}
+
+TEST_F(RemoteConfigServiceTest, DependencyStatusFollowsAddressAndDataDir) {
+    writeFile(dataDir / "a-file", "x");
+    struct Case {
+        std::string url;
+        fs::path dataDir;
+        DependencyStatus expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:9/c", dataDir, DependencyStatus::Available},
+        {"file:///tmp/c.json", dataDir / "made" / "on" / "demand", DependencyStatus::Available},
+        {"", dataDir, DependencyStatus::UnavailableDisabled},
+        {"ftp://host/c", dataDir, DependencyStatus::UnavailableInvalid},
+        {"http://", dataDir, DependencyStatus::UnavailableInvalid},
+        {"http://127.0.0.1:9/c", dataDir / "a-file", DependencyStatus::UnavailableOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + " in " + c.dataDir.string());
+        RemoteConfigService service({c.url, c.dataDir, false, nullptr});
+        std::optional<DependencyStatus> status;
+        service.checkDependencies([&](DependencyStatus s) { status = s; });
+        service.settle();
+        EXPECT_EQ(status, c.expected);
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, DeterministicTasksRunOnlyInSettleWithTheirFollowUps) {
+    writeFile(dataDir / "c.json", R"({"intfreq": 45})");
+    auto service = makeService("file://" + (dataDir / "c.json").string(), true);
+    std::vector<std::string> order;
+    service->checkDependencies([&](DependencyStatus) {
+        order.push_back("checked");
+        service->fetch(0, [&](TaskOutcome) {
+            order.push_back("fetched");
+            service->activate();
+        });
+    });
+    EXPECT_TRUE(order.empty()) << "nothing may happen between frames";
+    service->settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"checked", "fetched"}));
+    EXPECT_EQ(number(*service, "intfreq"), 45);
+}
+
+TEST_F(RemoteConfigServiceTest, UnsettledDeterministicTasksAreDroppedAtDestruction) {
+    bool ran = false;
+    {
+        auto service = makeService("file:///nowhere.json", true);
+        service->fetch(0, [&](TaskOutcome) { ran = true; });
+    }
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RemoteConfigServiceTest, BrokenSavedFileIsLoggedIgnoredAndKept) {
+    const std::string junk = "{\"intfreq\": 3";  // cut short, as by a full disk
+    writeFile(dataDir / "remote-config.json", junk);
+    writeFile(dataDir / "c.json", R"({"intfreq": 9})");
+
+    auto service = makeService("file://" + (dataDir / "c.json").string());
+    service->setDefaults({{"intfreq", 60}});
+    EXPECT_EQ(Log::take(),
+              (std::vector<std::string>{"remoteconfig: ignoring remote-config.json: not a JSON object"}));
+    EXPECT_EQ(number(*service, "intfreq"), 60);
+    EXPECT_EQ(readFile(dataDir / "remote-config.json"), junk);
+
+    fetchNow(*service);
+    service->activate();
+    EXPECT_EQ(readFile(dataDir / "remote-config.json.broken"), junk)
+        << "the broken file is set aside, not lost";
+    EXPECT_EQ(RemoteConfigService({"", dataDir, false, nullptr}).getValue("intfreq")->number, 9);
+}
+
+TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
+    writeFile(dataDir / "c.json", "{}");
+    auto service = makeService("file://" + (dataDir / "c.json").string());
+    service->fetch(0, [](TaskOutcome) { throw std::runtime_error("boom"); });
+    service->settle();
+    EXPECT_EQ(Log::take(), (std::vector<std::string>{"remoteconfig: a task failed: boom"}));
+}
+
+}  // namespace
