@@ -1,15 +1,58 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "platform/engine/Vec2.h"
+
+class b2World;
+class Collider2D;
+class GameObject;
+class PhysicsBody;
+class Rigidbody2D;
 class Scene;
+class TriggerListener;
 
-// The 2D physics of one scene (Box2D, gravity 0). PLACEHOLDER until the physics module lands: the scene
-// calls step() once per fixed step, after every fixedUpdate.
+// The 2D physics of one scene (Box2D, gravity 0), owned by the scene. The scene calls step() once per fixed
+// step, after every fixedUpdate. Bodies never sleep.
 class PhysicsWorld {
-public:
-    explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
-    // Syncs bodies moved by game code, steps the world by dt and dispatches trigger-enter callbacks.
-    void step(float dt) { (void)dt; }
+  public:
+    explicit PhysicsWorld(Scene& scene);
+    // Frees every body without a callback; the components that used them are gone or never look again.
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-private:
+    // Brings transforms changed by game code into the bodies, applies pending moves, steps the world by dt
+    // seconds, writes the moved bodies back to their transforms and then calls onTriggerEnter on the
+    // components of both objects of every trigger contact that began in this step.
+    void step(float dt);
+
+    // Colliders containing the world point, the one drawn on top first (ties: the later-created object
+    // first). Uses the transforms as they are now.
+    std::vector<Collider2D*> overlapPoint(Vec2 worldPoint) const;
+
+    // How "on top" an object is drawn (higher = on top); the render module installs it at start-up. Without
+    // one, every object ranks the same.
+    static void setDrawOrder(std::function<int64_t(const GameObject&)> drawKey);
+
+    // Component side, from the onEnable/onDisable of Rigidbody2D and Collider2D; not during a step.
+    void addBody(Rigidbody2D& rigidbody);
+    void removeBody(Rigidbody2D& rigidbody);
+    void attach(Collider2D& collider);
+    void detach(Collider2D& collider);
+
+    size_t bodyCount() const { return bodies_.size(); }
+
+  private:
+    PhysicsBody& createBody(GameObject& object, Rigidbody2D* rigidbody);
+    void destroyBody(PhysicsBody& body);
+    void pullTransforms() const;
+    void dispatchTriggers();
+
     Scene& scene_;
+    std::unique_ptr<TriggerListener> listener_;  // declared before the world: outlives it
+    std::unique_ptr<b2World> world_;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
 };

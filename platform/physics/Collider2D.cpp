@@ -1,0 +1,35 @@
+#include "platform/physics/Collider2D.h"
+
+#include <cmath>
+
+#include "platform/engine/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+constexpr float degToRad = 0.017453292519943295f;
+}
+
+Collider2D::Bounds Collider2D::bounds() const {
+    const Transform& t = transform();
+    Geometry g = geometry(t.lossyScale().xy());
+    float angle = t.rotation() * degToRad;
+    float c = std::cos(angle), s = std::sin(angle);
+    Vec2 at = t.position().xy();
+    Vec2 center{at.x + g.center.x * c - g.center.y * s, at.y + g.center.x * s + g.center.y * c};
+    Vec2 half = g.halfExtents;
+    if (!g.round) {
+        float ac = std::abs(c), as = std::abs(s);
+        half = {ac * half.x + as * half.y, as * half.x + ac * half.y};
+    }
+    return {center - half, center + half};
+}
+
+void Collider2D::onEnable() {
+    wanted_ = true;
+    scene().physics().attach(*this);
+}
+
+void Collider2D::onDisable() {
+    wanted_ = false;
+    scene().physics().detach(*this);
+}

@@ -1,0 +1,192 @@
+#include "platform/physics/PhysicsBody.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Collider2D.h"
+
+namespace {
+constexpr float degToRad = 0.017453292519943295f;
+constexpr float radToDeg = 57.29577951308232f;
+// Box2D needs a shape with some extent; an object tweened from scale 0 passes through this.
+constexpr float minHalfExtent = 0.0005f;
+
+b2BodyType toBox2d(BodyType type) {
+    switch (type) {
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+    }
+    return b2_staticBody;
+}
+
+b2Vec2 toBox2d(Vec2 v) {
+    return {v.x, v.y};
+}
+
+void shapeBox(b2PolygonShape& box, const Collider2D::Geometry& g) {
+    box.SetAsBox(std::max(g.halfExtents.x, minHalfExtent), std::max(g.halfExtents.y, minHalfExtent),
+                 toBox2d(g.center), 0);
+}
+
+void shapeCircle(b2CircleShape& circle, const Collider2D::Geometry& g) {
+    circle.m_p = toBox2d(g.center);
+    circle.m_radius = std::max(g.halfExtents.x, minHalfExtent);
+}
+
+Collider2D& colliderOf(b2Fixture& fixture) {
+    return *reinterpret_cast<Collider2D*>(fixture.GetUserData().pointer);
+}
+}  // namespace
+
+PhysicsBody::PhysicsBody(b2World& world, GameObject& object, BodyType type, Rigidbody2D* rigidbody)
+    : object_(object),
+      rigidbody_(rigidbody),
+      type_(type),
+      seen_(readPose(object)),
+      seenVersion_(object.transform().version()) {
+    b2BodyDef def;
+    def.type = toBox2d(type);
+    def.position = toBox2d(seen_.position);
+    def.angle = seen_.degrees * degToRad;
+    def.allowSleep = false;  // Box2D skips the contacts of sleeping bodies
+    def.awake = true;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = world.CreateBody(&def);
+    bodyPosition_ = seen_.position;
+    bodyAngle_ = body_->GetAngle();
+}
+
+void PhysicsBody::setType(BodyType type) {
+    if (type == type_) return;
+    type_ = type;
+    body_->SetType(toBox2d(type));
+}
+
+b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
+    Collider2D::Geometry g = collider.geometry(seen_.scale);
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (g.round) {
+        shapeCircle(circle, g);
+        def.shape = &circle;
+    } else {
+        shapeBox(box, g);
+        def.shape = &box;
+    }
+    def.density = 1;  // gives dynamic bodies a rotational inertia, so they can turn
+    def.friction = 0;
+    def.isSensor = collider.isTrigger;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider.built_ = g;
+    return body_->CreateFixture(&def);
+}
+
+void PhysicsBody::removeFixture(Collider2D& collider) {
+    body_->DestroyFixture(collider.fixture_);
+}
+
+PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
+    const Transform& t = object.transform();
+    return {t.position().xy(), t.rotation(), t.lossyScale().xy()};
+}
+
+void PhysicsBody::pullTransform() {
+    unsigned version = object_.transform().version();
+    if (version == seenVersion_) {
+        refreshShapes();
+        return;
+    }
+    seenVersion_ = version;
+    Pose pose = readPose(object_);
+    if (pose != seen_) {
+        bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
+        seen_ = pose;
+        if (moved) {
+            body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
+            body_->SetAwake(true);
+            bodyPosition_ = pose.position;
+            bodyAngle_ = body_->GetAngle();
+        }
+    }
+    refreshShapes();
+}
+
+// Shapes are rewritten in place rather than recreated, so a collider that grows keeps its contacts instead of
+// ending and re-beginning them.
+void PhysicsBody::refreshShapes() {
+    bool reshaped = false;
+    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+        Collider2D& collider = colliderOf(*f);
+        if (f->IsSensor() != collider.isTrigger) f->SetSensor(collider.isTrigger);
+        Collider2D::Geometry g = collider.geometry(seen_.scale);
+        if (g == collider.built_) continue;
+        assert(g.round == collider.built_.round && "a collider keeps its kind of shape");
+        if (g.round)
+            shapeCircle(*static_cast<b2CircleShape*>(f->GetShape()), g);
+        else
+            shapeBox(*static_cast<b2PolygonShape*>(f->GetShape()), g);
+        collider.built_ = g;
+        reshaped = true;
+    }
+    // Same pose: only re-fits the fixtures' boxes in the broad phase.
+    if (reshaped) body_->SetTransform(body_->GetPosition(), body_->GetAngle());
+}
+
+void PhysicsBody::applyMotion(float dt) {
+    if (!rigidbody_ || type_ == BodyType::Static) return;
+    b2Vec2 v = body_->GetLinearVelocity();
+    float w = body_->GetAngularVelocity();
+    if (dt > 0 && rigidbody_->targetPosition_)
+        v = (1 / dt) * (toBox2d(*rigidbody_->targetPosition_) - body_->GetPosition());
+    if (dt > 0 && rigidbody_->targetRotation_)
+        w = (*rigidbody_->targetRotation_ * degToRad - body_->GetAngle()) / dt;
+    if (rigidbody_->freezePosition_) v.SetZero();
+    body_->SetLinearVelocity(v);
+    body_->SetAngularVelocity(w);
+}
+
+void PhysicsBody::settleMotion() {
+    if (!rigidbody_) return;
+    Rigidbody2D& rb = *rigidbody_;
+    bool toPosition = rb.targetPosition_ && !rb.freezePosition_ && type_ != BodyType::Static;
+    bool toAngle = rb.targetRotation_ && type_ != BodyType::Static;
+    // Box2D caps the distance and turn of one step; the target is reached exactly all the same.
+    if (toPosition || toAngle) {
+        b2Vec2 p = toPosition ? toBox2d(*rb.targetPosition_) : body_->GetPosition();
+        float a = toAngle ? *rb.targetRotation_ * degToRad : body_->GetAngle();
+        body_->SetTransform(p, a);
+        if (toPosition) body_->SetLinearVelocity(b2Vec2_zero);
+        if (toAngle) {
+            body_->SetAngularVelocity(0);
+            settledDegrees_ = rb.targetRotation_;
+        }
+    }
+    rb.targetPosition_.reset();
+    rb.targetRotation_.reset();
+}
+
+void PhysicsBody::pushTransform() {
+    if (!rigidbody_ || type_ == BodyType::Static) return;
+    Vec2 p{body_->GetPosition().x, body_->GetPosition().y};
+    float a = body_->GetAngle();
+    if (p == bodyPosition_ && a == bodyAngle_) {
+        settledDegrees_.reset();
+        return;
+    }
+    Transform& t = object_.transform();
+    if (p != bodyPosition_) t.setPosition({p.x, p.y, t.position().z});
+    if (a != bodyAngle_) t.setRotation(settledDegrees_ ? *settledDegrees_ : a * radToDeg);
+    settledDegrees_.reset();
+    bodyPosition_ = p;
+    bodyAngle_ = a;
+    seen_ = readPose(object_);
+    seenVersion_ = t.version();
+}

@@ -1,0 +1,25 @@
+#include "platform/physics/TriggerListener.h"
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+namespace {
+Collider2D* colliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+}  // namespace
+
+void TriggerListener::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor()) return;  // solid against solid is a collision, not a trigger
+    Collider2D* a = colliderOf(fa);
+    Collider2D* b = colliderOf(fb);
+    begun_.push_back({a, b, a->generation(), b->generation()});
+}
+
+std::vector<TriggerListener::Contact> TriggerListener::take() {
+    std::vector<Contact> taken;
+    taken.swap(begun_);
+    return taken;
+}
