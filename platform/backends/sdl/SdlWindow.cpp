@@ -1,0 +1,121 @@
+#include "platform/backends/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("window: no display available (") + SDL_GetError() +
+                    "); run with --headless");
+    w->ownsVideo_ = true;
+    w->window_ = SDL_CreateWindow("Merge Army", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (!w->window_)
+        return fail(std::string("window: cannot open a window (") + SDL_GetError() +
+                    "); run with --headless");
+    w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->sdl_) {
+        Log::write(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
+        w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->sdl_) return fail(std::string("window: no renderer: ") + SDL_GetError());
+    w->renderer_ = Renderer::create(w->sdl_, error);
+    if (!w->renderer_) return nullptr;
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::pointer(bool down, Vec2 position) {
+    if (down == queuedDown_) return;
+    queuedDown_ = down;
+    pending_.push_back({down, position});
+}
+
+void SdlWindow::handle(const SDL_Event& e) {
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            // A release that happens elsewhere never reaches us; end the press rather than leave it held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                finger_ = -1;
+                pointer(false, position_);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            position_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            pointer(e.type == SDL_MOUSEBUTTONDOWN, position_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            position_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_ >= 0) break;  // one finger drives the game
+            finger_ = static_cast<int64_t>(e.tfinger.fingerId);
+            position_ = {e.tfinger.x * w, e.tfinger.y * h};
+            pointer(true, position_);
+            break;
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (static_cast<int64_t>(e.tfinger.fingerId) != finger_) break;
+            position_ = {e.tfinger.x * w, e.tfinger.y * h};
+            if (e.type == SDL_FINGERUP) {
+                finger_ = -1;
+                pointer(false, position_);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlWindow::pumpEvents(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (engine.screenWidth() != width() || engine.screenHeight() != height())
+        engine.setScreenSize(width(), height());
+    // One change per frame, so a quick tap is still seen held for a frame before its release.
+    Vec2 at = position_;
+    if (!pending_.empty()) {
+        down_ = pending_.front().down;
+        at = pending_.front().position;
+        pending_.pop_front();
+    }
+    engine.input().setPointer(down_, at, engine.screenHeight());
+    return !quit_;
+}
+
+void SdlWindow::present(Scene& scene) {
+    renderer_->draw(scene);
+    SDL_RenderPresent(sdl_);
+}

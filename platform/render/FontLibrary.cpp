@@ -1,0 +1,90 @@
+#include "platform/render/FontLibrary.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+bool sameName(std::string a, std::string b) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(std::move(a)) == lower(std::move(b));
+}
+
+// The file of the family's face; none when fontconfig only offers another family in its place.
+std::optional<std::string> findFace(FcConfig* config, const std::string& family, bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<std::string> file;
+    FcChar8* matchedFamily = nullptr;
+    FcChar8* path = nullptr;
+    int weight = 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        sameName(reinterpret_cast<char*>(matchedFamily), family) &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        bool boldEnough = FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                          weight >= FC_WEIGHT_DEMIBOLD;
+        if (!bold || boldEnough) file = reinterpret_cast<char*>(path);
+    }
+    FcPatternDestroy(match);
+    return file;
+}
+}  // namespace
+
+void FontLibrary::CloseFont::operator()(TTF_Font* f) const {
+    TTF_CloseFont(f);
+}
+
+std::unique_ptr<FontLibrary> FontLibrary::create(std::string* error, const std::string& family) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    // A configuration of our own, dropped after the look-up: fontconfig's global one is never freed.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return fail("render: fontconfig failed to start, so font \"" + family + "\" cannot be found");
+    std::optional<std::string> regular = findFace(config, family, false);
+    std::optional<std::string> bold = regular ? findFace(config, family, true) : std::nullopt;
+    FcConfigDestroy(config);
+    if (!regular) return fail("render: font \"" + family + "\" not found (install fonts-dejavu-core)");
+    if (TTF_Init() != 0) return fail(std::string("render: SDL_ttf failed to start: ") + TTF_GetError());
+    std::unique_ptr<FontLibrary> lib(new FontLibrary(*regular, bold.value_or("")));
+    if (!lib->font(16, false)) {
+        std::string why = "render: font file " + *regular + " cannot be opened: " + TTF_GetError();
+        lib.reset();
+        return fail(why);
+    }
+    return lib;
+}
+
+FontLibrary::~FontLibrary() {
+    fonts_.clear();
+    TTF_Quit();  // SDL_ttf counts its users; this ends ours
+}
+
+TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    auto key = std::make_pair(bold, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    bool synthBold = bold && boldFile_.empty();
+    TTF_Font* f = TTF_OpenFont((bold && !synthBold ? boldFile_ : regularFile_).c_str(), pixelSize);
+    if (!f) return nullptr;
+    if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(f));
+    return f;
+}

@@ -1,0 +1,5 @@
+#include "platform/render/TextMesh.h"
+
+#include "platform/render/SpriteRenderer.h"
+
+TextMesh::TextMesh() : serial_(SpriteRenderer::takeSerial()) {}
