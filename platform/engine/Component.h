@@ -13,8 +13,9 @@ class Engine;
 // on every activation, start once before its first fixedUpdate or update, fixedUpdate every 0.02 s of game
 // time, onTriggerEnter after the physics step in which its collider began touching another, update every
 // frame, onDisable on deactivation and before destruction, onDestroy when removed at the end of the frame.
+// Enabling walks a tree parents first; disabling and destroying walk it children first.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -45,7 +46,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;

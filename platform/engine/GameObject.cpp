@@ -6,7 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -33,7 +34,8 @@ void GameObject::propagateActivation(bool nowActive) {
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    for (GameObject* p = parent; p; p = p->parent_) assert(p != this && "an object can't become its own descendant");
+    for (GameObject* p = parent; p; p = p->parent_)
+        assert(p != this && "an object can't become its own descendant");
     Vec3 pos = transform_.position();
     float rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
@@ -43,6 +45,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++parentChanges_;
+    transform_.touch();
 
     if (worldPositionStays) {
         transform_.setPosition(pos);
@@ -82,5 +85,8 @@ GameObject* GameObject::findDeep(std::string_view name) const {
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (!scene_.constructing() && activeInHierarchy()) scene_.wake(*this);
+    if (scene_.constructing())
+        scene_.deferWake(*this);
+    else if (activeInHierarchy())
+        scene_.wake(*this);
 }

@@ -13,7 +13,7 @@ class Scene;
 // Objects are owned by their Scene and created through it; hold them across frames with Ref<GameObject>,
 // which reads as absent once the object has been destroyed.
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -73,7 +73,7 @@ public:
     bool markedForDestroy() const { return markedForDestroy_; }
     unsigned parentChanges() const { return parentChanges_; }
 
-private:
+  private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     void propagateActivation(bool nowActive);
@@ -83,7 +83,9 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool markedForDestroy_ = false;
-    bool tornDown_ = false;
+    bool destroyRequested_ = false;  // destroy() was called on this very object
+    bool tornDown_ = false;          // onDisable/onDestroy have run; removed at the end of the frame
+    bool awaitingWake_ = false;      // built inside a construction whose end has not come yet
     unsigned parentChanges_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

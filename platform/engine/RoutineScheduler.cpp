@@ -34,9 +34,9 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     h.promise().scheduler = this;
-    entries_.push_back({nextId_++, owner, h, false});
-    resume(entries_.size() - 1);
-    RoutineHandle handle{entries_.back().id};
+    RoutineHandle handle{nextId_++};
+    entries_.push_back({handle.id, owner, h, false});
+    resume(entries_.size() - 1);  // may start more routines, so entries_.back() is not ours afterwards
     return handle;
 }
 
@@ -49,6 +49,11 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 void RoutineScheduler::stopAllOf(const Component* owner) {
     for (auto& e : entries_)
         if (e.owner == owner) e.stopped = true;
+    if (resumingId_ == 0) sweep();
+}
+
+void RoutineScheduler::stopAll() {
+    for (auto& e : entries_) e.stopped = true;
     if (resumingId_ == 0) sweep();
 }
 
@@ -70,18 +75,23 @@ bool RoutineScheduler::due(const Entry& e) const {
     using Clock = Routine::promise_type::Clock;
     constexpr double slack = 1e-6;  // frame times are floats; don't miss a wait by a rounding error
     switch (p.clock) {
-        case Clock::Frame: return true;
-        case Clock::Game: return time_.time() + slack >= p.resumeAt;
-        case Clock::Real: return time_.realtime() + slack >= p.resumeAt;
+        case Clock::Frame:
+            return true;
+        case Clock::Game:
+            return time_.time() + slack >= p.resumeAt;
+        case Clock::Real:
+            return time_.realtime() + slack >= p.resumeAt;
     }
     return true;
 }
 
 void RoutineScheduler::resume(size_t index) {
-    // Entries may be appended while the routine runs, so the entry is re-read by index afterwards.
+    // Entries may be appended while the routine runs (the vector may move), so nothing refers into it across
+    // the call.
     uint64_t outer = resumingId_;
     resumingId_ = entries_[index].id;
-    entries_[index].handle.resume();
+    Routine::Handle h = entries_[index].handle;
+    h.resume();
     resumingId_ = outer;
 }
 

@@ -11,7 +11,7 @@ class Time;
 // Runs the routines of one scene. Each routine belongs to a component; the scene stops a component's
 // routines when its object is deactivated or destroyed.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -20,13 +20,14 @@ public:
     RoutineHandle start(Component* owner, Routine routine);
     void stop(RoutineHandle handle);
     void stopAllOf(const Component* owner);
+    void stopAll();
     // The routine phase of a frame: resumes every routine whose wait is over.
     void resumeDue();
     bool isRunning(RoutineHandle handle) const;
     size_t runningCount() const;
     const Time& time() const { return time_; }
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Component* owner;
@@ -39,6 +40,6 @@ private:
 
     const Time& time_;
     std::vector<Entry> entries_;
-    uint64_t nextId_ = 1;
+    static inline uint64_t nextId_ = 1;  // shared by all scenes: a handle from an old scene matches nothing
     uint64_t resumingId_ = 0;
 };

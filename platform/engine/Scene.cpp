@@ -1,6 +1,6 @@
 #include "platform/engine/Scene.h"
 
-#include <algorithm>
+#include <cassert>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -15,33 +15,45 @@ Scene::Scene(Engine& engine, int buildIndex)
       tweens_(engine.time()) {}
 
 Scene::~Scene() {
-    // No callbacks: just drop everything. Children first so no object outlives its parent pointer.
+    // No callbacks: just drop everything. Routine frames go first, as their locals may point into objects;
+    // links are cut so that no component's destructor can follow a pointer to a freed object.
     tweens_.killAll();
-    for (auto& o : objects_) o->children_.clear();
+    routines_.stopAll();
+    for (auto& o : objects_) {
+        o->children_.clear();
+        o->parent_ = nullptr;
+    }
+    auto dropped = std::move(objects_);
     objects_.clear();
+    dropped.clear();
 }
 
-Scene::Construction::Construction(Scene& scene) : scene_(scene) { ++scene_.constructionDepth_; }
+Scene::Construction::Construction(Scene& scene) : scene_(scene) {
+    ++scene_.constructionDepth_;
+}
 
 Scene::Construction::~Construction() {
     if (--scene_.constructionDepth_ > 0) return;
     // Wake in creation order; waking may create more objects, which wake at once.
     std::vector<GameObject*> pending;
     pending.swap(scene_.unwoken_);
-    for (GameObject* o : pending)
+    for (GameObject* o : pending) {
+        o->awaitingWake_ = false;
         if (o->activeInHierarchy()) scene_.wake(*o);
+    }
 }
 
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_shared<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
+    if (constructing()) deferWake(*raw);
     if (parent) raw->setParent(parent, false);
-    if (constructing()) unwoken_.push_back(raw);
     return raw;
 }
 
 GameObject* Scene::instantiate(const Template& t, Vec3 position, float rotation, GameObject* parent) {
+    assert(t.build && "template without a builder");
     GameObject* root = nullptr;
     {
         Construction building(*this);
@@ -54,7 +66,9 @@ GameObject* Scene::instantiate(const Template& t, Vec3 position, float rotation,
 }
 
 void Scene::destroy(GameObject* obj) {
-    if (!obj || obj->markedForDestroy_) return;
+    if (!obj || obj->destroyRequested_ || obj->tornDown_) return;
+    assert(&obj->scene_ == this && "destroy an object through its own scene");
+    obj->destroyRequested_ = true;
     pendingDestroy_.push_back(obj);
     std::vector<GameObject*> stack{obj};
     while (!stack.empty()) {
@@ -65,9 +79,14 @@ void Scene::destroy(GameObject* obj) {
     }
 }
 
-GameObject* Scene::find(std::string_view name) const {
-    for (auto& o : objects_)
-        if (!o->parent_ && o->name_ == name) return o.get();
+GameObject* Scene::find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->parent_ || o->name_ != head) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (GameObject* found = o->find(path.substr(slash + 1))) return found;
+    }
     return nullptr;
 }
 
@@ -91,8 +110,15 @@ std::vector<GameObject*> Scene::roots() const {
     return r;
 }
 
+void Scene::deferWake(GameObject& obj) {
+    if (obj.awaitingWake_) return;
+    obj.awaitingWake_ = true;
+    unwoken_.push_back(&obj);
+}
+
 // awake (once) then onEnable for every component of obj, in the order they were added.
 void Scene::wake(GameObject& obj) {
+    if (obj.awaitingWake_ || obj.tornDown_) return;  // the construction's end wakes it; the dead stay asleep
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component* c = obj.components_[i].get();
         if (!obj.activeInHierarchy()) return;  // a callback may deactivate its own object
@@ -108,7 +134,6 @@ void Scene::wake(GameObject& obj) {
 }
 
 void Scene::propagateEnable(GameObject& obj) {
-    if (constructing()) return;  // the construction's end wakes it
     enableTree(obj);
 }
 
@@ -118,17 +143,21 @@ void Scene::enableTree(GameObject& obj) {
     for (size_t i = 0; i < obj.children_.size(); ++i) enableTree(*obj.children_[i]);
 }
 
-void Scene::propagateDisable(GameObject& obj) { disableTree(obj); }
+void Scene::propagateDisable(GameObject& obj) {
+    disableTree(obj);
+}
 
+// Children first, the reverse of enabling.
 void Scene::disableTree(GameObject& obj) {
     for (size_t i = 0; i < obj.children_.size(); ++i)
         if (obj.children_[i]->activeSelf_) disableTree(*obj.children_[i]);
-    for (auto& c : obj.components_) {
+    for (size_t k = 0; k < obj.components_.size(); ++k) {
+        Component* c = obj.components_[k].get();
         if (c->live_) {
             c->live_ = false;
             c->onDisable();
         }
-        routines_.stopAllOf(c.get());
+        routines_.stopAllOf(c);
     }
 }
 
@@ -175,6 +204,7 @@ void Scene::runUpdates() {
 
 void Scene::frame() {
     Time& time = engine_.time();
+    inFrame_ = true;
     runStarts();
     int steps = time.takeFixedSteps();
     for (int i = 0; i < steps; ++i) {
@@ -187,34 +217,86 @@ void Scene::frame() {
     routines_.resumeDue();
     tweens_.advance();
     removeDestroyed();
+    inFrame_ = false;
 }
 
-void Scene::destroyTree(GameObject& obj) {
+// Adds obj's tree (children before parents) to the objects being torn down, once each.
+void Scene::collectTree(GameObject& obj, std::vector<GameObject*>& out) {
     if (obj.tornDown_) return;
+    std::vector<GameObject*> tree{&obj};
     obj.tornDown_ = true;
-    for (size_t i = 0; i < obj.children_.size(); ++i) destroyTree(*obj.children_[i]);
-    for (auto& c : obj.components_) {
-        if (c->live_) {
-            c->live_ = false;
-            c->onDisable();
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (GameObject* c : tree[i]->children_) {
+            if (c->tornDown_) continue;
+            c->tornDown_ = true;
+            tree.push_back(c);
         }
-        routines_.stopAllOf(c.get());
-        if (c->awoken_) c->onDestroy();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        (*it)->markedForDestroy_ = true;
+        out.push_back(*it);
+    }
+}
+
+// Everything destroyed together goes inactive first, then every awoken component hears onDestroy.
+void Scene::tearDown(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects)
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+            routines_.stopAllOf(c);
+        }
+    for (GameObject* o : objects)
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (!c->awoken_) continue;
+            c->awoken_ = false;  // once
+            c->onDestroy();
+        }
+}
+
+// A child given to an object after that object's teardown must go with it, or it would keep a freed parent.
+void Scene::destroyOrphans() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->tornDown_ && o->parent_ && o->parent_->tornDown_) destroy(o);
     }
 }
 
 void Scene::removeDestroyed() {
+    if (pendingDestroy_.empty()) return;
     // onDisable/onDestroy may destroy more objects; keep going until nothing is pending.
-    while (!pendingDestroy_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(pendingDestroy_);
-        for (GameObject* root : batch) destroyTree(*root);
-        for (GameObject* root : batch) {
-            if (root->parent_) std::erase(root->parent_->children_, root);
-            root->parent_ = nullptr;
+    do {
+        while (!pendingDestroy_.empty()) {
+            std::vector<GameObject*> batch;
+            batch.swap(pendingDestroy_);
+            std::vector<GameObject*> dying;
+            for (GameObject* root : batch) collectTree(*root, dying);
+            tearDown(dying);
         }
-        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->markedForDestroy_; });
+        destroyOrphans();
+    } while (!pendingDestroy_.empty());
+
+    std::vector<std::shared_ptr<GameObject>> removed;
+    size_t kept = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (!o.tornDown_) {
+            o.markedForDestroy_ = false;  // moved out of a destroyed tree in time
+            objects_[kept++] = std::move(objects_[i]);
+            continue;
+        }
+        if (o.parent_ && !o.parent_->tornDown_) std::erase(o.parent_->children_, &o);
+        removed.push_back(std::move(objects_[i]));
     }
+    objects_.resize(kept);
+    for (auto& o : removed) {
+        o->parent_ = nullptr;
+        o->children_.clear();
+    }
+    removed.clear();  // components' destructors run here, with the scene's lists settled
 }
 
 void Scene::unload() {

@@ -20,7 +20,7 @@ struct Template;
 // walked by index over the count at the start of a pass, so adding objects during a pass is safe; they join
 // the next pass.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, int buildIndex);
     // Dropping a scene runs no callbacks (a killed process runs none either); unload() runs them.
     ~Scene();
@@ -34,23 +34,27 @@ public:
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     // Builds a copy of the template at a world position and rotation (degrees about z), optionally under a
     // parent (keeping that world placement). Its components wake when the whole tree is built.
-    GameObject* instantiate(const Template& t, Vec3 position, float rotation = 0, GameObject* parent = nullptr);
-    // Marks obj and its children; they are removed at the end of this frame.
+    GameObject* instantiate(const Template& t, Vec3 position, float rotation = 0,
+                            GameObject* parent = nullptr);
+    // Marks obj and its children; they are removed at the end of this frame, together with any child added
+    // to them meanwhile (a child moved out to a surviving parent stays). Destroying twice is harmless.
     void destroy(GameObject* obj);
 
     // While a Construction lives, components added to new objects wait; its end wakes them in creation order.
     class Construction {
-    public:
+      public:
         explicit Construction(Scene& scene);
         ~Construction();
         Construction(const Construction&) = delete;
         Construction& operator=(const Construction&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
 
-    GameObject* find(std::string_view name) const;  // first root object with the name
+    // First root object with the name, or a slash path from a root ("canvas/panel/button"); nullptr when
+    // none.
+    GameObject* find(std::string_view path) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -64,20 +68,26 @@ public:
     TweenManager& tweens() { return tweens_; }
     PhysicsWorld& physics() { return *physics_; }
 
+    // True while frame() runs (a scene can't be replaced then).
+    bool inFrame() const { return inFrame_; }
+
     // Engine side, used by GameObject.
     void wake(GameObject& obj);
+    void deferWake(GameObject& obj);  // inside a construction: wake obj when it ends
     void propagateEnable(GameObject& obj);
     void propagateDisable(GameObject& obj);
     bool constructing() const { return constructionDepth_ > 0; }
 
-private:
+  private:
     void runStarts();
     void fixedStep();
     void runUpdates();
     void removeDestroyed();
     void disableTree(GameObject& obj);
     void enableTree(GameObject& obj);
-    void destroyTree(GameObject& obj);
+    void collectTree(GameObject& obj, std::vector<GameObject*>& out);
+    void tearDown(const std::vector<GameObject*>& objects);
+    void destroyOrphans();
 
     Engine& engine_;
     int buildIndex_;
@@ -89,4 +99,5 @@ private:
     std::vector<GameObject*> unwoken_;
     int constructionDepth_ = 0;
     bool unloaded_ = false;
+    bool inFrame_ = false;
 };

@@ -16,17 +16,19 @@ struct LoadOperation {
 // Scenes by build number. The content registers a builder for each; loading replaces the current scene with a
 // freshly built one at the end of a frame (the old one gets onDisable and onDestroy first).
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
     void registerScene(int buildIndex, Builder builder);
     bool hasScene(int buildIndex) const { return builders_.count(buildIndex) > 0; }
-    // Replaces the current scene at once (start-up).
+    // Replaces the current scene at once (start-up). Asked while the current scene runs a frame, it replaces
+    // it at the end of that frame.
     void loadNow(int buildIndex);
-    // Starts loading; the switch happens a few frames later, in afterFrame. Unknown numbers log one line and
-    // return an operation that never completes.
+    // Starts loading; progress grows by 0.3 after each frame up to 0.9, and after the next frame the new
+    // scene replaces the old one and isDone turns true. Unknown numbers log one line and return an operation
+    // that never completes.
     std::shared_ptr<LoadOperation> loadAsync(int buildIndex);
     Scene* current() const { return current_.get(); }
     // Engine side: after each frame, advance a pending load.
@@ -34,10 +36,11 @@ public:
     // Drops the current scene without callbacks (a killed process).
     void drop();
 
-private:
+  private:
     Engine& engine_;
     std::map<int, Builder> builders_;
     std::unique_ptr<Scene> current_;
     int pendingIndex_ = -1;
     std::shared_ptr<LoadOperation> pending_;
+    bool switching_ = false;  // the old scene is unloading
 };

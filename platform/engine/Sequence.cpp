@@ -37,41 +37,55 @@ Sequence& Sequence::appendInterval(float seconds) {
 
 bool Sequence::targetAlive() const {
     for (auto& item : items_)
-        if (item.tween && !item.done && !item.tween->targetAlive()) return false;
+        if (item.tween && !item.done && !item.tween->alive()) return false;
     return true;
 }
 
-// Plays the items due by localTime in the order they were added. Returns false when everything has played.
-bool Sequence::play(double localTime) {
-    bool pending = false;
+namespace {
+constexpr double slack = 1e-6;  // frame times are floats; an item due at 0.2 s plays on the frame at 0.2 s
+}
+
+// The next item due by localTime and not yet visited in this pass: the earliest, ties in the order added.
+size_t Sequence::nextDue(double localTime, const std::vector<bool>& visited) const {
+    size_t next = items_.size();
     for (size_t i = 0; i < items_.size(); ++i) {
-        Item& item = items_[i];
-        if (item.done) continue;
-        if (localTime + 1e-6 < item.at) {
-            pending = true;
-            continue;
-        }
-        if (item.callback) {
-            item.done = true;
-            auto callback = item.callback;  // a callback may add items; don't keep a reference into the vector
+        const Item& item = items_[i];
+        if (item.done || (i < visited.size() && visited[i]) || localTime + slack < item.at) continue;
+        if (next == items_.size() || item.at < items_[next].at) next = i;
+    }
+    return next;
+}
+
+// Plays the items due by localTime in time order. Returns false when everything has played.
+bool Sequence::play(double localTime) {
+    std::vector<bool> visited(items_.size(), false);
+    for (size_t i = nextDue(localTime, visited); i < items_.size(); i = nextDue(localTime, visited)) {
+        visited.resize(items_.size(), false);  // a callback may have added items
+        visited[i] = true;
+        double at = items_[i].at;
+        if (items_[i].callback) {
+            items_[i].done = true;
+            auto callback =
+                items_[i].callback;  // a callback may add items; keep no reference into the vector
             callback();
         } else {
-            auto tween = item.tween;
-            bool running = tween->advanceTo(localTime - items_[i].at);
-            if (tween->isKilled() && !tween->targetAlive()) {
+            auto tween = items_[i].tween;
+            bool running = tween->advanceTo(localTime - at);
+            if (!tween->alive()) {
                 kill();
                 return false;
             }
             if (!running) items_[i].done = true;
-            else pending = true;
         }
+        if (isKilled()) return false;  // a callback killed its own sequence
     }
-    return pending || localTime + 1e-6 < end_;
+    bool pending = std::any_of(items_.begin(), items_.end(), [](const Item& item) { return !item.done; });
+    return pending || localTime + slack < end_;
 }
 
 bool Sequence::advanceTo(double localTime) {
     if (isKilled() || isComplete()) return false;
-    if (!targetAlive()) {
+    if (!alive()) {
         kill();
         return false;
     }

@@ -6,11 +6,12 @@
 #include "platform/engine/Tween.h"
 
 // Tweens and callbacks laid out on one timeline. append puts an item after everything so far, join runs it
-// alongside the previously added tween, insert puts it at a time from the sequence start. Each tween takes its
-// start value when its turn comes. The sequence ends with its last item; if a target of one of its tweens is
-// gone, the whole sequence ends silently.
+// alongside the previously added tween, insert puts it at a time from the sequence start. Items due in the
+// same frame play in time order, ties in the order added. Each tween takes its start value when its turn
+// comes. The sequence ends with its last item; if a target of one of its tweens is gone, the whole sequence
+// ends silently.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() : Tween(0) {}
     Sequence& append(std::shared_ptr<Tween> tween);
     Sequence& join(std::shared_ptr<Tween> tween);
@@ -24,11 +25,11 @@ public:
     float duration() const override { return end_; }
     bool advanceTo(double localTime) override;
 
-protected:
+  protected:
     void begin() override {}
     void apply(float) override {}
 
-private:
+  private:
     struct Item {
         float at;
         std::shared_ptr<Tween> tween;
@@ -36,6 +37,7 @@ private:
         bool done = false;
     };
     void add(float at, std::shared_ptr<Tween> tween);
+    size_t nextDue(double localTime, const std::vector<bool>& visited) const;
     bool play(double localTime);
     std::vector<Item> items_;
     float end_ = 0;

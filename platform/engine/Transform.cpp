@@ -1,5 +1,6 @@
 #include "platform/engine/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -11,20 +12,30 @@ Vec3 rotateZ(Vec3 v, float degrees) {
     float c = std::cos(degrees * degToRad), s = std::sin(degrees * degToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float safeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
+
+// One clock for all transforms: a version is the newest stamp along the parent chain, so moving an object
+// under a parent with fewer changes can't bring back a value seen before.
+unsigned lastStamp = 0;
 }  // namespace
+
+void Transform::touch() {
+    version_ = ++lastStamp;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    touch();
 }
 void Transform::setLocalRotation(float degrees) {
     localRotation_ = degrees;
-    ++version_;
+    touch();
 }
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    touch();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -65,9 +76,11 @@ Vec3 Transform::lossyScale() const {
     return parent ? parent->transform().lossyScale().scaled(localScale_) : localScale_;
 }
 
-Vec3 Transform::right() const { return rotateZ({1, 0, 0}, rotation()); }
+Vec3 Transform::right() const {
+    return rotateZ({1, 0, 0}, rotation());
+}
 
 unsigned Transform::version() const {
     GameObject* parent = owner_.parent();
-    return version_ + owner_.parentChanges() + (parent ? parent->transform().version() : 0);
+    return parent ? std::max(version_, parent->transform().version()) : version_;
 }

@@ -8,7 +8,7 @@ class GameObject;
 // and scale. World values compose through the parent chain (translation, then rotation, then scale of each
 // parent); skew from a non-uniform parent scale under rotation is ignored, as a 2D game never needs it.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -31,10 +31,13 @@ public:
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
 
-    // Increases on every change of this transform or of any ancestor's (used to sync physics bodies).
+    // Grows on every change of this transform, of any ancestor's, and on every change of parent, so a value
+    // once seen never comes back (used to sync physics bodies).
     unsigned version() const;
+    // Engine side: counts a change that no setter made (a new parent).
+    void touch();
 
-private:
+  private:
     GameObject& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;

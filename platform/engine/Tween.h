@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+class GameObject;
 class Scene;
 
 enum class Ease { OutQuad, Linear };
@@ -10,7 +11,7 @@ enum class Ease { OutQuad, Linear };
 // advance with game time; the default ease is out-quad. A tween whose target object is gone ends silently,
 // without its completion callback. Hold a shared_ptr only to kill it or to put it into a Sequence.
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     virtual ~Tween() = default;
     virtual float duration() const { return duration_; }
     Tween& setEase(Ease ease) {
@@ -21,7 +22,14 @@ public:
         onComplete_ = std::move(callback);
         return *this;
     }
-    void kill() { killed_ = true; }
+    // Ties the tween to an object: once that object is gone the tween ends silently, like one whose target is
+    // gone. Give a sequence of callbacks the object whose members they call.
+    Tween& setLink(GameObject& obj);
+    // Ends the tween without its completion callback (which is dropped, with whatever it holds).
+    void kill() {
+        killed_ = true;
+        onComplete_ = nullptr;
+    }
     bool isKilled() const { return killed_; }
     bool isComplete() const { return complete_; }
     bool isActive() const { return !killed_ && !complete_; }
@@ -33,18 +41,21 @@ public:
     void setNested() { nested_ = true; }
     virtual bool targetAlive() const = 0;
 
-protected:
+  protected:
     explicit Tween(float duration) : duration_(duration < 0 ? 0 : duration) {}
-    virtual void begin() = 0;              // capture the start value
+    virtual void begin() = 0;                // capture the start value
     virtual void apply(float progress) = 0;  // progress 0..1 after easing
     float eased(float t) const { return ease_ == Ease::Linear ? t : t * (2 - t); }
     // Ends the tween as completed and runs its completion callback.
     void finish();
+    // The target and the linked object are both still there.
+    bool alive() const { return (!linked_ || !link_.expired()) && targetAlive(); }
 
-private:
+  private:
     float duration_;
     Ease ease_ = Ease::OutQuad;
     std::function<void()> onComplete_;
-    bool begun_ = false, complete_ = false, killed_ = false, nested_ = false;
+    std::weak_ptr<GameObject> link_;
+    bool begun_ = false, complete_ = false, killed_ = false, nested_ = false, linked_ = false;
     friend class Sequence;
 };

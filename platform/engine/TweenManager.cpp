@@ -2,11 +2,13 @@
 
 #include "platform/engine/Time.h"
 
-void TweenManager::add(std::shared_ptr<Tween> tween) { entries_.push_back({std::move(tween), 0.0, time_.frameCount()}); }
+void TweenManager::add(std::shared_ptr<Tween> tween) {
+    entries_.push_back({std::move(tween), 0.0, time_.frameCount()});
+}
 
 void TweenManager::advance() {
     size_t count = entries_.size();  // tweens added by callbacks below wait for the next frame
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         auto tween = entries_[i].tween;
         if (tween->nested() || !tween->isActive()) continue;
         if (entries_[i].createdFrame >= time_.frameCount()) continue;
