@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One placed fighter, for saving the player's army and for replaying the enemy's formation.
+struct DataModel {
+    int32_t charId = 0;  // the fighter's id (melee: position; ranged: 1000 + position)
+    std::string coord;   // the cell it stands in
+    bool isMelee = false;
+    float scaleFact = 0;  // size factor the fighter was created with; left at 0 in the saved player army
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/engine/Component.h"
+
+// Puts the camera at its start height.
+class CamController : public Component {
+public:
+    GameObject* cam = nullptr;
+    // Moves the camera down by 20.6 world units; the controller calls it once during start-up, before it
+    // records the position it holds between fights.
+    void initPos();
+};

@@ -1,0 +1,286 @@
+#include "game/GlobalManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "army/CharacterManager.h"
+#include "battle/AnimationManager.h"
+#include "battle/CamController.h"
+#include "battle/RocketManager.h"
+#include "economy/GoldManager.h"
+#include "economy/OfflineEarningManager.h"
+#include "game/PermData.h"
+#include "levels/LevelGenerator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/os/Os.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
+#include "services/RemoteDataManager.h"
+#include "ui/ColorManager.h"
+#include "ui/GameButtonManager.h"
+#include "ui/SoundManager.h"
+#include "ui/TutorialManager.h"
+
+Ref<GlobalManager> GlobalManager::instance;
+
+void GlobalManager::awake() {
+    if (instance && instance.get() != this) {
+        scene().destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void GlobalManager::start() {
+    if (instance.get() != this) return;
+    startupSequence();
+}
+
+GameObject* GlobalManager::mainCamera() const {
+    Camera* cam = Camera::main(scene());
+    return cam ? &cam->gameObject() : nullptr;
+}
+
+namespace {
+// Start-up steps reach scene references and managers through this, so a missing one ends the sequence at
+// its step, as a failed step should, instead of crashing the game.
+template <class T>
+T& req(T* p, const char* what) {
+    if (!p) throw std::runtime_error(std::string("missing ") + what);
+    return *p;
+}
+}  // namespace
+
+void GlobalManager::startupSequence() {
+    try {
+        isFail = false;
+        lookUpManagers();
+        req(charManager, "charManager").init();
+        req(permData, "permData").init();
+        req(camController, "camController").initPos();
+        req(admostManager, "admostManager").init();
+        req(goldManager, "goldManager").init();
+        req(levelStartBar, "levelStartBar").setActive(false);
+        req(topBar, "topBar").setActive(false);
+        req(theGrid, "theGrid").setActive(false);
+        req(enemyGrid, "enemyGrid").setActive(false);
+        setgridPos();
+        req(loader, "loader").gameObject().setActive(true);
+        initialCamPos = req(mainCamera(), "main camera").transform().position();
+        req(levelGenerator, "levelGenerator").initLevel();
+        levelGenerator->statueActivator();
+        AnimationManager::fillSlider(*loader, 3.5f);
+        startRoutine(WaitAndDo(4.0f, [this] { firstLevelStep(); }));
+        permData->setInterstitialTime();
+        checkSettingsButtons();
+        permData->rateUsClicked = permData->rateus == 1;
+        applyDeviceClass();
+    } catch (const std::exception&) {
+        // The game goes on with whatever was done.
+    }
+}
+
+void GlobalManager::lookUpManagers() {
+    GameObject& self = gameObject();
+    gameButtonManager = self.getComponent<GameButtonManager>();
+    levelGenerator = self.getComponent<LevelGenerator>();
+    colorManager = self.getComponent<ColorManager>();
+    camController = self.getComponent<CamController>();
+    charManager = self.getComponent<CharacterManager>();
+    admostManager = self.getComponent<AdmostManager>();
+    permData = self.getComponent<PermData>();
+    goldManager = self.getComponent<GoldManager>();
+    soundManager = self.getComponent<SoundManager>();
+    tutorialManager = self.getComponent<TutorialManager>();
+    eventController = self.getComponent<EventController>();
+    rocketManager = self.getComponent<RocketManager>();
+    offlineEarningManager = self.getComponent<OfflineEarningManager>();
+}
+
+const char* GlobalManager::deviceClassOf(int width, int height) {
+    // The ratio is taken in single precision and compared with the double constants, so 1080 x 1920 (0.5625f)
+    // lands in no class and 1152 x 1920 in "semiBadTablet".
+    float ratio = static_cast<float>(width) / static_cast<float>(height);
+    double r = ratio;
+    if (r >= 0.62) return "badTablet";
+    if (r >= 0.58) return "semiBadTablet";
+    if (r >= 0.49 && r < 0.56) return "lowrisk";
+    return "none";
+}
+
+const char* GlobalManager::deviceClass() const {
+    if (isBadTablet) return "badTablet";
+    if (isSemiBadTablet) return "semiBadTablet";
+    if (lowriskTable) return "lowrisk";
+    return "none";
+}
+
+void GlobalManager::moveDownByWorldUnits(GameObject* obj, float worldUnits) {
+    if (!obj) return;
+    // Widgets live in canvas units (1080 x 1920 scaled to fit); a world unit is one camera-height share of it.
+    Camera* cam = Camera::main(scene());
+    if (!cam) return;
+    float w = static_cast<float>(engine().screenWidth()), h = static_cast<float>(engine().screenHeight());
+    float canvasScale = std::min(w / 1080.0f, h / 1920.0f);
+    float canvasPerWorld = (h / canvasScale) / cam->visibleHeight();
+    Vec3 p = obj->transform().localPosition();
+    obj->transform().setLocalPosition({p.x, p.y - worldUnits * canvasPerWorld, p.z});
+}
+
+void GlobalManager::applyDeviceClass() {
+    std::string cls = deviceClassOf(engine().screenWidth(), engine().screenHeight());
+    if (cls == "badTablet") {
+        isBadTablet = true;
+        admostManager->hideBanner();
+        GameObject& start = req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
+        start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
+        moveDownByWorldUnits(&start, 0.35f);
+        moveDownByWorldUnits(gameButtonManager->meleeButtonAd, 0.35f);
+        moveDownByWorldUnits(gameButtonManager->meleeButtonGold, 0.35f);
+        moveDownByWorldUnits(gameButtonManager->fireButtonAd, 0.35f);
+        moveDownByWorldUnits(gameButtonManager->fireButtonGold, 0.35f);
+    } else if (cls == "semiBadTablet") {
+        isSemiBadTablet = true;
+    } else if (cls == "lowrisk") {
+        lowriskTable = true;
+    }
+}
+
+void GlobalManager::firstLevelStep() {
+    levelStartBar->setActive(true);
+    topBar->setActive(true);
+    theGrid->setActive(true);
+    enemyGrid->setActive(true);
+    loader->gameObject().setActive(false);
+    afterWaitProcess();
+}
+
+void GlobalManager::afterWaitProcess() {
+    if (isBadTablet)
+        admostManager->hideBanner();
+    else
+        admostManager->showBanner();
+    gameButtonManager->refreshCharacterButtons(false);
+    initCharacterPos(false);
+    refeshLevelText();
+    tutorialManager->init();
+    if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
+    engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
+    permData->adFreqInSec = RemoteDataManager::getData("intfreq");
+    gameButtonManager->appearRocketButton();
+    offlineEarningManager->startupJobs();
+    rocketManager->init();
+}
+
+void GlobalManager::baseInit(bool isFailRetry) {
+    if (!isBadTablet) admostManager->showBanner();
+    levelGenerator->statueActivator();
+    refeshLevelText();
+    fightStarted = false;
+    charManager->destroyAndClearStage();
+    mainCamera()->transform().setPosition(initialCamPos);
+    levelGenerator->initLevel();
+    initCharacterPos(isFailRetry);
+    gameButtonManager->refreshCharacterButtons(true);
+    gameButtonManager->showButtons();
+    if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
+    gameButtonManager->appearRocketButton();
+}
+
+void GlobalManager::restartLevel() { baseInit(true); }
+
+void GlobalManager::initCharacterPos(bool isFailRetry) {
+    charManager->startMyArmy();
+    levelGenerator->initEnemy(permData->savedLevel, isFailRetry);
+    if (isFailRetry) levelGenerator->reduceEnemyHealth();
+}
+
+void GlobalManager::refeshLevelText() {
+    if (levelTxt) levelTxt->setText("LEVEL " + std::to_string(permData->savedLevel));
+}
+
+void GlobalManager::startFight() {
+    if (charManager->selected) return;
+    charManager->saveCurrentArmy();
+    fightStarted = true;
+    gameButtonManager->hideButtons();
+    AnimationManager::goForward(*mainCamera(), 1.0f, 1.5f);
+}
+
+void GlobalManager::nextLevel() {
+    levelGenerator->failCount = 0;
+    isFail = false;
+    try {
+        EventController::logEvent("finished_level_" + std::to_string(permData->savedLevel));
+    } catch (const std::exception&) {
+    }
+    admostManager->showInterstitialWithCheck();
+    permData->savedLevel = permData->savedLevel + 1;
+    permData->setSavedLevel();
+    eventController->trackLevel(permData->savedLevel);
+    if (permData->savedLevel == 3) eventController->trackTutorialCompleted();
+    baseInit(false);
+    gameButtonManager->showRateUs();
+    levelGenerator->wincount = levelGenerator->wincount + 1;
+}
+
+void GlobalManager::update() {
+    if (fightStarted) return;
+    if (GameObject* cam = mainCamera()) cam->transform().setPosition(initialCamPos);
+}
+
+std::string GlobalManager::numberFormatter(int32_t val) {
+    if (val >= 1000000) return std::to_string(val / 1000000) + "." + std::to_string((val % 1000000) / 100000) + "M";
+    if (val >= 1000) return std::to_string(val / 1000) + "." + std::to_string((val % 1000) / 100) + "k";
+    return std::to_string(val);
+}
+
+Routine GlobalManager::WaitAndDo(float time, std::function<void()> call) {
+    co_await Wait(time);
+    call();
+}
+
+void GlobalManager::shakeCam() { startRoutine(ShakeNow(0.15f, 0.2f)); }
+
+Routine GlobalManager::ShakeNow(float duration, float magnitude) {
+    GameObject* cam = mainCamera();
+    if (!cam) co_return;
+    Ref<GameObject> camRef(cam);
+    Vec3 origin = cam->transform().position();
+    float elapsed = 0;
+    while (elapsed < duration) {
+        if (!camRef) co_return;
+        float r1 = engine().random().range(-0.5f, 0.5f);
+        float r2 = engine().random().range(-0.5f, 0.5f);
+        camRef->transform().setPosition({origin.x + r1 * magnitude, origin.y + r2 * magnitude, origin.z});
+        elapsed += engine().time().deltaTime();
+        co_await NextFrame();
+    }
+    if (camRef) camRef->transform().setPosition(origin);
+}
+
+void GlobalManager::setgridPos() {
+    for (GameObject* grid : {enemyGrid, theGrid}) {
+        Vec3 p = grid->transform().position();
+        grid->transform().setPosition({p.x, p.y - 20.6f, p.z});
+    }
+}
+
+void GlobalManager::checkSettingsButtons() {
+    if (!gameButtonManager || !permData) return;
+    if (gameButtonManager->vibrationOff) gameButtonManager->vibrationOff->setActive(permData->vibration == 0);
+    if (gameButtonManager->soundsOff) gameButtonManager->soundsOff->setActive(permData->sound == 0);
+}
+
+void GlobalManager::deactivateGridLines() {
+    if (auto* sprite = theGrid ? theGrid->getComponent<SpriteRenderer>() : nullptr) sprite->setEnabled(false);
+}
+
+void GlobalManager::printIt(const std::string& val) { Log::write(val); }

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Vec3.h"
+
+class AdmostManager;
+class CamController;
+class CharacterManager;
+class ColorManager;
+class EventController;
+class GameButtonManager;
+class GoldManager;
+class LevelGenerator;
+class OfflineEarningManager;
+class PermData;
+class RocketManager;
+class Slider;
+class SoundManager;
+class Text;
+class TutorialManager;
+struct Template;
+
+// The game controller: owner of the level loop. One instance per game scene, reachable from everywhere as
+// GlobalManager::instance; the other managers are components of its own object.
+class GlobalManager : public Component {
+public:
+    GameObject* levelStartBar = nullptr;
+    GameObject* topBar = nullptr;
+    Slider* loader = nullptr;
+    bool isFail = false;
+    GameObject* konfetiArea = nullptr;
+    GameObject* goldEffect = nullptr;
+    const Template* goldTemplate = nullptr;
+    const Template* goldPatlama = nullptr;
+    GameObject* theGrid = nullptr;
+    GameObject* enemyGrid = nullptr;
+    static Ref<GlobalManager> instance;
+    LevelGenerator* levelGenerator = nullptr;
+    ColorManager* colorManager = nullptr;
+    CamController* camController = nullptr;
+    CharacterManager* charManager = nullptr;
+    GameButtonManager* gameButtonManager = nullptr;
+    PermData* permData = nullptr;
+    SoundManager* soundManager = nullptr;
+    AdmostManager* admostManager = nullptr;
+    GoldManager* goldManager = nullptr;
+    Text* levelTxt = nullptr;
+    TutorialManager* tutorialManager = nullptr;
+    EventController* eventController = nullptr;
+    RocketManager* rocketManager = nullptr;
+    OfflineEarningManager* offlineEarningManager = nullptr;
+    bool fightStarted = false;
+    Vec3 initialCamPos{};
+    bool isBadTablet = false;
+    bool isSemiBadTablet = false;
+    bool lowriskTable = false;
+
+    void nextLevel();
+    void restartLevel();
+    void baseInit(bool isFailRetry);
+    void initCharacterPos(bool isFailRetry);
+    void startFight();
+    void afterWaitProcess();
+    void setgridPos();
+    void checkSettingsButtons();
+    void refeshLevelText();
+    void deactivateGridLines();
+    static std::string numberFormatter(int32_t val);
+    Routine WaitAndDo(float time, std::function<void()> call);
+    void shakeCam();
+    Routine ShakeNow(float duration, float magnitude);
+    void printIt(const std::string& val);
+
+    // The device class of a screen: "badTablet", "semiBadTablet", "lowrisk" or "none".
+    static const char* deviceClassOf(int width, int height);
+    const char* deviceClass() const;
+    GameObject* mainCamera() const;
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    void startupSequence();
+    void lookUpManagers();
+    void applyDeviceClass();
+    void firstLevelStep();
+    void moveDownByWorldUnits(GameObject* obj, float worldUnits);
+};

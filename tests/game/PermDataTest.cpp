@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/PermData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/PrefStore.h"
+
+namespace {
+
+// One game run on a store file: an engine, a scene and an object carrying PermData. Dropping it runs no
+// shutdown step, as a killed process.
+class PermRun {
+public:
+    explicit PermRun(const std::filesystem::path& file) : engine_(1, 1080, 1920, true) {
+        std::string error;
+        store_ = PrefStore::open(file, &error);
+        EXPECT_TRUE(store_) << error;
+        engine_.setServices({.store = store_.get(), .clock = &clock_});
+        engine_.scenes().registerScene(1, [this](Scene& s) { data_ = s.createObject("data")->addComponent<PermData>(); });
+        engine_.scenes().loadNow(1);
+    }
+    PermData& data() { return *data_; }
+    PrefStore& store() { return *store_; }
+
+private:
+    LocalClock clock_ = LocalClock::virtualAt(DateTime::fromFields(2026, 6, 1, 10, 0, 0));
+    std::unique_ptr<PrefStore> store_;
+    Engine engine_;
+    PermData* data_ = nullptr;
+};
+
+class PermDataTest : public testing::Test {
+protected:
+    std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                 (std::string("permdata-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    void SetUp() override {
+        std::filesystem::remove(file);
+        std::filesystem::remove(file.string() + "-wal");
+        std::filesystem::remove(file.string() + "-shm");
+    }
+};
+
+}  // namespace
+
+TEST_F(PermDataTest, FirstRunGivesTheDefaults) {
+    PermRun run(file);
+    PermData& d = run.data();
+    d.init();
+    EXPECT_EQ(d.savedLevel, 1);
+    EXPECT_EQ(d.sound, 1);
+    EXPECT_EQ(d.vibration, 1);
+    EXPECT_EQ(d.consent, 0);
+    EXPECT_EQ(d.rateus, 0);
+    EXPECT_EQ(d.sessionStart, 0);
+    EXPECT_FALSE(d.lastOfflineEarningTime.has_value());
+    EXPECT_EQ(d.adFreqInSec, 90);
+    EXPECT_EQ(d.startAdLevel, 1);
+    EXPECT_TRUE(d.isInterstitialInit);
+    // init's reference point lies 15 seconds in the past.
+    EXPECT_EQ(d.interstitialTime.format(), "01.06.2026 09:59:45");
+    EXPECT_FALSE(run.store().has("savedLevel"));  // loading writes nothing
+}
+
+TEST_F(PermDataTest, EveryChangeIsStoredAtOnceAndSurvivesAKill) {
+    {
+        PermRun run(file);
+        PermData& d = run.data();
+        d.init();
+        d.soundsOff();
+        d.vibrationOff();
+        d.setConsent(2);
+        d.setRatedUs();
+        d.saveLastOfflineEarningTime("01.06.2026 10:00:00");
+        d.savedLevel = 7;  // changed without storing...
+        d.setSavedLevel();  // ...stores whatever the field holds
+    }  // dropped without any shutdown step
+    PermRun again(file);
+    PermData& d = again.data();
+    d.init();
+    EXPECT_EQ(d.sound, 0);
+    EXPECT_EQ(d.vibration, 0);
+    EXPECT_EQ(d.consent, 2);
+    EXPECT_EQ(d.rateus, 1);
+    EXPECT_EQ(d.savedLevel, 7);
+    EXPECT_EQ(d.lastOfflineEarningTime.value_or(""), "01.06.2026 10:00:00");
+}
+
+TEST_F(PermDataTest, SwitchingBackOnIsStoredToo) {
+    PermRun run(file);
+    PermData& d = run.data();
+    d.init();
+    d.soundsOff();
+    d.soundsOn();
+    d.vibrationOff();
+    d.vibrationOn();
+    EXPECT_EQ(run.store().getInt("sound", -1), 1);
+    EXPECT_EQ(run.store().getInt("vibration", -1), 1);
+}

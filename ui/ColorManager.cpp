@@ -1,0 +1,23 @@
+#include "ui/ColorManager.h"
+
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "levels/LevelGenerator.h"
+#include "platform/render/Material.h"
+
+const ColorTemplate& ColorManager::getLevelColor() const {
+    static const ColorTemplate fallback{};
+    if (templates.empty()) return fallback;
+    GlobalManager* gm = GlobalManager::instance.get();
+    int level = gm && gm->permData ? gm->permData->savedLevel : 1;
+    int period = gm && gm->levelGenerator && gm->levelGenerator->levelPeriod > 0 ? gm->levelGenerator->levelPeriod : 5;
+    int count = static_cast<int>(templates.size());
+    int index = ((level - 1) / period) % count;
+    if (index < 0) index += count;  // integer remainder keeps the sign; a level below 1 still finds a theme
+    return templates[index];
+}
+
+void ColorManager::setGradient(Material& material, Color color1, Color color2) {
+    material.setColor("_Color", color1);
+    material.setColor("_Color2", color2);
+}
