@@ -1,0 +1,349 @@
+#include "battle/CharAI.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "army/CellEntryRules.h"
+#include "army/CharStatus.h"
+#include "army/CharacterManager.h"
+#include "army/UnitCatalogue.h"
+#include "battle/BulletMover.h"
+#include "battle/CharAnim.h"
+#include "game/GlobalManager.h"
+#include "levels/LevelGenerator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "ui/SoundManager.h"
+#include "ui/Vibrate.h"
+
+namespace {
+
+constexpr float degreesPerRadian = 57.29578f;
+constexpr float targetCacheSeconds = 0.5f;
+constexpr float headingThreshold = 0.00001f;
+constexpr long hapticMs = 150;
+
+GlobalManager* controller() {
+    return GlobalManager::instance.get();
+}
+
+CharacterManager* army() {
+    GlobalManager* gm = controller();
+    return gm ? gm->charManager : nullptr;
+}
+
+SoundManager* sounds() {
+    GlobalManager* gm = controller();
+    return gm ? gm->soundManager : nullptr;
+}
+
+// Destroyed objects stay in the scene until the end of the frame; for the fight they are gone at once.
+bool alive(GameObject* obj) {
+    return obj && !obj->markedForDestroy();
+}
+
+float planarDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+Vec3 unitVector(Vec3 v) {
+    float len = v.length();
+    return len > headingThreshold ? v * (1.0f / len) : Vec3{};
+}
+
+// Fighters created in the same frame read the same virtual counter in a headless run; a stamp is therefore
+// never repeated within one game controller's life. A new controller (a new run) starts afresh, so equal runs
+// give equal identities.
+int64_t distinctStamp(int64_t t) {
+    static std::weak_ptr<GameObject> owner;
+    static int64_t last = LLONG_MIN;
+    const std::weak_ptr<GameObject>& now = GlobalManager::instance.objectHandle();
+    bool same = !owner.expired() && !owner.owner_before(now) && !now.owner_before(owner);
+    if (!same) {
+        owner = now;
+        last = LLONG_MIN;
+    }
+    if (t <= last) t = last + 1;
+    last = t;
+    return t;
+}
+
+}  // namespace
+
+int64_t CharAI::nanoTime() {
+    try {
+        GlobalManager* gm = controller();
+        if (!gm) throw std::runtime_error("no clock");
+        int64_t t = distinctStamp(gm->engine().time().counter());
+        // Wrap-around arithmetic as the identity has always been computed.
+        auto scaled = static_cast<int64_t>(static_cast<uint64_t>(t) * 10000u);
+        int64_t back = scaled / 10000;
+        return static_cast<int64_t>(static_cast<uint64_t>(back) * 100u);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void CharAI::awake() {
+    cloneId = std::to_string(nanoTime());
+}
+
+void CharAI::start() {
+    charAnim = gameObject().getComponent<CharAnim>();
+    rb = gameObject().getComponent<Rigidbody2D>();
+    name = (amIEnemy ? "enemy" : "ally") + cloneId;
+    gameObject().setName(name);
+    moveSpeed = me && me->isRocket ? 6.0f : 2.5f;
+}
+
+void CharAI::setMe(const Character& newMe) {
+    me = &newMe;
+    currentLife = newMe.life;
+    if (!newMe.isMelee) startRoutine(spawnProcess());
+}
+
+bool CharAI::hasTarget() const {
+    return alive(currentTarget.get());
+}
+
+GameObject* CharAI::getClosest() {
+    CharacterManager* cm = army();
+    if (!cm) return nullptr;
+    const std::vector<Ref<GameObject>>& opponents = amIEnemy ? cm->myArmy : cm->enemyArmy;
+    if (opponents.empty()) return nullptr;
+    double now = engine().time().time();
+    if (alive(lastClosestObject.get()) && now - lastCalledTime < targetCacheSeconds)
+        return lastClosestObject.get();
+
+    Vec3 here = transform().position();
+    GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const Ref<GameObject>& ref : opponents) {
+        GameObject* obj = ref.get();
+        if (!alive(obj) || obj->name().find(cloneId) != std::string::npos) continue;
+        float d = planarDistance(here, obj->transform().position());
+        if (d < bestDistance) {  // strictly: on a tie the earlier entry stays
+            bestDistance = d;
+            best = obj;
+        }
+    }
+    lastCalledTime = static_cast<float>(now);
+    lastClosestObject = best;
+    return best;
+}
+
+void CharAI::setTarget() {
+    currentTarget = getClosest();
+    if (!currentTarget) status = CharStatus::VICTORY;
+}
+
+void CharAI::update() {
+    if (!me) return;  // not placed by the army manager
+    GlobalManager* gm = controller();
+    if (status == CharStatus::IDLE && gm && gm->fightStarted) {
+        status = CharStatus::RUN;
+        if (me->isRocket)
+            if (SoundManager* s = sounds()) s->playRocket();
+    }
+    setTarget();
+    if (status == CharStatus::IDLE || !hasTarget()) return;
+
+    Vec3 targetPosition = currentTarget->transform().position();
+    turnTowards(targetPosition);
+    movement = unitVector(targetPosition - transform().position()).xy();
+}
+
+void CharAI::turnTowards(Vec3 targetPosition) {
+    Vec3 here = transform().position();
+    float wanted = std::atan2(targetPosition.y - here.y, targetPosition.x - here.x) * degreesPerRadian;
+    float current = rb ? rb->rotation() : transform().rotation();
+    float factor = std::clamp(rotSpeed * engine().time().deltaTime(), 0.0f, 1.0f);
+    // The short way round: the difference wrapped into [0, 360], then taken as negative above 180.
+    float delta = std::fmod(wanted - current, 360.0f);
+    if (delta < 0) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    float next = current + delta * factor;
+    if (rb)
+        rb->moveRotation(next);
+    else
+        transform().setRotation(next);
+}
+
+void CharAI::fixedUpdate() {
+    if (!me) return;
+    if (hasTarget())
+        targetDistance = planarDistance(transform().position(), currentTarget->transform().position());
+    if (me->isMelee && status == CharStatus::ATTACK && targetDistance >= me->standDistance)
+        status = CharStatus::RUN;
+
+    if ((me->isMelee || me->isRocket) && status == CharStatus::RUN) {
+        if (rb) rb->clearConstraints();
+        move(movement);
+        if (targetDistance < me->standDistance) {
+            status = CharStatus::ATTACK;
+            if (charAnim) charAnim->restartCR();
+            if (me->isRocket) hit();
+        }
+    } else if (!me->isMelee && status == CharStatus::RUN) {
+        status = CharStatus::ATTACK;  // ranged fighters never walk
+    } else if (rb) {
+        rb->setFreezePosition(true);
+    }
+}
+
+void CharAI::move(Vec2 direction) {
+    Vec2 step = direction * (moveSpeed * engine().time().deltaTime());
+    if (rb) {
+        rb->movePosition(rb->position() + step);
+    } else {
+        Vec3 p = transform().position();
+        transform().setPosition({p.x + step.x, p.y + step.y, p.z});
+    }
+}
+
+void CharAI::hit() {
+    if (hasTarget())
+        if (CharAI* target = currentTarget->getComponent<CharAI>()) target->getHit(*me);
+    if (me && me->isRocket) endRocket();
+}
+
+void CharAI::endRocket() {
+    try {
+        CharacterManager* cm = army();
+        if (!cm) throw std::runtime_error("no army manager");
+        cm->appearDestroyRocketEffect(&gameObject());
+        cm->destroyChar(&gameObject());
+        if (GlobalManager* gm = controller()) gm->shakeCam();
+        Vibrate::vibrate(hapticMs);
+    } catch (const std::exception& e) {
+        Log::write(std::string("CharAI: rocket clean-up failed: ") + e.what());
+    }
+}
+
+void CharAI::getHit(const Character& hitterMe) {
+    Vibrate::vibrate(hapticMs);
+    if (!me || !me->isRocket) shake(0.08f, 0.1f);
+    int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
+    int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;
+    currentLife -= damage;
+    if (SoundManager* s = sounds()) s->playHit();
+    if (currentLife <= 0) die();
+}
+
+void CharAI::die() {
+    CharacterManager* cm = army();
+    if (!cm) {
+        scene().destroy(&gameObject());
+        return;
+    }
+    cm->appearDestroyEffect(&gameObject());
+    cm->destroyChar(&gameObject());
+}
+
+bool CharAI::isLastEvol() const {
+    CharacterManager* cm = army();
+    if (!me || !cm) return false;
+    auto length = static_cast<int32_t>(me->isMelee ? cm->meleeChars.size() : cm->fireChars.size());
+    return UnitCatalogue::isLastLevel(me->id, me->isMelee, length);
+}
+
+void CharAI::shake(float duration, float magnitude) {
+    startRoutine(ShakeNow(duration, magnitude));
+}
+
+Routine CharAI::ShakeNow(float duration, float magnitude) {
+    Vec3 origin = transform().position();
+    float elapsed = 0;
+    while (elapsed < duration) {
+        float rx = engine().random().range(-0.5f, 0.5f);
+        float ry = engine().random().range(-0.5f, 0.5f);
+        transform().setPosition(
+            {origin.x + rx * magnitude, origin.y + ry * magnitude, transform().position().z});
+        elapsed += engine().time().deltaTime();
+        co_await NextFrame();
+    }
+    transform().setPosition({origin.x, origin.y, transform().position().z});
+}
+
+Routine CharAI::spawnProcess() {
+    for (;;) {
+        co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
+        try {
+            if (status == CharStatus::ATTACK) {
+                if (SoundManager* s = sounds()) s->playFire();
+                if (namluCount > 0) spawner(namlu, firePoint);
+                if (namluCount > 1) spawner(namlu2, firePoint2);
+                if (namluCount > 2) spawner(namlu3, firePoint3);
+                if (namluCount > 3) spawner(namlu4, firePoint4);
+            }
+        } catch (const std::exception& e) {
+            Log::write(std::string("----->  ") + e.what());
+        }
+    }
+}
+
+void CharAI::spawner(GameObject* barrel, GameObject* point) {
+    if (!point || !barrel || !barrel->parent() || !barrel->parent()->activeInHierarchy()) return;
+    if (!me || !me->bulletTemplate) throw std::runtime_error("no projectile template for " + name);
+    timeBtwShots = me->timeBtwBullets;
+
+    Vec3 muzzle = point->transform().position();
+    GlobalManager* gm = controller();
+    GameObject* container = gm && gm->levelGenerator ? gm->levelGenerator->spawnAreaBullets : nullptr;
+    GameObject* bullet = scene().instantiate(*me->bulletTemplate, {muzzle.x, muzzle.y, 0}, 0, container);
+    bullet->setName("b_" + name);
+    BulletMover* mover = bullet->getComponent<BulletMover>();
+    if (!mover)
+        throw std::runtime_error("projectile template without BulletMover: " + me->bulletTemplate->name);
+    mover->direction = unitVector(muzzle - barrel->transform().position());
+    mover->speed = me->bulletSpeed;
+    mover->owner = me;
+    mover->amIEnemy = amIEnemy;
+    Vec3 s = bullet->transform().localScale();
+    bullet->transform().setLocalScale({me->bulletScale, me->bulletScale, s.z});
+}
+
+void CharAI::onTriggerEnter(Collider2D& other) {
+    GameObject& obj = other.gameObject();
+    if (obj.tag().find("bullet") != std::string::npos) {
+        onBullet(obj);
+        return;
+    }
+    if (!amIEnemy && obj.tag() == "cell") {
+        GameObject* grid = obj.parent() ? obj.parent()->parent() : nullptr;
+        if (!grid || !grid->compareTag("enemygrid")) enterCell(obj);
+    }
+}
+
+void CharAI::onBullet(GameObject& bullet) {
+    try {
+        BulletMover* b = bullet.getComponent<BulletMover>();
+        if (!b) throw std::runtime_error("no BulletMover");
+        bool fromOtherSide = amIEnemy ? !b->amIEnemy : b->amIEnemy;
+        if (!fromOtherSide) return;
+        if (b->hitCount <= 0) {
+            if (!b->owner) throw std::runtime_error("projectile without owner");
+            getHit(*b->owner);
+            b->hitCount++;
+        }
+        CharacterManager* cm = army();
+        if (cm && cm->hitEffect) scene().instantiate(*cm->hitEffect, bullet.transform().position(), 0);
+        scene().destroy(&bullet);
+    } catch (const std::exception&) {
+        Log::write("Er: " + bullet.tag());
+    }
+}
+
+void CharAI::enterCell(GameObject& cell) {
+    CellEntryRules::apply(*this, cell);
+}

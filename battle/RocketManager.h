@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+class Text;
+
+// The player's rocket stock, kept under "currentRockets", its counter text on the rocket button, and the
+// button's action that spends one rocket to place it on a free cell of the player's grid. Lives on the game
+// controller's object; init() is called once by the controller's start-up.
+class RocketManager : public Component {
+  public:
+    int32_t currentRockets = 0;
+    Text* text = nullptr;  // the counter; may be absent
+
+    // The stored stock, or the remote "rocketstartup" when none is stored yet.
+    void init();
+    void setText();
+    void save();
+    void increaseRocket(int32_t val);
+    void decreaseRocket();
+    // Nothing with an empty stock; nothing spent when no cell is free.
+    void buttonAction();
+};

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/AnimationManager.h"
+#include "battle/OpenAnim.h"
+#include "tests/game/BattleTestWorld.h"
+
+using battletest::World;
+
+namespace {
+
+float wrapped(float degrees) {
+    float r = std::fmod(degrees, 360.0f);
+    return r < 0 ? r + 360 : r;
+}
+
+GameObject* idleFighter(World& w, int idleKind, float triggFreq) {
+    battletest::FighterLook look;
+    look.triggFreq = triggFreq;
+    GameObject* f = w.spawn(w.ranged(0, 100, 0, 1, look), false, {0, 0});
+    f->getComponent<CharAnim>()->idleAnim = idleKind;
+    w.spawn(w.ranged(0, 100, 0), true, {0, 3});  // someone to face, so the fighter stays IDLE
+    return f;
+}
+
+}  // namespace
+
+TEST(CharAnimCycle, ANewFighterAnimatesOnlyAfterOneFullWaitThenEveryCycle) {
+    World w;
+    GameObject* f = idleFighter(w, 4, 1.0f);
+    GameObject* weapon = f->getComponent<CharAnim>()->charParts[1];
+    int firstChange = -1, secondChange = -1;
+    Vec3 rest = weapon->transform().localScale();
+    bool pulsing = false;
+    for (int frame = 1; frame <= 130; ++frame) {
+        w.step();
+        bool now = weapon->transform().localScale() != rest;
+        if (now && !pulsing) (firstChange < 0 ? firstChange : secondChange) = frame;
+        pulsing = now;
+    }
+    EXPECT_NEAR(firstChange, 62, 2) << "one wait of triggFreq, then the pulse's first frame";
+    EXPECT_NEAR(secondChange - firstChange, 60, 1);
+}
+
+TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
+    struct Case {
+        int kind;
+        bool moves;
+    };
+    for (Case c : {Case{2, true}, Case{3, true}, Case{4, true}, Case{0, false}, Case{6, false}}) {
+        World w;
+        GameObject* f = idleFighter(w, 0, 10);
+        CharAnim* anim = f->getComponent<CharAnim>();
+        GameObject* weapon = anim->charParts[1];
+        w.step();
+        Vec3 rest = weapon->transform().localScale();
+        anim->startAnim(c.kind);
+        w.frames(7);
+        EXPECT_EQ(weapon->transform().localScale() != rest, c.moves) << "kind " << c.kind;
+        w.seconds(0.7);
+        Vec3 after = weapon->transform().localScale();
+        EXPECT_NEAR(after.x, rest.x, 1e-4) << "kind " << c.kind;
+        EXPECT_NEAR(after.y, rest.y, 1e-4) << "kind " << c.kind;
+    }
+}
+
+TEST(CharAnimKinds, TheSwingGoesOutBothWaysAndBackToTheFightersOwnAngle) {
+    World w;
+    GameObject* f = idleFighter(w, 0, 10);
+    CharAnim* anim = f->getComponent<CharAnim>();
+    w.step();
+    EXPECT_EQ(anim->startRotation, 90);
+    GameObject* body = anim->charParts[0];
+    anim->lefToRightAnim();
+    w.seconds(0.2);
+    EXPECT_NEAR(wrapped(body->transform().rotation()), 60, 0.5);
+    w.seconds(0.2);
+    EXPECT_NEAR(wrapped(body->transform().rotation()), 120, 0.5);
+    w.seconds(0.25);
+    EXPECT_NEAR(wrapped(body->transform().rotation()), 90, 0.5);
+}
+
+TEST(CharAnimKinds, AnEnemysOwnAngleIsTakenInto0To360) {
+    World w;
+    GameObject* e = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
+    w.step();
+    EXPECT_EQ(e->getComponent<CharAnim>()->startRotation, 270);
+}
+
+TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
+    World w;
+    GameObject* button = w.scene().createObject("rocketButton");
+    AnimationManager::appearFromZero(*button, 1, 1, 1, 0.3f, 1);
+    EXPECT_EQ(button->transform().localScale(), Vec3{});
+    w.seconds(0.95);
+    EXPECT_EQ(button->transform().localScale(), Vec3{}) << "held at zero for 1 s";
+    w.seconds(0.4);
+    EXPECT_EQ(button->transform().localScale(), Vec3::one());
+
+    GameObject* cam = w.scene().createObject("thing");
+    AnimationManager::goForward(*cam, 1.0f, 1.5f);
+    w.seconds(1.05);
+    EXPECT_NEAR(cam->transform().position().y, 1.5f, 1e-4);
+
+    GameObject* panel = w.scene().createObject("panel");
+    panel->setActive(false);
+    OpenAnim* open = panel->addComponent<OpenAnim>();
+    open->scalex = open->scaley = open->scalez = 2;
+    panel->setActive(true);
+    EXPECT_EQ(panel->transform().localScale(), Vec3{});
+    w.seconds(0.3);
+    EXPECT_NEAR(panel->transform().localScale().x, 2.1f, 0.02f);
+    w.seconds(0.35);
+    EXPECT_EQ(panel->transform().localScale(), (Vec3{2, 2, 2}));
+}
+
+TEST(Effects, AnEffectPlaysThenRemovesItself) {
+    World w;
+    GameObject* fx = w.scene().instantiate(w.hitTemplate, {1, 1, 0}, 0);
+    Ref<GameObject> ref(fx);
+    SpriteRenderer* sprite = fx->getComponent<SpriteRenderer>();
+    w.step();
+    float early = fx->transform().localScale().x;
+    w.seconds(0.2);
+    EXPECT_GT(fx->transform().localScale().x, early) << "grows";
+    EXPECT_LT(sprite->color.a, 1) << "fades";
+    w.seconds(0.25);
+    EXPECT_FALSE(ref);
+}

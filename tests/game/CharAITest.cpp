@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/game/BattleTestWorld.h"
+
+using battletest::World;
+
+namespace {
+
+float wrapped(float degrees) {
+    float r = std::fmod(degrees, 360.0f);
+    return r < 0 ? r + 360 : r;
+}
+
+// Frames (counted from the call) at which the fighter's life dropped, over n frames.
+std::vector<int> lifeDrops(World& w, CharAI& victim, int n) {
+    std::vector<int> at;
+    int life = victim.currentLife;
+    for (int f = 1; f <= n; ++f) {
+        w.step();
+        if (victim.currentLife < life) at.push_back(f);
+        life = victim.currentLife;
+    }
+    return at;
+}
+
+// Steps until the fighter reaches the status; returns the number of frames, or -1.
+int framesUntil(World& w, CharAI& ai, int status, int limit = 600) {
+    for (int f = 1; f <= limit; ++f) {
+        w.step();
+        if (ai.status == status) return f;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(CharAITarget, TiesGoToTheEarlierListEntryAndStrictlyCloserWins) {
+    struct Case {
+        float secondX;  // the first list entry stands at x = 3
+        int expected;   // index in the enemy list
+    };
+    for (Case c : {Case{-3, 0}, Case{-2.999f, 1}, Case{3, 0}}) {
+        World w;
+        Character& dummy = w.ranged(0, 100, 0);
+        GameObject* ally = w.spawn(dummy, false, {0, 0});
+        w.spawn(dummy, true, {3, 0});
+        w.spawn(dummy, true, {c.secondX, 0});
+        w.step();
+        EXPECT_EQ(World::ai(ally).currentTarget.get(), w.cm->enemyArmy[c.expected].get()) << c.secondX;
+    }
+}
+
+TEST(CharAITarget, KeepsItsTargetForHalfASecondUnlessTheTargetIsDestroyed) {
+    World w;
+    Character& dummy = w.ranged(0, 100, 0);
+    GameObject* ally = w.spawn(dummy, false, {0, 0});
+    GameObject* far = w.spawn(dummy, true, {3, 0});
+    w.step();
+    CharAI& ai = World::ai(ally);
+    ASSERT_EQ(ai.currentTarget.get(), far);
+    double searchedAt = ai.lastCalledTime;
+
+    GameObject* near = w.spawn(dummy, true, {1, 0});
+    while (w.engine->time().time() - searchedAt < 0.48) {
+        w.step();
+        ASSERT_EQ(ai.currentTarget.get(), far) << "switched before 0.5 s at t=" << w.engine->time().time();
+    }
+    w.frames(3);
+    EXPECT_EQ(ai.currentTarget.get(), near) << "the closer enemy is taken once the cache is 0.5 s old";
+
+    // A destroyed target is searched again on the next frame, cache or not.
+    GameObject* third = w.spawn(dummy, true, {2, 0});
+    w.cm->destroyChar(near);
+    w.step();
+    EXPECT_EQ(ai.currentTarget.get(), third);
+}
+
+TEST(CharAITarget, AFighterWithNobodyToFightIsVictoriousForGood) {
+    World w;
+    Character& shooter = w.ranged(10, 100, 1);
+    GameObject* ally = w.spawn(shooter, false, {0, 0});
+    w.step();
+    CharAI& ai = World::ai(ally);
+    EXPECT_EQ(ai.status, CharStatus::VICTORY) << "before the fight, with an empty enemy list";
+
+    // An enemy added later is turned to but never fought.
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+    w.startFight();
+    w.seconds(3);
+    EXPECT_EQ(ai.status, CharStatus::VICTORY);
+    EXPECT_EQ(ai.currentTarget.get(), enemy);
+    EXPECT_EQ(w.projectiles(), 0);
+    EXPECT_EQ(World::ai(enemy).currentLife, 100);
+}
+
+TEST(CharAIMotion, TurnsTheShortWayByTheClampedFactor) {
+    struct Case {
+        float frameSeconds;
+        float expected;
+    };
+    // 15 x 1/60 = 0.25 of the 20 degrees from 350 to 10; a frame of 0.1 s clamps the factor to 1.
+    for (Case c : {Case{1.0f / 60, 355}, Case{0.1f, 10}}) {
+        World w;
+        Character& dummy = w.ranged(0, 100, 0);
+        GameObject* ally = w.spawn(dummy, false, {0, 0});
+        float rad = 10 / 57.29578f;
+        w.spawn(dummy, true, {5 * std::cos(rad), 5 * std::sin(rad)});
+        ally->transform().setRotation(350);
+        w.startFight();
+        w.step(c.frameSeconds);  // the update asks for the new angle
+        w.step(0.02f);           // exactly one physics step applies it
+        EXPECT_NEAR(wrapped(ally->transform().rotation()), c.expected, 0.01) << "frame " << c.frameSeconds;
+    }
+}
+
+TEST(CharAIMotion, AttacksOnlyStrictlyInsideTheStandDistance) {
+    struct Case {
+        float distance;
+        int status;
+    };
+    for (Case c : {Case{1.0f, CharStatus::RUN}, Case{0.99f, CharStatus::ATTACK}}) {
+        World w;
+        GameObject* ally = w.spawn(w.melee(1, 100, 1.0f), false, {0, 0});
+        w.spawn(w.ranged(0, 100, 0), true, {0, c.distance});
+        w.step();
+        World::ai(ally).moveSpeed = 0;  // stands where it is: the distance stays exact
+        w.startFight();
+        w.frames(10);
+        EXPECT_EQ(World::ai(ally).status, c.status) << "distance " << c.distance;
+    }
+}
+
+TEST(CharAIMotion, AMeleeFighterWhoseTargetStepsBackToTheStandDistanceRunsAgain) {
+    World w;
+    GameObject* ally = w.spawn(w.melee(0, 100, 1.0f), false, {0, 0});
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
+    w.step();
+    CharAI& ai = World::ai(ally);
+    ai.moveSpeed = 0;
+    w.startFight();
+    w.frames(5);
+    ASSERT_EQ(ai.status, CharStatus::ATTACK);
+    enemy->transform().setPosition({0, 1.0f, 0});
+    w.frames(3);
+    EXPECT_EQ(ai.status, CharStatus::RUN);
+}
+
+TEST(CharAIMotion, MeleeWalksUpAtItsSpeedAndStandsFrozenWhileAttacking) {
+    World w;
+    GameObject* ally = w.spawn(w.melee(0, 100, 1.0f), false, {0, -3});
+    w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+    w.startFight();
+    w.frames(2);
+    float y0 = ally->transform().position().y;
+    w.seconds(1);
+    EXPECT_NEAR(ally->transform().position().y - y0, 2.5f, 0.1f) << "2.5 world units per second";
+    ASSERT_GT(framesUntil(w, World::ai(ally), CharStatus::ATTACK), 0);
+    Vec3 at = ally->transform().position();
+    w.seconds(1);
+    EXPECT_NEAR(ally->transform().position().y, at.y, 0.06f) << "frozen while attacking (shakes aside)";
+}
+
+TEST(CharAIStrike, FirstMeleeHitLandsAfterTheLungeThenEveryAttackCycle) {
+    World w;
+    GameObject* ally = w.spawn(w.melee(3, 100, 1.0f), false, {0, 0});
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
+    w.startFight();
+    int toAttack = framesUntil(w, World::ai(ally), CharStatus::ATTACK);
+    ASSERT_GT(toAttack, 0);
+    std::vector<int> drops = lifeDrops(w, World::ai(enemy), 150);
+    ASSERT_GE(drops.size(), 3u);
+    EXPECT_NEAR(drops[0], 12, 1) << "0.2 s after reaching ATTACK";
+    EXPECT_NEAR(drops[1] - drops[0], 48, 1) << "then every 0.8 s";
+    EXPECT_NEAR(drops[2] - drops[1], 48, 1);
+    EXPECT_EQ(World::ai(enemy).currentLife, 100 - 3 * static_cast<int>(drops.size()));
+}
+
+TEST(CharAIStrike, ALungeWhoseTargetFallsOrChangesDealsNothing) {
+    World w;
+    GameObject* ally = w.spawn(w.melee(3, 100, 1.0f), false, {0, 0});
+    GameObject* first = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
+    GameObject* other = w.spawn(w.ranged(0, 100, 0), true, {0, 4});
+    w.startFight();
+    ASSERT_GT(framesUntil(w, World::ai(ally), CharStatus::ATTACK), 0);
+    w.frames(5);  // mid-lunge
+    w.cm->destroyChar(first);
+    w.frames(10);  // the lunge ends: the target in force is now another fighter
+    EXPECT_EQ(World::ai(ally).currentTarget.get(), other);
+    EXPECT_EQ(World::ai(other).currentLife, 100);
+    EXPECT_EQ(w.objectsNamed("hitEffect"), 0);
+}
+
+TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
+    struct Case {
+        bool melee;
+        int attack, namluCount, expected;
+    };
+    for (Case c : {Case{true, 7, 2, 7}, Case{false, 7, 2, 3}, Case{false, 7, 0, 7}, Case{false, 7, 4, 1},
+                   Case{false, -7, 2, -3}}) {
+        World w;
+        GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
+        Character hitter;
+        hitter.isMelee = c.melee;
+        hitter.attack = c.attack;
+        hitter.namluCount = c.namluCount;
+        World::ai(victim).getHit(hitter);
+        EXPECT_EQ(World::ai(victim).currentLife, 100 - c.expected)
+            << "melee " << c.melee << " attack " << c.attack << " barrels " << c.namluCount;
+    }
+}
+
+TEST(CharAIDamage, DeathAtZeroLifeRemovesTheFighterWithItsEffect) {
+    World w;
+    GameObject* victim = w.spawn(w.ranged(0, 5, 0), true, {0, 0});
+    w.spawn(w.ranged(0, 5, 0), false, {0, -3});
+    Character hitter;
+    hitter.attack = 5;
+    World::ai(victim).getHit(hitter);
+    EXPECT_TRUE(victim->markedForDestroy());
+    EXPECT_TRUE(w.cm->enemyArmy.empty());
+    EXPECT_EQ(w.objectsNamed("destroyEffect"), 1);
+    EXPECT_EQ(w.count("WIN!"), 1);
+    EXPECT_EQ(w.os.takeHaptics(), 2) << "one pulse for the hit, one for the removal";
+}
+
+TEST(CharAIFire, ProjectilesCarryOneBarrelsShareOfTheAttack) {
+    struct Case {
+        int attack, recordBarrels, templateBarrels, lossPerVolley;
+    };
+    for (Case c : {Case{7, 2, 2, 6}, Case{7, 0, 1, 7}}) {
+        World w;
+        battletest::FighterLook look;
+        look.barrels = c.templateBarrels;
+        w.spawn(w.ranged(c.attack, 100, c.recordBarrels, 1, look), false, {0, -2});
+        GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
+        w.startFight();
+        w.seconds(1.6);  // the first volley leaves after 1 s and flies 4 units at 8 per second
+        EXPECT_EQ(World::ai(enemy).currentLife, 100 - c.lossPerVolley) << "attack " << c.attack;
+    }
+}
+
+TEST(CharAIFire, FiringCyclesComeEverySecondUntilTheFirstShotThenByTheRecord) {
+    struct Case {
+        float timeBtwBullets;
+        std::vector<int> expectedGaps;  // frames between volleys
+    };
+    for (const Case& c : {Case{0, {60, 60, 60}}, Case{0.5f, {30, 30, 30}}}) {
+        World w;
+        GameObject* shooter = w.spawn(w.ranged(1, 100, 1, c.timeBtwBullets), false, {0, -2});
+        w.spawn(w.ranged(0, 1000, 0), true, {0, 3.5f});
+        w.startFight();
+        std::vector<int> shots;
+        int before = 0;
+        for (int f = 1; f <= 300; ++f) {
+            w.step();
+            int now = w.projectiles();
+            if (now > before) shots.push_back(f);
+            before = now;
+        }
+        ASSERT_GE(shots.size(), 4u) << c.timeBtwBullets;
+        EXPECT_NEAR(shots[0], 60, 2) << "the first cycle waits 1 s";
+        for (size_t i = 0; i < c.expectedGaps.size(); ++i)
+            EXPECT_NEAR(shots[i + 1] - shots[i], c.expectedGaps[i], 1) << c.timeBtwBullets << " gap " << i;
+        (void)shooter;
+    }
+}
+
+TEST(CharAIFire, ABarrelWhoseParentIsInactiveDoesNotFire) {
+    World w;
+    GameObject* shooter = w.spawn(w.ranged(8, 100, 2), false, {0, -2});
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
+    shooter->find("gun1")->setActive(false);
+    w.startFight();
+    w.seconds(1.05);
+    EXPECT_EQ(w.projectiles(), 1) << "barrel 2 still fires";
+    w.seconds(1);
+    EXPECT_EQ(World::ai(enemy).currentLife, 100 - 4) << "one projectile of 8 / 2 from the first volley";
+}
+
+TEST(CharAIContact, OwnSideProjectilesPassThrough) {
+    World w;
+    w.spawn(w.ranged(10, 100, 1), false, {0, -4});
+    GameObject* friendInTheWay = w.spawn(w.ranged(0, 100, 0), false, {0, -1});
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+    World::ai(friendInTheWay).currentLife = 100;
+    w.startFight();
+    w.seconds(2);
+    EXPECT_EQ(World::ai(friendInTheWay).currentLife, 100);
+    EXPECT_EQ(World::ai(enemy).currentLife, 90);
+}
+
+TEST(CharAIContact, AProjectileTouchingTwoEnemiesInOneStepDamagesOnlyOne) {
+    World w;
+    w.spawn(w.ranged(10, 100, 1), false, {0, -3});
+    GameObject* a = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
+    GameObject* b = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
+    w.startFight();
+    int effects = 0;
+    for (int f = 0; f < 120; ++f) {
+        w.step();
+        effects = std::max(effects, w.objectsNamed("hitEffect"));
+    }
+    EXPECT_EQ(World::ai(a).currentLife + World::ai(b).currentLife, 190);
+    EXPECT_EQ(effects, 2) << "both contacts show the hit effect";
+}
+
+TEST(CharAIContact, ABrokenProjectileIsLoggedAndIgnored) {
+    World w;
+    GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
+    w.spawn(w.ranged(0, 100, 0), false, {0, -3});
+    Template junk{"junk", [](Scene& s) {
+                      GameObject* o = s.createObject("junk");
+                      o->setTag("bulletish");
+                      o->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+                      o->addComponent<CircleCollider2D>();
+                      return o;
+                  }};
+    w.step();
+    w.scene().instantiate(junk, {0, 0, 0});
+    w.frames(3);
+    EXPECT_EQ(w.count("Er: bulletish"), 1);
+    EXPECT_EQ(World::ai(enemy).currentLife, 100);
+}
+
+TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
+    World w;
+    Character& dummy = w.ranged(0, 100, 0);
+    GameObject* a = w.spawn(dummy, false, {0, -1});
+    GameObject* b = w.spawn(dummy, false, {1, -1});
+    GameObject* e = w.spawn(dummy, true, {0, 1});
+    w.step();
+    EXPECT_NE(World::ai(a).cloneId, World::ai(b).cloneId);
+    EXPECT_EQ(a->name(), "ally" + World::ai(a).cloneId);
+    EXPECT_EQ(World::ai(e).name, "enemy" + World::ai(e).cloneId);
+    EXPECT_EQ(e->name(), World::ai(e).name);
+    EXPECT_EQ(World::ai(a).cloneId.substr(World::ai(a).cloneId.size() - 2), "00");
+    EXPECT_EQ(World::ai(a).moveSpeed, 2.5f);
+}
