@@ -1,0 +1,90 @@
+#include "economy/GoldManager.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "army/CharacterManager.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/PrefStore.h"
+#include "platform/widgets/Text.h"
+
+namespace {
+
+void show(Text* text, int32_t value) {
+    if (text) text->setText(GlobalManager::numberFormatter(value));
+}
+
+// Prices grow with the counters; wrap-around is the 32-bit arithmetic of the counters themselves.
+int32_t times(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// A balance never wraps round: it stops at the ends of the 32-bit range.
+int32_t added(int32_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void GoldManager::init() {
+    PrefStore& store = engine().store();
+    gold = store.has("gold") ? store.getInt("gold", startGold) : startGold;
+    setCosts();
+    setText();
+    setButtonTexts();
+}
+
+void GoldManager::setCosts() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    CharacterManager* army = gm ? gm->charManager : nullptr;
+    if (!army) return;
+    meleeCost = times(army->meleeCreate, pricePerPurchase);
+    fireCost = times(army->fireCreate, pricePerPurchase);
+}
+
+void GoldManager::setText() {
+    show(goldText, gold);
+}
+
+void GoldManager::setButtonTexts() {
+    setCosts();
+    show(meleeButtonGoldText, meleeCost);
+    show(fireButtonGoldText, fireCost);
+}
+
+void GoldManager::saveGold() {
+    engine().store().setInt("gold", gold);
+}
+
+void GoldManager::increaseGold(int32_t val) {
+    gold = added(gold, val);
+    saveGold();
+    setText();
+}
+
+void GoldManager::decreaseGold(int32_t val) {
+    gold = added(gold, -static_cast<int64_t>(val));
+    saveGold();
+    setText();
+}
+
+int32_t GoldManager::victoryPayment(int32_t meleePrice, int32_t firePrice) {
+    int64_t sum = static_cast<int64_t>(meleePrice) + firePrice;
+    return sum < 300 ? 100 : static_cast<int32_t>(sum / 3);
+}
+
+int32_t GoldManager::defeatPayment(int32_t meleePrice, int32_t firePrice) {
+    int32_t most = std::max(meleePrice, firePrice);
+    return most < 150 ? 50 : most / 3;
+}
+
+int32_t GoldManager::getLevelEndEarn() {
+    victoryEarn = victoryPayment(meleeCost, fireCost);
+    return victoryEarn;
+}
+
+int32_t GoldManager::getLevelFailEarn() {
+    failEarn = defeatPayment(meleeCost, fireCost);
+    return failEarn;
+}

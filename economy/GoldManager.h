@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+class Text;
+
+// The player's gold: balance, fighter prices from the purchase counters, the level-end payments.
+// A component of the game controller's object; init runs once at start-up, after the army manager's init.
+// The balance is stored under "gold" in the same call that changes it.
+class GoldManager : public Component {
+  public:
+    static constexpr int32_t startGold = 50;
+    static constexpr int32_t pricePerPurchase = 50;
+
+    Text* meleeButtonGoldText = nullptr;
+    Text* fireButtonGoldText = nullptr;
+    Text* goldText = nullptr;
+    int32_t gold = 50;
+    int32_t victoryEarn = 100;
+    int32_t failEarn = 50;
+    int32_t meleeCost = 50;
+    int32_t fireCost = 50;
+
+    void init();
+    void setCosts();
+    void setText();
+    void setButtonTexts();
+    bool isMeleeAd() const { return gold < meleeCost; }
+    bool isFireAd() const { return gold < fireCost; }
+    void saveGold();
+    void increaseGold(int32_t val);
+    void decreaseGold(int32_t val);
+    int32_t getLevelEndEarn();
+    int32_t getLevelFailEarn();
+
+    // The payments for given prices.
+    static int32_t victoryPayment(int32_t meleePrice, int32_t firePrice);
+    static int32_t defeatPayment(int32_t meleePrice, int32_t firePrice);
+};

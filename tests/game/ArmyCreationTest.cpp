@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ArmyTestScene.h"
+
+namespace {
+
+TEST(ArmyClampTest, IndexIsLimitedByTheShorterCatalogue) {
+    struct Case {
+        int index;
+        int expected;
+    };
+    // Catalogues of 6 melee and 8 ranged levels.
+    for (Case c : {Case{7, 5}, Case{5, 5}, Case{4, 4}, Case{0, 0}, Case{-1, 0}, Case{1000, 5}})
+        EXPECT_EQ(CharacterManager::clampIndex(c.index, 6, 8), c.expected) << c.index;
+    EXPECT_EQ(CharacterManager::clampIndex(7, 8, 6), 5);
+}
+
+class ArmyCreationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { game.load(); }
+    ArmyTestScene game{6, 8};
+};
+
+TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
+    struct Case {
+        int index;
+        bool scaled;
+        int expectedId;
+    };
+    // With a size factor the index is used as given: 7 is the last ranged level, -1 is no level at all.
+    for (Case c : {Case{7, false, 1005}, Case{-1, false, 1000}, Case{7, true, 1007}}) {
+        GameObject* f = c.scaled ? game.army->generateFire(c.index, false, "22", 1.0f)
+                                 : game.army->generateFire(c.index, false, "22");
+        EXPECT_EQ(ArmyTestScene::ai(f).me->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
+    }
+    size_t before = game.army->enemyArmy.size();
+    EXPECT_THROW(game.army->generateFire(-1, false, "22", 1.0f), std::runtime_error);
+    EXPECT_THROW(game.army->generateMelee(6, false, "22", 1.0f), std::runtime_error);
+    EXPECT_EQ(game.army->enemyArmy.size(), before);
+    // A melee index is clamped against the ranged catalogue too.
+    EXPECT_EQ(ArmyTestScene::ai(game.army->generateMelee(7, false, "23")).me->id, 5);
+}
+
+TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
+    GameObject* enemy = game.army->generateMelee(2, false, "01", 1.5f);
+    GameObject* ally = game.army->generateFire(1, true, "01");
+    CharAI& e = ArmyTestScene::ai(enemy);
+    CharAI& a = ArmyTestScene::ai(ally);
+
+    EXPECT_FLOAT_EQ(enemy->transform().rotation(), -90.0f);
+    EXPECT_TRUE(e.amIEnemy);
+    EXPECT_FLOAT_EQ(e.scaleFact, 1.5f);
+    EXPECT_FLOAT_EQ(enemy->transform().localScale().x, 1.5f);
+    EXPECT_EQ(enemy->parent(), game.cell(false, "01"));
+    EXPECT_EQ(e.currentCell, game.cell(false, "01"));
+    EXPECT_EQ(enemy->getComponent<SpriteRenderer>()->sortingLayer, "env3");
+    EXPECT_EQ(enemy->child(0)->getComponent<SpriteRenderer>()->sortingLayer, "env3");
+    ASSERT_EQ(game.army->enemyArmy.size(), 1u);
+    EXPECT_EQ(game.army->enemyArmy[0].get(), enemy);
+
+    EXPECT_FLOAT_EQ(ally->transform().rotation(), 90.0f);
+    EXPECT_FALSE(a.amIEnemy);
+    EXPECT_EQ(a.currentLife, game.army->fireChars[1].life);
+    EXPECT_EQ(ally->getComponent<SpriteRenderer>()->sortingLayer, "Units");
+    ASSERT_EQ(game.army->myArmy.size(), 1u);
+    EXPECT_EQ(game.army->myArmy[0].get(), ally);
+
+    game.frame();
+    EXPECT_EQ(ally->name().rfind("ally", 0), 0u);
+    EXPECT_EQ(enemy->name().rfind("enemy", 0), 0u);
+}
+
+TEST_F(ArmyCreationTest, RandomCellIsAFreeOneAndAFullGridCreatesNothing) {
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 5; ++col)
+            if (row != 1 || col != 3)
+                game.army->generateMelee(0, true, std::to_string(row) + std::to_string(col));
+    for (int i = 0; i < 3; ++i) {
+        GameObject* f = game.army->generateMelee(0, true);
+        EXPECT_EQ(f->parent(), game.cell(true, "13"));
+        game.army->destroyChar(f);
+        game.frame();
+    }
+    game.army->generateMelee(0, true);
+    EXPECT_FALSE(game.army->hasFreeCell(true));
+    size_t before = game.army->myArmy.size();
+    EXPECT_THROW(game.army->generateFire(0, true), std::runtime_error);
+    EXPECT_THROW(game.army->generateRocket(), std::runtime_error);
+    EXPECT_EQ(game.army->myArmy.size(), before);
+    EXPECT_TRUE(game.army->hasFreeCell(false));
+}
+
+TEST_F(ArmyCreationTest, CellCodeNamingNoCellCreatesNothing) {
+    EXPECT_THROW(game.army->generateMelee(0, true, "35"), std::runtime_error);
+    EXPECT_TRUE(game.army->myArmy.empty());
+}
+
+TEST_F(ArmyCreationTest, LookupAndLevels) {
+    EXPECT_EQ(game.army->getChar(1003), &game.army->fireChars[3]);
+    EXPECT_EQ(game.army->getChar(2), &game.army->meleeChars[2]);
+    EXPECT_EQ(game.army->getChar(999), nullptr);
+    EXPECT_EQ(game.army->nextLevelOf(game.army->fireChars[0]), &game.army->fireChars[1]);
+    EXPECT_EQ(game.army->nextLevelOf(game.army->meleeChars[5]), nullptr);
+    EXPECT_TRUE(game.army->isLastLevel(game.army->meleeChars[5]));
+    EXPECT_FALSE(game.army->isLastLevel(game.army->fireChars[6]));
+    EXPECT_TRUE(game.army->isLastLevel(game.army->rocket));
+}
+
+TEST_F(ArmyCreationTest, CountersAreStoredAtOnce) {
+    game.army->increaseMeleeCreate(2);
+    game.army->increaseFireCreate(1);
+    EXPECT_EQ(game.store->getInt("meleeCreate"), 3);
+    EXPECT_EQ(game.store->getInt("fireCreate"), 2);
+    game.army->init();
+    EXPECT_EQ(game.army->meleeCreate, 3);
+    EXPECT_EQ(game.army->fireMaxUp, 0);
+}
+
+TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {
+    GameObject* r = game.army->generateRocket("04");
+    EXPECT_EQ(r->parent(), game.cell(true, "04"));
+    EXPECT_FLOAT_EQ(r->transform().rotation(), 90.0f);
+    EXPECT_TRUE(ArmyTestScene::ai(r).me->isRocket);
+    EXPECT_FALSE(ArmyTestScene::ai(r).amIEnemy);
+    ASSERT_EQ(game.army->myArmy.size(), 1u);
+}
+
+// ---- card area ------------------------------------------------------------------------------------------
+
+TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
+    game.army->meleeMaxUp = 2;
+    const Character& third = game.army->meleeChars[3];
+    game.army->upgrade(third, game.cell(true, "12"));
+    EXPECT_EQ(game.army->meleeMaxUp, 3);
+    EXPECT_EQ(game.store->getInt("meleeMaxUp"), 3);
+    EXPECT_TRUE(third.cardObject->activeSelf());
+    EXPECT_EQ(game.army->attackText->text(), std::to_string(third.attack));
+    EXPECT_EQ(game.army->lifeText->text(), std::to_string(third.life));
+    game.frames(29);
+    EXPECT_FALSE(game.army->cardArea->activeSelf());
+    game.frames(2);
+    EXPECT_TRUE(game.army->cardArea->activeSelf());
+
+    // The same level again shows nothing.
+    game.army->hideCardArea();
+    third.cardObject->setActive(false);
+    game.army->upgrade(third, game.cell(true, "14"));
+    game.seconds(1);
+    EXPECT_FALSE(game.army->cardArea->activeSelf());
+    EXPECT_FALSE(third.cardObject->activeSelf());
+}
+
+TEST_F(ArmyCreationTest, FirstRangedMergeAlwaysShowsItsCard) {
+    game.army->meleeChars[4].cardObject->setActive(true);  // left over: switched off for the new card
+    game.army->upgrade(game.army->fireChars[1], game.cell(true, "12"));
+    EXPECT_EQ(game.army->fireMaxUp, 1001);
+    EXPECT_EQ(game.store->getInt("fireMaxUp"), 1001);
+    EXPECT_FALSE(game.army->meleeChars[4].cardObject->activeSelf());
+    EXPECT_TRUE(game.army->fireChars[1].cardObject->activeSelf());
+    game.seconds(0.6f);
+    EXPECT_TRUE(game.army->cardArea->activeSelf());
+}
+
+TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
+    GameObject* cell = game.cell(true, "12");
+    game.army->upgrade(game.army->fireChars[2], cell);
+    GameObject* made = game.army->myArmy.back().get();
+    EXPECT_EQ(made->parent(), cell);
+    EXPECT_FLOAT_EQ(made->transform().rotation(), 90.0f);
+    EXPECT_FLOAT_EQ(ArmyTestScene::ai(made).scaleFact, 1.0f);
+    EXPECT_FALSE(ArmyTestScene::ai(made).amIEnemy);
+    game.seconds(0.1f);
+    EXPECT_FLOAT_EQ(made->transform().localScale().x, 0.0f);
+    game.seconds(0.4f);
+    EXPECT_FLOAT_EQ(made->transform().localScale().x, 1.0f);
+}
+
+// ---- removal and the battle outcome ---------------------------------------------------------------------
+
+TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
+    game.army->generateMelee(0, true, "00");
+    game.army->generateMelee(0, false, "00");
+    GameObject* stray = game.scene().createObject("stray");
+    Ref<GameObject> ref(stray);
+    game.army->destroyChar(stray);
+    EXPECT_EQ(game.army->myArmy.size(), 1u);
+    EXPECT_EQ(game.army->enemyArmy.size(), 1u);
+    game.frame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(game.logged("WIN!"));
+
+    game.army->destroyAndClearStage();
+    GameObject* another = game.scene().createObject("another");
+    game.army->destroyChar(another);
+    EXPECT_TRUE(game.logged("WIN!"));  // both lists empty counts as a victory
+}
+
+TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
+    game.army->generateMelee(0, true, "00");
+    GameObject* enemy = game.army->generateMelee(0, false, "00");
+    game.frame();
+    game.army->destroyChar(enemy);
+    EXPECT_TRUE(game.logged("WIN!"));
+    game.frames(59);
+    EXPECT_FALSE(game.buttons->victoryPanel->activeSelf());
+    game.frames(2);
+    EXPECT_TRUE(game.buttons->victoryPanel->activeSelf());
+    EXPECT_FALSE(game.buttons->failPanel->activeSelf());
+}
+
+TEST_F(ArmyCreationTest, LastPlayerFighterShowsFailAndPanelsNeverShowTogether) {
+    GameObject* ally = game.army->generateMelee(0, true, "00");
+    GameObject* enemy = game.army->generateMelee(0, false, "00");
+    game.frame();
+    game.army->destroyChar(ally);
+    EXPECT_TRUE(game.logged("FAIL!"));
+    game.seconds(1.05f);
+    EXPECT_TRUE(game.buttons->failPanel->activeSelf());
+    game.army->destroyChar(enemy);  // a late victory request is absorbed
+    game.seconds(1.05f);
+    EXPECT_FALSE(game.buttons->victoryPanel->activeSelf());
+}
+
+TEST_F(ArmyCreationTest, ClearingTheStageDestroysBothSides) {
+    Ref<GameObject> a = game.army->generateMelee(0, true, "00");
+    Ref<GameObject> e = game.army->generateFire(0, false, "00");
+    game.army->destroyAndClearStage();
+    EXPECT_TRUE(game.army->myArmy.empty());
+    EXPECT_TRUE(game.army->enemyArmy.empty());
+    game.frame();
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(e);
+    game.army->destroyAndClearStage();  // empty lists: nothing to do
+    EXPECT_FALSE(game.logged("WIN!"));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "ArmyTestScene.h"
+
+namespace {
+
+TEST(GoldPaymentTest, LevelEndPaymentsFollowThePrices) {
+    struct Case {
+        int32_t melee, fire, victory, defeat;
+    };
+    for (Case c :
+         {Case{50, 50, 100, 50}, Case{150, 150, 100, 50}, Case{450, 150, 200, 150}, Case{200, 150, 116, 66},
+          Case{100, 149, 100, 50}, Case{299, 1, 100, 99}, Case{0, 0, 100, 50}}) {
+        EXPECT_EQ(GoldManager::victoryPayment(c.melee, c.fire), c.victory) << c.melee << "/" << c.fire;
+        EXPECT_EQ(GoldManager::defeatPayment(c.melee, c.fire), c.defeat) << c.melee << "/" << c.fire;
+    }
+}
+
+class GoldManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { game.load(); }
+    ArmyTestScene game;
+};
+
+TEST_F(GoldManagerTest, FirstRunBalanceAndPrices) {
+    game.army->init();
+    game.gold->init();
+    EXPECT_EQ(game.gold->gold, 50);
+    EXPECT_EQ(game.gold->meleeCost, 50);
+    EXPECT_EQ(game.gold->fireCost, 50);
+    EXPECT_EQ(game.gold->goldText->text(), "50");
+    EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "50");
+    EXPECT_FALSE(game.gold->isMeleeAd());
+    game.gold->gold = 49;
+    EXPECT_TRUE(game.gold->isMeleeAd());
+    EXPECT_TRUE(game.gold->isFireAd());
+    EXPECT_EQ(game.gold->getLevelEndEarn(), 100);
+    EXPECT_EQ(game.gold->victoryEarn, 100);
+    EXPECT_EQ(game.gold->getLevelFailEarn(), 50);
+}
+
+TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
+    game.store->setInt("meleeCreate", 9);
+    game.store->setInt("fireCreate", 3);
+    game.store->setInt("gold", 1234567);
+    game.army->init();
+    game.gold->init();
+    EXPECT_EQ(game.gold->meleeCost, 450);
+    EXPECT_EQ(game.gold->fireCost, 150);
+    EXPECT_EQ(game.gold->goldText->text(), "1.2M");
+    EXPECT_EQ(game.gold->getLevelEndEarn(), 200);
+    EXPECT_EQ(game.gold->failEarn, 50);
+    EXPECT_EQ(game.gold->getLevelFailEarn(), 150);
+    game.army->increaseMeleeCreate(1);
+    game.gold->setButtonTexts();
+    EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "500");
+}
+
+TEST_F(GoldManagerTest, EveryChangeIsStoredAndShown) {
+    game.gold->init();
+    EXPECT_FALSE(game.store->has("gold"));
+    game.gold->increaseGold(0);
+    EXPECT_EQ(game.store->getInt("gold", -1), 50);
+    game.gold->increaseGold(1450);
+    EXPECT_EQ(game.gold->goldText->text(), "1.5k");
+    game.gold->decreaseGold(1600);
+    EXPECT_EQ(game.gold->gold, -100);
+    EXPECT_EQ(game.store->getInt("gold"), -100);
+    EXPECT_EQ(game.gold->goldText->text(), "-100");
+}
+
+}  // namespace

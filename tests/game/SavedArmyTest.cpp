@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "ArmyTestScene.h"
+#include "army/JsonHelper.h"
+
+namespace {
+
+constexpr const char* defaultArmy =
+    R"({"Items":[{"charId":1000,"coord":"11","isMelee":false,"scaleFact":0.0},)"
+    R"({"charId":1000,"coord":"13","isMelee":false,"scaleFact":0.0}]})";
+
+TEST(SavedArmyJsonTest, WritesCompactMembersInOrder) {
+    std::vector<DataModel> army{{3, "02", true, 0}, {1001, "24", false, 1.5f}};
+    EXPECT_EQ(JsonHelper::ToJson(army),
+              R"({"Items":[{"charId":3,"coord":"02","isMelee":true,"scaleFact":0.0},)"
+              R"({"charId":1001,"coord":"24","isMelee":false,"scaleFact":1.5}]})");
+    EXPECT_EQ(JsonHelper::ToJson(std::vector<DataModel>{}), R"({"Items":[]})");
+    EXPECT_NE(JsonHelper::ToJson(army, true).find('\n'), std::string::npos);
+}
+
+TEST(SavedArmyJsonTest, ReadsAnyNumberForTheSizeFactor) {
+    auto army = JsonHelper::FromJson<DataModel>(
+        R"({"Items":[{"charId":1003,"coord":"11","isMelee":false,"scaleFact":0},)"
+        R"({"charId":2,"coord":"00","isMelee":true,"scaleFact":1.25},{"charId":4,"coord":"01","isMelee":true}]})");
+    ASSERT_EQ(army.size(), 3u);
+    EXPECT_EQ(army[0].charId, 1003);
+    EXPECT_EQ(army[0].coord, "11");
+    EXPECT_FALSE(army[0].isMelee);
+    EXPECT_FLOAT_EQ(army[1].scaleFact, 1.25f);
+    EXPECT_TRUE(army[2].isMelee);
+}
+
+TEST(SavedArmyJsonTest, RefusesTextOfAnotherShape) {
+    for (const char* bad : {"", "not json", "[]", R"({"items":[]})", R"({"Items":5})", R"({"Items":[7]})",
+                            R"({"Items":[{"charId":"1000","coord":"11","isMelee":false}]})",
+                            R"({"Items":[{"charId":1000.5,"coord":"11","isMelee":false}]})",
+                            R"({"Items":[{"charId":1000,"coord":11,"isMelee":false}]})",
+                            R"({"Items":[{"charId":1000,"coord":"11"}]})",
+                            R"({"Items":[{"charId":99999999999,"coord":"11","isMelee":false}]})"})
+        EXPECT_THROW(JsonHelper::FromJson<DataModel>(bad), JsonHelper::FormatError) << bad;
+}
+
+class SavedArmyTest : public ::testing::Test {
+  protected:
+    void SetUp() override { game.load(); }
+    std::vector<std::pair<int, std::string>> army() {
+        std::vector<std::pair<int, std::string>> units;
+        for (auto& unit : game.army->myArmy)
+            if (unit && !unit->markedForDestroy())
+                units.emplace_back(ArmyTestScene::ai(unit.get()).me->id, unit->parent()->name());
+        return units;
+    }
+    using Army = std::vector<std::pair<int, std::string>>;
+    ArmyTestScene game{6, 8};
+};
+
+TEST_F(SavedArmyTest, FirstRunPlacesAndSavesTheDefaultArmy) {
+    game.army->startMyArmy();
+    EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}}));
+    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+    EXPECT_TRUE(game.logged("Army Generated!"));
+    EXPECT_TRUE(game.logged("Army Saved!"));
+}
+
+TEST_F(SavedArmyTest, EmptyItemsPlacesNobody) {
+    game.store->setString("myarmy", R"({"Items":[]})");
+    game.army->startMyArmy();
+    EXPECT_TRUE(army().empty());
+    EXPECT_EQ(game.store->getString("myarmy"), R"({"Items":[]})");
+    EXPECT_TRUE(game.logged("Army Loaded!"));
+}
+
+TEST_F(SavedArmyTest, SavedIdsAreClampedIntoTheCatalogues) {
+    game.store->setString("myarmy", R"({"Items":[{"charId":1003,"coord":"00","isMelee":false,"scaleFact":0},)"
+                                    R"({"charId":1007,"coord":"01","isMelee":false,"scaleFact":0},)"
+                                    R"({"charId":5,"coord":"02","isMelee":false,"scaleFact":0},)"
+                                    R"({"charId":99,"coord":"03","isMelee":true,"scaleFact":0},)"
+                                    R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0}]})");
+    game.army->startMyArmy();
+    // Two entries naming one cell give two fighters there.
+    EXPECT_EQ(army(), (Army{{1003, "00"}, {1005, "01"}, {1000, "02"}, {5, "03"}, {4, "03"}}));
+    EXPECT_TRUE(game.logged("RAW DATA: {\"Items\":[{\"charId\":1003"));
+}
+
+TEST_F(SavedArmyTest, EntryNamingNoCellIsSkipped) {
+    game.store->setString("myarmy", R"({"Items":[{"charId":1,"coord":"35","isMelee":true,"scaleFact":0},)"
+                                    R"({"charId":2,"coord":"","isMelee":true,"scaleFact":0},)"
+                                    R"({"charId":1002,"coord":"20","isMelee":false,"scaleFact":0}]})");
+    game.army->startMyArmy();
+    EXPECT_EQ(army(), (Army{{1002, "20"}}));
+    EXPECT_TRUE(game.logged("names no cell \"35\"; skipped"));
+}
+
+TEST_F(SavedArmyTest, UnreadableArmyIsKeptAsideAndTheDefaultPlaced) {
+    for (const char* bad : {"{\"Items\":[{\"charId\":1000", R"({"Items":"none"})", "[1,2]"}) {
+        game.army->destroyAndClearStage();
+        game.store->deleteKey("myarmy_backup");
+        game.store->setString("myarmy", bad);
+        game.army->startMyArmy();
+        EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}})) << bad;
+        EXPECT_EQ(game.store->getString("myarmy_backup"), bad);
+        EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+        EXPECT_TRUE(game.logged("*** saved army unreadable"));
+        game.frame();
+    }
+    game.store->setInt("myarmy", 7);  // a number where the text belongs
+    game.army->destroyAndClearStage();
+    game.army->startMyArmy();
+    EXPECT_EQ(game.store->getString("myarmy_backup"), "7");
+    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+}
+
+TEST_F(SavedArmyTest, FightersLostInAFightComeBackAndRocketsDoNot) {
+    game.army->startMyArmy();
+    game.army->generateMelee(2, true, "24");
+    game.army->generateRocket("20");
+    game.army->saveCurrentArmy();
+    EXPECT_EQ(game.army->currentArmyData().size(), 3u);
+    game.frame();
+    game.army->destroyChar(game.occupant(true, "11"));
+    game.army->destroyChar(game.occupant(true, "24"));
+    game.frame();
+    game.army->destroyAndClearStage();
+    game.army->startMyArmy();
+    EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}, {2, "24"}}));
+}
+
+TEST_F(SavedArmyTest, BoughtAndMovedFightersWaitForTheNextSave) {
+    game.army->startMyArmy();
+    game.army->generateMelee(0, true, "00");
+    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+    game.army->loadSavedArmyAndGenerate();
+    EXPECT_EQ(game.army->currentArmyData().size(), 2u);
+}
+
+}  // namespace

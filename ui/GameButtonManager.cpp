@@ -1,0 +1,206 @@
+#include "ui/GameButtonManager.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "army/CharacterManager.h"
+#include "battle/AnimationManager.h"
+#include "economy/GoldManager.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "levels/LevelGenerator.h"
+#include "platform/engine/Log.h"
+#include "platform/widgets/Text.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
+#include "services/RemoteDataManager.h"
+#include "ui/SoundManager.h"
+
+namespace {
+void setActive(GameObject* obj, bool active) {
+    if (obj) obj->setActive(active);
+}
+bool isActive(const GameObject* obj) {
+    return obj && obj->activeSelf();
+}
+}  // namespace
+
+GlobalManager& GameButtonManager::controller() const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!gm) throw std::logic_error("no game controller");
+    return *gm;
+}
+
+GoldManager& GameButtonManager::gold() const {
+    GoldManager* account = controller().goldManager;
+    if (!account) throw std::logic_error("no gold account");
+    return *account;
+}
+
+void GameButtonManager::setMeleeButtons() {
+    meleeButton = gold().isMeleeAd() ? meleeButtonAd : meleeButtonGold;
+}
+void GameButtonManager::setFireButtons() {
+    fireButton = gold().isFireAd() ? fireButtonAd : fireButtonGold;
+}
+void GameButtonManager::hideCharacterButtons() {
+    setMeleeButtons();
+    setFireButtons();
+    for (GameObject* b : {meleeButton, meleeButtonAd, meleeButtonGold, fireButton, fireButtonAd,
+                          fireButtonGold, rocketButton})
+        setActive(b, false);
+}
+void GameButtonManager::showCharacterButtons() {
+    for (GameObject* b : {meleeButton, fireButton, rocketButton}) setActive(b, true);
+}
+void GameButtonManager::refreshCharacterButtons() {
+    gold().setButtonTexts();
+    setMeleeButtons();
+    setFireButtons();
+    hideCharacterButtons();
+    showCharacterButtons();
+}
+void GameButtonManager::refreshCharacterButtons(bool onlyset) {
+    gold().setButtonTexts();
+    if (!onlyset) {
+        refreshCharacterButtons();
+        return;
+    }
+    setMeleeButtons();
+    setFireButtons();
+}
+void GameButtonManager::hideButtons() {
+    setMeleeButtons();
+    setFireButtons();
+    setActive(startFightButton, false);
+    hideCharacterButtons();
+}
+void GameButtonManager::showButtons() {
+    setMeleeButtons();
+    setFireButtons();
+    setActive(startFightButton, true);
+    showCharacterButtons();
+}
+void GameButtonManager::meleeGoldAction() {
+    buyWithGold(true);
+}
+void GameButtonManager::fireGoldAction() {
+    buyWithGold(false);
+}
+
+void GameButtonManager::buyWithGold(bool melee) {
+    GoldManager& account = gold();
+    if (melee ? account.isMeleeAd() : account.isFireAd()) return;
+    CharacterManager& army = *controller().charManager;
+    // Refused before any gold is taken: a full grid has no cell for the fighter.
+    if (!army.hasFreeCell(true)) {
+        Log::write("*** no free cell on the grid: purchase refused");
+        return;
+    }
+    account.decreaseGold(melee ? account.meleeCost : account.fireCost);
+    army.generateChar(0, true, melee, 1.0f);
+    if (melee)
+        army.increaseMeleeCreate(1);
+    else
+        army.increaseFireCreate(1);
+    refreshCharacterButtons();
+    if (SoundManager* s = controller().soundManager) s->playAppear();
+}
+void GameButtonManager::meleeAdAction() {}
+void GameButtonManager::fireAdAction() {}
+void GameButtonManager::meleeAdActionAfterAd() {}
+void GameButtonManager::fireAdActionAfterAd() {}
+void GameButtonManager::showVictoryPanel() {
+    if (isActive(failPanel) || !victoryPanel) return;
+    openResultPanel(*victoryPanel, victoryEarnText, gold().getLevelEndEarn());
+}
+void GameButtonManager::showFailPanel() {
+    if (isActive(victoryPanel) || !failPanel) return;
+    try {
+        if (PermData* data = controller().permData)
+            EventController::logEvent("failed_level_" + std::to_string(data->savedLevel));
+    } catch (const std::exception&) {
+    }
+    openResultPanel(*failPanel, failEarnText, gold().getLevelFailEarn());
+}
+
+void GameButtonManager::openResultPanel(GameObject& panel, Text* earnText, int32_t earn) {
+    if (panel.activeSelf()) return;
+    // A panel opens with its controls free again, whatever the last choice left blocked.
+    setActive(victoryButtonProtector, false);
+    setActive(failButtonProtector, false);
+    if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earn));
+    panel.setActive(true);
+}
+void GameButtonManager::hideVictoryPanel() {
+    setActive(victoryPanel, false);
+}
+void GameButtonManager::hideFailPanel() {
+    setActive(failPanel, false);
+}
+void GameButtonManager::victoryNoThanks() {
+    setActive(victoryButtonProtector, true);
+    gold().increaseGold(gold().victoryEarn);
+    celebratePayment();
+    startRoutine(WaitAndDo(1.0f, [this] {
+        controller().nextLevel();
+        hideVictoryPanel();
+    }));
+}
+void GameButtonManager::victoryClaimAfterAds() {}
+void GameButtonManager::failNoThanks() {
+    GlobalManager& gm = controller();
+    gm.isFail = true;
+    setActive(failButtonProtector, true);
+    gold().increaseGold(gold().failEarn);
+    celebratePayment();
+    startRoutine(WaitAndDo(1.0f, [this] {
+        hideFailPanel();
+        controller().baseInit(true);
+        if (AdmostManager* ads = controller().admostManager) ads->showInterstitialWithCheck();
+    }));
+    if (LevelGenerator* levels = gm.levelGenerator) {
+        levels->failCount = levels->failCount + 1;
+        levels->wincount = 0;
+    }
+}
+
+void GameButtonManager::celebratePayment() {
+    GlobalManager& gm = controller();
+    setActive(gm.goldEffect, true);
+    if (SoundManager* s = gm.soundManager) s->playPrize();
+}
+void GameButtonManager::failClaimAfterAds() {}
+void GameButtonManager::showSettings() {}
+void GameButtonManager::hideSettings() {}
+void GameButtonManager::vibrationOnOff() {}
+void GameButtonManager::soundOnOff() {}
+void GameButtonManager::consentShow() {}
+void GameButtonManager::consentYes() {}
+void GameButtonManager::consentNo() {}
+void GameButtonManager::showAdsNotReady() {}
+void GameButtonManager::hideAdsNotReady() {}
+void GameButtonManager::showRateUs() {}
+void GameButtonManager::rateUs() {}
+void GameButtonManager::closeRateUs() {}
+void GameButtonManager::SendEmail() {}
+std::string GameButtonManager::MyEscapeURL(const std::string& text) {
+    return text;
+}
+void GameButtonManager::showPrivacyPolicy() {}
+void GameButtonManager::appearRocketButton() {
+    int32_t startLevel = RemoteDataManager::getData("rocketstartlevel");
+    int32_t rocketOn = RemoteDataManager::getData("rocketon");
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!rocketButton || !gm || !gm->permData) return;
+    if (gm->permData->savedLevel >= startLevel && rocketOn == 1)
+        AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
+}
+void GameButtonManager::restart() {
+    controller().baseInit(true);
+}
+Routine GameButtonManager::WaitAndDo(float time, std::function<void()> call) {
+    co_await Wait(time);
+    call();
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+
+class GlobalManager;
+class GoldManager;
+class Text;
+
+// The buttons of the preparation screen and the game's modal panels, and what their presses do.
+class GameButtonManager : public Component {
+  public:
+    GameObject* victoryPanel = nullptr;
+    GameObject* victoryButtonProtector = nullptr;
+    GameObject* failPanel = nullptr;
+    GameObject* failButtonProtector = nullptr;
+    GameObject* startFightButton = nullptr;
+    GameObject* meleeButton = nullptr;
+    GameObject* meleeButtonAd = nullptr;
+    GameObject* meleeButtonGold = nullptr;
+    GameObject* fireButton = nullptr;
+    GameObject* fireButtonAd = nullptr;
+    GameObject* fireButtonGold = nullptr;
+    GameObject* rocketButton = nullptr;
+    GameObject* consent = nullptr;
+    GameObject* settings = nullptr;
+    GameObject* rateUsPanel = nullptr;
+    GameObject* adsNotReadyPanel = nullptr;
+    GameObject* vibrationOff = nullptr;
+    GameObject* soundsOff = nullptr;
+    // The payment line of each result panel, written when the panel opens.
+    Text* victoryEarnText = nullptr;
+    Text* failEarnText = nullptr;
+
+    // Purchase buttons.
+    void setMeleeButtons();
+    void setFireButtons();
+    void hideCharacterButtons();
+    void showCharacterButtons();
+    void refreshCharacterButtons();
+    void refreshCharacterButtons(bool onlyset);
+    void hideButtons();
+    void showButtons();
+    void meleeGoldAction();
+    void fireGoldAction();
+    void meleeAdAction();
+    void fireAdAction();
+    void meleeAdActionAfterAd();
+    void fireAdActionAfterAd();
+
+    // Result panels.
+    void showVictoryPanel();
+    void showFailPanel();
+    void hideVictoryPanel();
+    void hideFailPanel();
+    void victoryNoThanks();
+    void victoryClaimAfterAds();
+    void failNoThanks();
+    void failClaimAfterAds();
+
+    // Settings, consent, notices and links.
+    void showSettings();
+    void hideSettings();
+    void vibrationOnOff();
+    void soundOnOff();
+    void consentShow();
+    void consentYes();
+    void consentNo();
+    void showAdsNotReady();
+    void hideAdsNotReady();
+    void showRateUs();
+    void rateUs();
+    void closeRateUs();
+    void SendEmail();
+    static std::string MyEscapeURL(const std::string& text);
+    void showPrivacyPolicy();
+    void appearRocketButton();
+    void restart();
+
+    Routine WaitAndDo(float time, std::function<void()> call);
+
+  private:
+    GlobalManager& controller() const;
+    GoldManager& gold() const;
+    void buyWithGold(bool melee);
+    void openResultPanel(GameObject& panel, Text* earnText, int32_t earn);
+    void celebratePayment();
+};
