@@ -1,0 +1,126 @@
+#include "app/App.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/DataDir.h"
+#include "app/GameRunner.h"
+#include "app/HeadlessDisplay.h"
+#include "app/Script.h"
+#include "app/WindowDisplay.h"
+#include "content/ContentLibrary.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+std::optional<std::string> readScript(const std::string& name, std::istream& in, std::string* error) {
+    std::stringstream text;
+    if (name == "-") {
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        *error = "cannot read the script " + name;
+        return std::nullopt;
+    }
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::optional<DeploymentSettings> readSettings(const CommandLine& line, std::string* error) {
+    if (!line.deployment) return DeploymentSettings::defaults();
+    return DeploymentSettings::load(*line.deployment, error);
+}
+
+// Percent-encodes what a file:// address can't carry as it is.
+std::string fileUrl(const std::filesystem::path& file) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+// A headless run draws only for its first shot; the fonts are looked for now so that a missing font stops
+// the run before it touches the data dir.
+std::unique_ptr<Display> openDisplay(const CommandLine& line, std::string* error) {
+    if (line.headless) {
+        if (!FontLibrary::create(error)) return nullptr;
+        return std::make_unique<HeadlessDisplay>();
+    }
+    return WindowDisplay::open(line.width(), line.height(), error);
+}
+
+}  // namespace
+
+int App::run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    try {
+        return runChecked(args, in, out, err);
+    } catch (const std::exception& e) {
+        // Nothing should get here; if something does, say so in one line rather than abort.
+        err << "mergearmy: internal error: " << e.what() << std::endl;
+        return exitRefused;
+    }
+}
+
+int App::runChecked(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    auto refuse = [&err](const std::string& line, int code) {
+        err << "mergearmy: " << line << std::endl;
+        return code;
+    };
+    std::string error;
+    auto line = CommandLine::parse(args, &error);
+    if (!line) return refuse(error, exitUsage);
+
+    if (line->headless && !line->script)
+        return refuse("--headless needs --script FILE (or - for standard input)", exitUsage);
+    std::optional<Script> script;
+    if (line->script) {
+        auto text = readScript(*line->script, in, &error);
+        if (!text) return refuse(error, exitUsage);
+        script = Script::parse(*text, &error);
+        if (!script) return refuse(error, exitUsage);
+    }
+
+    auto settings = readSettings(*line, &error);
+    if (!settings) return refuse(error, exitRefused);
+    auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
+    if (!content) return refuse(error, exitRefused);
+    Renderer::installDrawOrder();
+    auto display = openDisplay(*line, &error);
+    if (!display) return refuse(error, exitRefused);
+
+    std::optional<std::filesystem::path> dataDir = line->dataDir;
+    if (!dataDir) dataDir = DataDir::userDefault(&error);
+    if (!dataDir || !DataDir::prepare(*dataDir, &error)) return refuse(error, exitRefused);
+
+    SessionConfig config;
+    config.dataDir = *dataDir;
+    config.seed = line->seed;
+    config.screenWidth = line->width();
+    config.screenHeight = line->height();
+    config.headless = line->headless;
+    config.settings = &*settings;
+    config.remoteUrl = line->headless && !line->deployment ? fileUrl(*dataDir / "remote-server.json")
+                                                           : settings->remoteConfigUrl;
+    config.registerScenes = [library = content.get()](SceneManager& scenes) {
+        library->registerScenes(scenes);
+    };
+    auto runner = GameRunner::start(std::move(config), std::move(display), out, &error);
+    if (!runner) return refuse(error, exitRefused);
+    return script ? runner->runScript(*script, err) : runner->runInteractive();
+}

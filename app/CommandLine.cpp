@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseUnsigned(const std::string& text, uint64_t* value) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Larger screens would only exhaust memory in an offscreen frame.
+constexpr uint64_t maxScreenSide = 16384;
+
+bool parseScreenSide(const std::string& text, int* value) {
+    uint64_t v = 0;
+    if (!parseUnsigned(text, &v) || v == 0 || v > maxScreenSide) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "usage: mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] "
+           "[--deployment FILE]";
+}
+
+bool CommandLine::parseScreen(const std::string& text, int* width, int* height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseScreenSide(text.substr(0, x), width) && parseScreenSide(text.substr(x + 1), height);
+}
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error) {
+    CommandLine line;
+    auto fail = [&](const std::string& why) -> std::optional<CommandLine> {
+        *error = why + "\n" + usage();
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag == "--headless") {
+            line.headless = true;
+            continue;
+        }
+        bool takesValue = flag == "--script" || flag == "--data-dir" || flag == "--seed" ||
+                          flag == "--screen" || flag == "--deployment";
+        if (!takesValue) return fail("unknown flag '" + flag + "'");
+        if (i + 1 >= args.size()) return fail(flag + " needs a value");
+        const std::string& value = args[++i];
+        if (flag == "--script") {
+            if (value.empty()) return fail("--script needs a file name or '-'");
+            line.script = value;
+        } else if (flag == "--data-dir") {
+            if (value.empty()) return fail("--data-dir needs a folder");
+            line.dataDir = value;
+        } else if (flag == "--seed") {
+            if (!parseUnsigned(value, &line.seed))
+                return fail("--seed wants a non-negative whole number, not '" + value + "'");
+        } else if (flag == "--screen") {
+            int w = 0, h = 0;
+            if (!parseScreen(value, &w, &h))
+                return fail(
+                    "--screen wants WxH with positive whole numbers from 1 to 16384 (e.g. 540x960), not '" +
+                    value + "'");
+            line.screenWidth = w;
+            line.screenHeight = h;
+        } else {
+            if (value.empty()) return fail("--deployment needs a file name");
+            line.deployment = value;
+        }
+    }
+    return line;
+}

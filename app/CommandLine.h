@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The flags of one run:
+//   mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] [--deployment FILE]
+// Parsing only reads the arguments; nothing on disk is looked at yet.
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::string> script;   // a file name, or "-" for standard input
+    std::optional<std::string> dataDir;  // empty: the per-user data folder
+    uint64_t seed = 1;
+    std::optional<int> screenWidth;  // pixels; empty: the mode's default
+    std::optional<int> screenHeight;
+    std::optional<std::string> deployment;  // empty: the shipped placeholder settings
+
+    // args excludes the program name. On a bad flag returns nullopt and sets *error to one line.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
+    // "WxH" with positive integers, nothing else.
+    static bool parseScreen(const std::string& text, int* width, int* height);
+
+    int width() const { return screenWidth.value_or(headless ? 1080 : 540); }
+    int height() const { return screenHeight.value_or(headless ? 1920 : 960); }
+
+    static const char* usage();
+};

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class AudioSystem;
+class DeploymentSettings;
+class Engine;
+class LocalClock;
+class Os;
+class PrefStore;
+class RemoteConfigService;
+class SceneManager;
+
+// What one game process needs to know to start on a data dir.
+struct SessionConfig {
+    std::filesystem::path dataDir;  // exists; holds prefs.db and the service files
+    uint64_t seed = 1;
+    int screenWidth = 1080, screenHeight = 1920;
+    bool headless = true;                          // virtual time, recorded audio and OS requests
+    const DeploymentSettings* settings = nullptr;  // outlives the session
+    std::string remoteUrl;                         // where remote configuration is fetched from
+    // Registers the builders of the scenes by build number; the session starts at build number 0.
+    std::function<void(SceneManager&)> registerScenes;
+    LocalClock* clock = nullptr;  // outlives the session; kept across restarts
+};
+
+// One run of the game on one data dir, as one process of it: the store, the OS, audio, remote
+// configuration and the engine with the scenes of the content, started from the start scene.
+// Destroying a session is a killed process: no onDisable/onDestroy runs, and nothing is flushed that
+// a store set had not already committed.
+class GameSession {
+  public:
+    // On failure (the store can't be opened) returns nullptr and sets *error.
+    static std::unique_ptr<GameSession> start(const SessionConfig& config, std::string* error);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Engine& engine() { return *engine_; }
+    PrefStore& store() { return *store_; }
+    Os& os() { return *os_; }
+    AudioSystem& audio() { return *audio_; }
+    RemoteConfigService& remote() { return *remote_; }
+    const SessionConfig& config() const { return config_; }
+
+  private:
+    explicit GameSession(const SessionConfig& config);
+
+    SessionConfig config_;
+    std::unique_ptr<PrefStore> store_;
+    std::unique_ptr<Os> os_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AudioSystem> audio_;  // plays on the engine's clock; outlives the engine's sources
+    std::unique_ptr<RemoteConfigService> remote_;
+};

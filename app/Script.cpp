@@ -1,0 +1,47 @@
+#include "app/Script.h"
+
+#include "app/ScriptCommands.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    size_t last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string ScriptStep::where() const {
+    return "script line " + std::to_string(lineNumber) + " (" + text + "): ";
+}
+
+std::optional<Script> Script::parse(std::string_view source, std::string* error) {
+    Script script;
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= source.size()) {
+        size_t end = source.find('\n', pos);
+        if (end == std::string_view::npos) end = source.size();
+        std::string_view line = trimmed(source.substr(pos, end - pos));
+        pos = end + 1;
+        ++number;
+        if (line.empty() || line.front() == '#') continue;
+
+        ScriptStep step;
+        step.lineNumber = number;
+        step.text = std::string(line);
+        ScriptLine words(line);
+        step.command = findScriptCommand(words.name());
+        std::string why = step.command ? step.command->parse(words, step.args)
+                                       : "unknown command '" + std::string(words.name()) + "'";
+        if (!why.empty()) {
+            std::string usage = step.command ? " (usage: " + std::string(step.command->usage) + ")" : "";
+            *error = step.where() + why + usage;
+            return std::nullopt;
+        }
+        script.steps_.push_back(std::move(step));
+    }
+    return script;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ScriptCommand;
+
+// What a command's parser made of its line: numbers and words in the order the command defines them, and
+// a trailing free text (a file name, a string value) where the command takes one.
+struct ScriptArgs {
+    std::vector<double> numbers;
+    std::vector<std::string> words;
+    std::string text;
+};
+
+// One command line of a script, checked and ready to run.
+struct ScriptStep {
+    int lineNumber = 0;  // 1-based, in the source
+    std::string text;    // the line as written, for messages
+    const ScriptCommand* command = nullptr;
+    ScriptArgs args;
+
+    // "script line N (TEXT): " - the start of every message about this step.
+    std::string where() const;
+};
+
+// A whole script, parsed before anything runs: one command a line; blank lines and lines whose first
+// non-blank character is '#' are skipped.
+class Script {
+  public:
+    // On the first bad line returns nullopt and sets *error to one line naming its number and text.
+    static std::optional<Script> parse(std::string_view source, std::string* error);
+    const std::vector<ScriptStep>& steps() const { return steps_; }
+
+  private:
+    std::vector<ScriptStep> steps_;
+};

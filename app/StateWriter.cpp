@@ -1,0 +1,148 @@
+#include "app/StateWriter.h"
+
+#include <cmath>
+
+#include "app/ArmyState.h"
+#include "app/BattleState.h"
+#include "app/GameSession.h"
+#include "app/LevelState.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/os/Os.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
+#include "platform/store/PrefStore.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Text.h"
+
+namespace {
+
+template <class T>
+void append(std::vector<T>& to, std::vector<T> from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// A text widget's own string; for a button, the first text inside it; nothing for other controls.
+std::string shownText(const GameObject& obj) {
+    if (const Text* text = obj.getComponent<Text>()) return text->text();
+    if (!obj.getComponent<Button>()) return "";
+    const Text* label = obj.getComponentInChildren<Text>();
+    return label ? label->text() : "";
+}
+
+// Game seconds to the microsecond: enough to tell frames apart, short to read.
+double rounded(double seconds) {
+    return std::round(seconds * 1e6) / 1e6;
+}
+
+}  // namespace
+
+StateWriter::Json StateWriter::build(GameSession& session, bool consume) {
+    collect(session);
+    Json state = Json::object();
+    writeTime(state, session);
+    writeScene(state, session);
+    writeGame(state);
+    writeScreen(state, session);
+    writeUi(state, session);
+    writePrefs(state, session);
+    writeRemote(state, session);
+    writeSincePrevious(state);
+    if (consume) {
+        log_.clear();
+        sounds_.clear();
+        urls_.clear();
+        haptics_ = 0;
+    }
+    return state;
+}
+
+void StateWriter::collect(GameSession& session) {
+    append(log_, Log::take());
+    append(sounds_, session.audio().takeSounds());
+    append(urls_, session.os().takeUrls());
+    for (const std::string& permission : session.os().takePermissions())
+        urls_.push_back("permission:" + permission);
+    haptics_ += session.os().takeHaptics();
+}
+
+void StateWriter::writeTime(Json& state, GameSession& session) const {
+    state["t"] = rounded(session.engine().time().time());
+    state["frame"] = session.engine().time().frameCount();
+}
+
+void StateWriter::writeScene(Json& state, GameSession& session) const {
+    Scene* scene = session.engine().scene();
+    state["scene"] = scene ? scene->buildIndex() : -1;
+}
+
+// The game controller's figures; zeros and empty lists while there is none (the start scene).
+void StateWriter::writeGame(Json& state) const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    state["level"] = gm && gm->permData ? gm->permData->savedLevel : 0;
+    state["fightStarted"] = gm ? gm->fightStarted : false;
+    state["isFail"] = gm ? gm->isFail : false;
+    state["device"] = gm ? gm->deviceClass() : "none";
+    addArmyStateFields(state);    // gold, meleeCost, fireCost, my, enemy
+    addBattleStateFields(state);  // rockets, projectiles
+    addLevelStateFields(state);   // statue, colorTemplate, wincount, failCount
+}
+
+void StateWriter::writeScreen(Json& state, GameSession& session) const {
+    Engine& engine = session.engine();
+    Scene* scene = engine.scene();
+    state["screen"] = {{"w", engine.screenWidth()}, {"h", engine.screenHeight()}};
+    Json camera = {{"x", 0.0}, {"y", 0.0}};
+    if (GameObject* cam = scene ? scene->findWithTag("MainCamera") : nullptr) {
+        Vec3 p = cam->transform().position();
+        camera = {{"x", rounded(p.x)}, {"y", rounded(p.y)}};
+    }
+    state["camera"] = camera;
+}
+
+void StateWriter::writeUi(Json& state, GameSession& session) const {
+    Json ui = Json::object();
+    Scene* scene = session.engine().scene();
+    for (Widget* widget : scene ? Canvas::allWidgets(*scene) : std::vector<Widget*>()) {
+        const GameObject& obj = widget->gameObject();
+        bool visible = widget->isVisible();
+        // Where several objects share a name, the visible one speaks for it.
+        if (ui.contains(obj.name()) && (ui[obj.name()]["visible"] == true || !visible)) continue;
+        ui[obj.name()] = {{"visible", visible}, {"text", shownText(obj)}};
+    }
+    state["ui"] = ui;
+}
+
+void StateWriter::writePrefs(Json& state, GameSession& session) const {
+    Json prefs = Json::object();
+    for (const PrefStore::Entry& e : session.store().all()) {
+        if (e.isInt)
+            prefs[e.key] = e.intValue;
+        else
+            prefs[e.key] = e.stringValue;
+    }
+    state["prefs"] = prefs;
+}
+
+void StateWriter::writeRemote(Json& state, GameSession& session) const {
+    Json remote = Json::object();
+    for (const auto& [key, text] : session.remote().snapshot()) {
+        auto value = session.remote().getValue(key);
+        if (value && value->isNumber)
+            remote[key] = value->number;
+        else
+            remote[key] = text;
+    }
+    state["remote"] = remote;
+}
+
+void StateWriter::writeSincePrevious(Json& state) const {
+    state["log"] = log_;
+    state["sounds"] = sounds_;
+    state["haptics"] = haptics_;
+    state["urls"] = urls_;
+}

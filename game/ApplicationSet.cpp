@@ -1,0 +1,7 @@
+#include "game/ApplicationSet.h"
+
+#include "platform/engine/Engine.h"
+
+void ApplicationSet::awake() {
+    engine().setTargetFrameRate(targetFrameRate);
+}

@@ -1,0 +1,34 @@
+#include "game/LoadManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+std::string shortest(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+}  // namespace
+
+void LoadManager::start() {
+    startRoutine(LoadSync(1));
+}
+
+void LoadManager::LoadLevel(int sceneIndex) {
+    startRoutine(LoadSync(sceneIndex));
+}
+
+Routine LoadManager::LoadSync(int sceneIndex) {
+    auto operation = engine().scenes().loadAsync(sceneIndex);
+    while (!operation->isDone) {
+        float progress = std::clamp(operation->progress / 0.9f, 0.0f, 1.0f);
+        Log::write(shortest(progress));
+        co_await NextFrame();
+    }
+}

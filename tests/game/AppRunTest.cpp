@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "app/App.h"
+#include "platform/engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out, err;
+    std::vector<nlohmann::json> states() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+};
+
+// Each test runs on folders of its own; console echo is off so the test output stays readable.
+class AppRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        std::string pattern = (fs::temp_directory_path() / "mergearmy-app-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        root_ = pattern;
+    }
+    void TearDown() override {
+        Log::setEcho(true);
+        fs::remove_all(root_);
+    }
+
+    fs::path path(const std::string& name) const { return root_ / name; }
+
+    fs::path writeFile(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+        return path(name);
+    }
+
+    RunResult run(std::vector<std::string> args, const std::string& input = "") const {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        int code = App::run(args, in, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    RunResult runScript(const std::string& script, const std::string& dataDir = "data",
+                        std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args = {"--headless", "--data-dir", path(dataDir).string(), "--script",
+                                         writeFile("run.script", script).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    // Every file below dir with its content, to see that a refused run changed nothing.
+    static std::map<std::string, std::string> contents(const fs::path& dir) {
+        std::map<std::string, std::string> files;
+        if (!fs::exists(dir)) return files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            if (entry.is_regular_file()) text << in.rdbuf();
+            files[fs::relative(entry.path(), dir).string()] = text.str();
+        }
+        return files;
+    }
+
+    fs::path root_;
+};
+
+// A first level played through: loading, a fight with its shots and hits, the result, a restart.
+const char* const busyScript = R"(
+wait 4.5
+state
+down 540 960
+move 600 1000
+up
+press startFightButton
+wait 12
+state
+pref set name str Zed
+remote intfreq 4
+restart
+frames 5
+state
+clock +3600
+wait 5
+state
+)";
+
+TEST_F(AppRunTest, SameSeedAndScriptGiveByteIdenticalStates) {
+    RunResult first = runScript(busyScript, "first", {"--seed", "7"});
+    RunResult second = runScript(busyScript, "second", {"--seed", "7"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(second.code, 0) << second.err;
+    ASSERT_EQ(first.states().size(), 4u);
+    EXPECT_EQ(first.states()[1]["fightStarted"], true);
+    EXPECT_FALSE(first.states()[1]["sounds"].empty());
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(AppRunTest, StateHasTheCoreFieldsAndCountsFramesOfOneSixtieth) {
+    RunResult r = runScript("frames 30\nstate\n", "data", {"--screen", "720x1280"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto state = r.states().at(0);
+    for (const char* field : {"t", "frame", "scene", "screen", "camera", "ui", "prefs", "remote", "log",
+                              "sounds", "haptics", "urls"})
+        EXPECT_TRUE(state.contains(field)) << field;
+    EXPECT_EQ(state["frame"], 30);
+    EXPECT_NEAR(state["t"].get<double>(), 0.5, 1e-6);
+    EXPECT_EQ(state["screen"], (nlohmann::json{{"w", 720}, {"h", 1280}}));
+}
+
+TEST_F(AppRunTest, RestartKeepsTheStoreAndStartsOverFromTheStartScene) {
+    RunResult r = runScript(R"(
+wait 1
+expect scene == 1
+pref set gold int 75
+pref set name str Zed Army
+pref set gone int 1
+pref del gone
+restart
+expect frame == 0
+expect scene == 0
+expect prefs.gold == 75
+expect prefs.name == Zed Army
+expect prefs.length == 2
+wait 1
+expect scene == 1
+)");
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+}
+
+TEST_F(AppRunTest, ScriptFromStandardInput) {
+    RunResult r =
+        run({"--headless", "--data-dir", path("data").string(), "--script", "-"}, "frames 2\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states().at(0)["frame"], 2);
+}
+
+TEST_F(AppRunTest, QuitEndsTheRunAndLaterLinesDoNotRun) {
+    RunResult r = runScript("frames 1\nquit\nexpect frame == 999\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(AppRunTest, FailedExpectPrintsTheStateAndExitsThree) {
+    RunResult r = runScript("frames 3\nexpect frame > 3\n");
+    EXPECT_EQ(r.code, 3);
+    ASSERT_EQ(r.states().size(), 1u);
+    EXPECT_EQ(r.states()[0]["frame"], 3);
+    EXPECT_NE(r.err.find("script line 2 (expect frame > 3)"), std::string::npos) << r.err;
+}
+
+TEST_F(AppRunTest, PressOfAMissingControlIsARuntimeErrorNamingTheLine) {
+    RunResult r = runScript("wait 1\npress noSuchButton\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("script line 2 (press noSuchButton): no visible control named 'noSuchButton'"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(AppRunTest, RemoteWritesWhatTheLocalServerAnswers) {
+    RunResult r = runScript("remote intfreq 4\nremote title Big Army\nremote intfreq 5\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(path("data") / "remote-server.json");
+    auto served = nlohmann::json::parse(in);
+    EXPECT_EQ(served, (nlohmann::json{{"intfreq", 5}, {"title", "Big Army"}}));
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> flags;  // "DATA" stands for the data dir, "SCRIPT" for a script file
+    const char* script;
+    int code;
+    const char* message;
+};
+
+class AppRefusesTest : public AppRunTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
+    // A data dir from an earlier run, to see that nothing in it changes.
+    ASSERT_EQ(runScript("pref set gold int 75\nremote intfreq 4\n", "data").code, 0);
+    writeFile("broken.json", "{ not json");
+    auto before = contents(path("data"));
+    ASSERT_FALSE(before.empty());
+
+    const Refusal& refusal = GetParam();
+    auto runOn = [&](const fs::path& dataDir) {
+        std::vector<std::string> args;
+        for (const std::string& flag : refusal.flags) {
+            if (flag == "DATA")
+                args.push_back(dataDir.string());
+            else if (flag == "SCRIPT")
+                args.push_back(writeFile("refused.script", refusal.script).string());
+            else if (flag == "BROKEN")
+                args.push_back(path("broken.json").string());
+            else
+                args.push_back(flag);
+        }
+        return run(args);
+    };
+    RunResult r = runOn(path("data"));
+    EXPECT_EQ(r.code, refusal.code) << r.err;
+    EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contents(path("data")), before);
+
+    // A data dir that does not exist yet is not even created.
+    RunResult fresh = runOn(path("fresh"));
+    EXPECT_EQ(fresh.code, refusal.code) << fresh.err;
+    EXPECT_FALSE(fs::exists(path("fresh")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppRefusals, AppRefusesTest,
+    ::testing::Values(
+        Refusal{
+            "UnknownFlag", {"--headless", "--fast", "--data-dir", "DATA"}, "", 2, "unknown flag '--fast'"},
+        Refusal{"ScreenZero",
+                {"--headless", "--screen", "540x0", "--data-dir", "DATA"},
+                "",
+                2,
+                "--screen wants WxH"},
+        Refusal{"ScreenText",
+                {"--headless", "--screen", "big", "--data-dir", "DATA"},
+                "",
+                2,
+                "--screen wants WxH"},
+        Refusal{"SeedText", {"--headless", "--seed", "abc", "--data-dir", "DATA"}, "", 2, "--seed wants"},
+        Refusal{"HeadlessWithoutScript",
+                {"--headless", "--data-dir", "DATA"},
+                "",
+                2,
+                "--headless needs --script"},
+        Refusal{"FlagWithoutValue",
+                {"--headless", "--data-dir", "DATA", "--seed"},
+                "",
+                2,
+                "--seed needs a value"},
+        Refusal{"BadScriptLine",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT"},
+                "pref set gold int 1\nwait 1 2\n",
+                2,
+                "script line 2 (wait 1 2): extra argument '2'"},
+        Refusal{"MissingScript",
+                {"--headless", "--data-dir", "DATA", "--script", "/nonexistent/x.script"},
+                "",
+                2,
+                "cannot read the script"},
+        Refusal{"MissingDeployment",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment",
+                 "/nonexistent/deployment.json"},
+                "frames 1\n",
+                1,
+                "deployment.json"},
+        Refusal{"BrokenDeployment",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment", "BROKEN"},
+                "frames 1\n",
+                1,
+                "broken.json"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Sets an environment variable for the life of the object, restoring the old value after.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", "x11");
+    RunResult r =
+        run({"--data-dir", path("fresh").string(), "--script", writeFile("w.script", "wait 1\n").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(path("fresh")));
+}
+
+TEST_F(AppRunTest, DataDirThatIsAFileIsRefused) {
+    writeFile("plain", "not a folder");
+    RunResult r = runScript("frames 1\n", "plain");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
+}
+
+TEST_F(AppRunTest, CorruptedStoreIsRefusedAndKept) {
+    fs::create_directories(path("data"));
+    writeFile("data/prefs.db", "this is not a database, but somebody's file");
+    auto before = contents(path("data"));
+    RunResult r = runScript("frames 1\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(contents(path("data")), before);
+}
+
+}  // namespace
