@@ -1,5 +1,6 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 
@@ -11,10 +12,10 @@ void Component::setEnabled(bool enabled) {
     if (!gameObject_->activeInHierarchy() || !awoken_) return;
     if (enabled && !live_) {
         live_ = true;
-        onEnable();
+        Callback::run("onEnable", gameObject_->name(), [this] { onEnable(); });
     } else if (!enabled && live_) {
         live_ = false;
-        onDisable();
+        Callback::run("onDisable", gameObject_->name(), [this] { onDisable(); });
     }
 }
 

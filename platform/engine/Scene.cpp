@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
@@ -124,11 +125,11 @@ void Scene::wake(GameObject& obj) {
         if (!obj.activeInHierarchy()) return;  // a callback may deactivate its own object
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->awake();
+            Callback::run("awake", obj.name(), [c] { c->awake(); });
         }
         if (c->enabled_ && !c->live_ && obj.activeInHierarchy()) {
             c->live_ = true;
-            c->onEnable();
+            Callback::run("onEnable", obj.name(), [c] { c->onEnable(); });
         }
     }
 }
@@ -155,7 +156,7 @@ void Scene::disableTree(GameObject& obj) {
         Component* c = obj.components_[k].get();
         if (c->live_) {
             c->live_ = false;
-            c->onDisable();
+            Callback::run("onDisable", obj.name(), [c] { c->onDisable(); });
         }
         routines_.stopAllOf(c);
     }
@@ -170,7 +171,7 @@ void Scene::runStarts() {
             Component* c = o.components_[k].get();
             if (c->live_ && !c->started_) {
                 c->started_ = true;
-                c->start();
+                Callback::run("start", o.name(), [c] { c->start(); });
             }
         }
     }
@@ -184,7 +185,7 @@ void Scene::fixedStep() {
         if (!o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component* c = o.components_[k].get();
-            if (c->live_ && c->started_) c->fixedUpdate();
+            if (c->live_ && c->started_) Callback::run("fixedUpdate", o.name(), [c] { c->fixedUpdate(); });
         }
     }
     physics_->step(Time::fixedDeltaTime);
@@ -197,7 +198,7 @@ void Scene::runUpdates() {
         if (!o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component* c = o.components_[k].get();
-            if (c->live_ && c->started_) c->update();
+            if (c->live_ && c->started_) Callback::run("update", o.name(), [c] { c->update(); });
         }
     }
 }
@@ -244,7 +245,7 @@ void Scene::tearDown(const std::vector<GameObject*>& objects) {
             Component* c = o->components_[k].get();
             if (c->live_) {
                 c->live_ = false;
-                c->onDisable();
+                Callback::run("onDisable", o->name(), [c] { c->onDisable(); });
             }
             routines_.stopAllOf(c);
         }
@@ -253,7 +254,7 @@ void Scene::tearDown(const std::vector<GameObject*>& objects) {
             Component* c = o->components_[k].get();
             if (!c->awoken_) continue;
             c->awoken_ = false;  // once
-            c->onDestroy();
+            Callback::run("onDestroy", o->name(), [c] { c->onDestroy(); });
         }
 }
 

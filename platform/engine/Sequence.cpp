@@ -1,3 +1,4 @@
+#include "platform/engine/Callback.h"
 #include "platform/engine/Sequence.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ bool Sequence::play(double localTime) {
             items_[i].done = true;
             auto callback =
                 items_[i].callback;  // a callback may add items; keep no reference into the vector
-            callback();
+            Callback::run("sequence callback", "sequence", callback);
         } else {
             auto tween = items_[i].tween;
             bool running = tween->advanceTo(localTime - at);

@@ -1,3 +1,4 @@
+#include "platform/engine/Callback.h"
 #include "platform/engine/Tween.h"
 
 #include <algorithm>
@@ -40,6 +41,6 @@ void Tween::finish() {
     if (onComplete_) {
         auto callback = std::move(onComplete_);
         onComplete_ = nullptr;
-        callback();
+        Callback::run("tween onComplete", "tween", callback);
     }
 }

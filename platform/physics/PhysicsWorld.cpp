@@ -1,3 +1,4 @@
+#include "platform/engine/Callback.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
@@ -58,7 +59,7 @@ void notify(Collider2D& self, Collider2D& other) {
     size_t count = object.components().size();
     for (size_t i = 0; i < count && i < object.components().size() && self.attached(); ++i) {
         Component* c = object.components()[i].get();
-        if (c->enabled()) c->onTriggerEnter(other);
+        if (c->enabled()) Callback::run("onTriggerEnter", c->gameObject().name(), [c, &other] { c->onTriggerEnter(other); });
     }
 }
 }  // namespace
