@@ -1,7 +1,6 @@
 #include "battle/CharAI.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -61,30 +60,13 @@ Vec3 unitVector(Vec3 v) {
     return len > headingThreshold ? v * (1.0f / len) : Vec3{};
 }
 
-// Fighters created in the same frame read the same virtual counter in a headless run; a stamp is therefore
-// never repeated within one game controller's life. A new controller (a new run) starts afresh, so equal runs
-// give equal identities.
-int64_t distinctStamp(int64_t t) {
-    static std::weak_ptr<GameObject> owner;
-    static int64_t last = LLONG_MIN;
-    const std::weak_ptr<GameObject>& now = GlobalManager::instance.objectHandle();
-    bool same = !owner.expired() && !owner.owner_before(now) && !now.owner_before(owner);
-    if (!same) {
-        owner = now;
-        last = LLONG_MIN;
-    }
-    if (t <= last) t = last + 1;
-    last = t;
-    return t;
-}
-
 }  // namespace
 
 int64_t CharAI::nanoTime() {
     try {
         GlobalManager* gm = controller();
         if (!gm) throw std::runtime_error("no clock");
-        int64_t t = distinctStamp(gm->engine().time().counter());
+        int64_t t = gm->engine().time().counter();
         // Wrap-around arithmetic as the identity has always been computed.
         auto scaled = static_cast<int64_t>(static_cast<uint64_t>(t) * 10000u);
         int64_t back = scaled / 10000;

@@ -3,7 +3,7 @@
 #include <chrono>
 
 int64_t Time::counter() const {
-    if (virtualCounter_) return static_cast<int64_t>(realtime_ * 1e9) + frameCount_;
+    if (virtualCounter_) return static_cast<int64_t>(realtime_ * 1e9) + ++virtualReads_;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();

@@ -14,7 +14,8 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     int64_t frameCount() const { return frameCount_; }
-    // High-resolution monotonic counter in nanoseconds (virtual in headless runs).
+    // High-resolution monotonic counter in nanoseconds. Virtual in headless runs: it follows real time and
+    // also moves on by one at every read, so two reads in one frame differ as they would on a device.
     int64_t counter() const;
 
     // Engine side: begin a frame of realDt seconds; returns the game seconds it covers.
@@ -30,4 +31,5 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
     int64_t frameCount_ = 0;
     bool inFixedStep_ = false, virtualCounter_ = false;
+    mutable int64_t virtualReads_ = 0;
 };
