@@ -1,0 +1,39 @@
+#include "content/ContentLibrary.h"
+
+#include "content/ContentLoader.h"
+#include "content/GameSceneBuilder.h"
+#include "content/StartSceneBuilder.h"
+#include "content/UiBuilder.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/render/SortingLayers.h"
+
+std::filesystem::path ContentLibrary::defaultDir() {
+    return MERGEARMY_CONTENT_DIR;
+}
+
+const std::vector<std::string>& ContentLibrary::sortingLayers() {
+    static const std::vector<std::string> layers{"Background", "Decor",   "Grid",    "Default",
+                                                 "env3",       "Bullets", "Effects", "Badge"};
+    return layers;
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path& dir, std::string* error) {
+    auto library = std::make_unique<ContentLibrary>();
+    try {
+        library->arena_ = ContentLoader::readArena(dir);
+        library->units_ = ContentLoader::readUnits(dir);
+        library->ui_ = ContentLoader::readUi(dir, UiBuilder::boxNames(), UiBuilder::colorNames(),
+                                             UiBuilder::textNames());
+    } catch (const ContentError& e) {
+        *error = e.what();
+        return nullptr;
+    }
+    library->templates_ = std::make_unique<TemplateLibrary>(library->units_, library->arena_);
+    SortingLayers::define(sortingLayers());
+    return library;
+}
+
+void ContentLibrary::registerScenes(SceneManager& scenes) const {
+    scenes.registerScene(startScene, [this](Scene& scene) { StartSceneBuilder(*this).build(scene); });
+    scenes.registerScene(gameScene, [this](Scene& scene) { GameSceneBuilder(*this).build(scene); });
+}

@@ -1,0 +1,255 @@
+#include "content/GameSceneBuilder.h"
+
+#include <string>
+
+#include "army/CharacterManager.h"
+#include "battle/CamController.h"
+#include "battle/Parallax.h"
+#include "battle/RocketManager.h"
+#include "battle/Rotator.h"
+#include "battle/WallBorderManager.h"
+#include "content/ContentLibrary.h"
+#include "content/ShapeKit.h"
+#include "content/UiBuilder.h"
+#include "economy/GoldManager.h"
+#include "economy/OfflineEarningManager.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "levels/LevelGenerator.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
+#include "services/FBaseManager.h"
+#include "ui/ColorManager.h"
+#include "ui/GameButtonManager.h"
+#include "ui/SoundManager.h"
+#include "ui/TutorialManager.h"
+
+namespace {
+constexpr const char* decorLayer = "Decor";
+constexpr const char* gridLayer = "Grid";
+
+void addParts(Scene& scene, GameObject* parent, const std::vector<PartLook>& parts, const char* layer) {
+    int i = 0;
+    for (const PartLook& p : parts) ShapeKit::sprite(scene, parent, "part" + std::to_string(i++), p, layer);
+}
+}  // namespace
+
+void GameSceneBuilder::build(Scene& scene) const {
+    // Components wake once every reference is wired, as in a loaded scene.
+    Scene::Construction building(scene);
+    scene.createObject("FBaseManager")->addComponent<FBaseManager>();
+    GameObject* cam = camera(scene);
+    walls(scene, cam);
+    scene.createObject("spawnAreaEnvironment");
+    decorations(scene, cam);
+    std::vector<GameObject*> statueList = statues(scene);
+    const ArenaLook& arena = content_.arena();
+    GameObject* enemyGrid = grid(scene, "enemyGrid", arena.enemyGrid, true);
+    GameObject* theGrid = grid(scene, "theGrid", arena.playerGrid, false);
+    scene.createObject("spawnAreaBullets");
+    UiRefs ui = UiBuilder(scene, content_.ui(), content_.units()).build();
+    controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
+}
+
+GameObject* GameSceneBuilder::camera(Scene& scene) const {
+    const ArenaLook& look = content_.arena();
+    GameObject* cam = scene.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0, look.startOffset, -10});
+    auto* camera = cam->addComponent<Camera>();
+    camera->orthographicSize = look.orthographicSize;
+    camera->backgroundColor = look.cameraBackground;
+    struct Border {
+        const char* name;
+        Vec3 at;
+    };
+    for (Border b :
+         {Border{"destroypointx1", {look.borderX.x, 0, 0}}, Border{"destroypointx2", {look.borderX.y, 0, 0}},
+          Border{"destroypointy1", {0, look.borderY.x, 0}}, Border{"destroypointy2", {0, look.borderY.y, 0}}})
+        scene.createObject(b.name, cam)->transform().setLocalPosition(b.at);
+    return cam;
+}
+
+void GameSceneBuilder::walls(Scene& scene, GameObject* cam) const {
+    const ArenaLook& look = content_.arena();
+    GameObject* holder = scene.createObject("walls");
+    auto* manager = holder->addComponent<WallBorderManager>();
+    manager->camera = cam->getComponent<Camera>();
+    for (const char* name : {"leftBorder", "rightBorder"}) {
+        GameObject* wall = scene.createObject(name, holder);
+        auto* box = wall->addComponent<BoxCollider2D>();
+        box->size = {look.wallWidth, look.wallHeight};
+        box->isTrigger = false;
+        (std::string(name) == "leftBorder" ? manager->leftBorder : manager->rightBorder) = wall;
+    }
+}
+
+GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const Decoration& look,
+                                         GameObject* cam) const {
+    GameObject* d = scene.createObject(look.name, parent);
+    d->transform().setPosition({look.at.x, look.at.y, 0});
+    d->transform().setLocalScale({look.scale, look.scale, 1});
+    addParts(scene, d, look.parts, decorLayer);
+    if (!look.spinning.empty()) {
+        GameObject* spinner = scene.createObject("blades", d);
+        spinner->transform().setLocalPosition({look.spinAt.x, look.spinAt.y, 0});
+        addParts(scene, spinner, look.spinning, decorLayer);
+        auto* rotator = spinner->addComponent<Rotator>();
+        rotator->rotationsPerMinute = look.spin;
+        rotator->left = look.spinLeft;
+    }
+    if (look.parallax != 0) {
+        auto* layer = d->addComponent<Parallax>();
+        layer->cam = cam;
+        layer->parallaxEffect = look.parallax;
+    }
+    return d;
+}
+
+void GameSceneBuilder::decorations(Scene& scene, GameObject* cam) const {
+    GameObject* holder = scene.createObject("decorations");
+    for (const Decoration& d : content_.arena().decorations) decoration(scene, holder, d, cam);
+}
+
+std::vector<GameObject*> GameSceneBuilder::statues(Scene& scene) const {
+    const ArenaLook& look = content_.arena();
+    GameObject* holder = scene.createObject("statues");
+    holder->transform().setPosition({look.statueAt.x, look.statueAt.y, 0});
+    holder->transform().setLocalScale({look.statueScale, look.statueScale, 1});
+    std::vector<GameObject*> list;
+    for (const StatueLook& s : look.statues) {
+        GameObject* statue = scene.createObject(s.name, holder);
+        addParts(scene, statue, s.parts, decorLayer);
+        statue->setActive(false);  // the level generator shows the one of the stage
+        list.push_back(statue);
+    }
+    return list;
+}
+
+GameObject* GameSceneBuilder::grid(Scene& scene, const char* name, const GridLook& look, bool enemy) const {
+    const ArenaLook& arena = content_.arena();
+    GameObject* g = scene.createObject(name);
+    if (enemy) g->setTag("enemygrid");
+    g->transform().setPosition({look.centre.x, look.centre.y + arena.startOffset, 0});
+    // The board under the cells: the grid's own sprite.
+    auto* board = g->addComponent<SpriteRenderer>();
+    board->shape = ShapeKit::roundedTile(0.07f);
+    board->size = {look.pitch.x * columns + 0.25f, look.pitch.y * rows + 0.25f};
+    board->color = arena.boardColor;
+    board->outlineColor = arena.boardEdge;
+    board->outlineWidth = 0.06f;
+    board->sortingLayer = gridLayer;
+    board->sortingOrder = -5;
+
+    GameObject* cells = scene.createObject("cells", g);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            GameObject* cell = scene.createObject(std::to_string(r) + std::to_string(c), cells);
+            cell->setTag("cell");
+            // Row 0 faces the other army: the top row of the player's grid, the bottom row of the enemy's.
+            float x = (static_cast<float>(c) - (columns - 1) / 2.0f) * look.pitch.x;
+            float y = look.rowZeroDirection * (static_cast<float>(rows - 1) / 2.0f - static_cast<float>(r)) *
+                      look.pitch.y;
+            cell->transform().setLocalPosition({x, y, 0});
+            cell->addComponent<BoxCollider2D>()->size = look.cellSize;
+            PartLook marker =
+                ShapeKit::part(ShapeKit::roundedTile(0.14f), look.cellSize, {}, arena.markerColor, 2);
+            GameObject* m = ShapeKit::sprite(scene, cell, "marker", marker, gridLayer);
+            m->setActive(false);  // shown, tinted, while a dragged fighter targets the cell
+            auto* tile = cell->addComponent<SpriteRenderer>();
+            tile->shape = ShapeKit::roundedTile(0.14f);
+            tile->size = {look.cellSize.x - 0.06f, look.cellSize.y - 0.06f};
+            tile->color = arena.cellColor;
+            tile->outlineColor = arena.cellEdge;
+            tile->outlineWidth = 0.04f;
+            tile->sortingLayer = gridLayer;
+        }
+    }
+    return g;
+}
+
+void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* theGrid, GameObject* enemyGrid,
+                                  std::vector<GameObject*> statueList, const UiRefs& ui) const {
+    const TemplateLibrary& templates = content_.templates();
+    const UnitCatalogueData& units = content_.units();
+    GameObject* gmObject = scene.createObject("GameManager");
+    auto* gm = gmObject->addComponent<GlobalManager>();
+    auto* army = gmObject->addComponent<CharacterManager>();
+    gmObject->addComponent<PermData>();
+    auto* gold = gmObject->addComponent<GoldManager>();
+    auto* buttons = gmObject->addComponent<GameButtonManager>();
+    auto* levels = gmObject->addComponent<LevelGenerator>();
+    auto* colors = gmObject->addComponent<ColorManager>();
+    gmObject->addComponent<CamController>()->cam = cam;
+    gmObject->addComponent<SoundManager>();
+    gmObject->addComponent<AdmostManager>();
+    gmObject->addComponent<EventController>();
+    gmObject->addComponent<TutorialManager>();
+    auto* rockets = gmObject->addComponent<RocketManager>();
+    gmObject->addComponent<OfflineEarningManager>();
+
+    gm->levelStartBar = ui.levelStartBar;
+    gm->topBar = ui.topBar;
+    gm->loader = ui.loader;
+    gm->konfetiArea = ui.konfetiArea;
+    GameObject* goldEffect = scene.createObject("goldEffect");
+    goldEffect->setActive(false);
+    gm->goldEffect = goldEffect;
+    gm->goldTemplate = &templates.coin();
+    gm->goldPatlama = &templates.coinBurst();
+    gm->theGrid = theGrid;
+    gm->enemyGrid = enemyGrid;
+    gm->levelTxt = ui.levelTxt;
+
+    for (size_t p = 0; p < units.melee.size(); ++p) {
+        Character c = units.melee[p].record;
+        c.gameTemplate = &templates.melee(p);
+        c.cardObject = ui.meleeCards.at(p);
+        army->meleeChars.push_back(c);
+    }
+    for (size_t p = 0; p < units.fire.size(); ++p) {
+        Character c = units.fire[p].record;
+        c.gameTemplate = &templates.fire(p);
+        c.bulletTemplate = &templates.bullet();
+        c.cardObject = ui.fireCards.at(p);
+        army->fireChars.push_back(c);
+    }
+    army->rocket = units.rocket.record;
+    army->rocket.gameTemplate = &templates.rocket();
+    army->rocketTemplate = &templates.rocket();
+    army->hitEffect = &templates.hitEffect();
+    army->destroyEffect = &templates.destroyEffect();
+    army->destroyEffectRocket = &templates.destroyEffectRocket();
+    army->upgradeEffect = &templates.upgradeEffect();
+    army->cardArea = ui.cardArea;
+    army->attackText = ui.attackText;
+    army->lifeText = ui.lifeText;
+
+    gold->goldText = ui.goldText;
+    gold->meleeButtonGoldText = ui.meleeButtonGoldText;
+    gold->fireButtonGoldText = ui.fireButtonGoldText;
+
+    buttons->victoryPanel = ui.victoryPanel;
+    buttons->victoryButtonProtector = ui.victoryButtonProtector;
+    buttons->victoryEarnText = ui.victoryEarnText;
+    buttons->failPanel = ui.failPanel;
+    buttons->failButtonProtector = ui.failButtonProtector;
+    buttons->failEarnText = ui.failEarnText;
+    buttons->startFightButton = ui.startFightButton;
+    buttons->meleeButtonGold = ui.meleeButtonGold;
+    buttons->meleeButtonAd = ui.meleeButtonAd;
+    buttons->fireButtonGold = ui.fireButtonGold;
+    buttons->fireButtonAd = ui.fireButtonAd;
+    buttons->rocketButton = ui.rocketButton;
+    rockets->text = ui.rocketText;
+
+    levels->statues = std::move(statueList);
+    levels->freearea = &templates.freearea();
+    levels->spawnAreaEnvironment = scene.find("spawnAreaEnvironment");
+    levels->spawnAreaBullets = scene.find("spawnAreaBullets");
+    colors->templates = content_.arena().colorTemplates;
+}

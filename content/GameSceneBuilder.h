@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+class ContentLibrary;
+class GameObject;
+class Scene;
+struct Decoration;
+struct GridLook;
+struct UiRefs;
+
+// Builds the game scene (build number 1) the way an editor would: the camera with the four projectile
+// borders, the walls, the background container, decorations and statues, both grids of 3 x 5 cells, the
+// game controller's object with every manager, and the interface; then wires the managers' references.
+// Grids and camera are placed start-up offset higher than where they end up, since the controller's start-up
+// moves them down by that much.
+class GameSceneBuilder {
+  public:
+    explicit GameSceneBuilder(const ContentLibrary& content) : content_(content) {}
+    void build(Scene& scene) const;
+
+    static constexpr int rows = 3, columns = 5;
+
+  private:
+    GameObject* camera(Scene& scene) const;
+    void walls(Scene& scene, GameObject* cameraObject) const;
+    void decorations(Scene& scene, GameObject* cameraObject) const;
+    GameObject* decoration(Scene& scene, GameObject* parent, const Decoration& look,
+                           GameObject* cameraObject) const;
+    std::vector<GameObject*> statues(Scene& scene) const;
+    GameObject* grid(Scene& scene, const char* name, const GridLook& look, bool enemy) const;
+    void controller(Scene& scene, GameObject* cameraObject, GameObject* theGrid, GameObject* enemyGrid,
+                    std::vector<GameObject*> statueList, const UiRefs& ui) const;
+
+    const ContentLibrary& content_;
+};

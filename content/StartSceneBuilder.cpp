@@ -1,0 +1,20 @@
+#include "content/StartSceneBuilder.h"
+
+#include "content/ContentLibrary.h"
+#include "game/ApplicationSet.h"
+#include "game/LoadManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+
+void StartSceneBuilder::build(Scene& scene) const {
+    GameObject* cameraObject = scene.createObject("Main Camera");
+    cameraObject->setTag("MainCamera");
+    cameraObject->transform().setPosition({0, 0, -10});
+    auto* camera = cameraObject->addComponent<Camera>();
+    camera->orthographicSize = content_.arena().orthographicSize;
+    camera->backgroundColor = content_.arena().cameraBackground;
+
+    GameObject* loader = scene.createObject("Loader");
+    loader->addComponent<ApplicationSet>();
+    loader->addComponent<LoadManager>();
+}

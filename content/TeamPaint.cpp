@@ -1,0 +1,15 @@
+#include "content/TeamPaint.h"
+
+#include "battle/BulletMover.h"
+#include "battle/CharAI.h"
+#include "platform/render/SpriteRenderer.h"
+
+void TeamPaint::start() {
+    bool enemySide = false;
+    if (auto* ai = gameObject().getComponent<CharAI>())
+        enemySide = ai->amIEnemy;
+    else if (auto* bullet = gameObject().getComponent<BulletMover>())
+        enemySide = bullet->amIEnemy;
+    Color side = enemySide ? enemy : ally;
+    for (SpriteRenderer* s : sprites) s->color = keepAlpha ? side.withAlpha(s->color.a) : side;
+}

@@ -1,0 +1,166 @@
+#include "content/TemplateLibrary.h"
+
+#include <cmath>
+
+#include "battle/BulletMover.h"
+#include "battle/EffectPlayer.h"
+#include "content/ShapeKit.h"
+#include "content/TeamPaint.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+GameObject* add(Scene& scene, GameObject* parent, const std::string& name, Shape shape, Vec2 size, Vec2 at,
+                Color color, int order, const char* layer, float rotation = 0) {
+    return ShapeKit::sprite(scene, parent, name,
+                            ShapeKit::part(std::move(shape), size, at, color, order, rotation), layer);
+}
+
+struct EffectLook {
+    float lifetime, startScale, endScale;
+};
+
+GameObject* effectRoot(Scene& scene, const char* name, EffectLook look) {
+    GameObject* root = scene.createObject(name);
+    auto* player = root->addComponent<EffectPlayer>();
+    player->lifetime = look.lifetime;
+    player->startScale = look.startScale;
+    player->endScale = look.endScale;
+    return root;
+}
+
+}  // namespace
+
+TemplateLibrary::TemplateLibrary(const UnitCatalogueData& units, const ArenaLook& arena) : fighters_(units) {
+    for (const UnitLevel& level : units.melee)
+        melee_.push_back({"melee" + std::to_string(level.record.id + 1),
+                          [this, &level](Scene& s) { return fighters_.melee(s, level); },
+                          {}});
+    for (const UnitLevel& level : units.fire)
+        fire_.push_back({"ranged" + std::to_string(level.record.id - 999),
+                         [this, &level](Scene& s) { return fighters_.ranged(s, level); },
+                         {}});
+    const UnitLevel* rocketLevel = &units.rocket;
+    rocket_ = {"rocket", [this, rocketLevel](Scene& s) { return fighters_.rocket(s, *rocketLevel); }, {}};
+    makeBullet(units);
+    makeEffects();
+    makeFreearea(arena.pieceSize);
+}
+
+void TemplateLibrary::makeBullet(const UnitCatalogueData& units) {
+    Color ally = units.allyShot, enemy = units.enemyShot;
+    bullet_ = {
+        "bullet",
+        [ally, enemy](Scene& s) {
+            GameObject* b = s.createObject("bullet");
+            b->setTag("bullet");
+            b->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+            b->addComponent<CircleCollider2D>()->radius = 0.1f;
+            b->addComponent<BulletMover>();
+            auto* paint = b->addComponent<TeamPaint>();
+            paint->ally = ally;
+            paint->enemy = enemy;
+            GameObject* glow = add(s, b, "glow", Shape::circle(), {0.34f, 0.34f}, {},
+                                   Color::white().withAlpha(0.4f), 0, bulletLayer);
+            GameObject* core =
+                add(s, b, "core", Shape::circle(), {0.2f, 0.2f}, {}, Color::white(), 1, bulletLayer);
+            ShapeKit::outline(core, Color::hex(0x1d2433, 0.5f), 0.02f);
+            add(s, b, "hot", Shape::circle(), {0.09f, 0.09f}, {0.02f, 0.02f}, Color::white(), 2, bulletLayer);
+            paint->sprites = {glow->getComponent<SpriteRenderer>(), core->getComponent<SpriteRenderer>()};
+            return b;
+        },
+        {}};
+}
+
+void TemplateLibrary::makeEffects() {
+    hit_ = {
+        "hitEffect",
+        [](Scene& s) {
+            GameObject* e = effectRoot(s, "hitEffect", {0.25f, 0.5f, 1.3f});
+            add(s, e, "flash", Shape::star(8, 0.45f), {0.7f, 0.7f}, {}, Color::hex(0xfff3bf), 0, effectLayer);
+            add(s, e, "core", Shape::circle(), {0.3f, 0.3f}, {}, Color::white(), 1, effectLayer);
+            return e;
+        },
+        {}};
+    destroy_ = {"destroyEffect",
+                [](Scene& s) {
+                    GameObject* e = effectRoot(s, "destroyEffect", {0.55f, 0.4f, 1.7f});
+                    const Vec2 puffs[] = {
+                        {0.3f, 0.1f}, {-0.25f, 0.2f}, {0.05f, -0.3f}, {-0.2f, -0.2f}, {0.25f, -0.2f}};
+                    int i = 0;
+                    for (Vec2 at : puffs)
+                        add(s, e, "puff", Shape::circle(), {0.45f, 0.45f}, at, Color::hex(0xf1f3f5, 0.9f),
+                            i++, effectLayer);
+                    add(s, e, "burst", Shape::star(10, 0.5f), {1.1f, 1.1f}, {}, Color::hex(0xffd43b, 0.9f),
+                        10, effectLayer);
+                    add(s, e, "ring", Shape::ring(0.12f), {1.3f, 1.3f}, {}, Color::white(), 11, effectLayer);
+                    return e;
+                },
+                {}};
+    blast_ = {
+        "destroyEffectRocket",
+        [](Scene& s) {
+            GameObject* e = effectRoot(s, "destroyEffectRocket", {0.7f, 0.3f, 2.6f});
+            add(s, e, "fire", Shape::star(12, 0.55f), {1.5f, 1.5f}, {}, Color::hex(0xff922b), 0, effectLayer);
+            add(s, e, "heat", Shape::star(12, 0.6f, 15), {1.05f, 1.05f}, {}, Color::hex(0xffd43b), 1,
+                effectLayer);
+            add(s, e, "core", Shape::circle(), {0.55f, 0.55f}, {}, Color::hex(0xfff9db), 2, effectLayer);
+            add(s, e, "ring", Shape::ring(0.1f), {1.9f, 1.9f}, {}, Color::white(), 3, effectLayer);
+            return e;
+        },
+        {}};
+    upgrade_ = {
+        "upgradeEffect",
+        [](Scene& s) {
+            GameObject* e = effectRoot(s, "upgradeEffect", {0.6f, 0.5f, 1.8f});
+            add(s, e, "ring", Shape::ring(0.14f), {1.2f, 1.2f}, {}, Color::hex(0xffe066), 0, effectLayer);
+            for (int k = 0; k < 6; ++k) {
+                float a = static_cast<float>(k) * 1.0472f;
+                add(s, e, "spark", Shape::star(4, 0.35f), {0.26f, 0.26f},
+                    {0.7f * std::cos(a), 0.7f * std::sin(a)}, Color::white(), 1, effectLayer);
+            }
+            return e;
+        },
+        {}};
+    coin_ = {
+        "goldTemplate",
+        [](Scene& s) {
+            GameObject* c = s.createObject("coin");
+            GameObject* face =
+                add(s, c, "face", Shape::circle(), {0.5f, 0.5f}, {}, Color::hex(0xffd43b), 0, effectLayer);
+            ShapeKit::outline(face, Color::hex(0xe67700), 0.04f);
+            add(s, c, "inner", Shape::ring(0.18f), {0.34f, 0.34f}, {}, Color::hex(0xfab005), 1, effectLayer);
+            add(s, c, "shine", Shape::circle(), {0.12f, 0.08f}, {-0.08f, 0.1f},
+                Color::white().withAlpha(0.8f), 2, effectLayer);
+            return c;
+        },
+        {}};
+    coinBurst_ = {
+        "goldPatlama",
+        [](Scene& s) {
+            GameObject* e = effectRoot(s, "goldPatlama", {0.3f, 0.5f, 1.4f});
+            add(s, e, "burst", Shape::star(6, 0.4f), {0.7f, 0.7f}, {}, Color::hex(0xffe066), 0, effectLayer);
+            return e;
+        },
+        {}};
+}
+
+void TemplateLibrary::makeFreearea(Vec2 pieceSize) {
+    float half = pieceSize.x / 2;
+    freearea_ = {"freearea",
+                 [pieceSize, half](Scene& s) {
+                     GameObject* piece = s.createObject("freearea");
+                     auto* r = piece->addComponent<SpriteRenderer>();
+                     r->size = pieceSize;
+                     r->sortingLayer = backgroundLayer;
+                     // Each piece gets its own material: the level generator colours the two differently.
+                     r->material = Material::gradient(Color::white(), Color::white());
+                     s.createObject("top", piece)->transform().setLocalPosition({half, 0, 0});
+                     return piece;
+                 },
+                 {{"top", {0, half, 0}}}};
+}

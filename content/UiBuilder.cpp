@@ -1,0 +1,409 @@
+#include "content/UiBuilder.h"
+
+#include "army/CharacterManager.h"
+#include "battle/OpenAnim.h"
+#include "battle/RocketManager.h"
+#include "battle/Rotator.h"
+#include "content/ShapeKit.h"
+#include "content/SplashScreen.h"
+#include "content/UiIcons.h"
+#include "content/WidgetKit.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "ui/GameButtonManager.h"
+
+namespace {
+
+// Presses reach the managers through the controller at press time, so a button never holds a stale manager.
+template <class Manager>
+std::function<void()> call(Manager* GlobalManager::*manager, void (Manager::*operation)()) {
+    return [manager, operation] {
+        GlobalManager* gm = GlobalManager::instance.get();
+        if (gm && gm->*manager) ((gm->*manager)->*operation)();
+    };
+}
+
+std::function<void()> callController(void (GlobalManager::*operation)()) {
+    return [operation] {
+        if (GlobalManager* gm = GlobalManager::instance.get()) (gm->*operation)();
+    };
+}
+
+}  // namespace
+
+const std::vector<std::string>& UiBuilder::boxNames() {
+    static const std::vector<std::string> names{
+        "topBar",         "levelPill",    "goldPill",     "levelStartBar", "startFightButton",
+        "meleeButton",    "fireButton",   "rocketButton", "loaderBar",     "splashTitle",
+        "splashSubtitle", "resultCard",   "resultRibbon", "resultEarn",    "noThanksButton",
+        "cardAreaCard",   "cardPortrait", "cardOkButton"};
+    return names;
+}
+
+const std::vector<std::string>& UiBuilder::colorNames() {
+    static const std::vector<std::string> names{
+        "fight",   "fightTop", "melee", "fire",     "ad",   "rocket",    "dim",          "panel", "panelEdge",
+        "victory", "defeat",   "text",  "textDark", "pill", "splashTop", "splashBottom", "rays",  "continue"};
+    return names;
+}
+
+const std::vector<std::string>& UiBuilder::textNames() {
+    static const std::vector<std::string> names{"fight",  "victory",    "defeat", "continue", "tryAgain",
+                                                "reward", "newFighter", "attack", "life",     "ok",
+                                                "free",   "loading",    "title",  "subtitle", "level"};
+    return names;
+}
+
+UiRefs UiBuilder::build() {
+    UiRefs refs;
+    GameObject* canvas = scene_.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    refs.canvas = canvas;
+    topBar(refs, canvas);
+    bottomBar(refs, canvas);
+    rocketButton(refs, canvas);
+    refs.konfetiArea = scene_.createObject("konfetiArea", canvas);
+    refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector, &refs.victoryEarnText);
+    refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector, &refs.failEarnText);
+    cardArea(refs, canvas);
+    splash(refs, canvas);  // last: drawn over everything while the game loads
+    return refs;
+}
+
+void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
+    WidgetKit kit(scene_);
+    Image* bar = kit.image(canvas, "topBar", look_.box("topBar"), Shape::roundedBox(0));
+    bar->material = Material::gradient(bar->color.withAlpha(0), bar->color);
+    refs.topBar = &bar->gameObject();
+
+    UiBox pill = look_.box("levelPill");
+    pill.color = look_.color("pill");
+    Image* levelPill = kit.panel(refs.topBar, "levelPill", pill, pill.size.y / 2);
+    levelPill->outlineWidth = 5;
+    levelPill->outlineColor = Color::white().withAlpha(0.85f);
+    refs.levelTxt =
+        kit.text(&levelPill->gameObject(), "levelTxt", look_.text("level") + " 1",
+                 WidgetKit::at({}, {}, {pill.size.x - 30, pill.size.y}, Color::white(), pill.fontSize),
+                 look_.color("text"));
+    refs.levelTxt->outlineWidth = 5;
+
+    UiBox goldBox = look_.box("goldPill");
+    goldBox.color = look_.color("pill");
+    Image* goldPill = kit.panel(refs.topBar, "goldPill", goldBox, goldBox.size.y / 2);
+    goldPill->outlineWidth = 5;
+    goldPill->outlineColor = Color::white().withAlpha(0.85f);
+    GameObject* g = &goldPill->gameObject();
+    UiIcons::coin(kit, g, {-goldBox.size.x / 2 + goldBox.size.y * 0.45f, 0}, goldBox.size.y * 0.95f);
+    refs.goldText = kit.text(g, "goldText", "50",
+                             WidgetKit::at({}, {goldBox.size.y * 0.4f, 0},
+                                           {goldBox.size.x - goldBox.size.y * 1.2f, goldBox.size.y},
+                                           Color::white(), goldBox.fontSize),
+                             look_.color("text"));
+    refs.goldText->outlineWidth = 4;
+}
+
+GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,
+                                      bool melee, bool ad, Text** priceText) {
+    WidgetKit kit(scene_);
+    UiBox box = look_.box(boxName);
+    box.color = ad ? look_.color("ad") : look_.color(melee ? "melee" : "fire");
+    auto operation = melee ? (ad ? &GameButtonManager::meleeAdAction : &GameButtonManager::meleeGoldAction)
+                           : (ad ? &GameButtonManager::fireAdAction : &GameButtonManager::fireGoldAction);
+    Button* b = kit.button(parent, name, box, call(&GlobalManager::gameButtonManager, operation));
+    b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
+    GameObject* obj = &b->gameObject();
+    float icon = box.size.y * 0.5f;
+    if (melee)
+        UiIcons::sword(kit, obj, {0, box.size.y * 0.15f}, icon);
+    else
+        UiIcons::cannon(kit, obj, {0, box.size.y * 0.15f}, icon);
+    UiBox label = WidgetKit::at({}, {box.size.x * 0.1f, -box.size.y * 0.26f},
+                                {box.size.x * 0.6f, box.size.y * 0.34f}, Color::white(), box.fontSize);
+    if (ad) {
+        UiIcons::play(kit, obj, {-box.size.x * 0.24f, -box.size.y * 0.26f}, box.size.y * 0.2f);
+        kit.text(obj, "label", look_.text("free"), label, look_.color("text"))->outlineWidth = 4;
+    } else {
+        UiIcons::coin(kit, obj, {-box.size.x * 0.24f, -box.size.y * 0.26f}, box.size.y * 0.24f);
+        *priceText = kit.text(obj, name + "Text", "50", label, look_.color("text"));
+        (*priceText)->outlineWidth = 4;
+    }
+    obj->setActive(false);  // the controller shows the current variant when the first level starts
+    return obj;
+}
+
+void UiBuilder::bottomBar(UiRefs& refs, GameObject* canvas) {
+    WidgetKit kit(scene_);
+    Image* bar = kit.image(canvas, "levelStartBar", look_.box("levelStartBar"), Shape::roundedBox(0));
+    bar->material = Material::gradient(bar->color, bar->color.withAlpha(0));
+    GameObject* barObj = &bar->gameObject();
+    refs.levelStartBar = barObj;
+
+    UiBox fight = look_.box("startFightButton");
+    fight.color = look_.color("fight");
+    Button* start = kit.button(barObj, "startFightButton", fight, callController(&GlobalManager::startFight));
+    start->material = Material::gradient(fight.color, look_.color("fightTop"));
+    start->bottomEdge = 18;
+    start->outlineWidth = 6;
+    Text* label = kit.text(
+        &start->gameObject(), "label", look_.text("fight"),
+        WidgetKit::at({}, {0, 6}, {fight.size.x - 40, fight.size.y - 30}, Color::white(), fight.fontSize),
+        look_.color("text"));
+    label->outlineWidth = 7;
+    label->shadowOffset = {0, -5};
+    refs.startFightButton = &start->gameObject();
+
+    refs.meleeButtonGold =
+        purchaseButton(barObj, "meleeButtonGold", "meleeButton", true, false, &refs.meleeButtonGoldText);
+    refs.meleeButtonAd = purchaseButton(barObj, "meleeButtonAd", "meleeButton", true, true, nullptr);
+    refs.fireButtonGold =
+        purchaseButton(barObj, "fireButtonGold", "fireButton", false, false, &refs.fireButtonGoldText);
+    refs.fireButtonAd = purchaseButton(barObj, "fireButtonAd", "fireButton", false, true, nullptr);
+}
+
+void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
+    WidgetKit kit(scene_);
+    UiBox box = look_.box("rocketButton");
+    box.color = look_.color("rocket");
+    Button* b = kit.button(canvas, "rocketButton", box,
+                           call(&GlobalManager::rocketManager, &RocketManager::buttonAction));
+    b->shape = Shape::circle();
+    b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
+    b->bottomEdge = 0;
+    b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.35f));
+    GameObject* obj = &b->gameObject();
+    UiIcons::rocket(kit, obj, {0, 4}, box.size.y * 0.9f);
+    Image* count = kit.image(
+        obj, "countPlate",
+        WidgetKit::at({}, {box.size.x * 0.36f, -box.size.y * 0.36f}, {64, 64}, Color::hex(0xfa5252)),
+        Shape::circle());
+    count->outlineWidth = 4;
+    count->outlineColor = Color::white();
+    refs.rocketText = kit.text(&count->gameObject(), "rocketCount", "0",
+                               WidgetKit::at({}, {}, {56, 56}, Color::white(), 40), look_.color("text"));
+    // Popped in from nothing when rockets are offered.
+    obj->transform().setLocalScale({0, 0, 0});
+    refs.rocketButton = obj;
+}
+
+void UiBuilder::splash(UiRefs& refs, GameObject* canvas) {
+    WidgetKit kit(scene_);
+    Image* back = kit.blocker(canvas, "splash", Color::white());
+    back->material = Material::gradient(look_.color("splashBottom"), look_.color("splashTop"));
+    GameObject* s = &back->gameObject();
+    // Soft rings of light behind the title.
+    for (int k = 0; k < 3; ++k) {
+        float d = 1300.0f - 330.0f * static_cast<float>(k);
+        kit.image(s, "glow", WidgetKit::at({}, {0, 330}, {d, d}, look_.color("rays")), Shape::circle());
+    }
+    const UiBox& titleBox = look_.box("splashTitle");
+    Text* title = kit.text(s, "title", look_.text("title"), titleBox, titleBox.color);
+    title->outlineWidth = 12;
+    title->shadowOffset = {0, -10};
+    const UiBox& subBox = look_.box("splashSubtitle");
+    kit.text(s, "subtitle", look_.text("subtitle"), subBox, subBox.color)->outlineWidth = 6;
+    UiIcons::sword(kit, s, {-170, -110}, 260);
+    UiIcons::cannon(kit, s, {170, -110}, 260);
+
+    const UiBox& barBox = look_.box("loaderBar");
+    GameObject* barObj = scene_.createObject("loader", canvas);
+    barObj->transform().setLocalPosition({barBox.at.x, barBox.at.y, 0});
+    auto* slider = barObj->addComponent<Slider>();
+    slider->anchor = barBox.anchor;
+    slider->size = barBox.size;
+    slider->fillColor = barBox.color;
+    refs.loader = slider;
+    kit.text(barObj, "loading", look_.text("loading"),
+             WidgetKit::at({0, 1}, {0, 50}, {barBox.size.x, 70}, Color::white(), 48), look_.color("text"))
+        ->outlineWidth = 5;
+    s->addComponent<SplashScreen>()->loader = barObj;
+}
+
+GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector,
+                                   Text** earnText) {
+    WidgetKit kit(scene_);
+    Image* dim = kit.blocker(canvas, victory ? "victoryPanel" : "failPanel", look_.color("dim"));
+    GameObject* panel = &dim->gameObject();
+
+    UiBox cardBox = look_.box("resultCard");
+    cardBox.color = look_.color("panel");
+    Image* card = kit.panel(panel, "card", cardBox, 60);
+    card->outlineWidth = 8;
+    card->outlineColor = look_.color("panelEdge");
+    card->bottomEdge = 16;
+    GameObject* c = &card->gameObject();
+    c->addComponent<OpenAnim>();
+
+    Color accent = look_.color(victory ? "victory" : "defeat");
+    Image* rays = kit.image(c, "rays", WidgetKit::at({}, {0, 130}, {600, 600}, accent.withAlpha(0.25f)),
+                            Shape::star(12, 0.3f));
+    rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = victory ? 8 : 0;
+    if (victory) {
+        Image* star = kit.image(c, "trophy", WidgetKit::at({}, {0, 130}, {300, 300}, Color::hex(0xffd43b)),
+                                Shape::star(5, 0.48f));
+        star->outlineWidth = 10;
+        star->outlineColor = Color::hex(0xe67700);
+        kit.image(c, "shine", WidgetKit::at({}, {-30, 160}, {70, 50}, Color::white().withAlpha(0.7f)),
+                  Shape::circle());
+    } else {
+        Image* shield = kit.image(c, "shield", WidgetKit::at({}, {0, 130}, {240, 290}, Color::hex(0xadb5bd)),
+                                  Shape::roundedBox(90));
+        shield->outlineWidth = 10;
+        shield->outlineColor = Color::hex(0x495057);
+        Image* crack = kit.image(c, "crack", WidgetKit::at({}, {0, 130}, {26, 240}, Color::hex(0x495057)),
+                                 Shape::roundedBox(8));
+        crack->gameObject().transform().setLocalRotation(-12);
+    }
+
+    UiBox ribbonBox = look_.box("resultRibbon");
+    ribbonBox.color = accent;
+    Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
+    ribbon->bottomEdge = 14;
+    ribbon->outlineWidth = 6;
+    ribbon->outlineColor = Color::white();
+    Text* title = kit.text(&ribbon->gameObject(), "title", look_.text(victory ? "victory" : "defeat"),
+                           WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y},
+                                         Color::white(), ribbonBox.fontSize),
+                           look_.color("text"));
+    title->outlineWidth = 8;
+
+    const UiBox& earnBox = look_.box("resultEarn");
+    kit.text(c, "reward", look_.text("reward"),
+             WidgetKit::at({}, {0, earnBox.at.y + 90}, {600, 60}, Color::white(), 44),
+             look_.color("textDark"));
+    Image* earnPlate =
+        kit.panel(c, "earnPlate", WidgetKit::at({}, earnBox.at, earnBox.size, Color::hex(0x1d2433, 0.1f)),
+                  earnBox.size.y / 2);
+    UiIcons::coin(kit, &earnPlate->gameObject(), {-earnBox.size.x / 2 + earnBox.size.y * 0.55f, 0},
+                  earnBox.size.y * 0.85f);
+    *earnText = kit.text(&earnPlate->gameObject(), victory ? "victoryEarnText" : "failEarnText", "+0",
+                         WidgetKit::at({}, {earnBox.size.y * 0.35f, 0},
+                                       {earnBox.size.x - earnBox.size.y * 1.3f, earnBox.size.y},
+                                       Color::white(), earnBox.fontSize),
+                         Color::hex(0xffd43b));
+    (*earnText)->outlineWidth = 7;
+
+    UiBox noBox = look_.box("noThanksButton");
+    noBox.color = look_.color("continue");
+    Button* no =
+        kit.button(c, "noThanksButton", noBox,
+                   call(&GlobalManager::gameButtonManager,
+                        victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
+    no->material = Material::gradient(noBox.color, ShapeKit::lighter(noBox.color, 0.3f));
+    kit.text(
+           &no->gameObject(), "label", look_.text(victory ? "continue" : "tryAgain"),
+           WidgetKit::at({}, {0, 4}, {noBox.size.x - 40, noBox.size.y - 20}, Color::white(), noBox.fontSize),
+           look_.color("text"))
+        ->outlineWidth = 6;
+
+    // Over the controls, so a choice being carried out can't be made twice.
+    Image* guard = kit.blocker(panel, victory ? "victoryButtonProtector" : "failButtonProtector",
+                               Color::white().withAlpha(0));
+    guard->gameObject().setActive(false);
+    *protector = &guard->gameObject();
+    panel->setActive(false);
+    return panel;
+}
+
+GameObject* UiBuilder::card(GameObject* parent, const UnitLevel& level, bool melee) {
+    WidgetKit kit(scene_);
+    int number = melee ? level.record.id + 1 : level.record.id - 999;
+    GameObject* c = kit.group(parent, std::string(melee ? "meleeCard" : "fireCard") + std::to_string(number));
+    const UiBox& portrait = look_.box("cardPortrait");
+    Image* ring = kit.image(
+        c, "ring",
+        WidgetKit::at({}, portrait.at, {portrait.size.x + 40, portrait.size.y + 40}, units_.allyTeam),
+        Shape::circle());
+    ring->outlineWidth = 8;
+    ring->outlineColor = Color::white();
+    Image* body = kit.image(c, "body", WidgetKit::at({}, portrait.at, portrait.size, level.body),
+                            melee ? Shape::circle() : Shape::roundedBox(portrait.size.x * 0.2f));
+    body->outlineWidth = 8;
+    body->outlineColor = ShapeKit::darker(level.body);
+    Vec2 iconAt{portrait.at.x, portrait.at.y};
+    if (melee)
+        UiIcons::sword(kit, c, iconAt, portrait.size.y * 0.75f);
+    else
+        UiIcons::cannon(kit, c, iconAt, portrait.size.y * 0.75f);
+    Image* badge = kit.image(
+        c, "badge",
+        WidgetKit::at({}, {portrait.at.x + portrait.size.x * 0.42f, portrait.at.y - portrait.size.y * 0.42f},
+                      {110, 110}, units_.allyTeam),
+        Shape::circle());
+    badge->outlineWidth = 7;
+    badge->outlineColor = Color::white();
+    kit.text(&badge->gameObject(), "level", std::to_string(number),
+             WidgetKit::at({}, {}, {90, 90}, Color::white(), 60), look_.color("text"))
+        ->outlineWidth = 5;
+    kit.text(c, "title", level.title,
+             WidgetKit::at({}, {0, portrait.at.y - portrait.size.y / 2 - 70}, {640, 90}, Color::white(), 72),
+             look_.color("textDark"));
+    c->setActive(false);
+    return c;
+}
+
+void UiBuilder::cardArea(UiRefs& refs, GameObject* canvas) {
+    WidgetKit kit(scene_);
+    Image* dim = kit.blocker(canvas, "cardArea", look_.color("dim"));
+    GameObject* area = &dim->gameObject();
+    UiBox cardBox = look_.box("cardAreaCard");
+    cardBox.color = look_.color("panel");
+    Image* card = kit.panel(area, "card", cardBox, 60);
+    card->outlineWidth = 8;
+    card->outlineColor = look_.color("panelEdge");
+    card->bottomEdge = 16;
+    GameObject* c = &card->gameObject();
+    c->addComponent<OpenAnim>();
+
+    UiBox ribbonBox = look_.box("resultRibbon");
+    ribbonBox.color = look_.color("victory");
+    Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
+    ribbon->bottomEdge = 14;
+    ribbon->outlineWidth = 6;
+    ribbon->outlineColor = Color::white();
+    kit.text(&ribbon->gameObject(), "title", look_.text("newFighter"),
+             WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y}, Color::white(),
+                           ribbonBox.fontSize),
+             look_.color("text"))
+        ->outlineWidth = 8;
+
+    GameObject* cards = kit.group(c, "cards");
+    for (const UnitLevel& l : units_.melee) refs.meleeCards.push_back(this->card(cards, l, true));
+    for (const UnitLevel& l : units_.fire) refs.fireCards.push_back(this->card(cards, l, false));
+
+    const UiBox& ok = look_.box("cardOkButton");
+    float statsY = ok.at.y + ok.size.y / 2 + 80;
+    for (bool attack : {true, false}) {
+        float x = attack ? -170.0f : 170.0f;
+        Image* plate = kit.panel(
+            c, attack ? "attackPlate" : "lifePlate",
+            WidgetKit::at({}, {x, statsY}, {300, 110}, Color::hex(attack ? 0xff6b6b : 0x51cf66)), 55);
+        plate->bottomEdge = 8;
+        GameObject* p = &plate->gameObject();
+        kit.text(p, "caption", look_.text(attack ? "attack" : "life"),
+                 WidgetKit::at({}, {0, 78}, {300, 50}, Color::white(), 38), look_.color("textDark"));
+        Text* value =
+            kit.text(p, attack ? "attackText" : "lifeText", "0",
+                     WidgetKit::at({}, {0, 0}, {270, 100}, Color::white(), 60), look_.color("text"));
+        value->outlineWidth = 5;
+        (attack ? refs.attackText : refs.lifeText) = value;
+    }
+
+    UiBox okBox = ok;
+    okBox.color = look_.color("continue");
+    Button* close = kit.button(c, "cardOkButton", okBox,
+                               call(&GlobalManager::charManager, &CharacterManager::hideCardArea));
+    close->material = Material::gradient(okBox.color, ShapeKit::lighter(okBox.color, 0.3f));
+    kit.text(
+           &close->gameObject(), "label", look_.text("ok"),
+           WidgetKit::at({}, {0, 4}, {okBox.size.x - 40, okBox.size.y - 20}, Color::white(), okBox.fontSize),
+           look_.color("text"))
+        ->outlineWidth = 6;
+    area->setActive(false);
+    refs.cardArea = area;
+}

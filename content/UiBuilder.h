@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/ContentModel.h"
+#include "content/UiLook.h"
+
+class GameObject;
+class Scene;
+class Slider;
+class Text;
+
+// The interface objects the managers refer to, as the builder made them.
+struct UiRefs {
+    GameObject* canvas = nullptr;
+    GameObject* topBar = nullptr;
+    GameObject* levelStartBar = nullptr;
+    Slider* loader = nullptr;
+    Text* levelTxt = nullptr;
+    Text* goldText = nullptr;
+    GameObject* startFightButton = nullptr;
+    GameObject* meleeButtonGold = nullptr;
+    GameObject* meleeButtonAd = nullptr;
+    GameObject* fireButtonGold = nullptr;
+    GameObject* fireButtonAd = nullptr;
+    Text* meleeButtonGoldText = nullptr;
+    Text* fireButtonGoldText = nullptr;
+    GameObject* rocketButton = nullptr;
+    Text* rocketText = nullptr;
+    GameObject* victoryPanel = nullptr;
+    GameObject* victoryButtonProtector = nullptr;
+    Text* victoryEarnText = nullptr;
+    GameObject* failPanel = nullptr;
+    GameObject* failButtonProtector = nullptr;
+    Text* failEarnText = nullptr;
+    GameObject* cardArea = nullptr;
+    Text* attackText = nullptr;
+    Text* lifeText = nullptr;
+    std::vector<GameObject*> meleeCards, fireCards;  // one per catalogue level
+    GameObject* konfetiArea = nullptr;
+};
+
+// Builds the screen-space interface of the game scene from ui.json: the top bar with the level text and the
+// gold counter, the bottom bar with the start-fight and purchase buttons, the rocket button, the loading
+// splash, the result panels and the card area. Objects named by a manager field carry that field's name.
+// Buttons call the managers through GlobalManager::instance at press time.
+class UiBuilder {
+  public:
+    UiBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units)
+        : scene_(scene), look_(look), units_(units) {}
+    UiRefs build();
+
+    // What ui.json must hold; checked when the content is loaded.
+    static const std::vector<std::string>& boxNames();
+    static const std::vector<std::string>& colorNames();
+    static const std::vector<std::string>& textNames();
+
+  private:
+    void topBar(UiRefs& refs, GameObject* canvas);
+    void bottomBar(UiRefs& refs, GameObject* canvas);
+    GameObject* purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,
+                               bool melee, bool ad, Text** priceText);
+    void rocketButton(UiRefs& refs, GameObject* canvas);
+    void splash(UiRefs& refs, GameObject* canvas);
+    GameObject* resultPanel(GameObject* canvas, bool victory, GameObject** protector, Text** earnText);
+    void cardArea(UiRefs& refs, GameObject* canvas);
+    GameObject* card(GameObject* parent, const UnitLevel& level, bool melee);
+
+    Scene& scene_;
+    const UiLook& look_;
+    const UnitCatalogueData& units_;
+};

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "army/CharacterManager.h"
+#include "battle/BulletMover.h"
+#include "battle/CharAI.h"
+#include "battle/CharAnim.h"
+#include "battle/EffectPlayer.h"
+#include "content/ContentLibrary.h"
+#include "game/GlobalManager.h"
+#include "levels/LevelGenerator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/os/Os.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/PrefStore.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "services/FBaseManager.h"
+#include "services/RemoteDataManager.h"
+#include "ui/GameButtonManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real game scene from the shipped content, on a headless engine with its services.
+class ContentSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        static int serial = 0;
+        dir_ = fs::path(::testing::TempDir()) /
+               ("content-scene-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::string error;
+        content_ = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
+        ASSERT_TRUE(content_) << error;
+        store_ = PrefStore::open(dir_ / "prefs.db", &error);
+        ASSERT_TRUE(store_) << error;
+        engine_ = std::make_unique<Engine>(1, 1080, 1920, true);
+        audio_ = AudioSystem::recording(engine_->time());
+        remote_ = std::make_unique<RemoteConfigService>(RemoteConfigService::Options{"", dir_, true, {}});
+        RemoteDataManager::setService(remote_.get());
+        EngineServices services;
+        services.store = store_.get();
+        services.os = &os_;
+        services.audio = audio_.get();
+        services.remote = remote_.get();
+        services.clock = &clock_;
+        engine_->setServices(services);
+        content_->registerScenes(engine_->scenes());
+        engine_->scenes().loadNow(ContentLibrary::gameScene);
+    }
+    void TearDown() override {
+        RemoteDataManager::setService(nullptr);
+        engine_->scenes().drop();
+        engine_.reset();
+        audio_.reset();
+        remote_.reset();
+        store_.reset();
+        Log::take();
+        Log::setEcho(true);
+        fs::remove_all(dir_);
+    }
+    Scene& scene() { return *engine_->scene(); }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine_->frame(1.0f / 60);
+    }
+    GlobalManager& gm() { return *GlobalManager::instance.get(); }
+    // A template built on its own, outside any grid.
+    GameObject* build(const Template& t) { return scene().instantiate(t, {0, -40, 0}, 0); }
+
+    fs::path dir_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::unique_ptr<PrefStore> store_;
+    Os os_{false};
+    LocalClock clock_ = LocalClock::virtualAt(DateTime::fromFields(2026, 1, 5, 12, 0, 0));
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RemoteConfigService> remote_;
+};
+
+TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {
+    seconds(0.1);
+    for (GameObject* grid : {gm().theGrid, gm().enemyGrid}) {
+        ASSERT_NE(grid, nullptr);
+        GameObject* cells = grid->child(0);
+        ASSERT_NE(cells, nullptr);
+        ASSERT_EQ(cells->childCount(), 15u);
+        std::set<std::string> names;
+        for (GameObject* cell : cells->children()) {
+            names.insert(cell->name());
+            EXPECT_EQ(cell->tag(), "cell");
+            auto* box = cell->getComponent<BoxCollider2D>();
+            ASSERT_NE(box, nullptr) << cell->name();
+            EXPECT_TRUE(box->isTrigger);
+            GameObject* marker = cell->child(0);
+            ASSERT_NE(marker, nullptr);
+            EXPECT_NE(marker->getComponent<SpriteRenderer>(), nullptr);
+            EXPECT_FALSE(marker->activeSelf());
+            EXPECT_TRUE(CharacterManager::isFree(*cell) || cell->childCount() == 2) << cell->name();
+        }
+        std::set<std::string> expected;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c) expected.insert(std::to_string(r) + std::to_string(c));
+        EXPECT_EQ(names, expected);
+    }
+    EXPECT_EQ(gm().enemyGrid->tag(), "enemygrid");
+    EXPECT_NE(gm().theGrid->tag(), "enemygrid");
+    EXPECT_NE(gm().theGrid->getComponent<SpriteRenderer>(), nullptr);  // the grid's own sprite
+}
+
+TEST_F(ContentSceneTest, RowZeroOfEachGridFacesTheOtherArmy) {
+    seconds(4.5);
+    auto y = [](GameObject* grid, const char* cell) {
+        return CharacterManager::findCell(grid, cell)->transform().position().y;
+    };
+    GameObject* mine = gm().theGrid;
+    GameObject* theirs = gm().enemyGrid;
+    EXPECT_GT(y(mine, "02"), y(mine, "12"));
+    EXPECT_GT(y(mine, "12"), y(mine, "22"));
+    EXPECT_LT(y(theirs, "02"), y(theirs, "12"));
+    EXPECT_LT(y(theirs, "12"), y(theirs, "22"));
+    EXPECT_LT(y(mine, "02"), y(theirs, "02"));
+    // Columns run left to right on both sides.
+    EXPECT_LT(CharacterManager::findCell(mine, "00")->transform().position().x,
+              CharacterManager::findCell(mine, "04")->transform().position().x);
+}
+
+TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
+    seconds(4.5);
+    Camera* cam = Camera::main(scene());
+    ASSERT_NE(cam, nullptr);
+    float top = cam->transform().position().y + cam->orthographicSize;
+    float bottom = cam->transform().position().y - cam->orthographicSize;
+    for (GameObject* grid : {gm().theGrid, gm().enemyGrid}) {
+        for (const char* code : {"00", "24"}) {
+            float cy = CharacterManager::findCell(grid, code)->transform().position().y;
+            EXPECT_LT(cy, top);
+            EXPECT_GT(cy, bottom);
+        }
+    }
+    ASSERT_NE(gm().charManager, nullptr);
+    EXPECT_EQ(gm().charManager->myArmy.size(), 2u);
+    EXPECT_FALSE(gm().charManager->enemyArmy.empty());
+    ASSERT_NE(gm().levelTxt, nullptr);
+    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1");
+    // The stage's statue and the two background pieces.
+    int shown = 0;
+    for (GameObject* s : gm().levelGenerator->statues) shown += s->activeSelf();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(gm().levelGenerator->spawnedBgs.size(), 2u);
+}
+
+TEST_F(ContentSceneTest, CameraCarriesTheFourProjectileBorders) {
+    seconds(0.1);
+    GameObject& cam = Camera::main(scene())->gameObject();
+    GameObject* x1 = cam.find("destroypointx1");
+    GameObject* x2 = cam.find("destroypointx2");
+    GameObject* y1 = cam.find("destroypointy1");
+    GameObject* y2 = cam.find("destroypointy2");
+    ASSERT_TRUE(x1 && x2 && y1 && y2);
+    float half = cam.getComponent<Camera>()->orthographicSize;
+    EXPECT_LT(x1->transform().localPosition().x, -half * 0.5f);
+    EXPECT_GT(x2->transform().localPosition().x, half * 0.5f);
+    EXPECT_LT(y1->transform().localPosition().y, -half);
+    EXPECT_GT(y2->transform().localPosition().y, half);
+}
+
+TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
+    seconds(0.1);
+    GameButtonManager& b = *gm().gameButtonManager;
+    struct Named {
+        GameObject* obj;
+        const char* name;
+    };
+    for (Named n : {Named{b.startFightButton, "startFightButton"},
+                    {b.victoryPanel, "victoryPanel"},
+                    {b.failPanel, "failPanel"},
+                    {b.meleeButtonGold, "meleeButtonGold"},
+                    {b.meleeButtonAd, "meleeButtonAd"},
+                    {b.fireButtonGold, "fireButtonGold"},
+                    {b.fireButtonAd, "fireButtonAd"},
+                    {b.rocketButton, "rocketButton"},
+                    {b.victoryButtonProtector, "victoryButtonProtector"},
+                    {b.failButtonProtector, "failButtonProtector"},
+                    {gm().topBar, "topBar"},
+                    {gm().levelStartBar, "levelStartBar"},
+                    {gm().charManager->cardArea, "cardArea"},
+                    {&gm().levelTxt->gameObject(), "levelTxt"},
+                    {&gm().loader->gameObject(), "loader"}}) {
+        ASSERT_NE(n.obj, nullptr) << n.name;
+        EXPECT_EQ(n.obj->name(), n.name);
+    }
+    EXPECT_NE(b.victoryPanel->findDeep("noThanksButton"), nullptr);
+    EXPECT_NE(b.failPanel->findDeep("noThanksButton"), nullptr);
+    // Every catalogue record has its card in the card area.
+    for (const auto* kind : {&gm().charManager->meleeChars, &gm().charManager->fireChars})
+        for (const Character& c : *kind) {
+            ASSERT_NE(c.cardObject, nullptr) << c.id;
+            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea);
+        }
+}
+
+TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
+    seconds(0.1);
+    CharacterManager& army = *gm().charManager;
+    std::vector<const Character*> records;
+    for (const Character& c : army.meleeChars) records.push_back(&c);
+    for (const Character& c : army.fireChars) records.push_back(&c);
+    records.push_back(&army.rocket);
+    for (const Character* rec : records) {
+        ASSERT_NE(rec->gameTemplate, nullptr);
+        GameObject* f = build(*rec->gameTemplate);
+        SCOPED_TRACE(f->name());
+        EXPECT_EQ(f->tag(), "character");
+        auto* body = f->getComponent<Rigidbody2D>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->bodyType(), BodyType::Dynamic);
+        auto* collider = f->getComponent<CircleCollider2D>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(collider->isTrigger);
+        auto* ai = f->getComponent<CharAI>();
+        ASSERT_NE(ai, nullptr);
+        auto* anim = f->getComponent<CharAnim>();
+        ASSERT_NE(anim, nullptr);
+        ASSERT_EQ(anim->charParts.size(), 3u);
+        for (GameObject* part : anim->charParts) ASSERT_NE(part, nullptr);
+        Vec3 origin = anim->charParts[0]->transform().localPosition();
+        EXPECT_EQ(origin.x, 0);
+        EXPECT_EQ(origin.y, 0);
+        if (rec->isRocket) continue;
+        auto* badge = f->findDeep("level") ? f->findDeep("level")->getComponent<TextMesh>() : nullptr;
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->text, std::to_string(rec->isMelee ? rec->id + 1 : rec->id - 999));
+        EXPECT_TRUE(badge->upright);
+        if (rec->isMelee) {
+            EXPECT_EQ(anim->attackAnim, 5);  // the lunge is what strikes
+            EXPECT_EQ(ai->namluCount, 0);
+            continue;
+        }
+        EXPECT_EQ(ai->namluCount, rec->namluCount);
+        GameObject* barrels[] = {ai->namlu, ai->namlu2, ai->namlu3, ai->namlu4};
+        GameObject* points[] = {ai->firePoint, ai->firePoint2, ai->firePoint3, ai->firePoint4};
+        for (int k = 0; k < 4; ++k) {
+            if (k >= ai->namluCount) {
+                EXPECT_EQ(barrels[k], nullptr);
+                continue;
+            }
+            ASSERT_TRUE(barrels[k] && points[k]);
+            // Shots leave along the fighter's facing, from the muzzle.
+            Vec3 from = barrels[k]->transform().position(), to = points[k]->transform().position();
+            EXPECT_GT(to.x - from.x, 0.1f);
+            EXPECT_NEAR(to.y, from.y, 1e-4f);
+        }
+        ASSERT_NE(rec->bulletTemplate, nullptr);
+    }
+}
+
+TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
+    seconds(0.1);
+    CharacterManager& army = *gm().charManager;
+    GameObject* shot = build(*army.fireChars.front().bulletTemplate);
+    EXPECT_NE(shot->tag().find("bullet"), std::string::npos);
+    ASSERT_NE(shot->getComponent<Rigidbody2D>(), nullptr);
+    EXPECT_EQ(shot->getComponent<Rigidbody2D>()->bodyType(), BodyType::Kinematic);
+    ASSERT_NE(shot->getComponent<CircleCollider2D>(), nullptr);
+    EXPECT_TRUE(shot->getComponent<CircleCollider2D>()->isTrigger);
+    EXPECT_NE(shot->getComponent<BulletMover>(), nullptr);
+
+    std::vector<Ref<GameObject>> effects;
+    for (const Template* t : {army.hitEffect, army.destroyEffect, army.destroyEffectRocket,
+                              army.upgradeEffect, gm().goldPatlama}) {
+        ASSERT_NE(t, nullptr);
+        GameObject* e = build(*t);
+        EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;
+        effects.push_back(e);
+    }
+    seconds(1.5);
+    for (const Ref<GameObject>& e : effects) EXPECT_FALSE(e) << "an effect stayed";
+}
+
+TEST_F(ContentSceneTest, BackgroundPieceMarksItsTopAndColoursOnItsOwn) {
+    seconds(0.1);
+    const Template& piece = *gm().levelGenerator->freearea;
+    ASSERT_TRUE(piece.markers.contains("top"));
+    GameObject* a = build(piece);
+    GameObject* b = build(piece);
+    ASSERT_NE(a->find("top"), nullptr);
+    EXPECT_FLOAT_EQ(a->find("top")->transform().localPosition().x, piece.markers.at("top").y);
+    auto* ra = a->getComponent<SpriteRenderer>();
+    auto* rb = b->getComponent<SpriteRenderer>();
+    ASSERT_TRUE(ra && rb && ra->material && rb->material);
+    EXPECT_NE(ra->material, rb->material);
+    EXPECT_EQ(ra->material->kind(), Material::Kind::VerticalGradient);
+}
+
+}  // namespace
