@@ -53,11 +53,13 @@ void Painter::clear(Color color) {
 }
 
 void Painter::mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertices,
-                   const std::vector<int>& indices, const PixelFrame& frame, Paint paint) {
+                   const std::vector<int>& indices, const PixelFrame& frame, Paint paint, bool snapToPixels) {
     std::vector<SDL_Vertex> out(vertices.size());
+    const bool snap = snapToPixels && frame.axisAligned();
     float top = 1e30f, bottom = -1e30f;
     for (size_t i = 0; i < vertices.size(); ++i) {
         Vec2 p = frame.centre + frame.toTarget({vertices[i].x, vertices[i].y});
+        if (snap) p = {std::round(p.x), std::round(p.y)};
         out[i].position = {p.x, p.y};
         out[i].tex_coord = {vertices[i].u, vertices[i].v};
         top = std::min(top, p.y);
@@ -79,7 +81,9 @@ void Painter::quad(SDL_Texture* texture, const PixelFrame& frame, Paint paint) {
 }
 
 // Nine slices of a circle texture: its quarters make the corners, its middle row and column stretch into the
-// edges and the centre.
+// edges and the centre. Neighbouring slices share their edge's vertices, so they tile without overlap, and an
+// axis-aligned box has them on whole pixels: the software renderer draws such slices as separate rects, each
+// truncated to whole pixels on its own, which would leave gaps between them at fractional positions.
 void Painter::sliced(SDL_Texture* texture, const PixelFrame& frame, float radiusPixels, Paint paint) {
     float hx = std::abs(frame.size.x) / 2, hy = std::abs(frame.size.y) / 2;
     float r = std::min({radiusPixels, hx, hy});
@@ -101,7 +105,7 @@ void Painter::sliced(SDL_Texture* texture, const PixelFrame& frame, float radius
             int a = row * 4 + col;
             indices.insert(indices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
         }
-    mesh(texture, vertices, indices, frame, paint);
+    mesh(texture, vertices, indices, frame, paint, true);
 }
 
 void Painter::roundedBox(const PixelFrame& frame, float radiusPixels, Paint paint) {

@@ -68,8 +68,9 @@ class Painter {
         float x, y, u, v;  // pixels from the frame centre, y up; texture coordinates
     };
     Painter(SDL_Renderer* renderer, std::unique_ptr<FontLibrary> fonts);
+    // snapToPixels rounds the target positions of an axis-aligned frame to whole pixels.
     void mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertices, const std::vector<int>& indices,
-              const PixelFrame& frame, Paint paint);
+              const PixelFrame& frame, Paint paint, bool snapToPixels = false);
     void quad(SDL_Texture* texture, const PixelFrame& frame, Paint paint);
     void sliced(SDL_Texture* texture, const PixelFrame& frame, float radiusPixels, Paint paint);
     TextCache::Style styleFor(const TextLook& look, float boxWidth);

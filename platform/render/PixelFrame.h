@@ -11,10 +11,26 @@ struct PixelFrame {
     Vec2 size;
     float rotation = 0;
 
-    // A local offset (pixels, y up, turned with the frame) to a target-pixel offset.
+    // Whether the turn is a whole number of quarter turns, so the drawing's edges run along pixel rows and
+    // columns.
+    bool axisAligned() const {
+        float quarters = rotation / 90;
+        return std::abs(quarters - std::round(quarters)) < 1e-4f;
+    }
+    // A local offset (pixels, y up, turned with the frame) to a target-pixel offset. Exact for quarter
+    // turns, so points on one edge of an axis-aligned drawing share their target row or column exactly.
     Vec2 toTarget(Vec2 localUp) const {
-        float a = rotation * std::numbers::pi_v<float> / 180.0f;
-        float c = std::cos(a), s = std::sin(a);
+        float c, s;
+        if (axisAligned()) {
+            static constexpr float cosines[4] = {1, 0, -1, 0}, sines[4] = {0, 1, 0, -1};
+            int quarter = static_cast<int>(((std::lround(rotation / 90) % 4) + 4) % 4);
+            c = cosines[quarter];
+            s = sines[quarter];
+        } else {
+            float a = rotation * std::numbers::pi_v<float> / 180.0f;
+            c = std::cos(a);
+            s = std::sin(a);
+        }
         return {localUp.x * c - localUp.y * s, -(localUp.x * s + localUp.y * c)};
     }
     PixelFrame shifted(Vec2 localUp) const { return {centre + toTarget(localUp), size, rotation}; }
