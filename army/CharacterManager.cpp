@@ -1,6 +1,7 @@
 #include "army/CharacterManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -41,6 +42,17 @@ SoundManager* sounds() {
     return gm ? gm->soundManager : nullptr;
 }
 
+// A counter stops at the ends of the 32-bit range instead of wrapping round.
+int32_t raised(int32_t counter, int32_t val) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{counter} + val, INT32_MIN, INT32_MAX));
+}
+
+// The ranged position of a saved id; ids far outside the catalogues still come out below or above them.
+int rangedPosition(int32_t charId) {
+    return static_cast<int>(
+        std::clamp<int64_t>(int64_t{charId} - UnitCatalogue::fireOffset, INT32_MIN, INT32_MAX));
+}
+
 constexpr long pulseMs = 150;
 constexpr float returnGlideSeconds = 0.2f;
 
@@ -57,12 +69,12 @@ void CharacterManager::init() {
 }
 
 void CharacterManager::increaseMeleeCreate(int32_t val) {
-    meleeCreate += val;
+    meleeCreate = raised(meleeCreate, val);
     engine().store().setInt("meleeCreate", meleeCreate);
 }
 
 void CharacterManager::increaseFireCreate(int32_t val) {
-    fireCreate += val;
+    fireCreate = raised(fireCreate, val);
     engine().store().setInt("fireCreate", fireCreate);
 }
 
@@ -471,7 +483,7 @@ void CharacterManager::generatefromSaved() {
         if (entry.isMelee)
             generateMelee(entry.charId, true, entry.coord);
         else
-            generateFire(entry.charId - UnitCatalogue::fireOffset, true, entry.coord);
+            generateFire(rangedPosition(entry.charId), true, entry.coord);
     }
 }
 

@@ -15,9 +15,10 @@ void show(Text* text, int32_t value) {
     if (text) text->setText(GlobalManager::numberFormatter(value));
 }
 
-// Prices grow with the counters; wrap-around is the 32-bit arithmetic of the counters themselves.
+// Prices grow with the counters and stop at the ends of the 32-bit range: a wrapped price could turn
+// negative, and a purchase would then pay the buyer.
 int32_t times(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
 }
 
 // A balance never wraps round: it stops at the ends of the 32-bit range.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "ArmyTestScene.h"
@@ -116,6 +117,13 @@ TEST_F(ArmyCreationTest, CountersAreStoredAtOnce) {
     game.army->init();
     EXPECT_EQ(game.army->meleeCreate, 3);
     EXPECT_EQ(game.army->fireMaxUp, 0);
+
+    // A counter at the top of its range stays there rather than wrapping to a negative count.
+    game.store->setInt("fireCreate", INT32_MAX);
+    game.army->init();
+    game.army->increaseFireCreate(2);
+    EXPECT_EQ(game.army->fireCreate, INT32_MAX);
+    EXPECT_EQ(game.store->getInt("fireCreate"), INT32_MAX);
 }
 
 TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {

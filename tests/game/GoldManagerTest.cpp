@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ArmyTestScene.h"
 
 namespace {
@@ -54,6 +56,20 @@ TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
     game.army->increaseMeleeCreate(1);
     game.gold->setButtonTexts();
     EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "500");
+}
+
+TEST_F(GoldManagerTest, APriceBeyondTheRangeStaysOutOfReach) {
+    // 50 x 50,000,000 does not fit in 32 bits: a wrapped, negative price would pay the buyer.
+    game.store->setInt("meleeCreate", 50'000'000);
+    game.store->setInt("fireCreate", INT32_MAX);
+    game.store->setInt("gold", 1'000'000);
+    game.army->init();
+    game.gold->init();
+    EXPECT_EQ(game.gold->meleeCost, INT32_MAX);
+    EXPECT_EQ(game.gold->fireCost, INT32_MAX);
+    EXPECT_TRUE(game.gold->isMeleeAd());
+    EXPECT_TRUE(game.gold->isFireAd());
+    EXPECT_EQ(game.gold->getLevelEndEarn(), static_cast<int32_t>((2LL * INT32_MAX) / 3));
 }
 
 TEST_F(GoldManagerTest, EveryChangeIsStoredAndShown) {

@@ -75,10 +75,21 @@ TEST_F(SavedArmyTest, SavedIdsAreClampedIntoTheCatalogues) {
                                     R"({"charId":1007,"coord":"01","isMelee":false,"scaleFact":0},)"
                                     R"({"charId":5,"coord":"02","isMelee":false,"scaleFact":0},)"
                                     R"({"charId":99,"coord":"03","isMelee":true,"scaleFact":0},)"
-                                    R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0}]})");
+                                    R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0},)"
+                                    R"({"charId":-2147483648,"coord":"04","isMelee":false,"scaleFact":0},)"
+                                    R"({"charId":2147483647,"coord":"10","isMelee":false,"scaleFact":0},)"
+                                    R"({"charId":-2147483648,"coord":"14","isMelee":true,"scaleFact":0}]})");
     game.army->startMyArmy();
-    // Two entries naming one cell give two fighters there.
-    EXPECT_EQ(army(), (Army{{1003, "00"}, {1005, "01"}, {1000, "02"}, {5, "03"}, {4, "03"}}));
+    // Two entries naming one cell give two fighters there; the ends of the id range land on the ends of the
+    // catalogues.
+    EXPECT_EQ(army(), (Army{{1003, "00"},
+                            {1005, "01"},
+                            {1000, "02"},
+                            {5, "03"},
+                            {4, "03"},
+                            {1000, "04"},
+                            {1005, "10"},
+                            {0, "14"}}));
     EXPECT_TRUE(game.logged("RAW DATA: {\"Items\":[{\"charId\":1003"));
 }
 
