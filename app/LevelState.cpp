@@ -28,5 +28,9 @@ void addFields(Json& state) {
 
 }  // namespace
 
-void addLevelStateFields(nlohmann::json& state) { addFields(state); }
-void addLevelStateFields(nlohmann::ordered_json& state) { addFields(state); }
+void addLevelStateFields(nlohmann::json& state) {
+    addFields(state);
+}
+void addLevelStateFields(nlohmann::ordered_json& state) {
+    addFields(state);
+}

@@ -82,7 +82,7 @@ void GlobalManager::startupSequence() {
         checkSettingsButtons();
         permData->rateUsClicked = permData->rateus == 1;
         applyDeviceClass();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The game goes on with whatever was done.
     }
 }
@@ -124,7 +124,8 @@ const char* GlobalManager::deviceClass() const {
 
 void GlobalManager::moveDownByWorldUnits(GameObject* obj, float worldUnits) {
     if (!obj) return;
-    // Widgets live in canvas units (1080 x 1920 scaled to fit); a world unit is one camera-height share of it.
+    // Widgets live in canvas units (1080 x 1920 scaled to fit); a world unit is one camera-height share of
+    // it.
     Camera* cam = Camera::main(scene());
     if (!cam) return;
     float w = static_cast<float>(engine().screenWidth()), h = static_cast<float>(engine().screenHeight());
@@ -139,7 +140,8 @@ void GlobalManager::applyDeviceClass() {
     if (cls == "badTablet") {
         isBadTablet = true;
         admostManager->hideBanner();
-        GameObject& start = req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
+        GameObject& start =
+            req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
         start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
         moveDownByWorldUnits(&start, 0.35f);
         moveDownByWorldUnits(gameButtonManager->meleeButtonAd, 0.35f);
@@ -194,7 +196,9 @@ void GlobalManager::baseInit(bool isFailRetry) {
     gameButtonManager->appearRocketButton();
 }
 
-void GlobalManager::restartLevel() { baseInit(true); }
+void GlobalManager::restartLevel() {
+    baseInit(true);
+}
 
 void GlobalManager::initCharacterPos(bool isFailRetry) {
     charManager->startMyArmy();
@@ -212,6 +216,9 @@ void GlobalManager::startFight() {
     fightStarted = true;
     gameButtonManager->hideButtons();
     AnimationManager::goForward(*mainCamera(), 1.0f, 1.5f);
+    // A side that starts empty (a level whose formation placed nothing) loses no fighter, so no removal
+    // would ever decide the fight: decide it now.
+    if (charManager->enemyArmy.empty() || charManager->myArmy.empty()) charManager->checkWinner();
 }
 
 void GlobalManager::nextLevel() {
@@ -219,7 +226,8 @@ void GlobalManager::nextLevel() {
     isFail = false;
     try {
         EventController::logEvent("finished_level_" + std::to_string(permData->savedLevel));
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A failed report must not hold up the level change.
     }
     admostManager->showInterstitialWithCheck();
     permData->savedLevel = permData->savedLevel + 1;
@@ -237,7 +245,8 @@ void GlobalManager::update() {
 }
 
 std::string GlobalManager::numberFormatter(int32_t val) {
-    if (val >= 1000000) return std::to_string(val / 1000000) + "." + std::to_string((val % 1000000) / 100000) + "M";
+    if (val >= 1000000)
+        return std::to_string(val / 1000000) + "." + std::to_string((val % 1000000) / 100000) + "M";
     if (val >= 1000) return std::to_string(val / 1000) + "." + std::to_string((val % 1000) / 100) + "k";
     return std::to_string(val);
 }
@@ -247,7 +256,9 @@ Routine GlobalManager::WaitAndDo(float time, std::function<void()> call) {
     call();
 }
 
-void GlobalManager::shakeCam() { startRoutine(ShakeNow(0.15f, 0.2f)); }
+void GlobalManager::shakeCam() {
+    startRoutine(ShakeNow(0.15f, 0.2f));
+}
 
 Routine GlobalManager::ShakeNow(float duration, float magnitude) {
     GameObject* cam = mainCamera();
@@ -283,4 +294,6 @@ void GlobalManager::deactivateGridLines() {
     if (auto* sprite = theGrid ? theGrid->getComponent<SpriteRenderer>() : nullptr) sprite->setEnabled(false);
 }
 
-void GlobalManager::printIt(const std::string& val) { Log::write(val); }
+void GlobalManager::printIt(const std::string& val) {
+    Log::write(val);
+}

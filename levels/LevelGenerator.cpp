@@ -1,5 +1,6 @@
 #include "levels/LevelGenerator.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "army/CharacterManager.h"
@@ -29,7 +30,9 @@ int savedLevel() {
 }
 }  // namespace
 
-int LevelGenerator::stage() const { return (savedLevel() - 1) / (levelPeriod > 0 ? levelPeriod : 5); }
+int LevelGenerator::stage() const {
+    return (savedLevel() - 1) / (levelPeriod > 0 ? levelPeriod : 5);
+}
 
 void LevelGenerator::clearBgs() {
     try {
@@ -85,18 +88,31 @@ void LevelGenerator::statueActivator() {
 void LevelGenerator::initEnemy(int level, bool isFail) {
     if (level > 60) {
         CharacterManager& army = *GlobalManager::instance->charManager;
-        getRandomLevel(army.meleeMaxUp, army.fireMaxUp - 1000, isFail);
+        // A player who never merged a ranged fighter has fireMaxUp 0; every ranged unit of the rows would
+        // then lie 1000 positions below the catalogue and the grid could stay empty, so count the first
+        // ranged level as reached.
+        int maxFire = std::max(army.fireMaxUp - 1000, 0);
+        getRandomLevel(army.meleeMaxUp, maxFire, isFail);
         return;
     }
     int v = RemoteDataManager::getData("levelvariant");
     Log::write("**variant " + std::to_string(v) + " **");
     switch (v) {
         case 0:
-        case 1: LevelVariant1(host()).init(level); break;
-        case 2: LevelVariant2(host()).init(level); break;
-        case 3: LevelVariant3(host()).init(level); break;
-        case 4: LevelVariant4(host()).init(level); break;
-        default: break;  // an unknown table places no enemy
+        case 1:
+            LevelVariant1(host()).init(level);
+            break;
+        case 2:
+            LevelVariant2(host()).init(level);
+            break;
+        case 3:
+            LevelVariant3(host()).init(level);
+            break;
+        case 4:
+            LevelVariant4(host()).init(level);
+            break;
+        default:
+            break;  // an unknown table places no enemy
     }
 }
 
@@ -122,6 +138,7 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
             else
                 Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
         } else if (av == 3) {
+            if (!auto3) auto3 = std::make_unique<Auto3>(host());
             auto3->init();
         } else if (av == 2) {
             Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
@@ -174,8 +191,8 @@ bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, int max) {
     return LevelBalance(host()).canEnemyWins(targetSubs, max);
 }
 
-bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
-                                  int max) {
+bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy,
+                                  int step, int max) {
     return LevelBalance::canEnemyWins(targetSubs, myArmy, step, max);
 }
 
@@ -187,4 +204,6 @@ FormationHost& LevelGenerator::host() {
     return *host_;
 }
 
-void LevelGenerator::start() { auto3 = std::make_unique<Auto3>(host()); }
+void LevelGenerator::start() {
+    auto3 = std::make_unique<Auto3>(host());
+}

@@ -14,7 +14,7 @@ struct Template;
 // Dresses the arena for each level (two background pieces in the stage's colours, the stage's statue) and
 // puts the enemy army on the enemy grid.
 class LevelGenerator : public Component {
-public:
+  public:
     int levelPeriod = 5;
     std::vector<GameObject*> statues;
     int maxBack = 4;
@@ -40,14 +40,15 @@ public:
     void reduceEnemyHealth();
     const SmartLevel* getProperLevel(const std::vector<SmartLevel>& list, int max);
     bool canEnemyWins(const std::vector<int>& targetSubs, int max);
-    static bool canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step, int max);
+    static bool canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                             int max);
     // The stage shown now: (savedLevel - 1) / levelPeriod.
     int stage() const;
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     FormationHost& host();
     void recordEnemyArmy();
     GameObject* placePiece(const char* name, float x, float y);

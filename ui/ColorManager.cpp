@@ -5,16 +5,22 @@
 #include "levels/LevelGenerator.h"
 #include "platform/render/Material.h"
 
-const ColorTemplate& ColorManager::getLevelColor() const {
-    static const ColorTemplate fallback{};
-    if (templates.empty()) return fallback;
+int ColorManager::levelColorIndex() const {
+    if (templates.empty()) return 0;
     GlobalManager* gm = GlobalManager::instance.get();
     int level = gm && gm->permData ? gm->permData->savedLevel : 1;
-    int period = gm && gm->levelGenerator && gm->levelGenerator->levelPeriod > 0 ? gm->levelGenerator->levelPeriod : 5;
+    int period =
+        gm && gm->levelGenerator && gm->levelGenerator->levelPeriod > 0 ? gm->levelGenerator->levelPeriod : 5;
     int count = static_cast<int>(templates.size());
     int index = ((level - 1) / period) % count;
-    if (index < 0) index += count;  // integer remainder keeps the sign; a level below 1 still finds a theme
-    return templates[index];
+    return index < 0 ? index + count
+                     : index;  // the remainder keeps the sign; a level below 1 still finds a theme
+}
+
+const ColorTemplate& ColorManager::getLevelColor() const {
+    static const ColorTemplate fallback{};
+    if (templates.empty()) return fallback;  // content guarantees a theme; this keeps a broken scene drawable
+    return templates[static_cast<size_t>(levelColorIndex())];
 }
 
 void ColorManager::setGradient(Material& material, Color color1, Color color2) {

@@ -9,16 +9,20 @@ class Material;
 
 // The background colour theme of each stage of levels.
 class ColorManager : public Component {
-public:
+  public:
     std::vector<ColorTemplate> templates;
     bool changingColors = false;
 
+    // The template of the current saved level: ((savedLevel - 1) / levelPeriod) mod the number of templates.
     const ColorTemplate& getLevelColor() const;
+    int levelColorIndex() const;
+    // The level's colours, always opaque.
     Color getStart() const { return getLevelColor().start.withAlpha(1); }
     Color getColor1() const { return getLevelColor().custom1.withAlpha(1); }
     Color getColor2() const { return getLevelColor().custom2.withAlpha(1); }
+    // Sets "_Color" and "_Color2" of a two-colour gradient material.
     static void setGradient(Material& material, Color color1, Color color2);
 
-protected:
+  protected:
     void awake() override { changingColors = true; }
 };

@@ -15,19 +15,20 @@ namespace {
 // One game run on a store file: an engine, a scene and an object carrying PermData. Dropping it runs no
 // shutdown step, as a killed process.
 class PermRun {
-public:
+  public:
     explicit PermRun(const std::filesystem::path& file) : engine_(1, 1080, 1920, true) {
         std::string error;
         store_ = PrefStore::open(file, &error);
         EXPECT_TRUE(store_) << error;
         engine_.setServices({.store = store_.get(), .clock = &clock_});
-        engine_.scenes().registerScene(1, [this](Scene& s) { data_ = s.createObject("data")->addComponent<PermData>(); });
+        engine_.scenes().registerScene(
+            1, [this](Scene& s) { data_ = s.createObject("data")->addComponent<PermData>(); });
         engine_.scenes().loadNow(1);
     }
     PermData& data() { return *data_; }
     PrefStore& store() { return *store_; }
 
-private:
+  private:
     LocalClock clock_ = LocalClock::virtualAt(DateTime::fromFields(2026, 6, 1, 10, 0, 0));
     std::unique_ptr<PrefStore> store_;
     Engine engine_;
@@ -35,9 +36,10 @@ private:
 };
 
 class PermDataTest : public testing::Test {
-protected:
-    std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
-                                 (std::string("permdata-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+  protected:
+    std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) /
+        (std::string("permdata-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
     void SetUp() override {
         std::filesystem::remove(file);
         std::filesystem::remove(file.string() + "-wal");
@@ -76,9 +78,9 @@ TEST_F(PermDataTest, EveryChangeIsStoredAtOnceAndSurvivesAKill) {
         d.setConsent(2);
         d.setRatedUs();
         d.saveLastOfflineEarningTime("01.06.2026 10:00:00");
-        d.savedLevel = 7;  // changed without storing...
+        d.savedLevel = 7;   // changed without storing...
         d.setSavedLevel();  // ...stores whatever the field holds
-    }  // dropped without any shutdown step
+    }                       // dropped without any shutdown step
     PermRun again(file);
     PermData& d = again.data();
     d.init();

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "battle/CamController.h"
+#include "battle/Parallax.h"
+#include "battle/Rotator.h"
+#include "battle/WallBorderManager.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+class ArenaTest : public GameFixture {
+  protected:
+    WallBorderManager& walls() { return *scene().find("walls")->getComponent<WallBorderManager>(); }
+    Camera& camera() { return *Camera::main(scene()); }
+    static float boxHeight(GameObject* wall) { return wall->getComponent<BoxCollider2D>()->size.y; }
+};
+
+}  // namespace
+
+TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
+    struct Screen {
+        int w, h;
+    } screens[] = {{1080, 2340}, {1080, 1920}, {1200, 1920}, {1536, 2048}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        launch(s.w, s.h);
+        reachLevel();
+        WallBorderManager& w = walls();
+        for (GameObject* wall : {w.leftBorder, w.rightBorder})
+            wall->getComponent<BoxCollider2D>()->size.x = 1;
+        gm().fightStarted = true;  // let the camera stand off the centre line
+        camera().transform().setPosition({0.5f, 1.0f, -10});
+        w.arrange();
+
+        float halfWidth = camera().visibleWidth() / 2;
+        EXPECT_NEAR(halfWidth, 8.0f * s.w / s.h, 1e-4) << "the visible height is fixed, the width follows";
+        EXPECT_NEAR(w.screenBounds.x, halfWidth, 1e-4);
+        EXPECT_FLOAT_EQ(w.leftColliderOffset, 1.2f);
+        Vec3 left = w.leftBorder->transform().position(), right = w.rightBorder->transform().position();
+        EXPECT_NEAR(left.x, 0.5f - halfWidth - 0.6f, 1e-4);
+        EXPECT_NEAR(right.x, 0.5f + halfWidth + 0.6f, 1e-4);
+        EXPECT_NEAR(left.y, 1.0f, 1e-4);
+        EXPECT_NEAR(right.y, 1.0f, 1e-4);
+        // Each inner face lies 0.1 beyond its screen edge.
+        EXPECT_NEAR(camera().worldToScreen({left.x + 0.5f + 0.1f, 0, 0}).x, 0, 0.01);
+        EXPECT_NEAR(camera().worldToScreen({right.x - 0.5f - 0.1f, 0, 0}).x, s.w, 0.01);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The walls are placed when their component starts, at the camera's height then. The scene builds them
+// before the controller, so they start while the camera is still 20.6 above the arena. Enable this once
+// the scene creates the walls after the controller's object.
+TEST_F(ArenaTest, DISABLED_TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
+    reachLevel();
+    WallBorderManager& w = walls();
+    float halfWidth = camera().visibleWidth() / 2;
+    float camY = gm().initialCamPos.y;
+    for (GameObject* wall : {w.leftBorder, w.rightBorder}) {
+        Vec3 p = wall->transform().position();
+        EXPECT_NEAR(std::abs(p.x), halfWidth + 0.6f, 1e-3) << wall->name();
+        // The view from the held camera to the raised one of the fight.
+        float half = boxHeight(wall) / 2;
+        EXPECT_LE(p.y - half, camY - camera().visibleHeight() / 2) << wall->name();
+        EXPECT_GE(p.y + half, camY + 1.5f + camera().visibleHeight() / 2) << wall->name();
+    }
+}
+
+TEST_F(ArenaTest, ParallaxLayerFollowsAFractionOfTheCameraHeight) {
+    reachLevel();
+    gm().fightStarted = true;
+    struct Case {
+        float effect, camY, expected;
+    } cases[] = {{0.5f, 4, 4}, {1, 4, 6}, {0, 4, 2}, {0.5f, -2, 1}};
+    for (const Case& c : cases) {
+        GameObject* layer = scene().createObject("layer");
+        layer->transform().setPosition({3, 2, 1});
+        auto* p = layer->addComponent<Parallax>();
+        p->cam = gm().mainCamera();
+        p->parallaxEffect = c.effect;
+        frames(1);  // start records the layer's height
+        EXPECT_FLOAT_EQ(p->startpos, 2);
+        camera().transform().setPosition({0, c.camY, -10});
+        frames(3);  // at least one physics step
+        Vec3 at = layer->transform().position();
+        EXPECT_FLOAT_EQ(at.y, c.expected) << "effect " << c.effect << ", camera at " << c.camY;
+        EXPECT_FLOAT_EQ(at.x, 3);
+        EXPECT_FLOAT_EQ(at.z, 1);
+        scene().destroy(layer);
+    }
+}
+
+TEST_F(ArenaTest, RotatorTurnsSixHundredDegreesASecondAtTheDefaultRate) {
+    reachLevel();
+    for (bool left : {false, true}) {
+        GameObject* spinner = scene().createObject("spinner");
+        auto* r = spinner->addComponent<Rotator>();
+        r->left = left;
+        EXPECT_FLOAT_EQ(r->rotationsPerMinute, 100);
+        frames(1);  // the first update
+        float before = spinner->transform().localRotation();
+        wait(1.0);
+        float turned = spinner->transform().localRotation() - before;
+        EXPECT_NEAR(turned, left ? -600 : 600, 1e-2) << (left ? "clockwise" : "counter-clockwise");
+        scene().destroy(spinner);
+    }
+}
+
+TEST_F(ArenaTest, CamControllerLowersTheCameraOnce) {
+    reachLevel();
+    GameObject* cam = gm().mainCamera();
+    gm().fightStarted = true;
+    cam->transform().setPosition({1, 5, -10});
+    gm().camController->initPos();
+    EXPECT_FLOAT_EQ(cam->transform().position().y, 5 - 20.6f);
+    EXPECT_FLOAT_EQ(cam->transform().position().x, 1);
+    EXPECT_FLOAT_EQ(cam->transform().position().z, -10);
+    frames(5);
+    EXPECT_FLOAT_EQ(cam->transform().position().y, 5 - 20.6f) << "nothing per frame";
+}
