@@ -43,7 +43,6 @@ void GameSceneBuilder::build(Scene& scene) const {
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
     GameObject* cam = camera(scene);
-    walls(scene, cam);
     scene.createObject("spawnAreaEnvironment");
     decorations(scene, cam);
     std::vector<GameObject*> statueList = statues(scene);
@@ -53,6 +52,9 @@ void GameSceneBuilder::build(Scene& scene) const {
     scene.createObject("spawnAreaBullets");
     UiRefs ui = UiBuilder(scene, content_.ui(), content_.units()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
+    // After the controller: starts run in creation order, and the walls must see the camera where the
+    // controller's start-up has put it.
+    walls(scene, cam);
 }
 
 GameObject* GameSceneBuilder::camera(Scene& scene) const {

@@ -54,7 +54,7 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
 // The walls are placed when their component starts, at the camera's height then. The scene builds them
 // before the controller, so they start while the camera is still 20.6 above the arena. Enable this once
 // the scene creates the walls after the controller's object.
-TEST_F(ArenaTest, DISABLED_TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
+TEST_F(ArenaTest, TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
     reachLevel();
     WallBorderManager& w = walls();
     float halfWidth = camera().visibleWidth() / 2;
