@@ -129,8 +129,12 @@ void CharAI::setTarget() {
     if (!currentTarget) status = CharStatus::VICTORY;
 }
 
+bool CharAI::gone() const {
+    return !me || gameObject().markedForDestroy();  // never placed by the army manager, or already fallen
+}
+
 void CharAI::update() {
-    if (!me) return;  // not placed by the army manager
+    if (gone()) return;
     GlobalManager* gm = controller();
     if (status == CharStatus::IDLE && gm && gm->fightStarted) {
         status = CharStatus::RUN;
@@ -162,7 +166,7 @@ void CharAI::turnTowards(Vec3 targetPosition) {
 }
 
 void CharAI::fixedUpdate() {
-    if (!me) return;
+    if (gone()) return;
     if (hasTarget())
         targetDistance = planarDistance(transform().position(), currentTarget->transform().position());
     if (me->isMelee && status == CharStatus::ATTACK && targetDistance >= me->standDistance)
@@ -261,7 +265,7 @@ Routine CharAI::spawnProcess() {
     for (;;) {
         co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
         try {
-            if (status == CharStatus::ATTACK) {
+            if (status == CharStatus::ATTACK && !gone()) {
                 if (SoundManager* s = sounds()) s->playFire();
                 if (namluCount > 0) spawner(namlu, firePoint);
                 if (namluCount > 1) spawner(namlu2, firePoint2);
@@ -308,6 +312,7 @@ void CharAI::onTriggerEnter(Collider2D& other) {
 }
 
 void CharAI::onBullet(GameObject& bullet) {
+    if (gameObject().markedForDestroy()) return;  // fallen earlier in this step: the projectile flies on
     try {
         BulletMover* b = bullet.getComponent<BulletMover>();
         if (!b) throw std::runtime_error("no BulletMover");

@@ -76,4 +76,5 @@ class CharAI : public Component {
     void die();
     void endRocket();
     bool hasTarget() const;
+    bool gone() const;
 };

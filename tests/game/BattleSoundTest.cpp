@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "tests/game/BattleTestWorld.h"
+#include "ui/Vibrate.h"
 
 using battletest::World;
 
@@ -50,6 +51,28 @@ TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
     w.frames(3);
     w.sound->playFire();
     EXPECT_TRUE(sounds(w).empty()) << "the muted request moved the timestamp";
+
+    // A loop already running is not cut by muting; only stopWheel ends it.
+    w.sound->playWheel();
+    w.perm->sound = 0;
+    w.sound->playVictory();
+    w.seconds(1);
+    EXPECT_TRUE(w.sound->wheelPlayer->isPlaying());
+    w.sound->stopWheel();
+    EXPECT_FALSE(w.sound->wheelPlayer->isPlaying());
+}
+
+TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
+    for (int setting : {1, 0}) {
+        World w;
+        GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
+        w.perm->vibration = setting;
+        Character hitter;
+        hitter.attack = 1;
+        World::ai(victim).getHit(hitter);
+        Vibrate::vibrate(5000);
+        EXPECT_EQ(w.os.takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
+    }
 }
 
 TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {

@@ -339,3 +339,63 @@ TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
     EXPECT_EQ(World::ai(a).cloneId.substr(World::ai(a).cloneId.size() - 2), "00");
     EXPECT_EQ(World::ai(a).moveSpeed, 2.5f);
 }
+
+// A fighter destroyed earlier in the frame stays in the scene until the frame ends; it must not act
+// meanwhile.
+TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
+    World w;
+    GameObject* ally = w.spawn(w.ranged(0, 5, 0), false, {0, 0});
+    w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+    w.step();
+    Character hitter;
+    hitter.attack = 5;
+    for (int i = 0; i < 2; ++i) {
+        BulletMover* b = w.scene().instantiate(w.bulletTemplate, {0, 0, 0}, 0)->getComponent<BulletMover>();
+        b->owner = &hitter;
+        b->amIEnemy = true;
+    }
+    Ref<GameObject> ref(ally);
+    w.frames(3);
+    ASSERT_FALSE(ref);
+    EXPECT_EQ(w.objectsNamed("destroyEffect"), 1) << "one death";
+    EXPECT_EQ(w.count("FAIL!"), 1);
+    EXPECT_EQ(w.projectiles(), 1) << "the second projectile finds nobody there";
+}
+
+TEST(CharAIFallen, NeitherFiresNorStrikesAfterItsDeath) {
+    Character killer;
+    killer.attack = 1000;
+    int firstVolley = 0;
+    {
+        World w;
+        w.spawn(w.ranged(5, 100, 1), false, {0, -2});
+        w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+        w.startFight();
+        while (w.projectiles() == 0 && firstVolley < 200) ++firstVolley, w.step();
+    }
+    ASSERT_LT(firstVolley, 200) << "the living shooter fires";
+    {
+        World w;
+        GameObject* shooter = w.spawn(w.ranged(5, 100, 1), false, {0, -2});
+        w.spawn(w.ranged(0, 100, 0), true, {0, 3});
+        w.startFight();
+        w.frames(firstVolley - 1);
+        World::ai(shooter).getHit(killer);
+        w.step();
+        EXPECT_EQ(w.projectiles(), 0) << "a volley due in the frame of its death";
+    }
+    {
+        World w;
+        w.cm->rocket.gameTemplate = &w.rocketTemplate;
+        GameObject* rocket = w.spawn(w.cm->rocket, false, {0, 0});
+        GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.5f});
+        w.spawn(w.ranged(0, 100, 0), false, {3, -3});
+        w.startFight();
+        w.step();
+        ASSERT_EQ(World::ai(rocket).status, CharStatus::RUN);
+        World::ai(rocket).getHit(killer);
+        w.step(0.05f);  // two physics steps before the frame ends
+        EXPECT_EQ(World::ai(enemy).currentLife, 100) << "a strike due in the frame of its death";
+        EXPECT_EQ(w.objectsNamed("destroyEffectRocket"), 0);
+    }
+}
