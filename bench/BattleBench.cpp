@@ -1,7 +1,7 @@
 // The fight without rendering.
 //   WorstCaseFrame: 15 against 15 ranged fighters with four barrels each firing every 0.3 s, nobody dying, a
 //   few seconds in so that the projectiles are in flight; the mean cost of one simulated frame, logic plus
-//   physics (target: under 200 us).
+//   physics, over the same 600 frames every run (target: under 200 us).
 //   SmallFight: a whole fight of the first levels' size on a bare battlefield, two ranged fighters against
 //   three melee ones, from the start to the last fall.
 //   Level1Fight: the real level 1 of the shipped content through the headless runner, from the start of the
@@ -42,7 +42,7 @@ void WorstCaseFrame(benchmark::State& state) {
     state.counters["projectiles"] = w.projectiles();
     state.counters["fighters"] = static_cast<double>(w.cm->myArmy.size() + w.cm->enemyArmy.size());
 }
-BENCHMARK(WorstCaseFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstCaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);  // the same 10 s every run
 
 void SmallFight(benchmark::State& state) {
     int frames = 0;

@@ -53,6 +53,37 @@ void buildField(Scene& scene) {
     for (int i = 0; i < 300; ++i) scene.createObject("idle" + std::to_string(i))->addComponent<Idler>();
 }
 
+// Flies straight on by moving its transform every frame, as projectiles do, wrapping round the field.
+class Flyer : public Component {
+  public:
+    Vec2 velocity;
+    void update() override {
+        Vec3 p = transform().position() + Vec3{velocity.x, velocity.y, 0} * engine().time().deltaTime();
+        if (std::abs(p.y) > halfHeight) p.y = -p.y;
+        transform().setPosition(p);
+    }
+};
+
+// 30 fighters (dynamic, still) and 300 projectiles (kinematic trigger circles at 8 units per second).
+void buildVolley(Scene& scene) {
+    Random random(7);
+    for (int i = 0; i < 30; ++i) {
+        GameObject* o = scene.createObject("fighter" + std::to_string(i));
+        o->transform().setPosition(
+            {random.range(-halfWidth, halfWidth), random.range(-halfHeight, halfHeight), 0});
+        o->addComponent<Rigidbody2D>();
+        o->addComponent<CircleCollider2D>()->radius = 0.4f;
+    }
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = scene.createObject("shot" + std::to_string(i));
+        o->transform().setPosition(
+            {random.range(-halfWidth, halfWidth), random.range(-halfHeight, halfHeight), 0});
+        o->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+        o->addComponent<CircleCollider2D>()->radius = 0.15f;
+        o->addComponent<Flyer>()->velocity = {0, i % 2 ? 8.0f : -8.0f};
+    }
+}
+
 // frameDt 1/60: the real mix (five fixed steps in six frames); 0.02: a fixed step in every frame.
 void runFrames(benchmark::State& state, float frameDt) {
     Engine engine(1, 1080, 1920, true);
@@ -77,7 +108,17 @@ void BM_PhysicsFrame(benchmark::State& state) {
 void BM_PhysicsFrameWithFixedStep(benchmark::State& state) {
     runFrames(state, Time::fixedDeltaTime);
 }
+
+// Projectiles moved by their transforms: the broad phase and the per-body cost of Box2D's step.
+void BM_ProjectileFrame(benchmark::State& state) {
+    Engine engine(1, 1080, 1920, true);
+    engine.scenes().registerScene(0, buildVolley);
+    engine.scenes().loadNow(0);
+    for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
+    for (auto _ : state) engine.frame(1.0f / 60);
+}
 }  // namespace
 
 BENCHMARK(BM_PhysicsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsFrameWithFixedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectileFrame)->Unit(benchmark::kMicrosecond);

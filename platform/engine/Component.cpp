@@ -12,6 +12,7 @@ void Component::setEnabled(bool enabled) {
     if (!gameObject_->activeInHierarchy() || !awoken_) return;
     if (enabled && !live_) {
         live_ = true;
+        if (!started_) scene().awaitStart(*gameObject_);
         Callback::run("onEnable", gameObject_->name(), [this] { onEnable(); });
     } else if (!enabled && live_) {
         live_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool tornDown_ = false;          // onDisable/onDestroy have run; removed at the end of the frame
     bool awaitingWake_ = false;      // built inside a construction whose end has not come yet
     unsigned parentChanges_ = 0;
+    uint64_t creationIndex_ = 0;  // order of creation in the scene
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_;

@@ -40,21 +40,29 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     return handle;
 }
 
-void RoutineScheduler::stop(RoutineHandle handle) {
+// Stopping marks; frames are destroyed at once unless a routine is running (then the routine phase does it).
+// Only a stop that marked something sweeps: most objects that go away own no routine.
+template <class Match>
+void RoutineScheduler::markStopped(Match match) {
+    bool marked = false;
     for (auto& e : entries_)
-        if (e.id == handle.id) e.stopped = true;
-    if (resumingId_ == 0) sweep();
+        if (!e.stopped && match(e)) {
+            e.stopped = true;
+            marked = true;
+        }
+    if (marked && resumingId_ == 0) sweep();
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    markStopped([&](const Entry& e) { return e.id == handle.id; });
 }
 
 void RoutineScheduler::stopAllOf(const Component* owner) {
-    for (auto& e : entries_)
-        if (e.owner == owner) e.stopped = true;
-    if (resumingId_ == 0) sweep();
+    markStopped([&](const Entry& e) { return e.owner == owner; });
 }
 
 void RoutineScheduler::stopAll() {
-    for (auto& e : entries_) e.stopped = true;
-    if (resumingId_ == 0) sweep();
+    markStopped([](const Entry&) { return true; });
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {

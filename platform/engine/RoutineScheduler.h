@@ -36,6 +36,8 @@ class RoutineScheduler {
     };
     bool due(const Entry& e) const;
     void resume(size_t index);
+    template <class Match>
+    void markStopped(Match match);
     void sweep();
 
     const Time& time_;

@@ -1,5 +1,6 @@
 #include "platform/engine/Scene.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/engine/Callback.h"
@@ -47,6 +48,7 @@ Scene::Construction::~Construction() {
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_shared<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
+    raw->creationIndex_ = createdCount_++;
     objects_.push_back(std::move(obj));
     if (constructing()) deferWake(*raw);
     if (parent) raw->setParent(parent, false);
@@ -129,6 +131,7 @@ void Scene::wake(GameObject& obj) {
         }
         if (c->enabled_ && !c->live_ && obj.activeInHierarchy()) {
             c->live_ = true;
+            if (!c->started_) awaitStart(obj);
             Callback::run("onEnable", obj.name(), [c] { c->onEnable(); });
         }
     }
@@ -162,16 +165,26 @@ void Scene::disableTree(GameObject& obj) {
     }
 }
 
+void Scene::awaitStart(GameObject& obj) {
+    awaitingStart_.push_back(&obj);
+}
+
+// Only objects with a component gone live since the last pass are visited, in creation order, so starts run
+// as a walk over all objects would run them. Objects woken during the pass wait for the next one.
 void Scene::runStarts() {
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy()) continue;
-        for (size_t k = 0; k < o.components_.size(); ++k) {
-            Component* c = o.components_[k].get();
+    if (awaitingStart_.empty()) return;
+    std::vector<GameObject*> batch;
+    batch.swap(awaitingStart_);
+    std::sort(batch.begin(), batch.end(),
+              [](const GameObject* a, const GameObject* b) { return a->creationIndex_ < b->creationIndex_; });
+    batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+    for (GameObject* o : batch) {
+        if (!o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
             if (c->live_ && !c->started_) {
                 c->started_ = true;
-                Callback::run("start", o.name(), [c] { c->start(); });
+                Callback::run("start", o->name(), [c] { c->start(); });
             }
         }
     }
@@ -280,6 +293,7 @@ void Scene::removeDestroyed() {
         destroyOrphans();
     } while (!pendingDestroy_.empty());
 
+    std::erase_if(awaitingStart_, [](const GameObject* o) { return o->tornDown_; });
     std::vector<std::shared_ptr<GameObject>> removed;
     size_t kept = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {

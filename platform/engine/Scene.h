@@ -76,6 +76,7 @@ class Scene {
     void deferWake(GameObject& obj);  // inside a construction: wake obj when it ends
     void propagateEnable(GameObject& obj);
     void propagateDisable(GameObject& obj);
+    void awaitStart(GameObject& obj);  // a component of obj went live before its start
     bool constructing() const { return constructionDepth_ > 0; }
 
   private:
@@ -97,6 +98,8 @@ class Scene {
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> unwoken_;
+    std::vector<GameObject*> awaitingStart_;  // may hold an object more than once
+    uint64_t createdCount_ = 0;
     int constructionDepth_ = 0;
     bool unloaded_ = false;
     bool inFrame_ = false;

@@ -98,7 +98,16 @@ PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
     return {t.position().xy(), t.rotation(), t.lossyScale().xy()};
 }
 
-void PhysicsBody::pullTransform() {
+bool PhysicsBody::mayGlideTo(const Pose& pose) const {
+    if (type_ != BodyType::Kinematic || !rigidbody_) return false;
+    const Rigidbody2D& rb = *rigidbody_;
+    if (rb.targetPosition_ || rb.targetRotation_ || rb.freezePosition_) return false;  // those rule the step
+    // Turns jump; so do long moves, which Box2D would cap (b2_maxTranslation per step).
+    Vec2 d = pose.position - bodyPosition_;
+    return pose.degrees == seen_.degrees && d.x * d.x + d.y * d.y < 0.25f * b2_maxTranslationSquared;
+}
+
+void PhysicsBody::pullTransform(bool beforeStep) {
     unsigned version = object_.transform().version();
     if (version == seenVersion_) {
         refreshShapes();
@@ -108,8 +117,11 @@ void PhysicsBody::pullTransform() {
     Pose pose = readPose(object_);
     if (pose != seen_) {
         bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
+        bool glide = moved && beforeStep && mayGlideTo(pose);
         seen_ = pose;
-        if (moved) {
+        if (glide) {
+            glideTo_ = pose.position;
+        } else if (moved) {
             body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
             body_->SetAwake(true);
             bodyPosition_ = pose.position;
@@ -148,6 +160,7 @@ void PhysicsBody::applyMotion(float dt) {
         v = (1 / dt) * (toBox2d(*rigidbody_->targetPosition_) - body_->GetPosition());
     if (dt > 0 && rigidbody_->targetRotation_)
         w = (*rigidbody_->targetRotation_ * degToRad - body_->GetAngle()) / dt;
+    if (dt > 0 && glideTo_) v = (1 / dt) * (toBox2d(*glideTo_) - body_->GetPosition());
     if (rigidbody_->freezePosition_) v.SetZero();
     body_->SetLinearVelocity(v);
     body_->SetAngularVelocity(w);
@@ -155,6 +168,13 @@ void PhysicsBody::applyMotion(float dt) {
 
 void PhysicsBody::settleMotion() {
     if (!rigidbody_) return;
+    if (glideTo_) {
+        // The transform already holds the target; the body may sit a rounding error off it, which the next
+        // move takes up. Setting the pose exactly would shrink the broad-phase box again.
+        body_->SetLinearVelocity(b2Vec2_zero);
+        bodyPosition_ = {body_->GetPosition().x, body_->GetPosition().y};
+        glideTo_.reset();
+    }
     Rigidbody2D& rb = *rigidbody_;
     bool toPosition = rb.targetPosition_ && !rb.freezePosition_ && type_ != BodyType::Static;
     bool toAngle = rb.targetRotation_ && type_ != BodyType::Static;

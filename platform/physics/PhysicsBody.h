@@ -37,9 +37,11 @@ class PhysicsBody {
     b2Fixture* addFixture(Collider2D& collider);
     void removeFixture(Collider2D& collider);
 
-    // Before a step: a pose or scale changed by game code reaches the body, and shapes follow their
-    // colliders.
-    void pullTransform();
+    // A pose or scale changed by game code reaches the body, and shapes follow their colliders. Before a
+    // step (beforeStep), a kinematic body that only moved a short way glides there by velocity during the
+    // step instead of jumping: Box2D then stretches its broad-phase box ahead of it rather than re-inserting
+    // it every step, which is what costs when many projectiles fly.
+    void pullTransform(bool beforeStep);
     // Before a step: the velocities of pending moves, and the position freeze.
     void applyMotion(float dt);
     // After integrating: a pending move ends exactly on its target and stops there.
@@ -51,6 +53,7 @@ class PhysicsBody {
 
   private:
     static Pose readPose(const GameObject& object);
+    bool mayGlideTo(const Pose& pose) const;
     void refreshShapes();
 
     b2Body* body_ = nullptr;
@@ -62,4 +65,5 @@ class PhysicsBody {
     Vec2 bodyPosition_;         // the body's pose when last synced, to tell whether the step moved it
     float bodyAngle_ = 0;
     std::optional<float> settledDegrees_;  // a moveRotation target, written back as given rather than rounded
+    std::optional<Vec2> glideTo_;          // where this step takes a gliding kinematic body
 };

@@ -1,5 +1,5 @@
-#include "platform/engine/Callback.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/engine/Callback.h"
 
 #include <box2d/box2d.h>
 
@@ -59,7 +59,9 @@ void notify(Collider2D& self, Collider2D& other) {
     size_t count = object.components().size();
     for (size_t i = 0; i < count && i < object.components().size() && self.attached(); ++i) {
         Component* c = object.components()[i].get();
-        if (c->enabled()) Callback::run("onTriggerEnter", c->gameObject().name(), [c, &other] { c->onTriggerEnter(other); });
+        if (c->enabled())
+            Callback::run("onTriggerEnter", c->gameObject().name(),
+                          [c, &other] { c->onTriggerEnter(other); });
     }
 }
 }  // namespace
@@ -82,7 +84,7 @@ void PhysicsWorld::setDrawOrder(std::function<int64_t(const GameObject&)> drawKe
 }
 
 void PhysicsWorld::step(float dt) {
-    pullTransforms();
+    for (auto& b : bodies_) b->pullTransform(true);
     for (auto& b : bodies_) b->applyMotion(dt);
     world_->Step(dt, velocityIterations, positionIterations);
     for (auto& b : bodies_) b->settleMotion();
@@ -103,7 +105,7 @@ void PhysicsWorld::dispatchTriggers() {
 }
 
 void PhysicsWorld::pullTransforms() const {
-    for (auto& b : bodies_) b->pullTransform();
+    for (auto& b : bodies_) b->pullTransform(false);
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) const {

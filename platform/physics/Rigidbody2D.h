@@ -12,8 +12,9 @@ enum class BodyType { Dynamic, Kinematic, Static };
 
 // The physics body of the object it is on; the colliders of that object move with it. Game code moves it with
 // movePosition/moveRotation (applied in the next physics step), or by setting the transform (the body follows
-// before the next step). After each step the body's pose is written back to the transform (world x, y and
-// rotation; z kept). The body exists while the component is enabled on an active object.
+// in the next step, in time for that step's contacts; a kinematic one may then sit a rounding error off it).
+// After each step the body's pose is written back to the transform (world x, y and rotation; z kept). The
+// body exists while the component is enabled on an active object.
 class Rigidbody2D : public Component {
   public:
     // Meant for set-up: changing the type of a live body ends and re-begins its contacts.

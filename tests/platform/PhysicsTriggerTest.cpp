@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -257,6 +258,40 @@ TEST_F(PhysicsTriggerTest, ProjectileTouchingTwoUnitsInOneStepReachesBoth) {
     EXPECT_EQ(touched(b), std::vector<std::string>{"b_shot"});
     EXPECT_EQ(shotHandled, 2);
     EXPECT_EQ(scene.find("b_shot"), nullptr) << "removed at the end of that frame";
+}
+
+TEST_F(PhysicsTriggerTest, ProjectileMovedByItsTransformEntersInTheStepItArrives) {
+    // Short moves glide by velocity inside the step; long ones and turns jump. Either way the enter comes in
+    // the step the projectile arrives, and the transform keeps exactly what game code wrote.
+    struct Case {
+        const char* name;
+        float stepX;
+        float turn;  // degrees per step
+    };
+    const Case cases[] = {
+        {"short moves", 0.15f, 0}, {"long moves", 1.7f, 0}, {"short moves while turning", 0.15f, 10}};
+    int row = 0;
+    for (const Case& k : cases) {
+        float y = 10.0f * row++;
+        GameObject* target = unit("target" + std::to_string(row), {0, y});
+        GameObject* shot = unit("shot" + std::to_string(row), {-2.03f, y}, BodyType::Kinematic);
+        step();
+        size_t expected = 0;
+        for (Vec3 at = shot->transform().position(); at.x < 1;) {
+            at.x += k.stepX;
+            shot->transform().setPosition(at);
+            shot->transform().rotate(k.turn);
+            step();
+            if (expected == 0 && std::abs(at.x) < 0.5f) expected = 1;  // radii 0.25 each; never on the edge
+            EXPECT_EQ(touched(target).size(), expected) << k.name << " at x " << at.x;
+            EXPECT_EQ(touched(shot).size(), expected) << k.name << " at x " << at.x;
+            EXPECT_EQ(shot->transform().position(), at) << k.name;
+            Vec2 body = shot->getComponent<Rigidbody2D>()->position();
+            EXPECT_NEAR(body.x, at.x, 1e-5f) << k.name;
+            EXPECT_NEAR(body.y, at.y, 1e-5f) << k.name;
+        }
+        EXPECT_EQ(expected, 1u) << k.name << " passed through the target";
+    }
 }
 
 TEST_F(PhysicsTriggerTest, HandlerTakingTheOtherOutSkipsItsSide) {

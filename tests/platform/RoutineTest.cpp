@@ -37,6 +37,16 @@ Routine steps(std::vector<std::string>* log, std::string id) {
     log->push_back(prefix + "2");
 }
 
+// Writes "released" when the routine's frame lets go of its locals.
+struct Release {
+    std::vector<std::string>* log;
+    ~Release() { log->push_back("released"); }
+};
+Routine holdsALocal(std::vector<std::string>* log) {
+    Release guard{log};
+    for (;;) co_await NextFrame();
+}
+
 Routine countFrames(int* count) {
     for (;;) {
         ++*count;
@@ -143,6 +153,21 @@ TEST_F(RoutineTest, StopByHandleEndsOnlyThatRoutine) {
     frames(2);
     EXPECT_EQ(count, 3);
     EXPECT_TRUE(routines().isRunning(c));
+}
+
+TEST_F(RoutineTest, StoppingOutsideARoutineReleasesItsFrameAtOnce) {
+    // Frames may hold locals that point into their component, so none outlives the stop or the component.
+    RoutineHandle h = host->startRoutine(holdsALocal(&log));
+    host->stopRoutine(h);
+    EXPECT_EQ(log, std::vector<std::string>{"released"});
+    host->startRoutine(holdsALocal(&log));
+    hostObject->setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"released", "released"}));
+    hostObject->setActive(true);
+    host->startRoutine(holdsALocal(&log));
+    scene().destroy(hostObject);
+    frames();
+    EXPECT_EQ(log, (std::vector<std::string>{"released", "released", "released"}));
 }
 
 TEST_F(RoutineTest, RoutineCanStopItself) {

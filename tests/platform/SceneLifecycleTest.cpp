@@ -215,6 +215,30 @@ const LifecycleCase lifecycleCases[] = {
      {"a.awake", "a.onEnable", "#1", "a.start", "a.update", "n.awake", "n.onEnable", "#2", "n.start",
       "a.fixed", "n.fixed", "a.update", "n.update"}},
 
+    {"StartsComeInCreationOrderWhateverOrderTheObjectsWoke",
+     false,
+     [](T& t) {
+         GameObject* a = t.scene().createObject("a");
+         a->setActive(false);
+         a->addComponent<Recorder>(t.log, "a", false);
+         t.recorded("b");
+         a->setActive(true);
+         t.frames();
+     },
+     {"b.awake", "b.onEnable", "a.awake", "a.onEnable", "#1", "a.start", "b.start"}},
+
+    {"ObjectDestroyedBeforeItsFirstFrameIsNeverStarted",
+     false,
+     [](T& t) {
+         GameObject* a = t.recorded("a");
+         t.recorder(a).onUpdate = [&t, a] {
+             t.recorder(a).onUpdate = nullptr;
+             t.scene().destroy(t.recorded("n"));
+         };
+         t.frames(2);
+     },
+     {"a.awake", "a.onEnable", "#1", "a.start", "n.awake", "n.onEnable", "n.onDisable", "n.onDestroy", "#2"}},
+
     {"DisabledComponentIsAwokenButNeitherStartedNorUpdated",
      true,
      [](T& t) {
