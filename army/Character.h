@@ -9,14 +9,15 @@ struct Template;
 // Ids: a melee record's id is its catalogue position, a ranged record's id is 1000 + its position.
 struct Character {
     int32_t id = 0;
-    int32_t attack = 0;       // one strike; for a ranged kind one volley, shared by its projectiles
-    int32_t life = 0;         // hit points at creation
-    int32_t namluCount = 0;   // barrels of a ranged kind: one projectile deals attack / namluCount (0 counts as 1)
+    int32_t attack = 0;  // one strike; for a ranged kind one volley, shared by its projectiles
+    int32_t life = 0;    // hit points at creation
+    int32_t namluCount =
+        0;  // barrels of a ranged kind: one projectile deals attack / namluCount (0 counts as 1)
     const Template* gameTemplate = nullptr;
     GameObject* cardObject = nullptr;  // this kind's card inside the card area; may be absent
     bool isMelee = true;
     bool isRocket = false;
-    float standDistance = 1;   // distance to the target at which the fighter stops and attacks
+    float standDistance = 1;  // distance to the target at which the fighter stops and attacks
     const Template* bulletTemplate = nullptr;
     float bulletScale = 1;
     float bulletSpeed = 8;

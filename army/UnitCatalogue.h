@@ -4,7 +4,7 @@
 // How ids encode kind and level: a melee id is the position in the melee catalogue, a ranged id is 1000 plus
 // the position in the ranged catalogue.
 class UnitCatalogue {
-public:
+  public:
     static constexpr int32_t fireOffset = 1000;
     static int32_t position(int32_t id, bool isMelee) { return isMelee ? id : id - fireOffset; }
     static int32_t idOf(int32_t position, bool isMelee) { return isMelee ? position : position + fireOffset; }

@@ -4,9 +4,12 @@
 #include "platform/engine/Tweens.h"
 #include "platform/widgets/Slider.h"
 
-void AnimationManager::appearFromZero(GameObject& obj) { Tweens::scale(obj, Vec3::one(), 0.3f); }
+void AnimationManager::appearFromZero(GameObject& obj) {
+    Tweens::scale(obj, Vec3::one(), 0.3f);
+}
 
-void AnimationManager::appearFromZero(GameObject& obj, float x, float y, float z, float time, float waitTimeAtFirst) {
+void AnimationManager::appearFromZero(GameObject& obj, float x, float y, float z, float time,
+                                      float waitTimeAtFirst) {
     obj.transform().setLocalScale({0, 0, 0});
     Tweens::sequence(obj.scene())
         ->append(Tweens::scale(obj, {0, 0, 0}, waitTimeAtFirst))
@@ -14,14 +17,18 @@ void AnimationManager::appearFromZero(GameObject& obj, float x, float y, float z
 }
 
 void AnimationManager::leftRight(GameObject& obj) {
-    Tweens::sequence(obj.scene())->append(Tweens::rotateZ(obj, 55, 0.4f)).append(Tweens::rotateZ(obj, 130, 0.4f));
+    Tweens::sequence(obj.scene())
+        ->append(Tweens::rotateZ(obj, 55, 0.4f))
+        .append(Tweens::rotateZ(obj, 130, 0.4f));
 }
 
 void AnimationManager::goForward(GameObject& obj, float time, float far) {
     Tweens::moveY(obj, obj.transform().position().y + far, time);
 }
 
-void AnimationManager::goTo(GameObject& obj, float time, Vec3 pos) { Tweens::move(obj, pos, time); }
+void AnimationManager::goTo(GameObject& obj, float time, Vec3 pos) {
+    Tweens::move(obj, pos, time);
+}
 
 void AnimationManager::fillSlider(Slider& slider, float time) {
     Tweens::value(

@@ -4,10 +4,10 @@
 class GameObject;
 class Slider;
 
-// Small tween helpers shared by the game: pop-ins, slides, a swing and the slider fill. Each call builds a new
-// animation that starts at once and ends silently if its object goes away.
+// Small tween helpers shared by the game: pop-ins, slides, a swing and the slider fill. Each call builds a
+// new animation that starts at once and ends silently if its object goes away.
 class AnimationManager {
-public:
+  public:
     static void appearFromZero(GameObject& obj);
     // Scale set to zero, held there for waitTimeAtFirst seconds, then grown to (x, y, z) in time seconds.
     static void appearFromZero(GameObject& obj, float x, float y, float z, float time, float waitTimeAtFirst);

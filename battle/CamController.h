@@ -3,7 +3,7 @@
 
 // Puts the camera at its start height.
 class CamController : public Component {
-public:
+  public:
     GameObject* cam = nullptr;
     // Moves the camera down by 20.6 world units; the controller calls it once during start-up, before it
     // records the position it holds between fights.

@@ -3,12 +3,12 @@
 
 // A background layer that follows a fraction of the camera's height.
 class Parallax : public Component {
-public:
+  public:
     float startpos = 0;
     GameObject* cam = nullptr;
     float parallaxEffect = 0;  // 1 moves with the camera, 0 stays put
 
-protected:
+  protected:
     void start() override { startpos = transform().position().y; }
     void fixedUpdate() override;
 };

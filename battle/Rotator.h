@@ -3,10 +3,10 @@
 
 // Spins a decoration at a constant rate about its own z axis.
 class Rotator : public Component {
-public:
+  public:
     float rotationsPerMinute = 100;
     bool left = false;  // true: clockwise
 
-protected:
+  protected:
     void update() override;
 };

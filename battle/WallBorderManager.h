@@ -7,7 +7,7 @@ class Camera;
 // Two invisible side walls just beyond the left and right screen edges, on any aspect ratio, so that units
 // can't be pushed out of view.
 class WallBorderManager : public Component {
-public:
+  public:
     Camera* camera = nullptr;
     GameObject* leftBorder = nullptr;
     GameObject* rightBorder = nullptr;
@@ -19,7 +19,7 @@ public:
     void arrangeLeft();
     void arrangeRight();
 
-protected:
+  protected:
     void start() override { arrange(); }
     void onEnable() override { arrange(); }
 };

@@ -3,6 +3,6 @@
 
 // The offline-earnings gift offered at start-up. The offer itself comes later.
 class OfflineEarningManager : public Component {
-public:
+  public:
     void startupJobs() {}
 };

@@ -28,7 +28,7 @@ struct Template;
 // The game controller: owner of the level loop. One instance per game scene, reachable from everywhere as
 // GlobalManager::instance; the other managers are components of its own object.
 class GlobalManager : public Component {
-public:
+  public:
     GameObject* levelStartBar = nullptr;
     GameObject* topBar = nullptr;
     Slider* loader = nullptr;
@@ -81,12 +81,12 @@ public:
     const char* deviceClass() const;
     GameObject* mainCamera() const;
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void update() override;
 
-private:
+  private:
     void startupSequence();
     void lookUpManagers();
     void applyDeviceClass();

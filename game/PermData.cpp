@@ -7,7 +7,9 @@
 #include "platform/engine/Log.h"
 #include "platform/store/PrefStore.h"
 
-PrefStore& PermData::store() const { return engine().store(); }
+PrefStore& PermData::store() const {
+    return engine().store();
+}
 
 int32_t PermData::load(const char* key, int32_t def) const {
     return store().has(key) ? store().getInt(key, def) : def;
@@ -47,7 +49,9 @@ void PermData::setSavedLevel(int32_t level) {
     setSavedLevel();
 }
 
-void PermData::setSavedLevel() { store().setInt("savedLevel", savedLevel); }
+void PermData::setSavedLevel() {
+    store().setInt("savedLevel", savedLevel);
+}
 
 void PermData::vibrationOff() {
     vibration = 0;

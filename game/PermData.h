@@ -11,7 +11,7 @@ class PrefStore;
 // The player's general settings and counters, mirrored in memory, loaded once at start-up and written through
 // to the preference store in the same call that changes them.
 class PermData : public Component {
-public:
+  public:
     int32_t sessionStart = 0;
     int32_t consent = 0;  // 0 not answered, 1 accepted, 2 refused
     int32_t vibration = 1;
@@ -38,7 +38,7 @@ public:
     void setRatedUs();
     void saveLastOfflineEarningTime(const std::string& val);
 
-private:
+  private:
     PrefStore& store() const;
     int32_t load(const char* key, int32_t def) const;
 };

@@ -7,7 +7,9 @@
 #include "game/PermData.h"
 #include "platform/engine/Engine.h"
 
-CharacterManager& ArmyFormationHost::army() const { return *gm_.charManager; }
+CharacterManager& ArmyFormationHost::army() const {
+    return *gm_.charManager;
+}
 
 void ArmyFormationHost::generateClamped(bool melee, int index, const std::string& coord) {
     if (melee)
@@ -19,12 +21,17 @@ void ArmyFormationHost::generateClamped(bool melee, int index, const std::string
 bool ArmyFormationHost::generateScaled(bool melee, int index, const std::string& coord, float scale) {
     int size = melee ? meleeCatalogueSize() : fireCatalogueSize();
     if (index < 0 || index >= size) return false;
-    GameObject* made = melee ? army().generateMelee(index, false, coord, scale) : army().generateFire(index, false, coord, scale);
+    GameObject* made = melee ? army().generateMelee(index, false, coord, scale)
+                             : army().generateFire(index, false, coord, scale);
     return made != nullptr;
 }
 
-int ArmyFormationHost::meleeCatalogueSize() const { return static_cast<int>(army().meleeChars.size()); }
-int ArmyFormationHost::fireCatalogueSize() const { return static_cast<int>(army().fireChars.size()); }
+int ArmyFormationHost::meleeCatalogueSize() const {
+    return static_cast<int>(army().meleeChars.size());
+}
+int ArmyFormationHost::fireCatalogueSize() const {
+    return static_cast<int>(army().fireChars.size());
+}
 
 std::vector<int> ArmyFormationHost::playerPositions() const {
     std::vector<int> positions;
@@ -35,12 +42,24 @@ std::vector<int> ArmyFormationHost::playerPositions() const {
     return positions;
 }
 
-int ArmyFormationHost::playerArmyCount() const { return static_cast<int>(army().myArmy.size()); }
-int ArmyFormationHost::enemyArmyCount() const { return static_cast<int>(army().enemyArmy.size()); }
-int ArmyFormationHost::meleeMaxUp() const { return army().meleeMaxUp; }
-int ArmyFormationHost::fireMaxUp() const { return army().fireMaxUp; }
-int ArmyFormationHost::savedLevel() const { return gm_.permData->savedLevel; }
+int ArmyFormationHost::playerArmyCount() const {
+    return static_cast<int>(army().myArmy.size());
+}
+int ArmyFormationHost::enemyArmyCount() const {
+    return static_cast<int>(army().enemyArmy.size());
+}
+int ArmyFormationHost::meleeMaxUp() const {
+    return army().meleeMaxUp;
+}
+int ArmyFormationHost::fireMaxUp() const {
+    return army().fireMaxUp;
+}
+int ArmyFormationHost::savedLevel() const {
+    return gm_.permData->savedLevel;
+}
 int ArmyFormationHost::randomRange(int minInclusive, int maxExclusive) {
     return gm_.engine().random().range(minInclusive, maxExclusive);
 }
-bool ArmyFormationHost::isFail() const { return gm_.isFail; }
+bool ArmyFormationHost::isFail() const {
+    return gm_.isFail;
+}

@@ -7,7 +7,7 @@ class GlobalManager;
 // The formations' view of the running game: enemy units go through the army manager's creation operations,
 // progress and the retry flag come from the controller.
 class ArmyFormationHost : public FormationHost {
-public:
+  public:
     explicit ArmyFormationHost(GlobalManager& gm) : gm_(gm) {}
     void generateClamped(bool melee, int index, const std::string& coord) override;
     bool generateScaled(bool melee, int index, const std::string& coord, float scale) override;
@@ -22,7 +22,7 @@ public:
     int randomRange(int minInclusive, int maxExclusive) override;
     bool isFail() const override;
 
-private:
+  private:
     CharacterManager& army() const;
     GlobalManager& gm_;
 };

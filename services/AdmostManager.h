@@ -4,7 +4,7 @@
 // Advertising under the player's consent. The ad flow itself comes later; these are the operations the rest
 // of the game already calls.
 class AdmostManager : public Component {
-public:
+  public:
     int spinReward = 0;
     bool rewardReceived = false;
     void init() {}

@@ -5,7 +5,7 @@
 
 // Gameplay events for analytics and attribution. The reporting itself comes later.
 class EventController : public Component {
-public:
+  public:
     void trackLevel(int level) { (void)level; }
     void trackTutorialCompleted() {}
     // An event reported straight to the event analytics service.

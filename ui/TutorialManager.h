@@ -3,7 +3,7 @@
 
 // The pointing hands of the first two levels. The hands' flow comes later.
 class TutorialManager : public Component {
-public:
+  public:
     GameObject* hand3 = nullptr;
     void init() {}
 };

@@ -8,7 +8,7 @@
 // An exception it throws is logged with the callback and the object it belongs to, and ends only that
 // callback: the frame and the rest of the game go on.
 class Callback {
-public:
+  public:
     template <class F>
     static void run(const char* what, const std::string& owner, F&& f) {
         try {

@@ -4,7 +4,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 
-Engine& Component::engine() const { return scene().engine(); }
+Engine& Component::engine() const {
+    return scene().engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -29,6 +31,10 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return scene().routines().start(this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineHandle handle) { scene().routines().stop(handle); }
+void Component::stopRoutine(RoutineHandle handle) {
+    scene().routines().stop(handle);
+}
 
-void Component::stopAllRoutines() { scene().routines().stopAllOf(this); }
+void Component::stopAllRoutines() {
+    scene().routines().stopAllOf(this);
+}

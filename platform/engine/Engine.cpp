@@ -3,11 +3,17 @@
 #include "platform/engine/Scene.h"
 
 Engine::Engine(uint64_t seed, int screenWidth, int screenHeight, bool headless)
-    : random_(seed), screenWidth_(screenWidth), screenHeight_(screenHeight), headless_(headless), scenes_(*this) {
+    : random_(seed),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      headless_(headless),
+      scenes_(*this) {
     time_.setVirtualCounter(headless);
 }
 
-Engine::~Engine() { scenes_.drop(); }
+Engine::~Engine() {
+    scenes_.drop();
+}
 
 void Engine::frame(float realDt) {
     if (beforeFrame) beforeFrame();

@@ -30,7 +30,7 @@ struct EngineServices {
 // One running game: time, the random generator, the pointer, the scenes and the services. The backend
 // feeds input and calls frame() once per frame.
 class Engine {
-public:
+  public:
     Engine(uint64_t seed, int screenWidth, int screenHeight, bool headless);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -70,7 +70,7 @@ public:
     // One frame of realDt seconds. The backend has set this frame's pointer state before.
     void frame(float realDt);
 
-private:
+  private:
     template <class T>
     static T* must(T* service) {
         assert(service && "service not set for this run");

@@ -5,7 +5,7 @@
 // The console. Every line goes to standard error (when echo is on) and is kept until taken, so the headless
 // state can report the lines written since the previous `state`. Main thread and service workers may write.
 class Log {
-public:
+  public:
     static void write(const std::string& line);
     // Returns the lines written since the last take and forgets them.
     static std::vector<std::string> take();

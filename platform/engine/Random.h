@@ -5,7 +5,7 @@
 // The game's one random generator. Seeded once per run (--seed); the same seed and inputs give the same
 // draws on every platform, since the ranges are computed here rather than by the standard distributions.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void seed(uint64_t s) { engine_.seed(s); }
     // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
@@ -15,6 +15,6 @@ public:
     // Uniform float in [0, 1].
     float value();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };

@@ -8,7 +8,7 @@
 // destroyed, so a stale handle can never dangle.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }
@@ -23,7 +23,7 @@ public:
     bool operator==(const T* o) const { return get() == o; }
     const std::weak_ptr<GameObject>& objectHandle() const { return object_; }
 
-private:
+  private:
     void reset(T* target) {
         target_ = target;
         if (!target) return;

@@ -18,7 +18,7 @@ struct RoutineHandle {
 // after s real seconds, NextFrame() on the next frame; all resume in the routine phase after update, never in
 // the frame in which they suspended. An exception thrown inside is logged and ends the routine.
 class Routine {
-public:
+  public:
     struct promise_type {
         enum class Clock { Frame, Game, Real };
         RoutineScheduler* scheduler = nullptr;
@@ -26,7 +26,9 @@ public:
         double resumeAt = 0;
         int64_t suspendedFrame = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -48,7 +50,7 @@ public:
     }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -60,17 +62,23 @@ void suspend(Routine::Handle h, Routine::promise_type::Clock clock, float second
 struct Wait {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { routine_detail::suspend(h, Routine::promise_type::Clock::Game, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        routine_detail::suspend(h, Routine::promise_type::Clock::Game, seconds);
+    }
     void await_resume() const noexcept {}
 };
 struct WaitRealtime {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { routine_detail::suspend(h, Routine::promise_type::Clock::Real, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        routine_detail::suspend(h, Routine::promise_type::Clock::Real, seconds);
+    }
     void await_resume() const noexcept {}
 };
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { routine_detail::suspend(h, Routine::promise_type::Clock::Frame, 0); }
+    void await_suspend(Routine::Handle h) const {
+        routine_detail::suspend(h, Routine::promise_type::Clock::Frame, 0);
+    }
     void await_resume() const noexcept {}
 };

@@ -1,5 +1,5 @@
-#include "platform/engine/Callback.h"
 #include "platform/engine/Sequence.h"
+#include "platform/engine/Callback.h"
 
 #include <algorithm>
 

@@ -21,7 +21,8 @@ float Time::beginFrame(float realDt) {
 }
 
 int Time::takeFixedSteps() {
-    // A small tolerance keeps float frame times from dropping a step that is due (3 x 1/60 = 0.05 = 2.5 steps).
+    // A small tolerance keeps float frame times from dropping a step that is due (3 x 1/60 = 0.05 = 2.5
+    // steps).
     int steps = 0;
     while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime) {
         fixedAccumulator_ -= fixedDeltaTime;

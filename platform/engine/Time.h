@@ -4,7 +4,7 @@
 // Game and real time of one running game. Game time is scaled by timeScale; real time is not. Headless runs
 // advance both by exactly 1/60 s per frame. Inside a fixed step, deltaTime() is the fixed step.
 class Time {
-public:
+  public:
     static constexpr float fixedDeltaTime = 0.02f;
 
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }  // game seconds since start
@@ -26,7 +26,7 @@ public:
     void leaveFixedStep() { inFixedStep_ = false; }
     void setVirtualCounter(bool isVirtual) { virtualCounter_ = isVirtual; }
 
-private:
+  private:
     double time_ = 0, realtime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0, fixedBase_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
     int64_t frameCount_ = 0;

@@ -8,7 +8,7 @@ class Time;
 
 // Plays the tweens of one scene. A tween made during a frame starts counting on the next frame.
 class TweenManager {
-public:
+  public:
     explicit TweenManager(const Time& time) : time_(time) {}
     void add(std::shared_ptr<Tween> tween);
     // The tween phase of a frame.
@@ -16,7 +16,7 @@ public:
     size_t activeCount() const;
     void killAll();
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<Tween> tween;
         double elapsed;

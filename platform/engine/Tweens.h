@@ -12,7 +12,7 @@ class Scene;
 // Makers of the tweens the game uses. Each one starts playing on its own (on the next frame) unless it is put
 // into a sequence, which then plays it. Object tweens end silently when their object is destroyed.
 class Tweens {
-public:
+  public:
     static std::shared_ptr<Tween> move(GameObject& obj, Vec3 worldTarget, float duration);
     static std::shared_ptr<Tween> moveY(GameObject& obj, float worldY, float duration);
     // World rotation about z, the shortest way round.

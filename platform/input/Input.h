@@ -4,7 +4,7 @@
 // The primary pointer: the left mouse button or the first touch. Positions are screen pixels with the origin
 // at the bottom-left corner and y up, the convention of the camera's conversions.
 class Input {
-public:
+  public:
     bool held() const { return down_; }
     bool pressedThisFrame() const { return down_ && !wasDown_; }
     bool releasedThisFrame() const { return !down_ && wasDown_; }
@@ -26,7 +26,7 @@ public:
     // UI side: the press of this frame landed on a widget.
     void markPressOnUI() { overUI_ = true; }
 
-private:
+  private:
     bool rawDown_ = false, down_ = false, wasDown_ = false, overUI_ = false;
     Vec2 position_{};
 };

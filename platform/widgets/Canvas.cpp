@@ -1,5 +1,5 @@
-#include "platform/engine/Callback.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/engine/Callback.h"
 
 #include <algorithm>
 #include <functional>
@@ -112,5 +112,6 @@ void Canvas::dispatchPointer(Scene& scene) {
     // Clear every hold before any click runs: a click may change the UI.
     for (Button* b : released) b->held_ = false;
     for (Button* b : released)
-        if (b == target && b->interactable && b->onClick) Callback::run("onClick", b->gameObject().name(), [b] { b->onClick(); });
+        if (b == target && b->interactable && b->onClick)
+            Callback::run("onClick", b->gameObject().name(), [b] { b->onClick(); });
 }
