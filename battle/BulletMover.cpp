@@ -1,13 +1,16 @@
 #include "battle/BulletMover.h"
 
+#include "game/GlobalManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 
 void BulletMover::start() {
-    Camera* cam = Camera::main(scene());
-    if (!cam) return;
-    GameObject& c = cam->gameObject();
+    GlobalManager* gm = GlobalManager::instance.get();
+    Camera* found = gm ? nullptr : Camera::main(scene());
+    GameObject* camera = gm ? gm->mainCamera() : found ? &found->gameObject() : nullptr;
+    if (!camera) return;
+    GameObject& c = *camera;
     destroyx1 = c.find("destroypointx1");
     destroyx2 = c.find("destroypointx2");
     destroyy1 = c.find("destroypointy1");

@@ -224,20 +224,26 @@ void UiBuilder::splash(UiRefs& refs, GameObject* canvas) {
     s->addComponent<SplashScreen>()->loader = barObj;
 }
 
-GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector,
-                                   Text** earnText) {
+// A modal: a dimming blocker named `name` over the whole canvas holding a card that pops in. Returns the
+// card.
+GameObject* UiBuilder::modalCard(GameObject* canvas, const std::string& name, const std::string& boxName) {
     WidgetKit kit(scene_);
-    Image* dim = kit.blocker(canvas, victory ? "victoryPanel" : "failPanel", look_.color("dim"));
-    GameObject* panel = &dim->gameObject();
-
-    UiBox cardBox = look_.box("resultCard");
+    Image* dim = kit.blocker(canvas, name, look_.color("dim"));
+    UiBox cardBox = look_.box(boxName);
     cardBox.color = look_.color("panel");
-    Image* card = kit.panel(panel, "card", cardBox, 60);
+    Image* card = kit.panel(&dim->gameObject(), "card", cardBox, 60);
     card->outlineWidth = 8;
     card->outlineColor = look_.color("panelEdge");
     card->bottomEdge = 16;
-    GameObject* c = &card->gameObject();
-    c->addComponent<OpenAnim>();
+    card->gameObject().addComponent<OpenAnim>();
+    return &card->gameObject();
+}
+
+GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector,
+                                   Text** earnText) {
+    WidgetKit kit(scene_);
+    GameObject* c = modalCard(canvas, victory ? "victoryPanel" : "failPanel", "resultCard");
+    GameObject* panel = c->parent();
 
     Color accent = look_.color(victory ? "victory" : "defeat");
     Image* rays = kit.image(c, "rays", WidgetKit::at({}, {0, 130}, {600, 600}, accent.withAlpha(0.25f)),
@@ -349,16 +355,8 @@ GameObject* UiBuilder::card(GameObject* parent, const UnitLevel& level, bool mel
 
 void UiBuilder::cardArea(UiRefs& refs, GameObject* canvas) {
     WidgetKit kit(scene_);
-    Image* dim = kit.blocker(canvas, "cardArea", look_.color("dim"));
-    GameObject* area = &dim->gameObject();
-    UiBox cardBox = look_.box("cardAreaCard");
-    cardBox.color = look_.color("panel");
-    Image* card = kit.panel(area, "card", cardBox, 60);
-    card->outlineWidth = 8;
-    card->outlineColor = look_.color("panelEdge");
-    card->bottomEdge = 16;
-    GameObject* c = &card->gameObject();
-    c->addComponent<OpenAnim>();
+    GameObject* c = modalCard(canvas, "cardArea", "cardAreaCard");
+    GameObject* area = c->parent();
 
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.color = look_.color("victory");

@@ -62,6 +62,7 @@ class UiBuilder {
                                bool melee, bool ad, Text** priceText);
     void rocketButton(UiRefs& refs, GameObject* canvas);
     void splash(UiRefs& refs, GameObject* canvas);
+    GameObject* modalCard(GameObject* canvas, const std::string& name, const std::string& boxName);
     GameObject* resultPanel(GameObject* canvas, bool victory, GameObject** protector, Text** earnText);
     void cardArea(UiRefs& refs, GameObject* canvas);
     GameObject* card(GameObject* parent, const UnitLevel& level, bool melee);

@@ -43,9 +43,13 @@ void GlobalManager::start() {
     startupSequence();
 }
 
+// The camera is found once: the lock and every projectile ask for it, and a scene walk each time is waste.
 GameObject* GlobalManager::mainCamera() const {
-    Camera* cam = Camera::main(scene());
-    return cam ? &cam->gameObject() : nullptr;
+    if (!mainCamera_) {
+        Camera* cam = Camera::main(scene());
+        mainCamera_ = cam ? &cam->gameObject() : nullptr;
+    }
+    return mainCamera_.get();
 }
 
 namespace {

@@ -92,4 +92,6 @@ class GlobalManager : public Component {
     void applyDeviceClass();
     void firstLevelStep();
     void moveDownByWorldUnits(GameObject* obj, float worldUnits);
+
+    mutable Ref<GameObject> mainCamera_;
 };
