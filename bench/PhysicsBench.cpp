@@ -109,7 +109,8 @@ void BM_PhysicsFrameWithFixedStep(benchmark::State& state) {
     runFrames(state, Time::fixedDeltaTime);
 }
 
-// Projectiles moved by their transforms: the broad phase and the per-body cost of Box2D's step.
+// Projectiles moved by their transforms: kept out of Box2D, they cost the world's own sweep against the
+// fighters.
 void BM_ProjectileFrame(benchmark::State& state) {
     Engine engine(1, 1080, 1920, true);
     engine.scenes().registerScene(0, buildVolley);

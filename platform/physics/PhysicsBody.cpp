@@ -57,6 +57,7 @@ PhysicsBody::PhysicsBody(b2World& world, GameObject& object, BodyType type, Rigi
     def.angle = seen_.degrees * degToRad;
     def.allowSleep = false;  // Box2D skips the contacts of sleeping bodies
     def.awake = true;
+    def.enabled = type != BodyType::Kinematic;  // a free sensor until a solid collider comes
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world.CreateBody(&def);
     bodyPosition_ = seen_.position;
@@ -67,6 +68,27 @@ void PhysicsBody::setType(BodyType type) {
     if (type == type_) return;
     type_ = type;
     body_->SetType(toBox2d(type));
+    placeInBox2d();
+}
+
+bool PhysicsBody::freeSensor() const {
+    return !body_->IsEnabled();
+}
+
+bool PhysicsBody::wantsFree() const {
+    if (type_ != BodyType::Kinematic) return false;
+    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return false;
+    return true;
+}
+
+void PhysicsBody::placeInBox2d() {
+    bool free = wantsFree();
+    if (free == freeSensor()) return;
+    body_->SetEnabled(!free);
+    if (!free) return;
+    body_->SetLinearVelocity(b2Vec2_zero);  // nothing integrates it any more
+    body_->SetAngularVelocity(0);
 }
 
 b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
@@ -86,11 +108,14 @@ b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
     def.isSensor = collider.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.built_ = g;
-    return body_->CreateFixture(&def);
+    b2Fixture* fixture = body_->CreateFixture(&def);
+    placeInBox2d();
+    return fixture;
 }
 
 void PhysicsBody::removeFixture(Collider2D& collider) {
     body_->DestroyFixture(collider.fixture_);
+    placeInBox2d();
 }
 
 PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
@@ -98,16 +123,7 @@ PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
     return {t.position().xy(), t.rotation(), t.lossyScale().xy()};
 }
 
-bool PhysicsBody::mayGlideTo(const Pose& pose) const {
-    if (type_ != BodyType::Kinematic || !rigidbody_) return false;
-    const Rigidbody2D& rb = *rigidbody_;
-    if (rb.targetPosition_ || rb.targetRotation_ || rb.freezePosition_) return false;  // those rule the step
-    // Turns jump; so do long moves, which Box2D would cap (b2_maxTranslation per step).
-    Vec2 d = pose.position - bodyPosition_;
-    return pose.degrees == seen_.degrees && d.x * d.x + d.y * d.y < 0.25f * b2_maxTranslationSquared;
-}
-
-void PhysicsBody::pullTransform(bool beforeStep) {
+void PhysicsBody::pullTransform() {
     unsigned version = object_.transform().version();
     if (version == seenVersion_) {
         refreshShapes();
@@ -117,11 +133,8 @@ void PhysicsBody::pullTransform(bool beforeStep) {
     Pose pose = readPose(object_);
     if (pose != seen_) {
         bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
-        bool glide = moved && beforeStep && mayGlideTo(pose);
         seen_ = pose;
-        if (glide) {
-            glideTo_ = pose.position;
-        } else if (moved) {
+        if (moved) {
             body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
             body_->SetAwake(true);
             bodyPosition_ = pose.position;
@@ -134,10 +147,13 @@ void PhysicsBody::pullTransform(bool beforeStep) {
 // Shapes are rewritten in place rather than recreated, so a collider that grows keeps its contacts instead of
 // ending and re-beginning them.
 void PhysicsBody::refreshShapes() {
-    bool reshaped = false;
+    bool reshaped = false, resensed = false;
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
         Collider2D& collider = colliderOf(*f);
-        if (f->IsSensor() != collider.isTrigger) f->SetSensor(collider.isTrigger);
+        if (f->IsSensor() != collider.isTrigger) {
+            f->SetSensor(collider.isTrigger);
+            resensed = true;
+        }
         Collider2D::Geometry g = collider.geometry(seen_.scale);
         if (g == collider.built_) continue;
         assert(g.round == collider.built_.round && "a collider keeps its kind of shape");
@@ -150,17 +166,18 @@ void PhysicsBody::refreshShapes() {
     }
     // Same pose: only re-fits the fixtures' boxes in the broad phase.
     if (reshaped) body_->SetTransform(body_->GetPosition(), body_->GetAngle());
+    if (resensed) placeInBox2d();
 }
 
 void PhysicsBody::applyMotion(float dt) {
-    if (!rigidbody_ || type_ == BodyType::Static) return;
+    // A free sensor is not integrated: settleMotion puts it on its targets.
+    if (!rigidbody_ || type_ == BodyType::Static || freeSensor()) return;
     b2Vec2 v = body_->GetLinearVelocity();
     float w = body_->GetAngularVelocity();
     if (dt > 0 && rigidbody_->targetPosition_)
         v = (1 / dt) * (toBox2d(*rigidbody_->targetPosition_) - body_->GetPosition());
     if (dt > 0 && rigidbody_->targetRotation_)
         w = (*rigidbody_->targetRotation_ * degToRad - body_->GetAngle()) / dt;
-    if (dt > 0 && glideTo_) v = (1 / dt) * (toBox2d(*glideTo_) - body_->GetPosition());
     if (rigidbody_->freezePosition_) v.SetZero();
     body_->SetLinearVelocity(v);
     body_->SetAngularVelocity(w);
@@ -168,13 +185,6 @@ void PhysicsBody::applyMotion(float dt) {
 
 void PhysicsBody::settleMotion() {
     if (!rigidbody_) return;
-    if (glideTo_) {
-        // The transform already holds the target; the body may sit a rounding error off it, which the next
-        // move takes up. Setting the pose exactly would shrink the broad-phase box again.
-        body_->SetLinearVelocity(b2Vec2_zero);
-        bodyPosition_ = {body_->GetPosition().x, body_->GetPosition().y};
-        glideTo_.reset();
-    }
     Rigidbody2D& rb = *rigidbody_;
     bool toPosition = rb.targetPosition_ && !rb.freezePosition_ && type_ != BodyType::Static;
     bool toAngle = rb.targetRotation_ && type_ != BodyType::Static;

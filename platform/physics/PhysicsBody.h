@@ -37,11 +37,15 @@ class PhysicsBody {
     b2Fixture* addFixture(Collider2D& collider);
     void removeFixture(Collider2D& collider);
 
-    // A pose or scale changed by game code reaches the body, and shapes follow their colliders. Before a
-    // step (beforeStep), a kinematic body that only moved a short way glides there by velocity during the
-    // step instead of jumping: Box2D then stretches its broad-phase box ahead of it rather than re-inserting
-    // it every step, which is what costs when many projectiles fly.
-    void pullTransform(bool beforeStep);
+    // A kinematic body whose colliders are all triggers touches only dynamic bodies and pushes nothing, yet
+    // Box2D would make it an island of its own every step, timers and all - which is what costs when a few
+    // hundred projectiles fly. Such a body is left out of Box2D's broad phase and solver (a disabled b2Body
+    // that only holds its pose and shapes): its moves land in settleMotion, and SensorSweep finds its
+    // contacts.
+    bool freeSensor() const;
+
+    // A pose or scale changed by game code reaches the body, and shapes follow their colliders.
+    void pullTransform();
     // Before a step: the velocities of pending moves, and the position freeze.
     void applyMotion(float dt);
     // After integrating: a pending move ends exactly on its target and stops there.
@@ -53,8 +57,9 @@ class PhysicsBody {
 
   private:
     static Pose readPose(const GameObject& object);
-    bool mayGlideTo(const Pose& pose) const;
     void refreshShapes();
+    bool wantsFree() const;
+    void placeInBox2d();
 
     b2Body* body_ = nullptr;
     GameObject& object_;
@@ -65,5 +70,4 @@ class PhysicsBody {
     Vec2 bodyPosition_;         // the body's pose when last synced, to tell whether the step moved it
     float bodyAngle_ = 0;
     std::optional<float> settledDegrees_;  // a moveRotation target, written back as given rather than rounded
-    std::optional<Vec2> glideTo_;          // where this step takes a gliding kinematic body
 };

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SensorSweep.h"
 #include "platform/physics/TriggerListener.h"
 
 namespace {
@@ -69,6 +70,7 @@ void notify(Collider2D& self, Collider2D& other) {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       listener_(std::make_unique<TriggerListener>()),
+      sweep_(std::make_unique<SensorSweep>()),
       world_(std::make_unique<b2World>(b2Vec2_zero)) {
     world_->SetAllowSleeping(false);
     world_->SetContactListener(listener_.get());
@@ -84,13 +86,14 @@ void PhysicsWorld::setDrawOrder(std::function<int64_t(const GameObject&)> drawKe
 }
 
 void PhysicsWorld::step(float dt) {
-    for (auto& b : bodies_) b->pullTransform(true);
+    pullTransforms();
     for (auto& b : bodies_) b->applyMotion(dt);
     world_->Step(dt, velocityIterations, positionIterations);
     for (auto& b : bodies_) b->settleMotion();
     // Step(0) finds and updates contacts without integrating, so a begin of touching caused by this step's
     // movement is reported in this step rather than the next.
     world_->Step(0, velocityIterations, positionIterations);
+    sweep_->run(bodies_, *listener_);
     for (auto& b : bodies_) b->pushTransform();
     dispatchTriggers();
 }
@@ -105,7 +108,7 @@ void PhysicsWorld::dispatchTriggers() {
 }
 
 void PhysicsWorld::pullTransforms() const {
-    for (auto& b : bodies_) b->pullTransform(false);
+    for (auto& b : bodies_) b->pullTransform();
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
@@ -116,6 +119,9 @@ std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
     box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
     box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
     world_->QueryAABB(&query, box);
+    for (auto& b : bodies_)
+        if (b->freeSensor())
+            for (b2Fixture* f = b->body().GetFixtureList(); f; f = f->GetNext()) query.ReportFixture(f);
 
     struct Ranked {
         Collider2D* collider;
@@ -190,6 +196,7 @@ void PhysicsWorld::attach(Collider2D& collider) {
 
 void PhysicsWorld::detach(Collider2D& collider) {
     if (!collider.fixture_) return;
+    sweep_->forget(collider);
     collider.body_->removeFixture(collider);
     if (collider.ownsBody_) destroyBody(*collider.body_);
     collider.fixture_ = nullptr;

@@ -12,6 +12,7 @@ class GameObject;
 class PhysicsBody;
 class Rigidbody2D;
 class Scene;
+class SensorSweep;
 class TriggerListener;
 
 // The 2D physics of one scene (Box2D, gravity 0), owned by the scene. The scene calls step() once per fixed
@@ -26,7 +27,8 @@ class PhysicsWorld {
 
     // Brings transforms changed by game code into the bodies, applies pending moves, steps the world by dt
     // seconds, writes the moved bodies back to their transforms and then calls onTriggerEnter on the
-    // components of both objects of every trigger contact that began in this step.
+    // components of both objects of every trigger contact that began in this step: first those Box2D found,
+    // then those of kinematic trigger bodies (which Box2D does not carry; see PhysicsBody::freeSensor).
     void step(float dt);
 
     // Colliders containing the world point, the one drawn on top first (ties: the later-created object
@@ -53,6 +55,7 @@ class PhysicsWorld {
 
     Scene& scene_;
     std::unique_ptr<TriggerListener> listener_;  // declared before the world: outlives it
+    std::unique_ptr<SensorSweep> sweep_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
 };

@@ -13,9 +13,11 @@ void TriggerListener::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     if (!fa->IsSensor() && !fb->IsSensor()) return;  // solid against solid is a collision, not a trigger
-    Collider2D* a = colliderOf(fa);
-    Collider2D* b = colliderOf(fb);
-    begun_.push_back({a, b, a->generation(), b->generation()});
+    record(*colliderOf(fa), *colliderOf(fb));
+}
+
+void TriggerListener::record(Collider2D& a, Collider2D& b) {
+    begun_.push_back({&a, &b, a.generation(), b.generation()});
 }
 
 std::vector<TriggerListener::Contact> TriggerListener::take() {

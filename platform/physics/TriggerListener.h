@@ -17,6 +17,8 @@ class TriggerListener : public b2ContactListener {
     };
 
     void BeginContact(b2Contact* contact) override;
+    // A begin of touching found outside Box2D.
+    void record(Collider2D& a, Collider2D& b);
     // Hands over what was collected since the last take.
     std::vector<Contact> take();
 

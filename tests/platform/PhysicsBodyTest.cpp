@@ -218,6 +218,13 @@ TEST_F(PhysicsBodyTest, OverlapPointPutsTheTopmostDrawnFirst) {
     other->getComponent<Collider2D>()->setEnabled(false);
     EXPECT_EQ(names({0.1f, 0}), (Names{"cell"}));
     EXPECT_EQ(names({-3, 0}), (Names{"fighter"}));
+
+    // Projectiles (kinematic triggers, kept out of Box2D) are found too.
+    GameObject* shot = scene.createObject("shot");
+    shot->transform().setPosition({-3, 0, 0});
+    shot->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+    shot->addComponent<CircleCollider2D>()->radius = 0.1f;
+    EXPECT_EQ(names({-3, 0}), (Names{"fighter", "shot"}));
 }
 
 // Walks by movePosition and turns; logs every begin of touching it hears of.

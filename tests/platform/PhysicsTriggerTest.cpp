@@ -261,8 +261,8 @@ TEST_F(PhysicsTriggerTest, ProjectileTouchingTwoUnitsInOneStepReachesBoth) {
 }
 
 TEST_F(PhysicsTriggerTest, ProjectileMovedByItsTransformEntersInTheStepItArrives) {
-    // Short moves glide by velocity inside the step; long ones and turns jump. Either way the enter comes in
-    // the step the projectile arrives, and the transform keeps exactly what game code wrote.
+    // Short moves, long ones and turns: the enter comes in the step the projectile arrives, and the transform
+    // keeps exactly what game code wrote.
     struct Case {
         const char* name;
         float stepX;
@@ -291,6 +291,71 @@ TEST_F(PhysicsTriggerTest, ProjectileMovedByItsTransformEntersInTheStepItArrives
             EXPECT_NEAR(body.y, at.y, 1e-5f) << k.name;
         }
         EXPECT_EQ(expected, 1u) << k.name << " passed through the target";
+    }
+}
+
+TEST_F(PhysicsTriggerTest, ShotChangedIntoAnotherKindOfBodyActsAsThatKind) {
+    // Kinematic bodies with trigger colliders only are carried outside Box2D; another type or a solid
+    // collider puts them back in, and changing back takes them out again.
+    GameObject* c = cell("cell", {0, 0});
+    GameObject* shot = unit("shot", {-3, 0}, BodyType::Kinematic);
+    auto* rb = shot->getComponent<Rigidbody2D>();
+    auto passOver = [&](Vec2 at) {
+        rb->movePosition(at);
+        step();
+        rb->movePosition({at.x - 3, at.y});
+        step();
+    };
+    passOver({0, 0});
+    EXPECT_TRUE(touched(c).empty()) << "a kinematic body never touches a static one";
+    rb->setBodyType(BodyType::Dynamic);
+    passOver({0, 0});
+    EXPECT_EQ(touched(c).size(), 1u) << "a dynamic one does";
+    rb->setBodyType(BodyType::Kinematic);
+    passOver({0, 0});
+    EXPECT_EQ(touched(c).size(), 1u) << "kinematic again";
+
+    // A trigger passes through a solid dynamic body; made solid, it shoves the body aside.
+    GameObject* f = unit("fighter", {0, 10});
+    f->getComponent<Collider2D>()->isTrigger = false;
+    passOver({0, 10});
+    EXPECT_EQ(touched(f).size(), 1u);
+    EXPECT_EQ(f->transform().position(), (Vec3{0, 10, 0}));
+    shot->getComponent<Collider2D>()->isTrigger = false;
+    rb->movePosition({-0.2f, 10});
+    step(3);
+    EXPECT_GT(f->transform().position().x, 0.01f);
+}
+
+TEST_F(PhysicsTriggerTest, ProjectileBackInTheWorldBeginsAfresh) {
+    struct Case {
+        const char* name;
+        std::function<GameObject*(GameObject* shot)> renew;
+    };
+    const Case cases[] = {
+        {"a new one where the fallen one was (it may well get the same memory)",
+         [this](GameObject* shot) {
+             scene.destroy(shot);
+             step();
+             return unit("shot", {0.2f, 0}, BodyType::Kinematic);
+         }},
+        {"its collider off and on between two steps",
+         [](GameObject* shot) {
+             shot->getComponent<Collider2D>()->setEnabled(false);
+             shot->getComponent<Collider2D>()->setEnabled(true);
+             return shot;
+         }},
+    };
+    GameObject* target = unit("target", {0, 0});
+    for (const Case& k : cases) {
+        GameObject* shot = unit("shot", {0.2f, 0}, BodyType::Kinematic);
+        step();
+        size_t before = touched(target).size();
+        shot = k.renew(shot);
+        step();
+        EXPECT_EQ(touched(target).size(), before + 1) << k.name;
+        scene.destroy(shot);
+        step();
     }
 }
 

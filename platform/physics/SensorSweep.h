@@ -1,0 +1,44 @@
+#pragma once
+#include <box2d/b2_collision.h>
+#include <box2d/b2_math.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class b2Shape;
+class Collider2D;
+class PhysicsBody;
+class TriggerListener;
+
+// Physics-module internal: the trigger contacts of the free sensors (kinematic bodies kept out of Box2D, see
+// PhysicsBody::freeSensor) with the fixtures of dynamic bodies - the only bodies a kinematic one can touch.
+// After each step it tests every pair whose boxes overlap with Box2D's own overlap test and records each pair
+// that began touching, as Box2D records its own contacts.
+class SensorSweep {
+  public:
+    // Records in listener, in the order of bodies and their fixtures, every pair touching now that did not
+    // touch at the last run.
+    void run(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, TriggerListener& listener);
+    // The collider leaves the world (before it may be freed): its pairs end.
+    void forget(const Collider2D& collider);
+
+  private:
+    struct Placed {
+        Collider2D* collider;
+        const b2Shape* shape;
+        b2Transform pose;
+        b2AABB box;
+    };
+    // Addresses as numbers, which order totally; a pair is forgotten before either collider may be freed.
+    struct Pair {
+        uintptr_t sensor, other;
+        auto operator<=>(const Pair&) const = default;
+    };
+    static uintptr_t key(const Collider2D* c) { return reinterpret_cast<uintptr_t>(c); }
+
+    static void place(const PhysicsBody& body, std::vector<Placed>& into);
+
+    std::vector<Placed> targets_, sensors_;  // kept between runs only to reuse their memory
+    std::vector<Pair> touching_, now_;       // touching_ is sorted
+};
