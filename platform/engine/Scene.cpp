@@ -190,30 +190,24 @@ void Scene::runStarts() {
     }
 }
 
-void Scene::fixedStep() {
-    runStarts();
+// Objects created during the pass wait for the next one, as do components that have not started yet.
+template <class Call>
+void Scene::runOnStarted(const char* what, Call call) {
     size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject& o = *objects_[i];
         if (!o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component* c = o.components_[k].get();
-            if (c->live_ && c->started_) Callback::run("fixedUpdate", o.name(), [c] { c->fixedUpdate(); });
+            if (c->live_ && c->started_) Callback::run(what, o.name(), [c, &call] { call(*c); });
         }
     }
-    physics_->step(Time::fixedDeltaTime);
 }
 
-void Scene::runUpdates() {
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy()) continue;
-        for (size_t k = 0; k < o.components_.size(); ++k) {
-            Component* c = o.components_[k].get();
-            if (c->live_ && c->started_) Callback::run("update", o.name(), [c] { c->update(); });
-        }
-    }
+void Scene::fixedStep() {
+    runStarts();
+    runOnStarted("fixedUpdate", [](Component& c) { c.fixedUpdate(); });
+    physics_->step(Time::fixedDeltaTime);
 }
 
 void Scene::frame() {
@@ -227,7 +221,7 @@ void Scene::frame() {
         time.leaveFixedStep();
     }
     runStarts();
-    runUpdates();
+    runOnStarted("update", [](Component& c) { c.update(); });
     routines_.resumeDue();
     tweens_.advance();
     removeDestroyed();

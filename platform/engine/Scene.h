@@ -82,7 +82,10 @@ class Scene {
   private:
     void runStarts();
     void fixedStep();
-    void runUpdates();
+    // Calls call(component) on every live, started component of every active object, in list order. A
+    // template, so that the compiler still sees which virtual is called (and skips the empty defaults).
+    template <class Call>
+    void runOnStarted(const char* what, Call call);
     void removeDestroyed();
     void disableTree(GameObject& obj);
     void enableTree(GameObject& obj);

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
+#include <box2d/b2_fixture.h>
+
 #include <cmath>
 
 #include "platform/engine/Scene.h"
@@ -32,4 +34,8 @@ void Collider2D::onEnable() {
 void Collider2D::onDisable() {
     wanted_ = false;
     scene().physics().detach(*this);
+}
+
+Collider2D* Collider2D::of(b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }

@@ -46,6 +46,9 @@ class Collider2D : public Component {
     void onEnable() final;
     void onDisable() final;
 
+    // Physics module: the collider a fixture was built for.
+    static Collider2D* of(b2Fixture* fixture);
+
   private:
     friend class PhysicsWorld;
     friend class PhysicsBody;

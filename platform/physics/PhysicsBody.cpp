@@ -39,10 +39,6 @@ void shapeCircle(b2CircleShape& circle, const Collider2D::Geometry& g) {
     circle.m_p = toBox2d(g.center);
     circle.m_radius = std::max(g.halfExtents.x, minHalfExtent);
 }
-
-Collider2D& colliderOf(b2Fixture& fixture) {
-    return *reinterpret_cast<Collider2D*>(fixture.GetUserData().pointer);
-}
 }  // namespace
 
 PhysicsBody::PhysicsBody(b2World& world, GameObject& object, BodyType type, Rigidbody2D* rigidbody)
@@ -149,7 +145,7 @@ void PhysicsBody::pullTransform() {
 void PhysicsBody::refreshShapes() {
     bool reshaped = false, resensed = false;
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
-        Collider2D& collider = colliderOf(*f);
+        Collider2D& collider = *Collider2D::of(f);
         if (f->IsSensor() != collider.isTrigger) {
             f->SetSensor(collider.isTrigger);
             resensed = true;

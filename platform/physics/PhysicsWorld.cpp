@@ -21,10 +21,6 @@ std::function<int64_t(const GameObject&)>& drawOrder() {
     return key;
 }
 
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
-
 // The colliders of one object, in component order.
 std::vector<Collider2D*> collidersOn(const GameObject& object) {
     std::vector<Collider2D*> found;
@@ -37,7 +33,7 @@ class PointQuery : public b2QueryCallback {
   public:
     explicit PointQuery(b2Vec2 point) : point_(point) {}
     bool ReportFixture(b2Fixture* fixture) override {
-        if (fixture->TestPoint(point_)) hits.push_back(colliderOf(fixture));
+        if (fixture->TestPoint(point_)) hits.push_back(Collider2D::of(fixture));
         return true;
     }
     std::vector<Collider2D*> hits;

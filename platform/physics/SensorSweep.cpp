@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/TriggerListener.h"
 
 void SensorSweep::place(const PhysicsBody& body, std::vector<Placed>& into) {
     const b2Transform& pose = body.body().GetTransform();
     for (b2Fixture* f = body.body().GetFixtureList(); f; f = f->GetNext()) {
-        Placed p{reinterpret_cast<Collider2D*>(f->GetUserData().pointer), f->GetShape(), pose, {}};
+        Placed p{Collider2D::of(f), f->GetShape(), pose, {}};
         p.shape->ComputeAABB(&p.box, pose, 0);
         into.push_back(p);
     }

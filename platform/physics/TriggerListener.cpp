@@ -3,17 +3,11 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
-namespace {
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
-}  // namespace
-
 void TriggerListener::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     if (!fa->IsSensor() && !fb->IsSensor()) return;  // solid against solid is a collision, not a trigger
-    record(*colliderOf(fa), *colliderOf(fb));
+    record(*Collider2D::of(fa), *Collider2D::of(fb));
 }
 
 void TriggerListener::record(Collider2D& a, Collider2D& b) {
