@@ -12,11 +12,12 @@
 #include "app/Script.h"
 #include "app/WindowDisplay.h"
 #include "content/ContentLibrary.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/render/FontLibrary.h"
-#include "platform/render/Renderer.h"
+#include "services/DeploymentSettings.h"
 
 namespace {
+
+constexpr const char* windowTitle = "Merge Army";
 
 std::optional<std::string> readScript(const std::string& name, std::istream& in, std::string* error) {
     std::stringstream text;
@@ -61,7 +62,7 @@ std::unique_ptr<Display> openDisplay(const CommandLine& line, std::string* error
         if (!FontLibrary::create(error)) return nullptr;
         return std::make_unique<HeadlessDisplay>();
     }
-    return WindowDisplay::open(line.width(), line.height(), error);
+    return WindowDisplay::open(line.width(), line.height(), windowTitle, error);
 }
 
 }  // namespace
@@ -85,6 +86,10 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     std::string error;
     auto line = CommandLine::parse(args, &error);
     if (!line) return refuse(error, exitUsage);
+    if (line->wantsHelp) {
+        out << CommandLine::helpText();
+        return exitOk;
+    }
 
     if (line->headless && !line->script)
         return refuse("--headless needs --script FILE (or - for standard input)", exitUsage);
@@ -100,7 +105,6 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     if (!settings) return refuse(error, exitRefused);
     auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
     if (!content) return refuse(error, exitRefused);
-    Renderer::installDrawOrder();
     auto display = openDisplay(*line, &error);
     if (!display) return refuse(error, exitRefused);
 

@@ -27,6 +27,23 @@ const char* CommandLine::usage() {
            "[--deployment FILE]";
 }
 
+std::string CommandLine::helpText() {
+    return std::string(usage()) +
+           "\n"
+           "  --headless         no window, no audio device: frames of exactly 1/60 s as fast as possible "
+           "on\n"
+           "                     a virtual clock; needs --script\n"
+           "  --script FILE|-    run the commands of FILE (-: standard input); the run ends with the script\n"
+           "  --data-dir DIR     where the save and the service files live (default: the per-user folder)\n"
+           "  --seed N           seed of the random generator (default 1); same seed and script, same run\n"
+           "  --screen WxH       screen size in pixels, 1 to 16384 each (default 540x960, headless "
+           "1080x1920)\n"
+           "  --deployment FILE  service keys, ad units, addresses and remote-config URL (default: the "
+           "shipped\n"
+           "                     placeholders)\n"
+           "  -h, --help         print this help and exit\n";
+}
+
 bool CommandLine::parseScreen(const std::string& text, int* width, int* height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -41,6 +58,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--help" || flag == "-h") {
+            line.wantsHelp = true;
+            return line;
+        }
         if (flag == "--headless") {
             line.headless = true;
             continue;

@@ -6,8 +6,9 @@
 
 // The flags of one run:
 //   mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] [--deployment FILE]
-// Parsing only reads the arguments; nothing on disk is looked at yet.
+// and -h or --help. Parsing only reads the arguments; nothing on disk is looked at yet.
 struct CommandLine {
+    bool wantsHelp = false;  // -h or --help: print helpText() and do nothing else
     bool headless = false;
     std::optional<std::string> script;   // a file name, or "-" for standard input
     std::optional<std::string> dataDir;  // empty: the per-user data folder
@@ -25,4 +26,6 @@ struct CommandLine {
     int height() const { return screenHeight.value_or(headless ? 1920 : 960); }
 
     static const char* usage();
+    // The usage line and one line for each flag, for --help.
+    static std::string helpText();
 };

@@ -1,16 +1,19 @@
 #include "app/DataDir.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
+#include "platform/os/Os.h"
+
+namespace {
+// The per-user data folder is named after the maker and the game.
+constexpr const char* organisation = "Zorvane";
+constexpr const char* application = "mergearmy";
+}  // namespace
+
 std::optional<std::filesystem::path> DataDir::userDefault(std::string* error) {
-    char* path = SDL_GetPrefPath("Zorvane", "mergearmy");
-    if (!path) {
-        *error = std::string("no per-user data folder (") + SDL_GetError() + "); pass --data-dir DIR";
-        return std::nullopt;
-    }
-    std::filesystem::path dir(path);
-    SDL_free(path);
+    std::string why;
+    auto dir = Os::userDataFolder(organisation, application, &why);
+    if (!dir) *error = "no per-user data folder (" + why + "); pass --data-dir DIR";
     return dir;
 }
 

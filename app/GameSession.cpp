@@ -1,7 +1,6 @@
 #include "app/GameSession.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/os/Os.h"
@@ -36,7 +35,6 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     services.os = session->os_.get();
     services.audio = session->audio_.get();
     services.remote = session->remote_.get();
-    services.settings = config.settings;
     services.clock = config.clock;
     engine->setServices(services);
     engine->inputPhase = Canvas::dispatchPointer;

@@ -6,9 +6,14 @@ WindowDisplay::WindowDisplay(std::unique_ptr<SdlWindow> window) : window_(std::m
 
 WindowDisplay::~WindowDisplay() = default;
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(int width, int height, std::string* error) {
-    auto window = SdlWindow::open(width, height, error);
-    if (!window) return nullptr;
+std::unique_ptr<WindowDisplay> WindowDisplay::open(int width, int height, const std::string& title,
+                                                   std::string* error) {
+    bool noDisplay = false;
+    auto window = SdlWindow::open(width, height, title, error, &noDisplay);
+    if (!window) {
+        if (noDisplay) *error += "; run with --headless";
+        return nullptr;
+    }
     return std::unique_ptr<WindowDisplay>(new WindowDisplay(std::move(window)));
 }
 

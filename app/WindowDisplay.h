@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/Display.h"
 
@@ -9,7 +10,8 @@ class SdlWindow;
 class WindowDisplay : public Display {
   public:
     // nullptr with *error set when no window can be opened (no display: the line suggests --headless).
-    static std::unique_ptr<WindowDisplay> open(int width, int height, std::string* error);
+    static std::unique_ptr<WindowDisplay> open(int width, int height, const std::string& title,
+                                               std::string* error);
     ~WindowDisplay() override;
 
     bool windowed() const override { return true; }

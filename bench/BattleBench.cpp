@@ -14,7 +14,7 @@
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "services/DeploymentSettings.h"
 #include "tests/game/BattleTestWorld.h"
 
 using battletest::World;

@@ -9,10 +9,10 @@
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "services/DeploymentSettings.h"
 
 namespace {
 

@@ -10,15 +10,20 @@
 #include "battle/WallBorderManager.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
+#include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
@@ -39,6 +44,10 @@ void addParts(Scene& scene, GameObject* parent, const std::vector<PartLook>& par
 }  // namespace
 
 void GameSceneBuilder::build(Scene& scene) const {
+    // Saved with the scene, as an editor would: a finger picks what is drawn on top, and the sound
+    // manager finds its clips by name when it wakes.
+    scene.physics().setPickOrder(&Renderer::drawKey);
+    if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();

@@ -4,9 +4,12 @@
 #include "game/ApplicationSet.h"
 #include "game/LoadManager.h"
 #include "platform/engine/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 
 void StartSceneBuilder::build(Scene& scene) const {
+    scene.physics().setPickOrder(&Renderer::drawKey);
     GameObject* cameraObject = scene.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
     cameraObject->transform().setPosition({0, 0, -10});

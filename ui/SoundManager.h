@@ -10,8 +10,8 @@ struct AudioClip;
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
 // the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are
 // rate-limited to one per tenth of a second of real time. Sources and clips the scene leaves unset are made
-// at wake-up: the sources as children of this object, the clips from the engine's synthesized set by their
-// field name.
+// at wake-up: the sources as children of this object, the clips looked up by their field name among those
+// the scene gave the engine's audio.
 class SoundManager : public Component {
   public:
     using Clip = std::shared_ptr<const AudioClip>;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/audio/ClipSynth.h"
 #include "platform/backends/headless/RecordingAudio.h"
 #include "platform/backends/sdl/SdlMixerOutput.h"
 #include "platform/engine/Log.h"
@@ -21,17 +20,6 @@ float saneVolume(float volume) {
 
 float sanePitch(float pitch) {
     return std::isnan(pitch) ? 1.0f : std::clamp(pitch, lowestPitch, highestPitch);
-}
-
-// Built once per process: clips are immutable, and a restarted game or a test fixture should not pay for
-// the synthesis again.
-const std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& library() {
-    static const auto clips = [] {
-        std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> all;
-        for (const std::string& name : ClipSynth::names()) all.emplace(name, ClipSynth::make(name));
-        return all;
-    }();
-    return clips;
 }
 
 double wallSeconds() {
@@ -57,11 +45,16 @@ std::unique_ptr<AudioSystem> AudioSystem::recording(const Time& time) {
     return system;
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
-    : output_(std::move(output)), clips_(library()) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output) : output_(std::move(output)) {}
 
 // Voices end before the device closes; the output's destructor sees to it.
 AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::addClip(std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
+    std::string name = clip->name;
+    clips_.insert_or_assign(std::move(name), std::move(clip));
+}
 
 const AudioClip* AudioSystem::clip(const std::string& name) const {
     return sharedClip(name).get();

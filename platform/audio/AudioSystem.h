@@ -10,9 +10,9 @@
 
 class Time;
 
-// The game's audio: the synthesized clips by name, the output they play on, and the names of the sounds
-// started since the last take (the headless state's "sounds"). Owned by the app, best outliving the engine
-// whose sources play on it. Main thread only.
+// The audio of one run: the clips its owner added, by name; the output they play on; and the names of the
+// sounds started since the last take (for a headless run's record of what was heard). Owned by the app, best
+// outliving the engine whose sources play on it. Main thread only.
 class AudioSystem {
   public:
     using VoiceId = AudioOutput::VoiceId;
@@ -30,7 +30,9 @@ class AudioSystem {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // A synthesized clip by name ("victory", "wheel", ...); nullptr for an unknown name.
+    // Makes clip findable by its name, replacing an earlier clip of that name. A null clip is ignored.
+    void addClip(std::shared_ptr<const AudioClip> clip);
+    // A clip added before, by name; nullptr for an unknown name.
     const AudioClip* clip(const std::string& name) const;
     std::shared_ptr<const AudioClip> sharedClip(const std::string& name) const;
 

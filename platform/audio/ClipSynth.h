@@ -1,19 +1,79 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 
-// Builds the game's sounds in code at start-up, so the game ships no audio files. The same name gives the
-// same samples on every run and machine (fixed noise seeds, no platform random). Every clip starts and ends
-// at silence, peaks below full scale, and "wheel" loops seamlessly. Any thread; building all of them takes
-// a few milliseconds.
+// Builds a clip in code: a buffer of silence of a fixed length into which notes (tones made of partials)
+// and bursts of filtered noise are mixed, then levelled. The same calls give the same samples on every run
+// and machine (fixed noise seeds, no platform random). Sounds fade in and out over their attack and release,
+// so nothing clicks. Any thread.
 class ClipSynth {
   public:
-    // Every clip the game plays: "victory", "fail", "newMerge", "prize", "appear", "fire", "hit", "rocket",
-    // "merge", "hold", "wheel".
-    static const std::vector<std::string>& names();
-    // A freshly built clip, or nullptr for a name that is not in names().
-    static std::shared_ptr<const AudioClip> make(const std::string& name);
+    // One overtone of a tone: frequency ratio to the fundamental, gain, and how much faster it dies away
+    // (bright overtones fading first is what makes a struck sound natural).
+    struct Partial {
+        double ratio = 1;
+        double gain = 1;
+        double decayScale = 1;
+    };
+    using Timbre = std::vector<Partial>;
+    // A plain sine.
+    static const Timbre pureTone;
+
+    // A pitched sound placed in the clip. Times in seconds from the clip start; frequencies in Hz. The pitch
+    // glides exponentially from freq to freqEnd over glide seconds (0: the whole note). timbre must outlive
+    // the add() call.
+    struct Note {
+        double start = 0;
+        double duration = 0.2;
+        double freq = 440;
+        double freqEnd = 0;  // 0: no glide
+        double glide = 0;
+        double gain = 1;
+        double attack = 0.005;
+        double decay = 1e9;  // time constant of the exponential fade
+        double release = 0.02;
+        double vibratoDepth = 0;  // fraction of the frequency
+        double vibratoRate = 5.5;
+        const Timbre* timbre = &pureTone;
+    };
+
+    // Filtered noise placed in the clip; cutoffAt gives the low-pass cutoff in Hz over the burst's own time.
+    struct Noise {
+        double start = 0;
+        double duration = 0.1;
+        double gain = 1;
+        double attack = 0.002;
+        double decay = 1e9;
+        double release = 0.02;
+        std::function<double(double)> cutoffAt = [](double) { return 3000.0; };
+        uint32_t seed = 1;
+    };
+
+    // Silence of the given length; whatever is added past the end is cut off.
+    explicit ClipSynth(double seconds);
+
+    void add(const Note& note);
+    void add(const Noise& noise);
+    // Scales the whole clip so its peak sits just below full scale, leaving headroom for the mixer and for
+    // resampling overshoot. A silent clip stays silent.
+    void normalize();
+    // Rounds off a hard transient into a fuller, punchier body; keeps the sign and stays below 1.
+    void saturate(double drive);
+
+    const std::vector<float>& samples() const { return samples_; }
+    // The finished clip under a name.
+    std::shared_ptr<const AudioClip> clip(std::string name) const;
+
+    // The frequency of a MIDI note number (69: A4, 440 Hz).
+    static double midi(int note);
+    // A cutoff curve for Noise: exponential sweep from a to b Hz over the given time, then held.
+    static std::function<double(double)> sweep(double a, double b, double time);
+
+  private:
+    std::vector<float> samples_;
 };

@@ -9,7 +9,6 @@
 #include "platform/input/Input.h"
 
 class AudioSystem;
-class DeploymentSettings;
 class LocalClock;
 class Os;
 class PrefStore;
@@ -23,7 +22,6 @@ struct EngineServices {
     Os* os = nullptr;
     AudioSystem* audio = nullptr;
     RemoteConfigService* remote = nullptr;
-    const DeploymentSettings* settings = nullptr;
     LocalClock* clock = nullptr;
 };
 
@@ -47,7 +45,6 @@ class Engine {
     Os& os() const { return *must(services_.os); }
     AudioSystem& audio() const { return *must(services_.audio); }
     RemoteConfigService& remote() const { return *must(services_.remote); }
-    const DeploymentSettings& settings() const { return *must(services_.settings); }
     LocalClock& clock() const { return *must(services_.clock); }
     const EngineServices& services() const { return services_; }
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-// A key or token from the deployment settings. Its text is reachable only through reveal(), so it can't end
+// A key or token for an outside service. Its text is reachable only through reveal(), so it can't end
 // up in a log line or a test failure message by accident; printing it shows its length only.
 class Secret {
   public:

@@ -95,6 +95,18 @@ std::string Os::escapeUrl(const std::string& text) {
     return out;
 }
 
+std::optional<std::filesystem::path> Os::userDataFolder(const std::string& organisation,
+                                                        const std::string& application, std::string* error) {
+    char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+    if (!path) {
+        if (error) *error = SDL_GetError();
+        return std::nullopt;
+    }
+    std::filesystem::path folder(path);
+    SDL_free(path);
+    return folder;
+}
+
 bool Os::isOpenableUrl(const std::string& url) {
     static const std::array<std::string, 4> schemes = {"http", "https", "mailto", "market"};
     const bool hasControl = std::any_of(url.begin(), url.end(), [](char c) {

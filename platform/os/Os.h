@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ class Os {
     // Form-encoding byte by byte: A-Z a-z 0-9 - . _ ~ are kept, a space becomes "+", every other byte
     // "%XX" in upper-case hex. Safe for any bytes; UTF-8 text comes out as its escaped bytes.
     static std::string escapeUrl(const std::string& text);
+    // The per-user folder where an application keeps its data, as the platform names it for the
+    // organisation and application (on Linux ~/.local/share/ORGANISATION/APPLICATION/); created when
+    // missing. nullopt with *error set to the reason when the platform has none.
+    static std::optional<std::filesystem::path> userDataFolder(const std::string& organisation,
+                                                               const std::string& application,
+                                                               std::string* error);
     // True for an http, https, mailto or market address (scheme in any case) without control characters.
     static bool isOpenableUrl(const std::string& url);
 

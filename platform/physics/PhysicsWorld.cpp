@@ -16,11 +16,6 @@ namespace {
 constexpr int velocityIterations = 8;
 constexpr int positionIterations = 3;
 
-std::function<int64_t(const GameObject&)>& drawOrder() {
-    static std::function<int64_t(const GameObject&)> key;
-    return key;
-}
-
 // The colliders of one object, in component order.
 std::vector<Collider2D*> collidersOn(const GameObject& object) {
     std::vector<Collider2D*> found;
@@ -77,10 +72,6 @@ PhysicsWorld::~PhysicsWorld() {
     world_.reset();  // frees every b2Body and fixture; calls no listener
 }
 
-void PhysicsWorld::setDrawOrder(std::function<int64_t(const GameObject&)> drawKey) {
-    drawOrder() = std::move(drawKey);
-}
-
 void PhysicsWorld::step(float dt) {
     pullTransforms();
     for (auto& b : bodies_) b->applyMotion(dt);
@@ -129,7 +120,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
     for (Collider2D* c : query.hits) {
         const GameObject& o = c->gameObject();
         auto it = std::find_if(objects.begin(), objects.end(), [&](auto& sp) { return sp.get() == &o; });
-        ranked.push_back({c, drawOrder() ? drawOrder()(o) : 0, static_cast<size_t>(it - objects.begin())});
+        ranked.push_back({c, pickOrder_ ? pickOrder_(o) : 0, static_cast<size_t>(it - objects.begin())});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {
         return x.drawKey != y.drawKey ? x.drawKey > y.drawKey : x.created > y.created;

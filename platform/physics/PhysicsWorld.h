@@ -35,9 +35,11 @@ class PhysicsWorld {
     // first). Uses the transforms as they are now.
     std::vector<Collider2D*> overlapPoint(Vec2 worldPoint) const;
 
-    // How "on top" an object is drawn (higher = on top); the render module installs it at start-up. Without
-    // one, every object ranks the same.
-    static void setDrawOrder(std::function<int64_t(const GameObject&)> drawKey);
+    // How "on top" an object is drawn (higher = on top), which orders overlapPoint. Set by whoever builds
+    // the scene, so that a world picks the same with or without a renderer; unset, every object ranks the
+    // same.
+    using PickOrder = std::function<int64_t(const GameObject&)>;
+    void setPickOrder(PickOrder order) { pickOrder_ = std::move(order); }
 
     // Component side, from the onEnable/onDisable of Rigidbody2D and Collider2D; not during a step.
     void addBody(Rigidbody2D& rigidbody);
@@ -58,4 +60,5 @@ class PhysicsWorld {
     std::unique_ptr<SensorSweep> sweep_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    PickOrder pickOrder_;
 };

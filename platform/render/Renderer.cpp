@@ -10,7 +10,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingLayers.h"
 #include "platform/render/SpriteRenderer.h"
@@ -123,10 +122,6 @@ int64_t Renderer::drawKey(const GameObject& obj) {
     int64_t key = own >= 0 ? own : subtreeKey(obj);
     if (key < 0) return -1;
     return key << 6 | depthOf(obj);
-}
-
-void Renderer::installDrawOrder() {
-    PhysicsWorld::setDrawOrder(&Renderer::drawKey);
 }
 
 void Renderer::draw(Scene& scene) {

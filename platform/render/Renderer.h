@@ -25,11 +25,10 @@ class Renderer {
     Painter& painter() { return *painter_; }
 
     // How far on top an object is drawn: its own drawn sprites and texts, or else its descendants'; among
-    // equal keys the deeper object ranks higher, so a fighter beats the cell it stands in. -1 when nothing of
-    // it is drawn.
+    // equal keys the deeper object ranks higher, so a child beats the parent it is drawn over. -1 when
+    // nothing of it is drawn. Needs no renderer: a scene hands it to PhysicsWorld::setPickOrder so that its
+    // ray casts find what is drawn on top first.
     static int64_t drawKey(const GameObject& obj);
-    // Hands drawKey to the physics ray casts. Call once at start-up.
-    static void installDrawOrder();
 
   private:
     explicit Renderer(std::unique_ptr<Painter> painter) : painter_(std::move(painter)) {}

@@ -5,7 +5,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 
-// Text drawn in the world (a level badge on a fighter), centred on its object and sorted with the sprites.
+// Text drawn in the world (a label on a sprite), centred on its object and sorted with the sprites.
 // height is the font size in world units at scale 1; the object's world scale scales it.
 class TextMesh : public Component {
   public:

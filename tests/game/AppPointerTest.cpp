@@ -8,13 +8,13 @@
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "app/Script.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Text.h"
+#include "services/DeploymentSettings.h"
 
 namespace fs = std::filesystem;
 

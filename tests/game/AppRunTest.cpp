@@ -294,14 +294,35 @@ class ScopedEnv {
 };
 
 TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
-        driver("SDL_VIDEODRIVER", "x11");
-    RunResult r =
-        run({"--data-dir", path("fresh").string(), "--script", writeFile("w.script", "wait 1\n").string()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_FALSE(fs::exists(path("fresh")));
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    // nullptr: no driver named, where SDL would otherwise settle on drawing offscreen, unseen.
+    for (const char* driver : {static_cast<const char*>(nullptr), "x11"}) {
+        SCOPED_TRACE(driver ? driver : "(SDL's choice)");
+        ScopedEnv videoDriver("SDL_VIDEODRIVER", driver);
+        RunResult r = run(
+            {"--data-dir", path("fresh").string(), "--script", writeFile("w.script", "wait 1\n").string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.rfind("mergearmy: window: no display available (", 0), 0u) << r.err;
+        const std::string hint = "); run with --headless\n";
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), hint.size())), hint) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(path("fresh")));
+    }
+}
+
+TEST_F(AppRunTest, HelpPrintsTheUsageAndEveryFlagAndExitsZero) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--seed", "4", "-h"}}) {
+        SCOPED_TRACE(args.back());
+        RunResult r = run(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: mergearmy [--headless]", 0), 0u) << r.out;
+        for (const char* flag :
+             {"--headless", "--script", "--data-dir", "--seed", "--screen", "--deployment", "-h, --help"})
+            EXPECT_NE(r.out.find(std::string("\n  ") + flag), std::string::npos) << flag;
+    }
 }
 
 TEST_F(AppRunTest, DataDirThatIsAFileIsRefused) {

@@ -10,11 +10,11 @@
 #include "app/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
 #include "game/DataRemover.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefStore.h"
+#include "services/DeploymentSettings.h"
 
 namespace fs = std::filesystem;
 

@@ -27,6 +27,7 @@
 #include "platform/os/Os.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -60,8 +61,6 @@ class ArmyTestScene {
         rocketTemplate = {"rocket", [](Scene& s) { return makeFighter(s, "rocket"); }, {}};
         meleeCount = meleeLevels;
         fireCount = fireLevels;
-        // The ray cast ranks colliders as the game draws them, whatever an earlier test installed.
-        Renderer::installDrawOrder();
         Log::setEcho(false);
         Log::take();
     }
@@ -179,6 +178,8 @@ class ArmyTestScene {
     }
 
     void build(Scene& s) {
+        // The ray cast ranks colliders as the game draws them, as in the game's scenes.
+        s.physics().setPickOrder(&Renderer::drawKey);
         camera = s.createObject("Main Camera");
         camera->setTag("MainCamera");
         camera->transform().setPosition({0, 0, -10});

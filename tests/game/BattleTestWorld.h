@@ -19,6 +19,7 @@
 #include "battle/CharAnim.h"
 #include "battle/EffectPlayer.h"
 #include "battle/RocketManager.h"
+#include "content/SoundLibrary.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
@@ -65,6 +66,7 @@ class World {
         store = PrefStore::open(dir / "prefs.db", nullptr);
         engine = std::make_unique<Engine>(seed, 1080, 1920, true);
         audio = AudioSystem::recording(engine->time());
+        SoundLibrary::addTo(*audio);
         remote = std::make_unique<RemoteConfigService>(RemoteConfigService::Options{"", dir, true, {}});
         std::map<std::string, double> defaults;
         for (const auto& [key, value] : FBaseManager::defaultConfigs()) defaults[key] = value;

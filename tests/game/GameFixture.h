@@ -28,13 +28,12 @@
 #include "levels/LevelVariant2.h"
 #include "levels/LevelVariant3.h"
 #include "levels/LevelVariant4.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
+#include "services/DeploymentSettings.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -45,7 +44,6 @@ class GameFixture : public ::testing::Test {
         std::string error;
         content() = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
         ASSERT_TRUE(content()) << error;
-        Renderer::installDrawOrder();
     }
 
     void SetUp() override {

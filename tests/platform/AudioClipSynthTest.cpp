@@ -2,30 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "platform/audio/ClipSynth.h"
 
 namespace {
-struct Expected {
-    const char* name;
-    double shortest;  // seconds
-    double longest;
-};
-
-// Lengths that keep each sound what the game uses it for: a click is not a phrase, a jingle is not a blip.
-const Expected clips[] = {
-    {"victory", 1.3, 1.7}, {"fail", 1.0, 1.8},  {"newMerge", 0.6, 1.4}, {"prize", 0.4, 1.0},
-    {"appear", 0.05, 0.3}, {"fire", 0.08, 0.3}, {"hit", 0.1, 0.4},      {"rocket", 0.5, 1.5},
-    {"merge", 0.15, 0.5},  {"hold", 0.01, 0.1}, {"wheel", 0.2, 1.0},
-};
-
-double rms(const std::vector<float>& s) {
-    double sum = 0;
-    for (float v : s) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(s.size()));
-}
+using Note = ClipSynth::Note;
+using Noise = ClipSynth::Noise;
 
 float peak(const std::vector<float>& s, size_t from, size_t to) {
     float p = 0;
@@ -33,64 +16,66 @@ float peak(const std::vector<float>& s, size_t from, size_t to) {
     return p;
 }
 
-size_t ms(double milliseconds) {
-    return static_cast<size_t>(milliseconds * AudioClip::sampleRate / 1000);
+size_t samplesOf(double seconds) {
+    return static_cast<size_t>(std::lround(seconds * AudioClip::sampleRate));
+}
+
+ClipSynth toneAndNoise(uint32_t seed) {
+    ClipSynth synth(0.3);
+    synth.add(Note{.start = 0.05, .duration = 0.2, .freq = 660, .freqEnd = 330, .decay = 0.1});
+    synth.add(
+        Noise{.duration = 0.1, .gain = 0.5, .cutoffAt = ClipSynth::sweep(4000, 400, 0.1), .seed = seed});
+    synth.normalize();
+    return synth;
 }
 }  // namespace
 
-TEST(ClipSynth, NamesAreExactlyTheGamesClips) {
-    std::vector<std::string> expected;
-    for (const Expected& e : clips) expected.emplace_back(e.name);
-    EXPECT_EQ(ClipSynth::names(), expected);
-    EXPECT_EQ(ClipSynth::make("Victory"), nullptr);
-    EXPECT_EQ(ClipSynth::make(""), nullptr);
+TEST(ClipSynth, ASoundFadesInAndOutAndIsLevelledBelowFullScale) {
+    ClipSynth synth(0.5);
+    synth.add(Note{.start = 0.1, .duration = 0.3, .freq = 440, .gain = 3});
+    const std::vector<float>& s = synth.samples();
+    ASSERT_EQ(s.size(), samplesOf(0.5));
+    // Silent before the note starts and after it ends; it rises from and falls back to zero.
+    EXPECT_EQ(peak(s, 0, samplesOf(0.1)), 0.0f);
+    EXPECT_EQ(peak(s, samplesOf(0.4), s.size()), 0.0f);
+    EXPECT_LT(std::abs(s[samplesOf(0.1) + 1]), 0.01f);
+    EXPECT_LT(peak(s, samplesOf(0.4) - 5, samplesOf(0.4)), 0.01f);
+
+    synth.normalize();
+    EXPECT_NEAR(peak(synth.samples(), 0, s.size()), 0.85f, 1e-6);
+    synth.saturate(2.0);
+    EXPECT_LT(peak(synth.samples(), 0, s.size()), 1.0f);
+
+    ClipSynth silence(0.1);
+    silence.normalize();  // nothing to level: stays silent instead of dividing by zero
+    EXPECT_EQ(peak(silence.samples(), 0, silence.samples().size()), 0.0f);
 }
 
-TEST(ClipSynth, EveryClipIsAudibleCleanAndOfItsLength) {
-    for (const Expected& e : clips) {
-        SCOPED_TRACE(e.name);
-        auto clip = ClipSynth::make(e.name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->name, e.name);
-        const std::vector<float>& s = clip->samples;
-        ASSERT_FALSE(s.empty());
-        EXPECT_GE(clip->length(), e.shortest);
-        EXPECT_LE(clip->length(), e.longest);
-        EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); }));
-        EXPECT_GT(rms(s), 0.02);
-        // Below full scale with headroom, yet loud enough that the per-sound volumes mean what they say.
-        EXPECT_LE(peak(s, 0, s.size()), 0.9f);
-        EXPECT_GE(peak(s, 0, s.size()), 0.8f);
-        // Starts and ends at silence: no click when a sound starts or runs out.
-        EXPECT_LT(std::abs(s.front()), 0.01f);
-        EXPECT_LT(peak(s, s.size() - ms(1), s.size()), 0.01f);
-    }
+TEST(ClipSynth, TheSameCallsGiveTheSameSamplesAndSeedsChangeTheNoise) {
+    EXPECT_EQ(toneAndNoise(7).samples(), toneAndNoise(7).samples());
+    EXPECT_NE(toneAndNoise(7).samples(), toneAndNoise(8).samples());
+    auto clip = toneAndNoise(7).clip("sample");
+    EXPECT_EQ(clip->name, "sample");
+    EXPECT_NEAR(clip->length(), 0.3, 1e-9);
 }
 
-TEST(ClipSynth, OutputIsDeterministicAndClipsDiffer) {
-    for (const Expected& e : clips) {
-        EXPECT_EQ(ClipSynth::make(e.name)->samples, ClipSynth::make(e.name)->samples) << e.name;
-    }
-    EXPECT_NE(ClipSynth::make("fire")->samples, ClipSynth::make("hit")->samples);
+TEST(ClipSynth, WhatFallsPastTheEndIsCutOff) {
+    ClipSynth synth(0.1);
+    synth.add(Note{.start = 0.2, .duration = 0.1});   // starts after the end: adds nothing
+    synth.add(Noise{.start = 0.2, .duration = 0.1});  // the same for noise
+    EXPECT_EQ(peak(synth.samples(), 0, synth.samples().size()), 0.0f);
+    synth.add(Note{.start = 0.05, .duration = 1.0});  // runs past the end: kept up to it
+    EXPECT_EQ(synth.samples().size(), samplesOf(0.1));
+    EXPECT_GT(peak(synth.samples(), samplesOf(0.05), samplesOf(0.1)), 0.1f);
 }
 
-TEST(ClipSynth, WheelLoopsWithoutAClickAtTheSeam) {
-    auto wheel = ClipSynth::make("wheel");
-    const std::vector<float>& s = wheel->samples;
-    // The tail has died out and the head rises from zero, so end-to-start is as smooth as silence.
-    EXPECT_LT(peak(s, s.size() - ms(10), s.size()), 0.005f);
-    EXPECT_LT(std::abs(s.front() - s.back()), 0.005f);
-    EXPECT_LT(std::abs(s[1] - s[0]), 0.05f);
-    // Ticks keep their spacing across the seam: the loop holds a whole number of tick periods, each
-    // starting at the same offset, so the first tick after the seam comes one period after the last.
-    std::vector<size_t> onsets;
-    for (size_t i = 1; i < s.size(); ++i) {
-        bool quietBefore = peak(s, i > ms(20) ? i - ms(20) : 0, i) < 0.01f;
-        if (quietBefore && std::abs(s[i]) >= 0.01f) onsets.push_back(i);
-    }
-    ASSERT_GE(onsets.size(), 2u);
-    size_t period = onsets[1] - onsets[0];
-    for (size_t k = 1; k < onsets.size(); ++k)
-        EXPECT_NEAR(double(onsets[k] - onsets[k - 1]), double(period), 2.0);
-    EXPECT_NEAR(double(s.size() - onsets.back() + onsets.front()), double(period), 2.0);
+TEST(ClipSynth, PitchAndSweepHelpers) {
+    EXPECT_DOUBLE_EQ(ClipSynth::midi(69), 440.0);
+    EXPECT_NEAR(ClipSynth::midi(81), 880.0, 1e-9);
+    EXPECT_NEAR(ClipSynth::midi(60), 261.6256, 1e-4);
+    auto cutoff = ClipSynth::sweep(2000, 500, 0.2);
+    EXPECT_DOUBLE_EQ(cutoff(0), 2000);
+    EXPECT_NEAR(cutoff(0.1), 1000, 1e-9);  // halfway in time is halfway in octaves
+    EXPECT_DOUBLE_EQ(cutoff(0.2), 500);
+    EXPECT_DOUBLE_EQ(cutoff(5), 500);  // then held
 }

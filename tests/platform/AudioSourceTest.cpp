@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/headless/RecordingAudio.h"
@@ -21,6 +22,7 @@ constexpr float frameDt = 1.0f / 60;
 class AudioSourceTest : public ::testing::Test {
   protected:
     AudioSourceTest() : engine(1, 1080, 1920, true), audio(AudioSystem::recording(engine.time())) {
+        testclips::addTo(*audio);
         engine.setServices({.audio = audio.get()});
         engine.scenes().registerScene(0, [](Scene&) {});
         engine.scenes().loadNow(0);
@@ -47,7 +49,7 @@ class AudioSourceTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AudioSourceTest, PlayLastsTheClipLengthAndStopCutsIt) {
-    source->clip = clip("victory");
+    source->clip = clip("chime");
     EXPECT_FALSE(source->isPlaying());
     source->play();
     EXPECT_TRUE(source->isPlaying());
@@ -60,11 +62,11 @@ TEST_F(AudioSourceTest, PlayLastsTheClipLengthAndStopCutsIt) {
     run(0.5);
     source->stop();
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(audio->takeSounds(), (std::vector<std::string>{"victory", "victory"}));
+    EXPECT_EQ(audio->takeSounds(), (std::vector<std::string>{"chime", "chime"}));
 }
 
 TEST_F(AudioSourceTest, PlayRestartsTheMainClipFromItsStart) {
-    source->clip = clip("fail");
+    source->clip = clip("tone");
     const double length = source->clip->length();
     source->play();
     run(1.0);
@@ -76,7 +78,7 @@ TEST_F(AudioSourceTest, PlayRestartsTheMainClipFromItsStart) {
 }
 
 TEST_F(AudioSourceTest, LoopPlaysUntilStoppedButOneShotsIgnoreIt) {
-    source->clip = clip("wheel");
+    source->clip = clip("loop");
     source->loop = true;
     source->play();
     run(10 * source->clip->length());
@@ -84,34 +86,34 @@ TEST_F(AudioSourceTest, LoopPlaysUntilStoppedButOneShotsIgnoreIt) {
     source->stop();
     EXPECT_FALSE(source->isPlaying());
 
-    source->playOneShot(clip("wheel"));
-    run(clip("wheel")->length() + frameDt);
+    source->playOneShot(clip("loop"));
+    run(clip("loop")->length() + frameDt);
     EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndStopCutsThemAll) {
-    source->playOneShot(clip("hold"));    // 0.04 s
-    source->playOneShot(clip("rocket"));  // 0.9 s
-    source->playOneShot(clip("hold"));
+    source->playOneShot(clip("click"));   // 0.04 s
+    source->playOneShot(clip("whoosh"));  // 0.9 s
+    source->playOneShot(clip("click"));
     run(0.1);
-    EXPECT_TRUE(source->isPlaying());  // the rocket outlasts both clicks
+    EXPECT_TRUE(source->isPlaying());  // the whoosh outlasts both clicks
     run(0.85);
     EXPECT_FALSE(source->isPlaying());
 
-    source->clip = clip("victory");
+    source->clip = clip("chime");
     source->play();
-    source->playOneShot(clip("rocket"));
-    source->playOneShot(clip("merge"));
+    source->playOneShot(clip("whoosh"));
+    source->playOneShot(clip("blip"));
     source->stop();
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(audio->takeSounds(),
-              (std::vector<std::string>{"hold", "rocket", "hold", "victory", "rocket", "merge"}));
+              (std::vector<std::string>{"click", "whoosh", "click", "chime", "whoosh", "blip"}));
 }
 
 TEST_F(AudioSourceTest, OneShotDoesNotCutTheMainClip) {
-    source->clip = clip("victory");
+    source->clip = clip("chime");
     source->play();
-    source->playOneShot(clip("hold"));
+    source->playOneShot(clip("click"));
     run(0.5);
     EXPECT_TRUE(source->isPlaying());
     run(1.1);
@@ -120,26 +122,26 @@ TEST_F(AudioSourceTest, OneShotDoesNotCutTheMainClip) {
 
 TEST_F(AudioSourceTest, TakeSoundsGivesStartOrderAcrossSourcesAndClears) {
     auto* other = engine.scene()->createObject("other")->addComponent<AudioSource>();
-    source->playOneShot(clip("appear"));
-    other->playOneShot(clip("hit"));
-    source->playOneShot(clip("merge"));
-    EXPECT_EQ(audio->takeSounds(), (std::vector<std::string>{"appear", "hit", "merge"}));
+    source->playOneShot(clip("tick"));
+    other->playOneShot(clip("thud"));
+    source->playOneShot(clip("blip"));
+    EXPECT_EQ(audio->takeSounds(), (std::vector<std::string>{"tick", "thud", "blip"}));
     EXPECT_TRUE(audio->takeSounds().empty());
-    other->clip = clip("prize");
+    other->clip = clip("ding");
     other->play();
-    EXPECT_EQ(audio->takeSounds(), std::vector<std::string>{"prize"});
+    EXPECT_EQ(audio->takeSounds(), std::vector<std::string>{"ding"});
 }
 
 TEST_F(AudioSourceTest, PitchScalesHowLongASoundLasts) {
     source->pitch = 2;
-    source->playOneShot(clip("victory"));
+    source->playOneShot(clip("chime"));
     run(0.7);
     EXPECT_TRUE(source->isPlaying());
     run(0.1);
     EXPECT_FALSE(source->isPlaying());  // 1.5 s at double speed
 
     source->pitch = std::numeric_limits<float>::quiet_NaN();  // bad input plays at the normal rate
-    source->playOneShot(clip("victory"));
+    source->playOneShot(clip("chime"));
     run(1.4);
     EXPECT_TRUE(source->isPlaying());
 }
@@ -151,7 +153,7 @@ TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayStartsNothing) {
     EXPECT_EQ(Log::take(), std::vector<std::string>{"audio: playOneShot without a clip on \"speaker\""});
 
     speaker->setActive(false);
-    source->playOneShot(clip("hit"));
+    source->playOneShot(clip("thud"));
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(Log::take(),
               std::vector<std::string>{"audio: the source on \"speaker\" is inactive and can't play"});
@@ -159,7 +161,7 @@ TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayStartsNothing) {
 }
 
 TEST_F(AudioSourceTest, ASourceOutlivingItsSystemLetsGo) {
-    source->clip = clip("wheel");
+    source->clip = clip("loop");
     source->loop = true;
     source->play();
     audio.reset();
@@ -170,10 +172,10 @@ TEST_F(AudioSourceTest, ASourceOutlivingItsSystemLetsGo) {
 
 TEST_F(AudioSourceTest, KeptSoundNamesAreBounded) {
     for (size_t i = 0; i < AudioSystem::maxKeptSounds + 5; ++i)
-        audio->stop(audio->play(clip(i < 5 ? "hit" : "hold"), 1, 1, false));
+        audio->stop(audio->play(clip(i < 5 ? "thud" : "click"), 1, 1, false));
     auto sounds = audio->takeSounds();
     ASSERT_EQ(sounds.size(), AudioSystem::maxKeptSounds);
-    EXPECT_EQ(sounds.front(), "hold");  // the oldest went first
+    EXPECT_EQ(sounds.front(), "click");  // the oldest went first
 }
 
 // What an output is asked to do, for the checks the silent recorder cannot show.
@@ -203,6 +205,7 @@ class ScriptedOutput : public AudioOutput {
 class AudioVoicesTest : public ::testing::Test {
   protected:
     AudioVoicesTest() : engine(1, 1080, 1920, true), audio(std::make_unique<ScriptedOutput>(&voices)) {
+        testclips::addTo(audio);
         engine.setServices({.audio = &audio});
         engine.scenes().registerScene(0, [](Scene&) {});
         engine.scenes().loadNow(0);
@@ -210,10 +213,10 @@ class AudioVoicesTest : public ::testing::Test {
         source = speaker->addComponent<AudioSource>();
     }
     void playLoopAndShot() {
-        source->clip = audio.sharedClip("wheel");
+        source->clip = audio.sharedClip("loop");
         source->loop = true;
         source->play();
-        source->playOneShot(audio.sharedClip("rocket"));
+        source->playOneShot(audio.sharedClip("whoosh"));
     }
     bool anyPlaying() const {
         for (const auto& [id, v] : voices)
@@ -231,8 +234,8 @@ class AudioVoicesTest : public ::testing::Test {
 TEST_F(AudioVoicesTest, VolumeReachesVoicesScaledClampedAndLive) {
     source->volume = 0.5f;
     playLoopAndShot();
-    source->playOneShot(audio.sharedClip("hit"), 0.4f);
-    source->playOneShot(audio.sharedClip("hit"), 4.0f);
+    source->playOneShot(audio.sharedClip("thud"), 0.4f);
+    source->playOneShot(audio.sharedClip("thud"), 4.0f);
     EXPECT_FLOAT_EQ(voices[1].volume, 0.5f);
     EXPECT_TRUE(voices[1].loop);
     EXPECT_FALSE(voices[2].loop);
@@ -246,12 +249,12 @@ TEST_F(AudioVoicesTest, VolumeReachesVoicesScaledClampedAndLive) {
 
     source->volume = std::numeric_limits<float>::quiet_NaN();
     source->pitch = -3;
-    source->playOneShot(audio.sharedClip("fire"));
+    source->playOneShot(audio.sharedClip("tick"));
     EXPECT_FLOAT_EQ(voices[5].volume, 0.0f);
     EXPECT_GT(voices[5].pitch, 0.0f);
 }
 
-// Each way a source can go away must end its voices at the output, or a wheel loop would tick forever.
+// Each way a source can go away must end its voices at the output, or a looping sound would play forever.
 TEST_F(AudioVoicesTest, DeactivatingOrDestroyingTheSourceEndsItsVoices) {
     playLoopAndShot();
     speaker->setActive(false);

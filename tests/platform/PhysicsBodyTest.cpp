@@ -21,8 +21,6 @@ class PhysicsBodyTest : public ::testing::Test {
     Engine engine{1, 1080, 1920, true};
     Scene scene{engine, 0};
 
-    ~PhysicsBodyTest() override { PhysicsWorld::setDrawOrder(nullptr); }
-
     void step(int count = 1) {
         for (int i = 0; i < count; ++i) {
             engine.time().beginFrame(Time::fixedDeltaTime);
@@ -207,7 +205,7 @@ TEST_F(PhysicsBodyTest, OverlapPointPutsTheTopmostDrawnFirst) {
     EXPECT_EQ(names({-0.45f, 0.45f}), (Names{"cell"}));
     EXPECT_EQ(names({5, 5}), Names{});
 
-    PhysicsWorld::setDrawOrder([](const GameObject& o) -> int64_t {
+    scene.physics().setPickOrder([](const GameObject& o) -> int64_t {
         if (o.name() == "fighter") return 10;
         return o.name() == "cell" ? 5 : 0;
     });

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backends/sdl/SdlWindow.h"
@@ -20,7 +21,7 @@ class RenderWindowTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
-        window = SdlWindow::open(540, 960, &error);
+        window = SdlWindow::open(540, 960, "Test", &error);
         ASSERT_TRUE(window) << error;
     }
     static void mouseButton(bool down, int x, int y, Uint32 which = 0) {
@@ -111,18 +112,50 @@ TEST_F(RenderWindowTest, PresentsAFrameOfTheWindowSize) {
     EXPECT_EQ(engine.screenHeight(), 960);
 }
 
-TEST(RenderWindowNoDisplayTest, TheErrorSuggestsHeadless) {
-    const char* display = std::getenv("DISPLAY");
-    std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+// Sets or clears an environment variable for its lifetime.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(RenderWindowNoDisplayTest, WithoutADisplayNoWindowOpensEvenWhereSdlWouldDrawOffscreen) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    // nullptr: SDL chooses, and with no display it would settle on its offscreen driver.
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(driver ? driver : "(SDL's choice)");
+        ScopedEnv videoDriver("SDL_VIDEODRIVER", driver);
+        std::string error;
+        bool noDisplay = false;
+        auto window = SdlWindow::open(540, 960, "Test", &error, &noDisplay);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_TRUE(noDisplay);
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(RenderWindowNoDisplayTest, AnInvisibleDriverAskedForByNameStillOpensWithItsTitle) {
+    ScopedEnv videoDriver("SDL_VIDEODRIVER", "dummy");
     std::string error;
-    auto window = SdlWindow::open(540, 960, &error);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
-    if (display) setenv("DISPLAY", saved.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = SdlWindow::open(320, 480, "A Title", &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_EQ(window->title(), "A Title");
 }
 
 }  // namespace

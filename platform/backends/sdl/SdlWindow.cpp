@@ -2,32 +2,56 @@
 
 #include <SDL.h>
 
+#include <cctype>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
-std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, std::string* error) {
-    auto fail = [&](const std::string& why) {
+namespace {
+bool isInvisibleDriver(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// SDL_VIDEODRIVER may name one driver or a comma-separated list.
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && driver && lowerCase(asked).find(lowerCase(driver)) != std::string::npos;
+}
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::string& title,
+                                           std::string* error, bool* noDisplay) {
+    auto fail = [&](const std::string& why, bool forWantOfDisplay) {
         if (error) *error = why;
+        if (noDisplay) *noDisplay = forWantOfDisplay;
         return nullptr;
     };
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("window: no display available (") + SDL_GetError() +
-                    "); run with --headless");
+        return fail(std::string("window: no display available (") + SDL_GetError() + ")", true);
     w->ownsVideo_ = true;
-    w->window_ = SDL_CreateWindow("Merge Army", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
-    if (!w->window_)
-        return fail(std::string("window: cannot open a window (") + SDL_GetError() +
-                    "); run with --headless");
+    // Without a display SDL quietly picks a driver that draws into memory; a window nobody sees is no
+    // window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !driverAskedFor(driver))
+        return fail(std::string("window: no display available (SDL found only its ") + driver + " driver)",
+                    true);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE);
+    if (!w->window_) return fail(std::string("window: cannot open a window (") + SDL_GetError() + ")", true);
     w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->sdl_) {
         Log::write(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
         w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!w->sdl_) return fail(std::string("window: no renderer: ") + SDL_GetError());
+    if (!w->sdl_) return fail(std::string("window: no renderer: ") + SDL_GetError(), false);
     w->renderer_ = Renderer::create(w->sdl_, error);
-    if (!w->renderer_) return nullptr;
+    if (!w->renderer_) return fail(error ? *error : std::string(), false);
     return w;
 }
 
@@ -42,6 +66,10 @@ int SdlWindow::width() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
+}
+
+std::string SdlWindow::title() const {
+    return SDL_GetWindowTitle(window_);
 }
 
 int SdlWindow::height() const {

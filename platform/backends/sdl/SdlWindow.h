@@ -13,7 +13,7 @@ union SDL_Event;
 class Engine;
 class Scene;
 
-// The desktop window: resizable, titled "Merge Army", with a GPU renderer (software when there is none).
+// The desktop window: resizable, with a GPU renderer (software when there is none).
 // Its events feed the engine's pointer (left mouse button, or the first finger; the mouse events SDL makes
 // up from touches are ignored) and screen size. A press and a release within one frame still give one frame
 // held, then one frame released. Main thread only.
@@ -21,8 +21,12 @@ class SdlWindow {
   public:
     static constexpr int defaultWidth = 540, defaultHeight = 960;
 
-    // nullptr with *error set (one line) when no window can be opened, e.g. without a display.
-    static std::unique_ptr<SdlWindow> open(int width, int height, std::string* error);
+    // nullptr with *error set (one line) when no window can be opened; *noDisplay (when given) tells
+    // whether that is for want of a display. A display is a real video device: where SDL would fall back to
+    // its offscreen or dummy driver, which show nothing, the window is refused as having no display, unless
+    // that driver was asked for by name (SDL_VIDEODRIVER), as tests do.
+    static std::unique_ptr<SdlWindow> open(int width, int height, const std::string& title,
+                                           std::string* error, bool* noDisplay = nullptr);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -37,6 +41,7 @@ class SdlWindow {
     Renderer& renderer() { return *renderer_; }
     int width() const;
     int height() const;
+    std::string title() const;
     bool quitRequested() const { return quit_; }
 
   private:

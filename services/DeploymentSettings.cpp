@@ -1,4 +1,4 @@
-#include "platform/engine/DeploymentSettings.h"
+#include "services/DeploymentSettings.h"
 
 #include <cctype>
 #include <fstream>

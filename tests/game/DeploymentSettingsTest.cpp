@@ -1,4 +1,4 @@
-#include "platform/engine/DeploymentSettings.h"
+#include "services/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/ContentLibrary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-const fs::path shippedFile = fs::path(__FILE__).parent_path() / "../../content/data/deployment.json";
+const fs::path shippedFile = ContentLibrary::defaultDir() / "deployment.json";
 
 Json shippedJson() {
     std::ifstream in(shippedFile);
