@@ -28,20 +28,25 @@ const char* CommandLine::usage() {
 }
 
 std::string CommandLine::helpText() {
-    return std::string(usage()) +
-           "\n"
-           "  --headless         no window, no audio device: frames of exactly 1/60 s as fast as possible "
-           "on\n"
-           "                     a virtual clock; needs --script\n"
-           "  --script FILE|-    run the commands of FILE (-: standard input); the run ends with the script\n"
-           "  --data-dir DIR     where the save and the service files live (default: the per-user folder)\n"
-           "  --seed N           seed of the random generator (default 1); same seed and script, same run\n"
-           "  --screen WxH       screen size in pixels, 1 to 16384 each (default 540x960, headless "
-           "1080x1920)\n"
-           "  --deployment FILE  service keys, ad units, addresses and remote-config URL (default: the "
-           "shipped\n"
-           "                     placeholders)\n"
-           "  -h, --help         print this help and exit\n";
+    struct FlagHelp {
+        const char* flag;
+        const char* meaning;
+    };
+    static const FlagHelp flags[] = {
+        {"--headless", "no window, no audio device: 1/60 s frames on a virtual clock; needs --script"},
+        {"--script FILE|-", "run the commands of FILE (-: standard input); the run ends with the script"},
+        {"--data-dir DIR", "where the save and the service files live (default: the per-user folder)"},
+        {"--seed N", "seed of the random generator (default 1); same seed and script, same run"},
+        {"--screen WxH", "screen size in pixels, 1 to 16384 each (default 540x960, headless 1080x1920)"},
+        {"--deployment FILE", "service keys, ad units, addresses (default: the shipped placeholders)"},
+        {"-h, --help", "print this help and exit"},
+    };
+    std::string text = std::string(usage()) + "\n";
+    for (const FlagHelp& f : flags) {
+        std::string flag = f.flag;
+        text += "  " + flag + std::string(flag.size() < 19 ? 19 - flag.size() : 1, ' ') + f.meaning + "\n";
+    }
+    return text;
 }
 
 bool CommandLine::parseScreen(const std::string& text, int* width, int* height) {
