@@ -86,7 +86,7 @@ void StateWriter::writeGame(Json& state) const {
     state["level"] = gm && gm->permData ? gm->permData->savedLevel : 0;
     state["fightStarted"] = gm ? gm->fightStarted : false;
     state["isFail"] = gm ? gm->isFail : false;
-    state["device"] = gm ? gm->deviceClass() : "none";
+    state["device"] = std::string(textOf(gm ? gm->deviceClass() : DeviceClass::none));
     addArmyStateFields(state);    // gold, meleeCost, fireCost, my, enemy
     addBattleStateFields(state);  // rockets, projectiles
     addLevelStateFields(state);   // statue, colorTemplate, wincount, failCount

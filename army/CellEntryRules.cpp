@@ -3,6 +3,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"
+#include "game/SceneTag.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -37,10 +38,10 @@ void moveInto(CharAI& fighter, GameObject& cell) {
 }  // namespace
 
 bool CellEntryRules::appliesTo(const CharAI& fighter, const GameObject& cell) {
-    if (fighter.amIEnemy || cell.tag() != "cell") return false;
+    if (fighter.amIEnemy || !hasTag(cell, SceneTag::cell)) return false;
     GameObject* container = cell.parent();
     GameObject* grid = container ? container->parent() : nullptr;
-    return !(grid && grid->compareTag("enemygrid"));
+    return !(grid && hasTag(*grid, SceneTag::enemygrid));
 }
 
 void CellEntryRules::apply(CharAI& fighter, GameObject& cell) {

@@ -6,6 +6,9 @@
 
 #include "army/Character.h"
 #include "army/DataModel.h"
+#include "army/DragMergeInput.h"
+#include "army/GridCells.h"
+#include "army/SavedArmy.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -16,16 +19,13 @@ class CharAI;
 class Text;
 
 // Everything about the two armies that is not behaviour in battle: the catalogues, the lists of living
-// fighters, the purchase counters and best levels, creating and removing fighters, the card area; also the
-// drag-and-merge input step, saving and loading the player's army and the battle-outcome check.
+// fighters, the purchase counters and best levels, creating and removing fighters, the card area and the
+// battle-outcome check. The drag-and-merge input step (DragMergeInput) and the saved army (SavedArmy) are
+// classes of their own; the manager drives them and keeps their operations under its own names.
 // A component of the game controller's object; every call is main-thread only.
 class CharacterManager : public Component {
   public:
-    static constexpr const char* savedArmyKey = "myarmy";
-    // Where an unreadable saved army is kept, so that nothing the player had is lost.
-    static constexpr const char* savedArmyBackupKey = "myarmy_backup";
-    // Distance from the camera at which a held fighter follows the finger, world units.
-    static constexpr float dragDistance = 5.0f;
+    static constexpr float dragDistance = DragMergeInput::dragDistance;
 
     bool selected = false;
     int32_t meleeCreate = 1;
@@ -49,6 +49,8 @@ class CharacterManager : public Component {
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
 
+    CharacterManager();
+
     // Counters: loaded once at start-up; each change is stored at once.
     void init();
     void increaseMeleeCreate(int32_t val);
@@ -62,37 +64,36 @@ class CharacterManager : public Component {
     const Character* nextLevelOf(const Character& ch) const;
     bool isLastLevel(const Character& ch) const;
 
-    // Creation. index is the catalogue position; toAlly places on the player's grid, else on the enemy's;
-    // scaleConst multiplies the template's scale. Each returns the new fighter. A grid with no free cell, a
-    // coord that names no cell or an index outside the catalogue throws std::runtime_error and creates
-    // nothing. Only the two overloads with a coord and without scaleConst clamp the index (clampIndex).
-    GameObject* generateMelee(int index, bool toAlly);
-    GameObject* generateFire(int index, bool toAlly);
-    GameObject* generateMelee(int index, bool toAlly, float scaleConst);
-    GameObject* generateFire(int index, bool toAlly, float scaleConst);
+    // Creation. index is the catalogue position; toAlly places on the player's grid (turned +90 degrees,
+    // listed in myArmy), else on the enemy's (-90 degrees, drawn on "env3", listed in enemyArmy); scaleConst
+    // multiplies the template's scale. Each returns the new fighter, or nullptr having created nothing when
+    // the grid has no free cell, coord names no cell or index lies outside the catalogue.
+    //
+    // In a named cell, index clamped into both catalogues (clampIndex), size factor 1: saved armies and
+    // formation tables.
     GameObject* generateMelee(int index, bool toAlly, const std::string& coord);
     GameObject* generateFire(int index, bool toAlly, const std::string& coord);
-    GameObject* generateMelee(int index, bool toAlly, const std::string& coord, float scaleConst);
-    GameObject* generateFire(int index, bool toAlly, const std::string& coord, float scaleConst);
+    // In a random free cell: purchases.
     GameObject* generateChar(int index, bool toAlly, bool melee, float scaleConst);
+    // In a named cell, index as given: scaled formations and the replay of a lost formation.
     GameObject* generateChar(int index, bool toAlly, bool melee, const std::string& coord, float scaleConst);
+    // In the given cell, which is not checked for being free.
     GameObject* putGenerated(int index, bool toAlly, bool melee, GameObject* randomElement, float scaleConst);
     // An index limited to the last position of the shorter catalogue, and to 0 from below.
     static int clampIndex(int index, size_t meleeCount, size_t fireCount);
 
-    // Cells. The grid of a side: the player's theGrid or the enemy's enemyGrid.
-    static GameObject* gridOf(bool toAlly);
-    // The cell named coord in a grid; nullptr when none.
-    static GameObject* findCell(GameObject* grid, const std::string& coord);
-    // A free cell has only its marker as a child.
-    static bool isFree(const GameObject& cell) { return cell.childCount() == 1; }
-    bool hasFreeCell(bool toAlly) const;
+    // Cells (GridCells); these keep the callers' names.
+    static GameObject* gridOf(bool toAlly) { return GridCells::of(toAlly); }
+    static GameObject* findCell(GameObject* grid, const std::string& coord) {
+        return GridCells::find(grid, coord);
+    }
+    static bool isFree(const GameObject& cell) { return GridCells::isFree(cell); }
+    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(toAlly)); }
 
-    // Rockets, always on the player's grid.
+    // Rockets, always on the player's grid and turned +90 degrees: in a random free cell or a named one;
+    // nullptr as above.
     GameObject* generateRocket();
-    GameObject* generateRocket(float scaleConst);
     GameObject* generateRocket(const std::string& coord);
-    GameObject* generateRocket(const std::string& coord, float scaleConst);
     GameObject* putGeneratedRocket(GameObject* randomElement, float scaleConst);
 
     // Removal and effects. destroyChar catches its own errors ("Err").
@@ -107,18 +108,17 @@ class CharacterManager : public Component {
 
     Routine WaitAndDo(float time, std::function<void()> call);
 
-    // Drag, drop and merge.
+    // Drag, drop and merge: the merge result, a player fighter of record character grown in cell.
     void upgrade(const Character& character, GameObject* cell);
-    GameObject* current() const { return current_.get(); }
+    GameObject* current() const { return input_.current(); }
 
-    // Saved army, the JSON text under "myarmy".
-    void saveCurrentArmy();
-    // An unreadable stored army is logged, kept under savedArmyBackupKey and removed from "myarmy".
-    void loadSavedArmy();
-    void generatefromSaved();
-    void startMyArmy();
+    // Saved army, the JSON text under "myarmy" (SavedArmy).
+    void saveCurrentArmy() { savedArmy_.save(); }
+    void loadSavedArmy() { savedArmy_.load(); }
+    void generatefromSaved() { savedArmy_.generate(); }
+    void startMyArmy() { savedArmy_.start(); }
     void loadSavedArmyAndGenerate();
-    const std::vector<DataModel>& currentArmyData() const { return currentArmyData_; }
+    const std::vector<DataModel>& currentArmyData() const { return savedArmy_.data(); }
 
     // Battle outcome.
     void checkWinner();
@@ -126,21 +126,13 @@ class CharacterManager : public Component {
 
   protected:
     // The per-frame input step: pick-up, drag, release.
-    void update() override;
+    void update() override { input_.step(); }
 
   private:
-    void pickUp();
-    void dragHeld();
-    void release();
-    void mergeHeld(CharAI& held);
-    void returnHeld(CharAI& held);
-    void mergeInto(CharAI& held, GameObject* cell);
-    GameObject* randomFreeCell(GameObject* grid);
-    GameObject* namedCell(GameObject* grid, const std::string& coord) const;
-    const Character& record(int index, bool melee) const;
+    const Character* record(int index, bool melee) const;
     GameObject* place(const Template& tmpl, const Character& ch, GameObject* cell, bool toAlly,
                       float scaleConst);
 
-    Ref<GameObject> current_;
-    std::vector<DataModel> currentArmyData_;
+    DragMergeInput input_;
+    SavedArmy savedArmy_;
 };

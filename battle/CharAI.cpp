@@ -5,7 +5,6 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 #include "army/CellEntryRules.h"
 #include "army/CharStatus.h"
@@ -14,6 +13,8 @@
 #include "battle/BulletMover.h"
 #include "battle/CharAnim.h"
 #include "game/GlobalManager.h"
+#include "game/SceneTag.h"
+#include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -63,17 +64,13 @@ Vec3 unitVector(Vec3 v) {
 }  // namespace
 
 int64_t CharAI::nanoTime() {
-    try {
-        GlobalManager* gm = controller();
-        if (!gm) throw std::runtime_error("no clock");
-        int64_t t = gm->engine().time().counter();
-        // Wrap-around arithmetic as the identity has always been computed.
-        auto scaled = static_cast<int64_t>(static_cast<uint64_t>(t) * 10000u);
-        int64_t back = scaled / 10000;
-        return static_cast<int64_t>(static_cast<uint64_t>(back) * 100u);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    GlobalManager* gm = controller();
+    if (!gm) return 0;  // no game running: no clock to read
+    int64_t t = gm->engine().time().counter();
+    // Wrap-around arithmetic as the identity has always been computed.
+    auto scaled = static_cast<int64_t>(static_cast<uint64_t>(t) * 10000u);
+    int64_t back = scaled / 10000;
+    return static_cast<int64_t>(static_cast<uint64_t>(back) * 100u);
 }
 
 void CharAI::awake() {
@@ -204,9 +201,12 @@ void CharAI::hit() {
 }
 
 void CharAI::endRocket() {
+    CharacterManager* cm = army();
+    if (!cm) {
+        Log::write("CharAI: rocket clean-up failed: no army manager");
+        return;
+    }
     try {
-        CharacterManager* cm = army();
-        if (!cm) throw std::runtime_error("no army manager");
         cm->appearDestroyRocketEffect(&gameObject());
         cm->destroyChar(&gameObject());
         if (GlobalManager* gm = controller()) gm->shakeCam();
@@ -280,46 +280,47 @@ Routine CharAI::spawnProcess() {
 
 void CharAI::spawner(GameObject* barrel, GameObject* point) {
     if (!point || !barrel || !barrel->parent() || !barrel->parent()->activeInHierarchy()) return;
-    if (!me || !me->bulletTemplate) throw std::runtime_error("no projectile template for " + name);
+    const Template& shot = wired(me ? me->bulletTemplate : nullptr, "projectile template");
     timeBtwShots = me->timeBtwBullets;
 
     Vec3 muzzle = point->transform().position();
     GlobalManager* gm = controller();
     GameObject* container = gm && gm->levelGenerator ? gm->levelGenerator->spawnAreaBullets : nullptr;
-    GameObject* bullet = scene().instantiate(*me->bulletTemplate, {muzzle.x, muzzle.y, 0}, 0, container);
+    GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
     bullet->setName("b_" + name);
-    BulletMover* mover = bullet->getComponent<BulletMover>();
-    if (!mover)
-        throw std::runtime_error("projectile template without BulletMover: " + me->bulletTemplate->name);
-    mover->direction = unitVector(muzzle - barrel->transform().position());
-    mover->speed = me->bulletSpeed;
-    mover->owner = me;
-    mover->amIEnemy = amIEnemy;
+    BulletMover& mover = wired(bullet->getComponent<BulletMover>(), "BulletMover on the projectile template");
+    mover.direction = unitVector(muzzle - barrel->transform().position());
+    mover.speed = me->bulletSpeed;
+    mover.owner = me;
+    mover.amIEnemy = amIEnemy;
     Vec3 s = bullet->transform().localScale();
     bullet->transform().setLocalScale({me->bulletScale, me->bulletScale, s.z});
 }
 
 void CharAI::onTriggerEnter(Collider2D& other) {
     GameObject& obj = other.gameObject();
-    if (obj.tag().find("bullet") != std::string::npos) {
+    if (hasTag(obj, SceneTag::bullet)) {
         onBullet(obj);
         return;
     }
-    if (!amIEnemy && obj.tag() == "cell") {
-        GameObject* grid = obj.parent() ? obj.parent()->parent() : nullptr;
-        if (!grid || !grid->compareTag("enemygrid")) enterCell(obj);
-    }
+    if (CellEntryRules::appliesTo(*this, obj)) enterCell(obj);
 }
 
 void CharAI::onBullet(GameObject& bullet) {
     if (gameObject().markedForDestroy()) return;  // fallen earlier in this step: the projectile flies on
+    BulletMover* b = bullet.getComponent<BulletMover>();
+    if (!b) {  // tagged as a projectile but not one
+        Log::write("Er: " + bullet.tag());
+        return;
+    }
+    bool fromOtherSide = amIEnemy ? !b->amIEnemy : b->amIEnemy;
+    if (!fromOtherSide) return;
+    if (b->hitCount <= 0 && !b->owner) {  // nobody fired it: no damage to deal
+        Log::write("Er: " + bullet.tag());
+        return;
+    }
     try {
-        BulletMover* b = bullet.getComponent<BulletMover>();
-        if (!b) throw std::runtime_error("no BulletMover");
-        bool fromOtherSide = amIEnemy ? !b->amIEnemy : b->amIEnemy;
-        if (!fromOtherSide) return;
         if (b->hitCount <= 0) {
-            if (!b->owner) throw std::runtime_error("projectile without owner");
             getHit(*b->owner);
             b->hitCount++;
         }

@@ -1,25 +1,21 @@
 #include "battle/RocketManager.h"
 
-#include <exception>
 #include <string>
 
 #include "army/CharacterManager.h"
 #include "game/GlobalManager.h"
+#include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/store/PrefStore.h"
 #include "platform/widgets/Text.h"
 #include "services/RemoteDataManager.h"
 #include "ui/SoundManager.h"
 
-namespace {
-constexpr const char* stockKey = "currentRockets";
-}
-
 void RocketManager::init() {
-    PrefStore& store = engine().store();
-    currentRockets =
-        store.has(stockKey) ? store.getInt(stockKey, 0) : RemoteDataManager::getData("rocketstartup");
+    Prefs prefs = Prefs::of(engine());
+    currentRockets = prefs.has(PrefKey::currentRockets)
+                         ? prefs.getInt(PrefKey::currentRockets, 0)
+                         : RemoteDataManager::getData(RemoteKey::rocketstartup);
     setText();
 }
 
@@ -28,7 +24,7 @@ void RocketManager::setText() {
 }
 
 void RocketManager::save() {
-    engine().store().setInt(stockKey, currentRockets);
+    Prefs::of(engine()).setInt(PrefKey::currentRockets, currentRockets);
 }
 
 void RocketManager::increaseRocket(int32_t val) {
@@ -47,13 +43,10 @@ void RocketManager::buttonAction() {
     if (currentRockets <= 0) return;
     GlobalManager* gm = GlobalManager::instance.get();
     if (!gm || !gm->charManager) return;
-    GameObject* placed = nullptr;
-    try {
-        placed = gm->charManager->generateRocket();
-    } catch (const std::exception& e) {
-        Log::write(std::string("RocketManager: no rocket placed: ") + e.what());
+    if (!gm->charManager->generateRocket()) {
+        Log::write("RocketManager: no rocket placed: no free cell");
+        return;  // the stock stays
     }
-    if (!placed) return;  // no free cell: the stock stays
     currentRockets -= 1;
     save();
     setText();

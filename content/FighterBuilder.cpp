@@ -7,6 +7,7 @@
 #include "battle/CharAnim.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
+#include "game/SceneTag.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -50,7 +51,7 @@ Shape hullShape(const std::string& hull) {
 GameObject* FighterBuilder::root(Scene& scene, const UnitLevel& level, const std::string& name,
                                  float colliderRadius) const {
     GameObject* f = scene.createObject(name);
-    f->setTag("character");
+    setTag(*f, SceneTag::character);
     f->transform().setLocalScale({level.scale, level.scale, 1});
     f->addComponent<Rigidbody2D>();
     f->addComponent<CircleCollider2D>()->radius = colliderRadius;

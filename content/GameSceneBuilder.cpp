@@ -16,6 +16,7 @@
 #include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/SceneTag.h"
 #include "levels/LevelGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -144,7 +145,7 @@ std::vector<GameObject*> GameSceneBuilder::statues(Scene& scene) const {
 GameObject* GameSceneBuilder::grid(Scene& scene, const char* name, const GridLook& look, bool enemy) const {
     const ArenaLook& arena = content_.arena();
     GameObject* g = scene.createObject(name);
-    if (enemy) g->setTag("enemygrid");
+    if (enemy) setTag(*g, SceneTag::enemygrid);
     g->transform().setPosition({look.centre.x, look.centre.y + arena.startOffset, 0});
     // The board under the cells: the grid's own sprite.
     auto* board = g->addComponent<SpriteRenderer>();
@@ -160,7 +161,7 @@ GameObject* GameSceneBuilder::grid(Scene& scene, const char* name, const GridLoo
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             GameObject* cell = scene.createObject(std::to_string(r) + std::to_string(c), cells);
-            cell->setTag("cell");
+            setTag(*cell, SceneTag::cell);
             // Row 0 faces the other army: the top row of the player's grid, the bottom row of the enemy's.
             float x = (static_cast<float>(c) - (columns - 1) / 2.0f) * look.pitch.x;
             float y = look.rowZeroDirection * (static_cast<float>(rows - 1) / 2.0f - static_cast<float>(r)) *

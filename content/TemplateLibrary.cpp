@@ -6,6 +6,7 @@
 #include "battle/EffectPlayer.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
+#include "game/SceneTag.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -57,7 +58,7 @@ void TemplateLibrary::makeBullet(const UnitCatalogueData& units) {
         "bullet",
         [ally, enemy](Scene& s) {
             GameObject* b = s.createObject("bullet");
-            b->setTag("bullet");
+            setTag(*b, SceneTag::bullet);
             b->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
             b->addComponent<CircleCollider2D>()->radius = 0.1f;
             b->addComponent<BulletMover>();

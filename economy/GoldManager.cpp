@@ -5,8 +5,8 @@
 
 #include "army/CharacterManager.h"
 #include "game/GlobalManager.h"
+#include "game/Prefs.h"
 #include "platform/engine/Engine.h"
-#include "platform/store/PrefStore.h"
 #include "platform/widgets/Text.h"
 
 namespace {
@@ -29,8 +29,7 @@ int32_t added(int32_t a, int64_t b) {
 }  // namespace
 
 void GoldManager::init() {
-    PrefStore& store = engine().store();
-    gold = store.has("gold") ? store.getInt("gold", startGold) : startGold;
+    gold = Prefs::of(engine()).getInt(PrefKey::gold, startGold);
     setCosts();
     setText();
     setButtonTexts();
@@ -55,7 +54,7 @@ void GoldManager::setButtonTexts() {
 }
 
 void GoldManager::saveGold() {
-    engine().store().setInt("gold", gold);
+    Prefs::of(engine()).setInt(PrefKey::gold, gold);
 }
 
 void GoldManager::increaseGold(int32_t val) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
@@ -11,6 +13,7 @@
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
 #include "game/PermData.h"
+#include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -53,6 +56,7 @@ GameObject* GlobalManager::mainCamera() const {
 }
 
 namespace {
+
 // Start-up steps reach scene references and managers through this, so a missing one ends the sequence at
 // its step, as a failed step should, instead of crashing the game.
 template <class T>
@@ -60,35 +64,73 @@ T& req(T* p, const char* what) {
     if (!p) throw std::runtime_error(std::string("missing ") + what);
     return *p;
 }
+
+struct StartupStep {
+    int number;
+    const char* name;
+    std::function<void()> run;
+};
+
+// Runs one step; on failure writes the line that names it and says why.
+bool ran(const StartupStep& step) {
+    std::string why;
+    try {
+        step.run();
+        return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "unknown error";
+    }
+    Log::write("*** start-up stopped at step " + std::to_string(step.number) + " (" + step.name +
+               "): " + why);
+    return false;
+}
+
 }  // namespace
 
+// The steps run in this order; the first that fails ends the sequence and the game goes on with whatever
+// was done.
 void GlobalManager::startupSequence() {
-    try {
-        isFail = false;
-        lookUpManagers();
-        req(charManager, "charManager").init();
-        req(permData, "permData").init();
-        req(camController, "camController").initPos();
-        req(admostManager, "admostManager").init();
-        req(goldManager, "goldManager").init();
-        req(levelStartBar, "levelStartBar").setActive(false);
-        req(topBar, "topBar").setActive(false);
-        req(theGrid, "theGrid").setActive(false);
-        req(enemyGrid, "enemyGrid").setActive(false);
-        setgridPos();
-        req(loader, "loader").gameObject().setActive(true);
-        initialCamPos = req(mainCamera(), "main camera").transform().position();
-        req(levelGenerator, "levelGenerator").initLevel();
-        levelGenerator->statueActivator();
-        AnimationManager::fillSlider(*loader, 3.5f);
-        startRoutine(WaitAndDo(4.0f, [this] { firstLevelStep(); }));
-        permData->setInterstitialTime();
-        checkSettingsButtons();
-        permData->rateUsClicked = permData->rateus == 1;
-        applyDeviceClass();
-    } catch (...) {
-        // The game goes on with whatever was done.
-    }
+    const StartupStep steps[] = {
+        {1, "clear isFail", [this] { isFail = false; }},
+        {2, "look up the managers", [this] { lookUpManagers(); }},
+        {3, "initialise the managers", [this] { initManagers(); }},
+        {4, "hide the game screen", [this] { hideGameScreen(); }},
+        {5, "setgridPos", [this] { setgridPos(); }},
+        {6, "show the loader", [this] { req(loader, "loader").gameObject().setActive(true); }},
+        {7, "initialCamPos",
+         [this] { initialCamPos = req(mainCamera(), "main camera").transform().position(); }},
+        {8, "initLevel and statueActivator",
+         [this] {
+             req(levelGenerator, "levelGenerator").initLevel();
+             levelGenerator->statueActivator();
+         }},
+        {9, "fill the loader", [this] { AnimationManager::fillSlider(*loader, 3.5f); }},
+        {10, "first-level timer", [this] { startRoutine(WaitAndDo(4.0f, [this] { firstLevelStep(); })); }},
+        {11, "setInterstitialTime", [this] { permData->setInterstitialTime(); }},
+        {12, "checkSettingsButtons", [this] { checkSettingsButtons(); }},
+        {13, "rateUsClicked", [this] { permData->rateUsClicked = permData->rateus == 1; }},
+        {14, "device class", [this] { applyDeviceClass(); }},
+    };
+    for (const StartupStep& step : steps)
+        if (!ran(step)) return;
+}
+
+// The gold account's costs depend on the create counters, so the army manager comes first.
+void GlobalManager::initManagers() {
+    req(charManager, "charManager").init();
+    req(permData, "permData").init();
+    req(camController, "camController").initPos();
+    req(admostManager, "admostManager").init();
+    req(goldManager, "goldManager").init();
+}
+
+void GlobalManager::hideGameScreen() {
+    req(levelStartBar, "levelStartBar").setActive(false);
+    req(topBar, "topBar").setActive(false);
+    req(theGrid, "theGrid").setActive(false);
+    req(enemyGrid, "enemyGrid").setActive(false);
 }
 
 void GlobalManager::lookUpManagers() {
@@ -108,22 +150,22 @@ void GlobalManager::lookUpManagers() {
     offlineEarningManager = self.getComponent<OfflineEarningManager>();
 }
 
-const char* GlobalManager::deviceClassOf(int width, int height) {
+DeviceClass GlobalManager::deviceClassOf(int width, int height) {
     // The ratio is taken in single precision and compared with the double constants, so 1080 x 1920 (0.5625f)
-    // lands in no class and 1152 x 1920 in "semiBadTablet".
+    // lands in no class and 1152 x 1920 in semiBadTablet.
     float ratio = static_cast<float>(width) / static_cast<float>(height);
     double r = ratio;
-    if (r >= 0.62) return "badTablet";
-    if (r >= 0.58) return "semiBadTablet";
-    if (r >= 0.49 && r < 0.56) return "lowrisk";
-    return "none";
+    if (r >= 0.62) return DeviceClass::badTablet;
+    if (r >= 0.58) return DeviceClass::semiBadTablet;
+    if (r >= 0.49 && r < 0.56) return DeviceClass::lowrisk;
+    return DeviceClass::none;
 }
 
-const char* GlobalManager::deviceClass() const {
-    if (isBadTablet) return "badTablet";
-    if (isSemiBadTablet) return "semiBadTablet";
-    if (lowriskTable) return "lowrisk";
-    return "none";
+DeviceClass GlobalManager::deviceClass() const {
+    if (isBadTablet) return DeviceClass::badTablet;
+    if (isSemiBadTablet) return DeviceClass::semiBadTablet;
+    if (lowriskTable) return DeviceClass::lowrisk;
+    return DeviceClass::none;
 }
 
 void GlobalManager::moveDownByWorldUnits(GameObject* obj, float worldUnits) {
@@ -140,26 +182,39 @@ void GlobalManager::moveDownByWorldUnits(GameObject* obj, float worldUnits) {
 }
 
 void GlobalManager::applyDeviceClass() {
-    std::string cls = deviceClassOf(engine().screenWidth(), engine().screenHeight());
-    if (cls == "badTablet") {
-        isBadTablet = true;
-        admostManager->hideBanner();
-        GameObject& start =
-            req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
-        start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
-        moveDownByWorldUnits(&start, 0.35f);
-        moveDownByWorldUnits(gameButtonManager->meleeButtonAd, 0.35f);
-        moveDownByWorldUnits(gameButtonManager->meleeButtonGold, 0.35f);
-        moveDownByWorldUnits(gameButtonManager->fireButtonAd, 0.35f);
-        moveDownByWorldUnits(gameButtonManager->fireButtonGold, 0.35f);
-    } else if (cls == "semiBadTablet") {
-        isSemiBadTablet = true;
-    } else if (cls == "lowrisk") {
-        lowriskTable = true;
+    switch (deviceClassOf(engine().screenWidth(), engine().screenHeight())) {
+        case DeviceClass::badTablet:
+            applyBadTablet();
+            break;
+        case DeviceClass::semiBadTablet:
+            isSemiBadTablet = true;
+            break;
+        case DeviceClass::lowrisk:
+            lowriskTable = true;
+            break;
+        case DeviceClass::none:
+            break;
     }
 }
 
+void GlobalManager::applyBadTablet() {
+    isBadTablet = true;
+    admostManager->hideBanner();
+    GameObject& start = req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
+    start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    moveDownByWorldUnits(&start, 0.35f);
+    moveDownByWorldUnits(gameButtonManager->meleeButtonAd, 0.35f);
+    moveDownByWorldUnits(gameButtonManager->meleeButtonGold, 0.35f);
+    moveDownByWorldUnits(gameButtonManager->fireButtonAd, 0.35f);
+    moveDownByWorldUnits(gameButtonManager->fireButtonGold, 0.35f);
+}
+
 void GlobalManager::firstLevelStep() {
+    requireWired({{levelStartBar, "levelStartBar"},
+                  {topBar, "topBar"},
+                  {theGrid, "theGrid"},
+                  {enemyGrid, "enemyGrid"},
+                  {loader, "loader"}});
     levelStartBar->setActive(true);
     topBar->setActive(true);
     theGrid->setActive(true);
@@ -169,6 +224,12 @@ void GlobalManager::firstLevelStep() {
 }
 
 void GlobalManager::afterWaitProcess() {
+    requireWired({{admostManager, "admostManager"},
+                  {gameButtonManager, "gameButtonManager"},
+                  {permData, "permData"},
+                  {tutorialManager, "tutorialManager"},
+                  {offlineEarningManager, "offlineEarningManager"},
+                  {rocketManager, "rocketManager"}});
     if (isBadTablet)
         admostManager->hideBanner();
     else
@@ -179,13 +240,20 @@ void GlobalManager::afterWaitProcess() {
     tutorialManager->init();
     if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
-    permData->adFreqInSec = RemoteDataManager::getData("intfreq");
+    permData->adFreqInSec = RemoteDataManager::getData(RemoteKey::intfreq);
     gameButtonManager->appearRocketButton();
     offlineEarningManager->startupJobs();
     rocketManager->init();
 }
 
 void GlobalManager::baseInit(bool isFailRetry) {
+    requireWired({{admostManager, "admostManager"},
+                  {levelGenerator, "levelGenerator"},
+                  {charManager, "charManager"},
+                  {gameButtonManager, "gameButtonManager"},
+                  {permData, "permData"},
+                  {tutorialManager, "tutorialManager"},
+                  {mainCamera(), "main camera"}});
     if (!isBadTablet) admostManager->showBanner();
     levelGenerator->statueActivator();
     refeshLevelText();
@@ -205,6 +273,7 @@ void GlobalManager::restartLevel() {
 }
 
 void GlobalManager::initCharacterPos(bool isFailRetry) {
+    requireWired({{charManager, "charManager"}, {levelGenerator, "levelGenerator"}, {permData, "permData"}});
     charManager->startMyArmy();
     levelGenerator->initEnemy(permData->savedLevel, isFailRetry);
     if (isFailRetry) levelGenerator->reduceEnemyHealth();
@@ -215,6 +284,9 @@ void GlobalManager::refeshLevelText() {
 }
 
 void GlobalManager::startFight() {
+    requireWired({{charManager, "charManager"},
+                  {gameButtonManager, "gameButtonManager"},
+                  {mainCamera(), "main camera"}});
     if (charManager->selected) return;
     charManager->saveCurrentArmy();
     fightStarted = true;
@@ -226,12 +298,18 @@ void GlobalManager::startFight() {
 }
 
 void GlobalManager::nextLevel() {
+    requireWired({{levelGenerator, "levelGenerator"},
+                  {permData, "permData"},
+                  {admostManager, "admostManager"},
+                  {eventController, "eventController"},
+                  {gameButtonManager, "gameButtonManager"}});
     levelGenerator->failCount = 0;
     isFail = false;
     try {
         EventController::logEvent("finished_level_" + std::to_string(permData->savedLevel));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failed report must not hold up the level change.
+        Log::write(std::string("*** finished_level event not reported: ") + e.what());
     }
     admostManager->showInterstitialWithCheck();
     permData->savedLevel = permData->savedLevel + 1;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/DeviceClass.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -76,9 +77,9 @@ class GlobalManager : public Component {
     Routine ShakeNow(float duration, float magnitude);
     void printIt(const std::string& val);
 
-    // The device class of a screen: "badTablet", "semiBadTablet", "lowrisk" or "none".
-    static const char* deviceClassOf(int width, int height);
-    const char* deviceClass() const;
+    // The device class of a screen, and the one set at start-up (DeviceClass::none before).
+    static DeviceClass deviceClassOf(int width, int height);
+    DeviceClass deviceClass() const;
     GameObject* mainCamera() const;
 
   protected:
@@ -89,7 +90,10 @@ class GlobalManager : public Component {
   private:
     void startupSequence();
     void lookUpManagers();
+    void initManagers();
+    void hideGameScreen();
     void applyDeviceClass();
+    void applyBadTablet();
     void firstLevelStep();
     void moveDownByWorldUnits(GameObject* obj, float worldUnits);
 

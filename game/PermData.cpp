@@ -2,29 +2,22 @@
 
 #include <exception>
 
+#include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
-#include "platform/store/PrefStore.h"
-
-PrefStore& PermData::store() const {
-    return engine().store();
-}
-
-int32_t PermData::load(const char* key, int32_t def) const {
-    return store().has(key) ? store().getInt(key, def) : def;
-}
 
 void PermData::init() {
+    Prefs prefs = Prefs::of(engine());
     adFreqInSec = 90;
-    sessionStart = load("sessionStart", 0);
-    consent = load("consent", 0);
-    rateus = load("rateus", 0);
-    vibration = load("vibration", 1);
-    sound = load("sound", 1);
-    savedLevel = load("savedLevel", 1);
-    if (store().has("lastOfflineEarningTime"))
-        lastOfflineEarningTime = store().getString("lastOfflineEarningTime");
+    sessionStart = prefs.getInt(PrefKey::sessionStart, 0);
+    consent = prefs.getInt(PrefKey::consent, 0);
+    rateus = prefs.getInt(PrefKey::rateus, 0);
+    vibration = prefs.getInt(PrefKey::vibration, 1);
+    sound = prefs.getInt(PrefKey::sound, 1);
+    savedLevel = prefs.getInt(PrefKey::savedLevel, 1);
+    if (prefs.has(PrefKey::lastOfflineEarningTime))
+        lastOfflineEarningTime = prefs.getString(PrefKey::lastOfflineEarningTime);
     else
         lastOfflineEarningTime.reset();
     setInterstitialTime(15);
@@ -50,34 +43,34 @@ void PermData::setSavedLevel(int32_t level) {
 }
 
 void PermData::setSavedLevel() {
-    store().setInt("savedLevel", savedLevel);
+    Prefs::of(engine()).setInt(PrefKey::savedLevel, savedLevel);
 }
 
 void PermData::vibrationOff() {
     vibration = 0;
-    store().setInt("vibration", vibration);
+    Prefs::of(engine()).setInt(PrefKey::vibration, vibration);
 }
 void PermData::vibrationOn() {
     vibration = 1;
-    store().setInt("vibration", vibration);
+    Prefs::of(engine()).setInt(PrefKey::vibration, vibration);
 }
 void PermData::soundsOff() {
     sound = 0;
-    store().setInt("sound", sound);
+    Prefs::of(engine()).setInt(PrefKey::sound, sound);
 }
 void PermData::soundsOn() {
     sound = 1;
-    store().setInt("sound", sound);
+    Prefs::of(engine()).setInt(PrefKey::sound, sound);
 }
 void PermData::setConsent(int32_t choice) {
     consent = choice;
-    store().setInt("consent", consent);
+    Prefs::of(engine()).setInt(PrefKey::consent, consent);
 }
 void PermData::setRatedUs() {
     rateus = 1;
-    store().setInt("rateus", rateus);
+    Prefs::of(engine()).setInt(PrefKey::rateus, rateus);
 }
 void PermData::saveLastOfflineEarningTime(const std::string& val) {
     lastOfflineEarningTime = val;
-    store().setString("lastOfflineEarningTime", val);
+    Prefs::of(engine()).setString(PrefKey::lastOfflineEarningTime, val);
 }

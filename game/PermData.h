@@ -6,8 +6,6 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 
-class PrefStore;
-
 // The player's general settings and counters, mirrored in memory, loaded once at start-up and written through
 // to the preference store in the same call that changes them.
 class PermData : public Component {
@@ -37,8 +35,4 @@ class PermData : public Component {
     void setConsent(int32_t choice);
     void setRatedUs();
     void saveLastOfflineEarningTime(const std::string& val);
-
-  private:
-    PrefStore& store() const;
-    int32_t load(const char* key, int32_t def) const;
 };

@@ -5,10 +5,11 @@
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 
 CharacterManager& ArmyFormationHost::army() const {
-    return *gm_.charManager;
+    return wired(gm_.charManager, "charManager");
 }
 
 void ArmyFormationHost::generateClamped(bool melee, int index, const std::string& coord) {
@@ -21,9 +22,7 @@ void ArmyFormationHost::generateClamped(bool melee, int index, const std::string
 bool ArmyFormationHost::generateScaled(bool melee, int index, const std::string& coord, float scale) {
     int size = melee ? meleeCatalogueSize() : fireCatalogueSize();
     if (index < 0 || index >= size) return false;
-    GameObject* made = melee ? army().generateMelee(index, false, coord, scale)
-                             : army().generateFire(index, false, coord, scale);
-    return made != nullptr;
+    return army().generateChar(index, false, melee, coord, scale) != nullptr;
 }
 
 int ArmyFormationHost::meleeCatalogueSize() const {

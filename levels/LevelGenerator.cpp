@@ -8,6 +8,7 @@
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Wiring.h"
 #include "levels/ArmyFormationHost.h"
 #include "levels/Auto1.h"
 #include "levels/Auto2.h"
@@ -24,6 +25,10 @@
 #include "ui/ColorManager.h"
 
 namespace {
+CharacterManager& armyManager() {
+    return wired(wired(GlobalManager::instance.get(), "game controller").charManager, "charManager");
+}
+
 int savedLevel() {
     GlobalManager* gm = GlobalManager::instance.get();
     return gm && gm->permData ? gm->permData->savedLevel : 1;
@@ -87,7 +92,7 @@ void LevelGenerator::statueActivator() {
 
 void LevelGenerator::initEnemy(int level, bool isFail) {
     if (level > 60) {
-        CharacterManager& army = *GlobalManager::instance->charManager;
+        CharacterManager& army = armyManager();
         // A player who never merged a ranged fighter has fireMaxUp 0; every ranged unit of the rows would
         // then lie 1000 positions below the catalogue and the grid could stay empty, so count the first
         // ranged level as reached.
@@ -95,7 +100,7 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
         getRandomLevel(army.meleeMaxUp, maxFire, isFail);
         return;
     }
-    int v = RemoteDataManager::getData("levelvariant");
+    int v = RemoteDataManager::getData(RemoteKey::levelvariant);
     Log::write("**variant " + std::to_string(v) + " **");
     switch (v) {
         case 0:
@@ -117,20 +122,17 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
 }
 
 void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
-    CharacterManager& army = *GlobalManager::instance->charManager;
+    CharacterManager& army = armyManager();
     int lvl = savedLevel() % 60;
     if (isFail && !army.enemyArmyTemp.empty()) {
         std::vector<DataModel> replay = army.enemyArmyTemp;
-        for (const DataModel& unit : replay) {
-            if (unit.isMelee)
-                army.generateMelee(unit.charId, false, unit.coord, unit.scaleFact);
-            else
-                army.generateFire(unit.charId - 1000, false, unit.coord, unit.scaleFact);
-        }
+        for (const DataModel& unit : replay)
+            army.generateChar(UnitCatalogue::position(unit.charId, unit.isMelee), false, unit.isMelee,
+                              unit.coord, unit.scaleFact);
     } else {
-        int av = RemoteDataManager::getData("autolevelvariant");
-        int hv = RemoteDataManager::getData("hybridvariant");
-        int hw = RemoteDataManager::getData("hybridvariantwincount");
+        int av = RemoteDataManager::getData(RemoteKey::autolevelvariant);
+        int hv = RemoteDataManager::getData(RemoteKey::hybridvariant);
+        int hw = RemoteDataManager::getData(RemoteKey::hybridvariantwincount);
         Log::write("AUTO VARIANT: " + std::to_string(av));
         if (hv == 1) {
             if (wincount > hw)
@@ -151,7 +153,7 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
 
 // Keeps what was placed so that a retry can put up the same formation.
 void LevelGenerator::recordEnemyArmy() {
-    CharacterManager& army = *GlobalManager::instance->charManager;
+    CharacterManager& army = armyManager();
     std::vector<DataModel> record;
     for (auto& unit : army.enemyArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
@@ -167,9 +169,9 @@ void LevelGenerator::putExtra(const std::vector<std::string>& freeAreas, int max
 }
 
 void LevelGenerator::reduceEnemyHealth() {
-    CharacterManager& army = *GlobalManager::instance->charManager;
-    int rf = RemoteDataManager::getData("reducefaillevel");
-    int rs = RemoteDataManager::getData("reducestartlevel");
+    CharacterManager& army = armyManager();
+    int rf = RemoteDataManager::getData(RemoteKey::reducefaillevel);
+    int rs = RemoteDataManager::getData(RemoteKey::reducestartlevel);
     std::vector<CharAI*> units;
     std::vector<int> positions;
     for (auto& unit : army.enemyArmy) {
@@ -200,7 +202,8 @@ LevelGenerator::LevelGenerator() = default;
 LevelGenerator::~LevelGenerator() = default;
 
 FormationHost& LevelGenerator::host() {
-    if (!host_) host_ = std::make_unique<ArmyFormationHost>(*GlobalManager::instance);
+    if (!host_)
+        host_ = std::make_unique<ArmyFormationHost>(wired(GlobalManager::instance.get(), "game controller"));
     return *host_;
 }
 

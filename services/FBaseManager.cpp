@@ -1,9 +1,10 @@
 #include "services/FBaseManager.h"
 
-#include <stdexcept>
+#include <exception>
 
 #include "platform/engine/Log.h"
 #include "services/RemoteDataManager.h"
+#include "services/RemoteKey.h"
 
 FBaseManager::FBaseManager() : guard_(std::make_shared<Guard>()) {
     guard_->owner = this;
@@ -15,25 +16,12 @@ FBaseManager::~FBaseManager() {
 }
 
 const std::vector<std::pair<std::string, int32_t>>& FBaseManager::defaultConfigs() {
-    static const std::vector<std::pair<std::string, int32_t>> table{
-        {"rateus1", 3},
-        {"rateus2", 25},
-        {"rateus3", 35},
-        {"intfreq", 60},
-        {"reducefaillevel", 14},
-        {"reducestartlevel", 50},
-        {"levelvariant", 1},
-        {"autolevelvariant", 2},
-        {"hybridvariant", 1},
-        {"hybridvariantwincount", 6},
-        {"rocketon", 1},
-        {"rocketstartlevel", 7},
-        {"rocketstartup", 1},
-        {"offlineearningson", 1},
-        {"offlineearningsminutes", 120},
-        {"offlineearningval", 150},
-        {"offlineearningsnotion", 0},
-    };
+    static const std::vector<std::pair<std::string, int32_t>> table = [] {
+        std::vector<std::pair<std::string, int32_t>> rows;
+        for (const RemoteSetting& setting : remoteSettings)
+            rows.emplace_back(std::string(setting.text), setting.builtInDefault);
+        return rows;
+    }();
     return table;
 }
 
@@ -47,15 +35,18 @@ void FBaseManager::setDefaultConfigs() {
 
 void FBaseManager::initFB() {
     fetchCompleted = false;
+    // Either way the game goes on with the defaults.
+    RemoteConfigService* service = RemoteDataManager::service();
+    if (service == nullptr) {
+        Log::write("Remote settings could not start: no remote configuration service");
+        return;
+    }
     try {
-        RemoteConfigService* service = RemoteDataManager::service();
-        if (service == nullptr) throw std::runtime_error("no remote configuration service");
         service->checkDependencies([guard = guard_](DependencyStatus status) {
             std::lock_guard lock(guard->mutex);
             if (guard->owner) guard->owner->dependenciesChecked(status);
         });
     } catch (const std::exception& e) {
-        // The game goes on with the defaults.
         Log::write(std::string("Remote settings could not start: ") + e.what());
     }
 }

@@ -1,20 +1,24 @@
 #include "services/RemoteDataManager.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
+#include "platform/engine/Log.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
 
 std::atomic<RemoteConfigService*> RemoteDataManager::service_{nullptr};
 
-int32_t RemoteDataManager::getData(const std::string& key) {
+int32_t RemoteDataManager::getData(RemoteKey key) {
+    RemoteConfigService* remote = service();
+    if (remote == nullptr) return 0;
     try {
-        RemoteConfigService* remote = service();
-        if (remote == nullptr) return 0;
-        const std::optional<RemoteValue> value = remote->getValue(key);
+        const std::optional<RemoteValue> value = remote->getValue(std::string(textOf(key)));
         if (!value || !value->isNumber) return 0;
         return toInt32(value->number);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Readers take 0 as an ordinary value; the line says why this one read failed.
+        Log::write("remote settings: reading \"" + std::string(textOf(key)) + "\" failed: " + e.what());
         return 0;
     }
 }

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "services/RemoteKey.h"
+
 class RemoteConfigService;
 
 // The game's one way to read a remote setting. Stateless apart from the service it reads through.
 class RemoteDataManager {
   public:
     // The value in force for key as a 32-bit integer: truncated toward zero; +inf gives INT32_MIN, other
-    // values beyond the range give the nearer end, NaN gives 0. Any failure (no service, a key never
+    // values beyond the range give the nearer end, NaN gives 0. Any failure (no service, defaults not yet
     // registered, a value that is not a number) gives 0. Never throws; callable from any thread.
-    static int32_t getData(const std::string& key);
+    static int32_t getData(RemoteKey key);
     // The conversion rule of getData for one number.
     static int32_t toInt32(double value);
 

@@ -9,6 +9,7 @@
 #include "economy/GoldManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Log.h"
 #include "platform/widgets/Text.h"
@@ -27,15 +28,11 @@ bool isActive(const GameObject* obj) {
 }  // namespace
 
 GlobalManager& GameButtonManager::controller() const {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm) throw std::logic_error("no game controller");
-    return *gm;
+    return wired(GlobalManager::instance.get(), "game controller");
 }
 
 GoldManager& GameButtonManager::gold() const {
-    GoldManager* account = controller().goldManager;
-    if (!account) throw std::logic_error("no gold account");
-    return *account;
+    return wired(controller().goldManager, "goldManager");
 }
 
 void GameButtonManager::setMeleeButtons() {
@@ -120,7 +117,9 @@ void GameButtonManager::showFailPanel() {
     try {
         if (PermData* data = controller().permData)
             EventController::logEvent("failed_level_" + std::to_string(data->savedLevel));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A failed report must not keep the panel shut.
+        Log::write(std::string("*** failed_level event not reported: ") + e.what());
     }
     openResultPanel(*failPanel, failEarnText, gold().getLevelFailEarn());
 }
@@ -190,8 +189,8 @@ std::string GameButtonManager::MyEscapeURL(const std::string& text) {
 }
 void GameButtonManager::showPrivacyPolicy() {}
 void GameButtonManager::appearRocketButton() {
-    int32_t startLevel = RemoteDataManager::getData("rocketstartlevel");
-    int32_t rocketOn = RemoteDataManager::getData("rocketon");
+    int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
+    int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);
     GlobalManager* gm = GlobalManager::instance.get();
     if (!rocketButton || !gm || !gm->permData) return;
     if (gm->permData->savedLevel >= startLevel && rocketOn == 1)

@@ -1,7 +1,6 @@
 #include "ui/SoundManager.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
@@ -75,13 +74,19 @@ bool SoundManager::pastLimit(double* last) {
 void SoundManager::play(AudioSource* player, bool stopFirst, const Clip& audioClip, float pitch, float volume,
                         bool oneshot) {
     if (!soundOn()) return;
+    if (!player) {
+        Log::write("SoundManager: no audio source");
+        return;
+    }
     try {
-        if (!player) throw std::runtime_error("no audio source");
         if (stopFirst && player->isPlaying()) player->stop();
         player->pitch = pitch;
         player->volume = volume;
         player->loop = true;
-        if (!audioClip) throw std::runtime_error("no clip");
+        if (!audioClip) {
+            Log::write("SoundManager: no clip");
+            return;
+        }
         if (oneshot) {
             player->playOneShot(audioClip);
         } else {
@@ -138,8 +143,11 @@ void SoundManager::playWheel() {
 }
 
 void SoundManager::stopWheel() {
+    if (!wheelPlayer) {
+        Log::write("SoundManager: no wheel source");
+        return;
+    }
     try {
-        if (!wheelPlayer) throw std::runtime_error("no wheel source");
         if (wheelPlayer->isPlaying()) wheelPlayer->stop();
     } catch (const std::exception& e) {
         Log::write(std::string("SoundManager: ") + e.what());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "ArmyTestScene.h"
 
@@ -32,20 +31,20 @@ TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
     };
     // With a size factor the index is used as given: 7 is the last ranged level, -1 is no level at all.
     for (Case c : {Case{7, false, 1005}, Case{-1, false, 1000}, Case{7, true, 1007}}) {
-        GameObject* f = c.scaled ? game.army->generateFire(c.index, false, "22", 1.0f)
+        GameObject* f = c.scaled ? game.army->generateChar(c.index, false, false, "22", 1.0f)
                                  : game.army->generateFire(c.index, false, "22");
         EXPECT_EQ(ArmyTestScene::ai(f).me->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
     }
     size_t before = game.army->enemyArmy.size();
-    EXPECT_THROW(game.army->generateFire(-1, false, "22", 1.0f), std::runtime_error);
-    EXPECT_THROW(game.army->generateMelee(6, false, "22", 1.0f), std::runtime_error);
+    EXPECT_EQ(game.army->generateChar(-1, false, false, "22", 1.0f), nullptr);
+    EXPECT_EQ(game.army->generateChar(6, false, true, "22", 1.0f), nullptr);
     EXPECT_EQ(game.army->enemyArmy.size(), before);
     // A melee index is clamped against the ranged catalogue too.
     EXPECT_EQ(ArmyTestScene::ai(game.army->generateMelee(7, false, "23")).me->id, 5);
 }
 
 TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
-    GameObject* enemy = game.army->generateMelee(2, false, "01", 1.5f);
+    GameObject* enemy = game.army->generateChar(2, false, true, "01", 1.5f);
     GameObject* ally = game.army->generateFire(1, true, "01");
     CharAI& e = ArmyTestScene::ai(enemy);
     CharAI& a = ArmyTestScene::ai(ally);
@@ -79,22 +78,23 @@ TEST_F(ArmyCreationTest, RandomCellIsAFreeOneAndAFullGridCreatesNothing) {
             if (row != 1 || col != 3)
                 game.army->generateMelee(0, true, std::to_string(row) + std::to_string(col));
     for (int i = 0; i < 3; ++i) {
-        GameObject* f = game.army->generateMelee(0, true);
+        GameObject* f = game.army->generateChar(0, true, true, 1.0f);
         EXPECT_EQ(f->parent(), game.cell(true, "13"));
         game.army->destroyChar(f);
         game.frame();
     }
-    game.army->generateMelee(0, true);
+    game.army->generateChar(0, true, true, 1.0f);
     EXPECT_FALSE(game.army->hasFreeCell(true));
     size_t before = game.army->myArmy.size();
-    EXPECT_THROW(game.army->generateFire(0, true), std::runtime_error);
-    EXPECT_THROW(game.army->generateRocket(), std::runtime_error);
+    EXPECT_EQ(game.army->generateChar(0, true, false, 1.0f), nullptr);
+    EXPECT_EQ(game.army->generateRocket(), nullptr);
     EXPECT_EQ(game.army->myArmy.size(), before);
     EXPECT_TRUE(game.army->hasFreeCell(false));
 }
 
 TEST_F(ArmyCreationTest, CellCodeNamingNoCellCreatesNothing) {
-    EXPECT_THROW(game.army->generateMelee(0, true, "35"), std::runtime_error);
+    EXPECT_EQ(game.army->generateMelee(0, true, "35"), nullptr);
+    EXPECT_EQ(game.army->generateRocket("35"), nullptr);
     EXPECT_TRUE(game.army->myArmy.empty());
 }
 

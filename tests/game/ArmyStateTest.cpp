@@ -11,7 +11,7 @@ TEST(ArmyStateTest, ListsEveryFighterOfBothSidesInOrder) {
     game.army->init();
     game.gold->init();
     game.army->startMyArmy();
-    game.army->generateMelee(2, false, "04", 1.5f);
+    game.army->generateChar(2, false, true, "04", 1.5f);
     game.frame();
 
     nlohmann::ordered_json state = nlohmann::ordered_json::object();

@@ -29,5 +29,5 @@ TEST(DeviceClass, FollowsTheScreenAspectRatio) {
         {980, 2000, "lowrisk"},     // exactly 0.49
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(GlobalManager::deviceClassOf(c.w, c.h), c.cls) << c.w << "x" << c.h;
+        EXPECT_EQ(textOf(GlobalManager::deviceClassOf(c.w, c.h)), c.cls) << c.w << "x" << c.h;
 }

@@ -111,22 +111,25 @@ TEST_F(RemoteSettingsTest, GetDataConvertsByTheReadingRule) {
     };
     install("");
     for (const auto& [value, expected] : cases) {
-        service->setDefaults({{"k", value}});
-        EXPECT_EQ(RemoteDataManager::getData("k"), expected) << value;
+        service->setDefaults({{"intfreq", value}});
+        EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), expected) << value;
         EXPECT_EQ(RemoteDataManager::toInt32(value), expected) << value;
     }
 }
 
 TEST_F(RemoteSettingsTest, GetDataFailuresReadAsZero) {
-    install(serveFile(R"({"name": "abc", "flag": true, "list": [1], "gone": null, "text": "7.5"})"));
+    install(serveFile(
+        R"({"rateus1": "abc", "rateus2": true, "rateus3": [1], "levelvariant": null, "rocketon": "7.5"})"));
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0) << "defaults not yet registered";
     FBaseManager manager;
     startUp(manager);
-    for (const char* key : {"name", "flag", "list", "gone", "never-registered"})
-        EXPECT_EQ(RemoteDataManager::getData(key), 0) << key;
-    EXPECT_EQ(RemoteDataManager::getData("text"), 7);
+    for (RemoteKey key :
+         {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3, RemoteKey::levelvariant})
+        EXPECT_EQ(RemoteDataManager::getData(key), 0) << textOf(key);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 7);
 
     RemoteDataManager::setService(nullptr);
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 0) << "no service";
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0) << "no service";
 }
 
 TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
@@ -136,10 +139,10 @@ TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
     FBaseManager manager;
     startUp(manager);
     EXPECT_EQ(FBaseManager::defaultConfigs().size(), 17u);
-    for (const auto& [key, value] : FBaseManager::defaultConfigs())
-        EXPECT_EQ(RemoteDataManager::getData(key), value) << key;
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
-    EXPECT_EQ(RemoteDataManager::getData("rocketstartlevel"), 7);
+    for (const RemoteSetting& setting : remoteSettings)
+        EXPECT_EQ(RemoteDataManager::getData(setting.key), setting.builtInDefault) << setting.text;
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketstartlevel), 7);
     EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch",
                                   "remoteconfig: fetch failed: could not connect to the server",
                                   "Fetch encountered an error.", "Fetch failed for unknown reason"}));
@@ -160,9 +163,9 @@ TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
                                   " Last Fetch Date: 23.12.2026 10:00:00", "Remote data loaded and ready."}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_TRUE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 30);
-    EXPECT_EQ(RemoteDataManager::getData("rocketon"), 0);
-    EXPECT_EQ(RemoteDataManager::getData("rateus2"), 25);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 30);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 0);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rateus2), 25);
 
     manager.remoteInit();
     service->settle();
@@ -180,7 +183,7 @@ TEST_F(RemoteSettingsTest, ThrottledStartKeepsDefaultsAndARetryStaysThrottled) {
                      "Fetch encountered an error.", "Fetch throttled until 23.12.2026 10:01:30"}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_FALSE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
 
     manager.remoteInit();  // after a failure: a new check and fetch, refused by the service without asking
     EXPECT_FALSE(manager.fetchCompleted);
@@ -198,7 +201,7 @@ TEST_F(RemoteSettingsTest, ServerErrorIsReportedAndChangesNothing) {
     EXPECT_EQ(Log::take(),
               (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: HTTP status 503",
                      "Fetch encountered an error.", "Fetch failed for unknown reason"}));
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
 }
 
 TEST_F(RemoteSettingsTest, UnusableServiceStopsAfterTheCheck) {
@@ -208,7 +211,7 @@ TEST_F(RemoteSettingsTest, UnusableServiceStopsAfterTheCheck) {
     EXPECT_EQ(Log::take(),
               (Lines{"Error: could not resolve all remote settings dependencies: UnavailableDisabled"}));
     EXPECT_FALSE(manager.fetchCompleted) << "a failed check leaves the attempt unfinished";
-    EXPECT_EQ(RemoteDataManager::getData("rocketon"), 1);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 1);
 }
 
 TEST_F(RemoteSettingsTest, NoServiceIsAStartUpErrorNotACrash) {
@@ -218,7 +221,7 @@ TEST_F(RemoteSettingsTest, NoServiceIsAStartUpErrorNotACrash) {
     manager.awake();
     manager.start();
     EXPECT_EQ(Log::take(), (Lines{"Remote settings could not start: no remote configuration service"}));
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 0);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0);
 }
 
 TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently) {
@@ -240,7 +243,7 @@ TEST_F(RemoteSettingsTest, ActivatedValuesHoldInTheNextRun) {
     FBaseManager manager;
     startUp(manager);
     EXPECT_FALSE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 42);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 42);
 }
 
 TEST_F(RemoteSettingsTest, ManagerDestroyedBeforeItsTasksFinishIsNotCalled) {
@@ -252,7 +255,7 @@ TEST_F(RemoteSettingsTest, ManagerDestroyedBeforeItsTasksFinishIsNotCalled) {
     }
     service->settle();  // runs the check whose continuation belonged to the gone manager
     EXPECT_EQ(Log::take(), Lines{});
-    EXPECT_EQ(RemoteDataManager::getData("intfreq"), 60);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
 }
 
 }  // namespace

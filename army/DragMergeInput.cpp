@@ -1,0 +1,120 @@
+#include "army/DragMergeInput.h"
+
+#include <cassert>
+#include <string>
+#include <vector>
+
+#include "army/CharacterManager.h"
+#include "battle/CharAI.h"
+#include "game/GlobalManager.h"
+#include "game/SceneTag.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Tweens.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "ui/SoundManager.h"
+#include "ui/Vibrate.h"
+
+namespace {
+
+constexpr long pulseMs = 150;
+constexpr float returnGlideSeconds = 0.2f;
+
+SoundManager* sounds() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    return gm ? gm->soundManager : nullptr;
+}
+
+}  // namespace
+
+void DragMergeInput::step() {
+    pickUp();
+    dragHeld();
+    release();
+}
+
+void DragMergeInput::pickUp() {
+    Input& input = army_.engine().input();
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!input.held() || army_.selected || !gm || gm->fightStarted) return;
+    // A press that began on a button belongs to the interface, not to the battlefield under it.
+    if (input.pressStartedOnUI()) return;
+    Camera* cam = Camera::main(army_.scene());
+    if (!cam) return;
+    Vec3 world = cam->screenToWorld({input.position().x, input.position().y, 0});
+    std::vector<Collider2D*> hits = army_.scene().physics().overlapPoint(world.xy());
+    if (hits.empty()) return;
+    GameObject& hit = hits.front()->gameObject();
+    if (!hasTag(hit, SceneTag::character)) return;
+    if (hit.name().find("ally") == std::string::npos) {  // an enemy fighter: nothing is held
+        current_ = nullptr;
+        return;
+    }
+    current_ = &hit;
+    army_.selected = true;
+    Vibrate::vibrate(pulseMs);
+    if (SoundManager* s = sounds()) s->playHold();
+}
+
+void DragMergeInput::dragHeld() {
+    Input& input = army_.engine().input();
+    if (!input.held() || !army_.selected || !current_) return;
+    Camera* cam = Camera::main(army_.scene());
+    if (!cam) return;
+    current_->transform().setPosition(
+        cam->screenToWorld({input.position().x, input.position().y, dragDistance}));
+}
+
+void DragMergeInput::release() {
+    if (!army_.engine().input().releasedThisFrame()) return;
+    CharAI* held = current_ ? current_->getComponent<CharAI>() : nullptr;
+    if (army_.selected && held && held->currentCell) {
+        bool mergeable = held->upgradable;
+        if (GameObject* marker = held->currentCell->child(0)) marker->setActive(false);
+        if (mergeable && held->merged)
+            mergeHeld(*held);
+        else
+            returnHeld(*held);
+    }
+    current_ = nullptr;
+    army_.selected = false;
+}
+
+void DragMergeInput::mergeHeld(CharAI& held) {
+    CharAI* partner = held.merged->getComponent<CharAI>();
+    GameObject* cell = partner ? partner->currentCell : nullptr;
+    if (!cell || !army_.nextLevelOf(*held.me)) {
+        returnHeld(held);
+        return;
+    }
+    army_.destroyChar(held.merged.get());
+    mergeInto(held, cell);
+}
+
+void DragMergeInput::returnHeld(CharAI& held) {
+    GameObject& fighter = held.gameObject();
+    GameObject* cell = held.currentCell;
+    Vec3 relative = fighter.transform().localScale();
+    fighter.setParent(cell, true);
+    fighter.transform().setLocalScale(relative);
+    Tweens::move(fighter, cell->transform().position(), returnGlideSeconds);
+    // Let go over a fighter after leaving an equal one: the cell-entry rules left the dragged fighter in the
+    // equal one's cell, so it merges there.
+    if (held.me->isRocket || cell->childCount() < 3 || !army_.nextLevelOf(*held.me)) return;
+    CharAI* occupant = cell->child(1)->getComponent<CharAI>();
+    if (occupant && occupant->me && occupant->me->id == held.me->id)
+        army_.destroyChar(&occupant->gameObject());
+    mergeInto(held, cell);
+}
+
+void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
+    const Character* next = army_.nextLevelOf(*held.me);
+    assert(next && "both callers merge only below the last level");
+    if (!next) return;
+    army_.upgrade(*next, cell);
+    army_.destroyChar(&held.gameObject());
+    army_.saveCurrentArmy();
+    Vibrate::vibrate(pulseMs);
+}
