@@ -25,8 +25,6 @@ class Text;
 // A component of the game controller's object; every call is main-thread only.
 class CharacterManager : public Component {
   public:
-    static constexpr float dragDistance = DragMergeInput::dragDistance;
-
     bool selected = false;
     int32_t meleeCreate = 1;
     int32_t fireCreate = 1;
@@ -83,7 +81,6 @@ class CharacterManager : public Component {
     static int clampIndex(int index, size_t meleeCount, size_t fireCount);
 
     // Cells (GridCells); these keep the callers' names.
-    static GameObject* gridOf(bool toAlly) { return GridCells::of(toAlly); }
     static GameObject* findCell(GameObject* grid, const std::string& coord) {
         return GridCells::find(grid, coord);
     }
