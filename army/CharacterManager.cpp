@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <stdexcept>
 
 #include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
@@ -22,12 +21,6 @@
 #include "ui/Vibrate.h"
 
 namespace {
-
-template <class T>
-T& need(T* p, const char* what) {
-    if (!p) throw std::runtime_error(std::string("missing ") + what);
-    return *p;
-}
 
 SoundManager* sounds() {
     GlobalManager* gm = GlobalManager::instance.get();
@@ -237,11 +230,16 @@ void CharacterManager::appearDestroyRocketEffect(GameObject* point) {
 // ---- card area ------------------------------------------------------------------------------------------
 
 void CharacterManager::showCardArea(const Character& ch) {
+    // A kind may come without a card: the card area then stays shut, and the line says what was missing.
+    auto missing = [](const char* what) { Log::write(std::string("*** showCardArea: missing ") + what); };
     try {
         deactivateAllCards();
-        need(ch.cardObject, "card object").setActive(true);
-        need(attackText, "attackText").setText(std::to_string(ch.attack));
-        need(lifeText, "lifeText").setText(std::to_string(ch.life));
+        if (!ch.cardObject) return missing("card object");
+        ch.cardObject->setActive(true);
+        if (!attackText) return missing("attackText");
+        attackText->setText(std::to_string(ch.attack));
+        if (!lifeText) return missing("lifeText");
+        lifeText->setText(std::to_string(ch.life));
         startRoutine(WaitAndDo(0.5f, [this] {
             if (SoundManager* s = sounds()) s->playNewMerge();
             if (cardArea) cardArea->setActive(true);
