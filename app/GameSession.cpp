@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "platform/ads/AdNetwork.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -30,16 +31,31 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     session->remote_ = std::make_unique<RemoteConfigService>(std::move(remote));
     RemoteDataManager::setService(session->remote_.get());
 
+    AdSimulation ads = config.settings ? config.settings->adSimulation : AdSimulation{};
+    if (config.ads.fillRate) ads.fillRate = *config.ads.fillRate;
+    if (config.ads.loadLatencySeconds) ads.loadLatencySeconds = *config.ads.loadLatencySeconds;
+    if (config.ads.consentDialogState) ads.consentDialogState = *config.ads.consentDialogState;
+    // Real time of the game: virtual frames headless, the wall clock in a window.
+    Engine* clockOwner = engine.get();
+    session->ads_ =
+        std::make_unique<AdNetwork>(ads, config.seed, [clockOwner] { return clockOwner->time().realtime(); });
+
     EngineServices services;
     services.store = session->store_.get();
     services.os = session->os_.get();
     services.audio = session->audio_.get();
     services.remote = session->remote_.get();
     services.clock = config.clock;
+    services.ads = session->ads_.get();
     engine->setServices(services);
     engine->inputPhase = Canvas::dispatchPointer;
-    // Deterministic service work lands at the start of a frame, the same frame in every run.
-    if (config.headless) engine->beforeFrame = [r = session->remote_.get()] { r->settle(); };
+    // Service work lands at the start of a frame, on the main thread; deterministic work in the same
+    // frame of every run.
+    RemoteConfigService* remoteService = config.headless ? session->remote_.get() : nullptr;
+    engine->beforeFrame = [remoteService, network = session->ads_.get()] {
+        if (remoteService) remoteService->settle();
+        network->pump();
+    };
 
     config.registerScenes(engine->scenes());
     session->engine_ = std::move(engine);
@@ -52,6 +68,9 @@ GameSession::~GameSession() {
     // must still be there. Then the engine drops its scene without callbacks, as a killed process would.
     RemoteDataManager::setService(nullptr);
     remote_.reset();
+    // The engine goes before the network its scene's components still hold; no event is delivered in
+    // between, since only a frame pumps the network.
     engine_.reset();
+    ads_.reset();
     audio_.reset();
 }

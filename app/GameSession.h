@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+class AdNetwork;
 class AudioSystem;
 class DeploymentSettings;
 class Engine;
@@ -13,6 +15,13 @@ class Os;
 class PrefStore;
 class RemoteConfigService;
 class SceneManager;
+
+// What a script has changed of the simulated ad network; kept across restarts.
+struct AdOverrides {
+    std::optional<double> fillRate;
+    std::optional<double> loadLatencySeconds;
+    std::optional<int> consentDialogState;
+};
 
 // What one game process needs to know to start on a data dir.
 struct SessionConfig {
@@ -25,10 +34,11 @@ struct SessionConfig {
     // Registers the builders of the scenes by build number; the session starts at build number 0.
     std::function<void(SceneManager&)> registerScenes;
     LocalClock* clock = nullptr;  // outlives the session; kept across restarts
+    AdOverrides ads;              // over the deployment settings' ad simulation
 };
 
 // One run of the game on one data dir, as one process of it: the store, the OS, audio, remote
-// configuration and the engine with the scenes of the content, started from the start scene.
+// configuration, the ad network and the engine with the scenes of the content, started from the start scene.
 // Destroying a session is a killed process: no onDisable/onDestroy runs, and nothing is flushed that
 // a store set had not already committed.
 class GameSession {
@@ -44,6 +54,7 @@ class GameSession {
     Os& os() { return *os_; }
     AudioSystem& audio() { return *audio_; }
     RemoteConfigService& remote() { return *remote_; }
+    AdNetwork& ads() { return *ads_; }
     const SessionConfig& config() const { return config_; }
 
   private:
@@ -55,4 +66,5 @@ class GameSession {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioSystem> audio_;  // plays on the engine's clock; outlives the engine's sources
     std::unique_ptr<RemoteConfigService> remote_;
+    std::unique_ptr<AdNetwork> ads_;  // runs on the engine's clock; outlives the components that use it
 };

@@ -8,6 +8,7 @@
 #include "battle/RocketManager.h"
 #include "battle/Rotator.h"
 #include "battle/WallBorderManager.h"
+#include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
@@ -61,6 +62,7 @@ void GameSceneBuilder::build(Scene& scene) const {
     GameObject* theGrid = grid(scene, "theGrid", arena.playerGrid, false);
     scene.createObject("spawnAreaBullets");
     UiRefs ui = UiBuilder(scene, content_.ui(), content_.units()).build();
+    AdScreenBuilder(scene, content_.ui()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
     // After the controller: starts run in creation order, and the walls must see the camera where the
     // controller's start-up has put it.
@@ -257,6 +259,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     buttons->fireButtonGold = ui.fireButtonGold;
     buttons->fireButtonAd = ui.fireButtonAd;
     buttons->rocketButton = ui.rocketButton;
+    buttons->consent = ui.consent;
+    buttons->adsNotReadyPanel = ui.adsNotReadyPanel;
     rockets->text = ui.rocketText;
 
     levels->statues = std::move(statueList);

@@ -10,7 +10,8 @@ struct UiRefs;
 
 // Builds the game scene (build number 1) the way an editor would: the camera with the four projectile
 // borders, the walls, the background container, decorations and statues, both grids of 3 x 5 cells, the
-// game controller's object with every manager, and the interface; then wires the managers' references.
+// game controller's object with every manager, the interface and the ad canvas above it; then wires the
+// managers' references.
 // Grids and camera are placed start-up offset higher than where they end up, since the controller's start-up
 // moves them down by that much.
 class GameSceneBuilder {

@@ -1,9 +1,10 @@
 #include "content/UiBuilder.h"
 
 #include "army/CharacterManager.h"
-#include "battle/OpenAnim.h"
 #include "battle/RocketManager.h"
 #include "battle/Rotator.h"
+#include "content/AdScreenBuilder.h"
+#include "content/DialogBuilder.h"
 #include "content/ShapeKit.h"
 #include "content/SplashScreen.h"
 #include "content/UiIcons.h"
@@ -37,26 +38,39 @@ std::function<void()> callController(void (GlobalManager::*operation)()) {
 
 }  // namespace
 
+namespace {
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> lists) {
+    std::vector<std::string> all;
+    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+}  // namespace
+
 const std::vector<std::string>& UiBuilder::boxNames() {
-    static const std::vector<std::string> names{
-        "topBar",         "levelPill",    "goldPill",     "levelStartBar", "startFightButton",
-        "meleeButton",    "fireButton",   "rocketButton", "loaderBar",     "splashTitle",
-        "splashSubtitle", "resultCard",   "resultRibbon", "resultEarn",    "noThanksButton",
-        "cardAreaCard",   "cardPortrait", "cardOkButton"};
+    static const std::vector<std::string> names = joined(
+        {{"topBar", "levelPill", "goldPill", "levelStartBar", "startFightButton", "meleeButton", "fireButton",
+          "rocketButton", "loaderBar", "splashTitle", "splashSubtitle", "resultCard", "resultRibbon",
+          "resultEarn", "noThanksButton", "cardAreaCard", "cardPortrait", "cardOkButton"},
+         DialogBuilder::boxNames(),
+         AdScreenBuilder::boxNames()});
     return names;
 }
 
 const std::vector<std::string>& UiBuilder::colorNames() {
-    static const std::vector<std::string> names{
-        "fight",   "fightTop", "melee", "fire",     "ad",   "rocket",    "dim",          "panel", "panelEdge",
-        "victory", "defeat",   "text",  "textDark", "pill", "splashTop", "splashBottom", "rays",  "continue"};
+    static const std::vector<std::string> names =
+        joined({{"fight", "fightTop", "melee", "fire", "ad", "rocket", "dim", "panel", "panelEdge", "victory",
+                 "defeat", "text", "textDark", "pill", "splashTop", "splashBottom", "rays", "continue"},
+                DialogBuilder::colorNames(),
+                AdScreenBuilder::colorNames()});
     return names;
 }
 
 const std::vector<std::string>& UiBuilder::textNames() {
-    static const std::vector<std::string> names{"fight",  "victory",    "defeat", "continue", "tryAgain",
-                                                "reward", "newFighter", "attack", "life",     "ok",
-                                                "free",   "loading",    "title",  "subtitle", "level"};
+    static const std::vector<std::string> names =
+        joined({{"fight", "victory", "defeat", "continue", "tryAgain", "reward", "newFighter", "attack",
+                 "life", "ok", "adBonus", "loading", "title", "subtitle", "level"},
+                DialogBuilder::textNames(),
+                AdScreenBuilder::textNames()});
     return names;
 }
 
@@ -72,7 +86,11 @@ UiRefs UiBuilder::build() {
     refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector, &refs.victoryEarnText);
     refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector, &refs.failEarnText);
     cardArea(refs, canvas);
-    splash(refs, canvas);  // last: drawn over everything while the game loads
+    splash(refs, canvas);  // drawn over the game while it loads
+    // The dialogs come up over the splash too: consent is asked while the game still loads.
+    DialogBuilder dialogs(scene_, look_);
+    refs.consent = dialogs.consent(canvas);
+    refs.adsNotReadyPanel = dialogs.adsNotReady(canvas);
     return refs;
 }
 
@@ -127,7 +145,7 @@ GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& nam
                                 {box.size.x * 0.6f, box.size.y * 0.34f}, Color::white(), box.fontSize);
     if (ad) {
         UiIcons::play(kit, obj, {-box.size.x * 0.24f, -box.size.y * 0.26f}, box.size.y * 0.2f);
-        kit.text(obj, "label", look_.text("free"), label, look_.color("text"))->outlineWidth = 4;
+        kit.text(obj, "label", look_.text("adBonus"), label, look_.color("text"))->outlineWidth = 4;
     } else {
         UiIcons::coin(kit, obj, {-box.size.x * 0.24f, -box.size.y * 0.26f}, box.size.y * 0.24f);
         *priceText = kit.text(obj, name + "Text", "50", label, look_.color("text"));
@@ -224,19 +242,8 @@ void UiBuilder::splash(UiRefs& refs, GameObject* canvas) {
     s->addComponent<SplashScreen>()->loader = barObj;
 }
 
-// A modal: a dimming blocker named `name` over the whole canvas holding a card that pops in. Returns the
-// card.
 GameObject* UiBuilder::modalCard(GameObject* canvas, const std::string& name, const std::string& boxName) {
-    WidgetKit kit(scene_);
-    Image* dim = kit.blocker(canvas, name, look_.color("dim"));
-    UiBox cardBox = look_.box(boxName);
-    cardBox.color = look_.color("panel");
-    Image* card = kit.panel(&dim->gameObject(), "card", cardBox, 60);
-    card->outlineWidth = 8;
-    card->outlineColor = look_.color("panelEdge");
-    card->bottomEdge = 16;
-    card->gameObject().addComponent<OpenAnim>();
-    return &card->gameObject();
+    return DialogBuilder(scene_, look_).modalCard(canvas, name, boxName);
 }
 
 GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector,

@@ -38,12 +38,14 @@ struct UiRefs {
     Text* lifeText = nullptr;
     std::vector<GameObject*> meleeCards, fireCards;  // one per catalogue level
     GameObject* konfetiArea = nullptr;
+    GameObject* consent = nullptr;
+    GameObject* adsNotReadyPanel = nullptr;
 };
 
 // Builds the screen-space interface of the game scene from ui.json: the top bar with the level text and the
 // gold counter, the bottom bar with the start-fight and purchase buttons, the rocket button, the loading
-// splash, the result panels and the card area. Objects named by a manager field carry that field's name.
-// Buttons call the managers through GlobalManager::instance at press time.
+// splash, the result panels, the card area and the dialogs. Objects named by a manager field carry that
+// field's name. Buttons call the managers through GlobalManager::instance at press time.
 class UiBuilder {
   public:
     UiBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units)

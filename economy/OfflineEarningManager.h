@@ -5,4 +5,6 @@
 class OfflineEarningManager : public Component {
   public:
     void startupJobs() {}
+    // The doubled gift, once its rewarded ad has paid.
+    void claimOfflineEarningAfterAd() {}
 };

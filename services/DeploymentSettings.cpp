@@ -166,8 +166,22 @@ DeploymentSettings fromJson(const Json& root) {
             "must be empty or an http:// or https:// address");
 
     const Json& simulation = objectField(root, "", "ad_simulation");
-    s.adFillRate = numberField(simulation, "ad_simulation", "fill_rate", 0, 1);
-    s.adLoadLatencySeconds = numberField(simulation, "ad_simulation", "load_latency_seconds", 0, 3600);
+    AdSimulation& ads = s.adSimulation;
+    ads.fillRate = numberField(simulation, "ad_simulation", "fill_rate", 0, 1);
+    ads.loadLatencySeconds = numberField(simulation, "ad_simulation", "load_latency_seconds", 0, 3600);
+    // Later additions: files written before them still load, with the simulation's defaults.
+    if (simulation.contains("revenue_usd")) {
+        const Json& revenue = objectField(simulation, "ad_simulation", "revenue_usd");
+        const std::string path = "ad_simulation.revenue_usd";
+        ads.bannerRevenue = numberField(revenue, path, "banner", 0, 100);
+        ads.interstitialRevenue = numberField(revenue, path, "interstitial", 0, 100);
+        ads.rewardedRevenue = numberField(revenue, path, "rewarded", 0, 100);
+    }
+    if (simulation.contains("consent_dialog_state")) {
+        double state = numberField(simulation, "ad_simulation", "consent_dialog_state", 0, 2);
+        require(state == static_cast<int>(state), "ad_simulation.consent_dialog_state", "must be 0, 1 or 2");
+        ads.consentDialogState = static_cast<int>(state);
+    }
     return s;
 }
 
@@ -252,7 +266,6 @@ DeploymentSettings DeploymentSettings::defaults() {
     s.packageId = "com.zorvane.mergearmy";
     s.remoteConfigUrl = "https://config.example.com/mergearmy/remote-config.json";
     s.collectorUrl = "";
-    s.adFillRate = 1;
-    s.adLoadLatencySeconds = 0.5;
+    s.adSimulation = AdSimulation{};  // its defaults are the shipped values
     return s;
 }

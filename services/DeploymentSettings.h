@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdSimulation.h"
 #include "platform/engine/Secret.h"
 
 // What differs between deployments of the game: service keys and tokens, ad units, addresses, the remote
@@ -22,13 +23,13 @@ class DeploymentSettings {
     // One token of 6 lower-case letters or digits per role of attributionEventRoles().
     std::map<std::string, Secret> attributionEventTokens;
     std::string contactEmail;
-    std::string privacyScheme;        // "http" or "https"
-    std::string privacyHost;          // host name, optionally with ":port"
-    std::string packageId;            // reverse-domain application identifier, e.g. "com.example.game"
-    std::string remoteConfigUrl;      // http://, https:// or file://
-    std::string collectorUrl;         // http:// or https://; empty: events stay in local files
-    double adFillRate = 1;            // 0..1, share of simulated ad requests that get an ad
-    double adLoadLatencySeconds = 0;  // >= 0, real seconds a simulated ad takes to load
+    std::string privacyScheme;    // "http" or "https"
+    std::string privacyHost;      // host name, optionally with ":port"
+    std::string packageId;        // reverse-domain application identifier, e.g. "com.example.game"
+    std::string remoteConfigUrl;  // http://, https:// or file://
+    std::string collectorUrl;     // http:// or https://; empty: events stay in local files
+    // The simulated ad network: fill rate, load latency, revenue per format, the consent rules it reports.
+    AdSimulation adSimulation;
 
     bool operator==(const DeploymentSettings&) const = default;
 

@@ -104,10 +104,48 @@ void GameButtonManager::buyWithGold(bool melee) {
     refreshCharacterButtons();
     if (SoundManager* s = controller().soundManager) s->playAppear();
 }
-void GameButtonManager::meleeAdAction() {}
-void GameButtonManager::fireAdAction() {}
-void GameButtonManager::meleeAdActionAfterAd() {}
-void GameButtonManager::fireAdActionAfterAd() {}
+void GameButtonManager::meleeAdAction() {
+    buyWithAd(true);
+}
+void GameButtonManager::fireAdAction() {
+    buyWithAd(false);
+}
+
+void GameButtonManager::buyWithAd(bool melee) {
+    // Refused before the ad: a player never watches one for fighters that have nowhere to stand.
+    if (!controller().charManager->hasFreeCell(true)) {
+        Log::write("*** no free cell on the grid: purchase refused");
+        return;
+    }
+    if (AdmostManager* ads = controller().admostManager)
+        ads->showRewarded(melee ? AdmostManager::REWARD_TYPE_MELEE : AdmostManager::REWARD_TYPE_FIRE);
+}
+
+void GameButtonManager::meleeAdActionAfterAd() {
+    giveAdFighters(true);
+}
+void GameButtonManager::fireAdActionAfterAd() {
+    giveAdFighters(false);
+}
+
+// Two first-level fighters; a grid filled while the ad ran takes what fits, and only those count as bought.
+void GameButtonManager::giveAdFighters(bool melee) {
+    CharacterManager& army = *controller().charManager;
+    int32_t placed = 0;
+    for (int i = 0; i < adFighterCount && army.hasFreeCell(true); ++i) {
+        army.generateChar(0, true, melee, 1.0f);
+        ++placed;
+    }
+    if (placed < adFighterCount)
+        Log::write("*** no free cell on the grid: " + std::to_string(placed) + " of " +
+                   std::to_string(adFighterCount) + " fighters placed");
+    if (placed == 0) return;
+    if (melee)
+        army.increaseMeleeCreate(placed);
+    else
+        army.increaseFireCreate(placed);
+    if (SoundManager* s = controller().soundManager) s->playAppear();
+}
 void GameButtonManager::showVictoryPanel() {
     if (isActive(failPanel) || !victoryPanel) return;
     openResultPanel(*victoryPanel, victoryEarnText, gold().getLevelEndEarn());
@@ -147,7 +185,15 @@ void GameButtonManager::victoryNoThanks() {
         hideVictoryPanel();
     }));
 }
-void GameButtonManager::victoryClaimAfterAds() {}
+void GameButtonManager::victoryClaimAfterAds() {
+    setActive(victoryButtonProtector, true);
+    gold().increaseGold(controller().admostManager ? controller().admostManager->spinReward : 0);
+    celebratePayment();
+    startRoutine(WaitAndDo(1.0f, [this] {
+        hideVictoryPanel();
+        controller().nextLevel();
+    }));
+}
 void GameButtonManager::failNoThanks() {
     GlobalManager& gm = controller();
     gm.isFail = true;
@@ -170,16 +216,43 @@ void GameButtonManager::celebratePayment() {
     setActive(gm.goldEffect, true);
     if (SoundManager* s = gm.soundManager) s->playPrize();
 }
-void GameButtonManager::failClaimAfterAds() {}
+void GameButtonManager::failClaimAfterAds() {
+    GlobalManager& gm = controller();
+    gm.isFail = true;
+    setActive(failButtonProtector, true);
+    gold().increaseGold(gm.admostManager ? gm.admostManager->spinReward : 0);
+    celebratePayment();
+    // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
+    startRoutine(WaitAndDo(1.0f, [this] {
+        controller().baseInit(true);
+        hideFailPanel();
+    }));
+}
 void GameButtonManager::showSettings() {}
 void GameButtonManager::hideSettings() {}
 void GameButtonManager::vibrationOnOff() {}
 void GameButtonManager::soundOnOff() {}
-void GameButtonManager::consentShow() {}
-void GameButtonManager::consentYes() {}
-void GameButtonManager::consentNo() {}
-void GameButtonManager::showAdsNotReady() {}
-void GameButtonManager::hideAdsNotReady() {}
+void GameButtonManager::consentShow() {
+    setActive(consent, true);
+}
+void GameButtonManager::consentYes() {
+    answerConsent(1);
+}
+void GameButtonManager::consentNo() {
+    answerConsent(2);
+}
+void GameButtonManager::answerConsent(int32_t choice) {
+    setActive(consent, false);
+    GlobalManager& gm = controller();
+    if (gm.permData) gm.permData->setConsent(choice);
+    if (gm.admostManager) gm.admostManager->init();
+}
+void GameButtonManager::showAdsNotReady() {
+    setActive(adsNotReadyPanel, true);
+}
+void GameButtonManager::hideAdsNotReady() {
+    setActive(adsNotReadyPanel, false);
+}
 void GameButtonManager::showRateUs() {}
 void GameButtonManager::rateUs() {}
 void GameButtonManager::closeRateUs() {}

@@ -13,6 +13,9 @@ class Text;
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
   public:
+    // What one rewarded ad of a purchase button gives.
+    static constexpr int32_t adFighterCount = 2;
+
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;
@@ -86,6 +89,9 @@ class GameButtonManager : public Component {
     GlobalManager& controller() const;
     GoldManager& gold() const;
     void buyWithGold(bool melee);
+    void buyWithAd(bool melee);
+    void giveAdFighters(bool melee);
+    void answerConsent(int32_t choice);
     void openResultPanel(GameObject& panel, Text* earnText, int32_t earn);
     void celebratePayment();
 };

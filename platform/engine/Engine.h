@@ -8,6 +8,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 
+class AdNetwork;
 class AudioSystem;
 class LocalClock;
 class Os;
@@ -23,6 +24,7 @@ struct EngineServices {
     AudioSystem* audio = nullptr;
     RemoteConfigService* remote = nullptr;
     LocalClock* clock = nullptr;
+    AdNetwork* ads = nullptr;
 };
 
 // One running game: time, the random generator, the pointer, the scenes and the services. The backend
@@ -46,6 +48,7 @@ class Engine {
     AudioSystem& audio() const { return *must(services_.audio); }
     RemoteConfigService& remote() const { return *must(services_.remote); }
     LocalClock& clock() const { return *must(services_.clock); }
+    AdNetwork& ads() const { return *must(services_.ads); }
     const EngineServices& services() const { return services_; }
 
     int screenWidth() const { return screenWidth_; }

@@ -15,6 +15,8 @@ std::vector<Canvas*> canvases(Scene& scene) {
         if (obj->markedForDestroy()) continue;
         if (auto* c = obj->getComponent<Canvas>()) out.push_back(c);
     }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

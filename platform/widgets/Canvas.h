@@ -11,10 +11,13 @@ class Scene;
 // The root of a screen-space UI: widgets are components on objects below it. The canvas is laid out at a
 // reference resolution of 1080 x 1920 canvas units, scaled to fit the screen (scale = min(w / 1080,
 // h / 1920)), so it covers screen / scale canvas units, centred on the screen. Its own transform is not used.
-// Canvases draw in creation order, each one's widgets in hierarchy order (children after parents).
+// Canvases draw by sortingOrder, then in creation order, each one's widgets in hierarchy order (children
+// after parents); presses go the other way, so the canvas drawn last takes the finger first.
 class Canvas : public Component {
   public:
     static constexpr float referenceWidth = 1080, referenceHeight = 1920;
+
+    int sortingOrder = 0;  // higher: drawn above, and pressed before, canvases of lower order
 
     static float scaleFor(int screenWidth, int screenHeight);
     float scale() const;  // screen pixels per canvas unit

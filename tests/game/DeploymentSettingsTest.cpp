@@ -82,6 +82,12 @@ TEST(DeploymentSettingsTest, EveryBadFieldIsNamed) {
         {"ad_simulation.load_latency_seconds",
          [](Json& j) { j["ad_simulation"]["load_latency_seconds"] = -1; }},
         {"ad_simulation.fill_rate", [](Json& j) { j["ad_simulation"]["fill_rate"] = "0.5"; }},
+        {"ad_simulation.revenue_usd.rewarded",
+         [](Json& j) { j["ad_simulation"]["revenue_usd"]["rewarded"] = -0.01; }},
+        {"ad_simulation.consent_dialog_state",
+         [](Json& j) { j["ad_simulation"]["consent_dialog_state"] = 1.5; }},
+        {"ad_simulation.consent_dialog_state",
+         [](Json& j) { j["ad_simulation"]["consent_dialog_state"] = 3; }},
     };
     for (const Case& c : cases) {
         Json json = shippedJson();
@@ -137,7 +143,28 @@ TEST(DeploymentSettingsTest, EmptyCollectorAndFileRemoteAreAccepted) {
     const std::optional<DeploymentSettings> s = parseJson(json, &error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->remoteConfigUrl, "file:///var/data/remote.json");
-    EXPECT_EQ(s->adFillRate, 0);
+    EXPECT_EQ(s->adSimulation.fillRate, 0);
+}
+
+TEST(DeploymentSettingsTest, AdSimulationReadsRevenueAndConsentStateAndDefaultsWhenAbsent) {
+    Json json = shippedJson();
+    json["ad_simulation"]["revenue_usd"] = {{"banner", 0.001}, {"interstitial", 0.02}, {"rewarded", 0.05}};
+    json["ad_simulation"]["consent_dialog_state"] = 1;
+    std::string error;
+    std::optional<DeploymentSettings> s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->adSimulation.bannerRevenue, 0.001);
+    EXPECT_EQ(s->adSimulation.interstitialRevenue, 0.02);
+    EXPECT_EQ(s->adSimulation.rewardedRevenue, 0.05);
+    EXPECT_EQ(s->adSimulation.consentDialogState, 1);
+
+    // A file from before these fields still loads.
+    json["ad_simulation"].erase("revenue_usd");
+    json["ad_simulation"].erase("consent_dialog_state");
+    s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->adSimulation.rewardedRevenue, AdSimulation{}.rewardedRevenue);
+    EXPECT_EQ(s->adSimulation.consentDialogState, AdSimulation{}.consentDialogState);
 }
 
 }  // namespace

@@ -56,6 +56,20 @@ TEST_F(WidgetPressTest, TheTopmostOfOverlappingButtonsTakesThePress) {
     EXPECT_TRUE(engine.input().pressStartedOnUI());
 }
 
+TEST_F(WidgetPressTest, ACanvasOfHigherOrderTakesThePressWhateverItsCreationOrder) {
+    GameObject* overlay = scene.createObject("overlay");
+    overlay->addComponent<Canvas>()->sortingOrder = 10;
+    button("overlayButton", {0, 0}, overlay);
+    GameObject* later = scene.createObject("later");
+    later->addComponent<Canvas>();
+    button("laterButton", {0, 0}, later);
+    tap(centre);
+    EXPECT_EQ(clicks, std::vector<std::string>{"overlayButton"});
+    std::vector<Canvas::Placed> drawn = Canvas::placedWidgets(scene);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().widget->gameObject().name(), "overlayButton") << "drawn last, above the others";
+}
+
 TEST_F(WidgetPressTest, AnInvisibleBlockerSwallowsThePress) {
     button("play", {0, 0});
     GameObject* protector = scene.createObject("protector", canvas);

@@ -1,0 +1,444 @@
+#include "services/AdmostManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "economy/OfflineEarningManager.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
+#include "platform/store/PrefStore.h"
+#include "services/EventController.h"
+#include "ui/GameButtonManager.h"
+
+namespace {
+// Drops the owner's earlier subscription first, so a repeated start leaves one.
+template <class Event, class Handler>
+void resubscribe(Event& event, const void* owner, Handler handler) {
+    event.unsubscribe(owner);  // nothing to remove on the first start
+    event.subscribe(owner, std::move(handler));
+}
+}  // namespace
+
+// ---- what the manager stands on --------------------------------------------------------------------------
+
+AdNetwork* AdmostManager::network() const {
+    return engine().services().ads;
+}
+
+PermData* AdmostManager::permData() const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    return gm ? gm->permData : nullptr;
+}
+
+GameButtonManager* AdmostManager::buttons() const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    return gm ? gm->gameButtonManager : nullptr;
+}
+
+int32_t AdmostManager::savedLevel() const {
+    PermData* data = permData();
+    return data ? data->savedLevel : 0;
+}
+
+// ---- start-up and consent --------------------------------------------------------------------------------
+
+void AdmostManager::init() {
+    Log::write("ADS INITING..");
+    AdNetwork* net = network();
+    if (!net) {
+        Log::write("*** no ad network in this run");
+        return;
+    }
+    const DeploymentSettings* settings = engine().services().settings;
+    if (settings) {
+        interstitialAdUnitId = settings->interstitialAdUnitId;
+        bannerAdUnitId = settings->bannerAdUnitId;
+        adUnitIdRewarded = settings->rewardedAdUnitId;
+        net->setSdkKey(settings->adSdkKey);
+    }
+    // Replaced rather than added: a second start after the consent answer must not run the start-up twice.
+    net->sdkInitialized.unsubscribe(this);
+    net->sdkInitialized.subscribe(this, [this](const SdkConfiguration& config) { onSdkInitialized(config); });
+    net->initializeSdk();
+}
+
+void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
+    if (config.consentDialogState == 2) {
+        Log::write("***Gdpr not applied");
+        initAds();
+    } else if (config.consentDialogState == 1) {
+        Log::write("***Gdpr Applies");
+        PermData* data = permData();
+        if (data && data->consent != 0) {
+            Log::write("***Gdpr Applies and consent already shown once");
+            initAds();
+        } else {
+            // Ads wait for the answer: the consent panel stores it and starts the network again.
+            Log::write("***Gdpr Applies and consent shown");
+            if (GameButtonManager* b = buttons()) b->consentShow();
+        }
+    } else {
+        Log::write("***Gdpr unknown");
+        initAds();
+    }
+    subscribeRevenue();
+}
+
+void AdmostManager::subscribeRevenue() {
+    AdNetwork& net = *network();
+    for (auto* event : {&net.rewarded.revenuePaid, &net.banner.revenuePaid, &net.interstitial.revenuePaid})
+        resubscribe(*event, this,
+                    [this](const std::string&, const AdInfo& info) { OnAdRevenuePaidEvent(info); });
+}
+
+void AdmostManager::initAds() {
+    AdNetwork& net = *network();
+    PermData* data = permData();
+    int32_t consent = data ? data->consent : 0;
+    Log::write("***CONSENT :" + std::to_string(consent));
+    if (consent == 2) {
+        Log::write("***GDPR not accepted");
+        net.setHasUserConsent(false);
+        net.setDoNotSell(true);
+    } else if (consent == 1) {
+        Log::write("***GDPR accepted");
+        net.setHasUserConsent(true);
+        net.setDoNotSell(false);
+    } else {
+        Log::write("***Not a GDPR case");
+    }
+    startAds();
+}
+
+void AdmostManager::startAds() {
+    RequestBanner();
+    InitializeInterstitialAds();
+    InitializeRewardedAds();
+}
+
+void AdmostManager::RequestBanner() {
+    InitializeBannerAds();
+}
+
+void AdmostManager::InitializeBannerAds() {
+    AdNetwork& net = *network();
+    resubscribe(net.banner.loaded, this,
+                [](const std::string&, const AdInfo&) { Log::write("***BANNER LOADED!"); });
+    resubscribe(net.banner.loadFailed, this,
+                [](const std::string&, const AdError&) { Log::write("***BANNER LOAD FAILED!"); });
+    net.createBanner(bannerAdUnitId);
+}
+
+void AdmostManager::InitializeInterstitialAds() {
+    AdNetwork::UnitEvents& e = network()->interstitial;
+    resubscribe(e.loaded, this, [this](const std::string&, const AdInfo&) { onInterstitialLoaded(); });
+    resubscribe(e.loadFailed, this,
+                [this](const std::string&, const AdError&) { onInterstitialLoadFailed(); });
+    resubscribe(e.displayed, this, [this](const std::string&, const AdInfo&) { onInterstitialDisplayed(); });
+    resubscribe(e.clicked, this,
+                [](const std::string&, const AdInfo&) { Log::write("***INTERSTITIAL CLICKED!"); });
+    resubscribe(e.hidden, this, [this](const std::string&, const AdInfo&) { onInterstitialHidden(); });
+    resubscribe(e.displayFailed, this,
+                [this](const std::string&, const AdError&, const AdInfo&) { onInterstitialDisplayFailed(); });
+    LoadInterstitial();
+}
+
+void AdmostManager::InitializeRewardedAds() {
+    AdNetwork::UnitEvents& e = network()->rewarded;
+    resubscribe(e.loaded, this, [this](const std::string&, const AdInfo&) { onRewardedLoaded(); });
+    resubscribe(e.loadFailed, this, [this](const std::string&, const AdError&) { onRewardedLoadFailed(); });
+    resubscribe(e.displayed, this,
+                [](const std::string&, const AdInfo&) { Log::write("***REWARDED DISPLAYED!"); });
+    resubscribe(e.clicked, this,
+                [](const std::string&, const AdInfo&) { Log::write("***REWARDED CLICKED!"); });
+    resubscribe(e.hidden, this, [this](const std::string&, const AdInfo&) { onRewardedHidden(); });
+    resubscribe(e.displayFailed, this,
+                [this](const std::string&, const AdError&, const AdInfo&) { onRewardedDisplayFailed(); });
+    resubscribe(e.receivedReward, this, [this](const std::string&, const AdInfo&) { onRewardedReceived(); });
+    LoadRewardedAd();
+}
+
+void AdmostManager::onDisable() {
+    interstitialRetries_ = 0;
+    rewardedRetries_ = 0;
+}
+
+void AdmostManager::onDestroy() {
+    AdNetwork* net = network();
+    if (!net) return;
+    net->sdkInitialized.unsubscribe(this);
+    for (AdNetwork::UnitEvents* e : {&net->banner, &net->interstitial, &net->rewarded}) {
+        for (auto* event :
+             {&e->loaded, &e->displayed, &e->clicked, &e->hidden, &e->receivedReward, &e->revenuePaid})
+            event->unsubscribe(this);
+        e->loadFailed.unsubscribe(this);
+        e->displayFailed.unsubscribe(this);
+    }
+}
+
+// ---- banner ----------------------------------------------------------------------------------------------
+
+void AdmostManager::showBanner() {
+    if (AdNetwork* net = network()) net->showBanner(bannerAdUnitId);
+    Log::write("***BANNER SHOWN");
+}
+
+void AdmostManager::hideBanner() {
+    if (AdNetwork* net = network()) net->hideBanner(bannerAdUnitId);
+    Log::write("***BANNER HIDDEN");
+}
+
+// ---- loading and retrying --------------------------------------------------------------------------------
+
+double AdmostManager::retryDelaySeconds(int32_t failures) {
+    return std::ldexp(1.0, std::clamp(failures, 0, 6));
+}
+
+void AdmostManager::LoadInterstitial() {
+    if (AdNetwork* net = network()) net->loadInterstitial(interstitialAdUnitId);
+}
+
+void AdmostManager::LoadRewardedAd() {
+    if (AdNetwork* net = network()) net->loadRewardedAd(adUnitIdRewarded);
+}
+
+Routine AdmostManager::retryLoad(double seconds, bool interstitial) {
+    co_await Wait(static_cast<float>(seconds));
+    if (interstitial) {
+        --interstitialRetries_;
+        LoadInterstitial();
+    } else {
+        --rewardedRetries_;
+        LoadRewardedAd();
+    }
+}
+
+void AdmostManager::onInterstitialLoaded() {
+    retryAttempt = 0;
+    Log::write("***INTERSTITIAL LOADED!");
+}
+
+void AdmostManager::onInterstitialLoadFailed() {
+    retryAttempt = retryAttempt < std::numeric_limits<int32_t>::max() ? retryAttempt + 1 : retryAttempt;
+    ++interstitialRetries_;
+    startRoutine(retryLoad(retryDelaySeconds(retryAttempt), true));
+    Log::write("***INTERSTITIAL FAILED!!");
+}
+
+void AdmostManager::onRewardedLoaded() {
+    retryAttemptRewarded = 0;
+    Log::write("***REWARDED LOADED!");
+}
+
+void AdmostManager::onRewardedLoadFailed() {
+    retryAttemptRewarded = retryAttemptRewarded < std::numeric_limits<int32_t>::max()
+                               ? retryAttemptRewarded + 1
+                               : retryAttemptRewarded;
+    ++rewardedRetries_;
+    startRoutine(retryLoad(retryDelaySeconds(retryAttemptRewarded), false));
+    Log::write("******REWARDED FAILED!");
+}
+
+// ---- interstitials ---------------------------------------------------------------------------------------
+
+bool AdmostManager::isInterstitialReady() const {
+    AdNetwork* net = network();
+    return net && net->isInterstitialReady(interstitialAdUnitId);
+}
+
+bool AdmostManager::isRewardedReady() const {
+    AdNetwork* net = network();
+    return net && net->isRewardedAdReady(adUnitIdRewarded);
+}
+
+// Since the last interstitial; a clock never set counts from the start of the previous day, so the first
+// interstitial of a run is never held back by it.
+double AdmostManager::secondsSinceInterstitial() const {
+    PermData* data = permData();
+    DateTime now = engine().clock().now();
+    if (data && data->isInterstitialInit) return now.secondsSince(data->interstitialTime);
+    DateTime today = DateTime::fromFields(now.year(), now.month(), now.day(), 0, 0, 0);
+    return now.secondsSince(today.plusSeconds(-24 * 3600.0));
+}
+
+bool AdmostManager::showInterstitialWithCheck() {
+    PermData* data = permData();
+    bool shown = false;
+    if (data && data->savedLevel >= data->startAdLevel && isInterstitialReady() &&
+        secondsSinceInterstitial() >= data->adFreqInSec) {
+        data->setInterstitialTime();
+        showInterstitial();
+        shown = true;
+    } else {
+        Log::write("**** NOT SHOWN! ");
+    }
+    if (!isInterstitialReady()) LoadInterstitial();
+    return shown;
+}
+
+void AdmostManager::showInterstitialWithCheckWithDelay() {
+    startRoutine(showAfterRealDelay(0.7f));
+}
+
+Routine AdmostManager::showAfterRealDelay(float seconds) {
+    co_await WaitRealtime(seconds);
+    showInterstitialWithCheck();
+}
+
+void AdmostManager::showInterstitial() {
+    if (isInterstitialReady()) network()->showInterstitial(interstitialAdUnitId);
+    if (!isInterstitialReady()) LoadInterstitial();
+}
+
+void AdmostManager::onInterstitialDisplayed() {
+    if (PermData* data = permData()) data->setInterstitialTime();
+    addToCounter(intCompKey);
+    try {
+        GlobalManager* gm = GlobalManager::instance.get();
+        if (gm && gm->eventController) gm->eventController->trackInterstitialCompleted();
+        EventController::logEvent("interstitial_shown");
+    } catch (const std::exception& e) {
+        Log::write(std::string("***Level Log Err:") + e.what());
+    }
+}
+
+void AdmostManager::onInterstitialHidden() {
+    LoadInterstitial();
+}
+
+void AdmostManager::onInterstitialDisplayFailed() {
+    LoadInterstitial();
+}
+
+// ---- rewarded ads ----------------------------------------------------------------------------------------
+
+void AdmostManager::showRewarded(int32_t reward) {
+    currentRequest = reward;
+    if (isRewardedReady()) {
+        try {
+            EventController::logEvent("rewarded_level_" + std::to_string(savedLevel()));
+        } catch (...) {
+            // The report is not worth the ad.
+        }
+        network()->showRewardedAd(adUnitIdRewarded);
+        return;
+    }
+    if (GameButtonManager* b = buttons()) b->showAdsNotReady();
+    // No ad follows, so no close will lift what the asking panel blocked.
+    liftProtectors();
+    LoadRewardedAd();
+}
+
+void AdmostManager::onRewardedReceived() {
+    rewardReceived = true;
+    Log::write("******Rewarded received!");
+    if (PermData* data = permData()) data->setInterstitialTime();
+    try {
+        GlobalManager* gm = GlobalManager::instance.get();
+        if (gm && gm->eventController) gm->eventController->trackRewardedCompleted();
+    } catch (const std::exception& e) {
+        Log::write(std::string("***Level Log Err:") + e.what());
+    }
+    addToCounter(rewardedCompKey);
+    try {
+        EventController::logEvent("rwd_completed");
+        EventController::logEvent("rwd_lvl_completed_" + std::to_string(savedLevel()));
+    } catch (const std::exception& e) {
+        Log::write(std::string("***Level Log Err:") + e.what());
+    }
+    Log::write("***COMPLETED! " + std::to_string(currentRequest));
+    handOutReward();
+}
+
+void AdmostManager::handOutReward() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    GameButtonManager* b = buttons();
+    if (!gm || !b) return;
+    if (currentRequest == REWARD_TYPE_MELEE) {
+        b->meleeAdActionAfterAd();
+    } else if (currentRequest == REWARD_TYPE_FIRE) {
+        b->fireAdActionAfterAd();
+    } else if (currentRequest == REWARD_TYPE_SPINNER_FAIL) {
+        b->failClaimAfterAds();
+    } else if (currentRequest == REWARD_TYPE_SPINNER_VICTORY) {
+        b->victoryClaimAfterAds();
+    } else if (currentRequest == REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS) {
+        if (gm->offlineEarningManager) gm->offlineEarningManager->claimOfflineEarningAfterAd();
+    }
+}
+
+void AdmostManager::onRewardedHidden() {
+    Log::write("******Rewarded Exited! ");
+    try {
+        if (rewardReceived) {
+            Log::write("***Odul alindi ve kapandi");
+        } else {
+            Log::write("***Odul alinmadan kapandi");
+            liftProtectors();
+        }
+    } catch (const std::exception& e) {
+        Log::write(std::string("*** rewarded close: ") + e.what());
+    }
+    LoadRewardedAd();
+}
+
+void AdmostManager::onRewardedDisplayFailed() {
+    Log::write("******Rewarded OnRewardedAdFailedToDisplayEvent!");
+    // As after a close without reward: nothing will pay, so the asking panel is usable again.
+    liftProtectors();
+    LoadRewardedAd();
+}
+
+void AdmostManager::liftProtectors() {
+    GameButtonManager* b = buttons();
+    if (!b) return;
+    if (b->failButtonProtector) b->failButtonProtector->setActive(false);
+    if (b->victoryButtonProtector) b->victoryButtonProtector->setActive(false);
+}
+
+// ---- counters and revenue --------------------------------------------------------------------------------
+
+void AdmostManager::addToCounter(const char* key) {
+    try {
+        PrefStore& store = engine().store();
+        int32_t count = store.getInt(key, 0);
+        store.setInt(key, count < std::numeric_limits<int32_t>::max() ? count + 1 : count);
+    } catch (const std::exception& e) {
+        Log::write(std::string("***Level Log Err:") + e.what());
+    }
+}
+
+int32_t AdmostManager::getIntComp() const {
+    return engine().store().getInt(intCompKey, 0);
+}
+
+int32_t AdmostManager::getRewardedComp() const {
+    return engine().store().getInt(rewardedCompKey, 0);
+}
+
+void AdmostManager::resetPermanent() {
+    engine().store().deleteKey(intCompKey);
+    engine().store().deleteKey(rewardedCompKey);
+}
+
+void AdmostManager::OnAdRevenuePaidEvent(const AdInfo& info) {
+    Log::write("***REVENUE FIRED: " + info.adFormat);
+    try {
+        const DeploymentSettings* settings = engine().services().settings;
+        EventController::logEvent("ad_impression", {{"ad_platform", settings ? settings->adPlatform : ""},
+                                                    {"ad_source", info.networkName},
+                                                    {"ad_unit_name", info.adUnitIdentifier},
+                                                    {"ad_format", info.adFormat},
+                                                    {"value", info.revenue},
+                                                    {"currency", "USD"}});
+    } catch (...) {
+        // Revenue reporting never stops the ad flow.
+    }
+}
