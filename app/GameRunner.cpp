@@ -10,6 +10,7 @@
 #include "app/Display.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -208,4 +209,25 @@ bool GameRunner::setRemote(const std::string& key, const std::string& value, std
 
 PrefStore& GameRunner::store() {
     return session_->store();
+}
+
+void GameRunner::setAdFillRate(double rate) {
+    config_.ads.fillRate = rate;
+    AdSimulation sim = session_->ads().simulation();
+    sim.fillRate = rate;
+    session_->ads().setSimulation(sim);
+}
+
+void GameRunner::setAdLoadLatency(double seconds) {
+    config_.ads.loadLatencySeconds = seconds;
+    AdSimulation sim = session_->ads().simulation();
+    sim.loadLatencySeconds = seconds;
+    session_->ads().setSimulation(sim);
+}
+
+void GameRunner::setAdConsentDialogState(int state) {
+    config_.ads.consentDialogState = state;
+    AdSimulation sim = session_->ads().simulation();
+    sim.consentDialogState = state;
+    session_->ads().setSimulation(sim);
 }

@@ -58,6 +58,11 @@ class GameRunner {
     // remote-server.json, which headless runs fetch from).
     bool setRemote(const std::string& key, const std::string& value, std::string* error);
     PrefStore& store();
+    // The simulated ad network from now on and after restarts: fill rate and load latency from its next
+    // load, the consent-dialog state from its next initialisation.
+    void setAdFillRate(double rate);
+    void setAdLoadLatency(double seconds);
+    void setAdConsentDialogState(int state);
 
     GameSession& session() { return *session_; }
     bool closed() const { return closed_; }

@@ -155,6 +155,36 @@ std::string remoteValue(const ScriptLine& line, ScriptArgs& args) {
     return {};
 }
 
+// ads fill F | ads latency S | ads consent-state N
+std::string adsSetting(const ScriptLine& line, ScriptArgs& args) {
+    if (auto why = wantCount(line, 2); !why.empty()) return why;
+    const std::string& what = line.arg(0);
+    args.words.push_back(what);
+    if (what == "fill") {
+        if (auto why = number(line, 1, args); !why.empty()) return why;
+        return args.numbers[0] < 0 || args.numbers[0] > 1 ? "a fill rate lies in 0..1" : "";
+    }
+    if (what == "latency") {
+        if (auto why = number(line, 1, args); !why.empty()) return why;
+        return args.numbers[0] < 0 || args.numbers[0] > maxWaitSeconds
+                   ? "'" + line.arg(1) + "' is out of range"
+                   : "";
+    }
+    if (what == "consent-state") return wholeNumber(line, 1, 0, 2, args);
+    return "'" + what + "' is not an ad setting (fill, latency or consent-state)";
+}
+
+StepResult adsSettingRun(GameRunner& runner, const ScriptArgs& args) {
+    const std::string& what = args.words[0];
+    if (what == "fill")
+        runner.setAdFillRate(args.numbers[0]);
+    else if (what == "latency")
+        runner.setAdLoadLatency(args.numbers[0]);
+    else
+        runner.setAdConsentDialogState(static_cast<int>(args.numbers[0]));
+    return StepResult::next();
+}
+
 std::string expectation(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantAtLeast(line, 3); !why.empty()) return why;
     if (!StateQuery::isOperator(line.arg(1)))
@@ -258,6 +288,7 @@ const std::vector<ScriptCommand> commands = {
          std::string why;
          return r.setRemote(a.words[0], a.text, &why) ? StepResult::next() : StepResult::error(why);
      }},
+    {"ads", "ads fill F | ads latency S | ads consent-state N", adsSetting, adsSettingRun},
     {"expect", "expect PATH OP VALUE", expectation, expectRun},
     {"quit", "quit", noArgs, [](GameRunner&, const ScriptArgs&) { return StepResult::quit(); }},
 };

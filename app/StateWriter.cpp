@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AdsState.h"
 #include "app/ArmyState.h"
 #include "app/BattleState.h"
 #include "app/GameSession.h"
@@ -51,6 +52,7 @@ StateWriter::Json StateWriter::build(GameSession& session, bool consume) {
     writeUi(state, session);
     writePrefs(state, session);
     writeRemote(state, session);
+    addAdsStateFields(state, session.ads());
     writeSincePrevious(state);
     if (consume) {
         log_.clear();
