@@ -8,6 +8,7 @@
 #include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
+#include "services/DeploymentSettings.h"
 #include "services/RemoteDataManager.h"
 
 GameSession::GameSession(const SessionConfig& config) : config_(config) {}
@@ -30,6 +31,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     remote.now = [clock] { return clock->now(); };
     session->remote_ = std::make_unique<RemoteConfigService>(std::move(remote));
     RemoteDataManager::setService(session->remote_.get());
+    DeploymentSettings::setCurrent(config.settings);
 
     AdSimulation ads = config.settings ? config.settings->adSimulation : AdSimulation{};
     if (config.ads.fillRate) ads.fillRate = *config.ads.fillRate;
@@ -67,6 +69,7 @@ GameSession::~GameSession() {
     // The remote service goes first: live fetches still finishing call back into scene components, which
     // must still be there. Then the engine drops its scene without callbacks, as a killed process would.
     RemoteDataManager::setService(nullptr);
+    if (DeploymentSettings::current() == config_.settings) DeploymentSettings::setCurrent(nullptr);
     remote_.reset();
     // The engine goes before the network its scene's components still hold; no event is delivered in
     // between, since only a frame pumps the network.

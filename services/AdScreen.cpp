@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "platform/ads/AdNetwork.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "services/DeploymentSettings.h"
 
 namespace {
 void show(GameObject* obj, bool visible) {
@@ -80,6 +80,6 @@ void AdScreen::clickBanner() {
 }
 
 void AdScreen::openStorePage() {
-    if (const DeploymentSettings* settings = engine().services().settings)
+    if (const DeploymentSettings* settings = DeploymentSettings::current())
         engine().os().openUrl("market://details?id=" + settings->packageId);
 }

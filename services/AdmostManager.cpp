@@ -8,12 +8,12 @@
 #include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Prefs.h"
 #include "platform/ads/AdNetwork.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
-#include "platform/store/PrefStore.h"
+#include "services/DeploymentSettings.h"
 #include "services/EventController.h"
 #include "ui/GameButtonManager.h"
 
@@ -56,7 +56,7 @@ void AdmostManager::init() {
         Log::write("*** no ad network in this run");
         return;
     }
-    const DeploymentSettings* settings = engine().services().settings;
+    const DeploymentSettings* settings = DeploymentSettings::current();
     if (settings) {
         interstitialAdUnitId = settings->interstitialAdUnitId;
         bannerAdUnitId = settings->bannerAdUnitId;
@@ -299,7 +299,7 @@ void AdmostManager::showInterstitial() {
 
 void AdmostManager::onInterstitialDisplayed() {
     if (PermData* data = permData()) data->setInterstitialTime();
-    addToCounter(intCompKey);
+    addToCounter(PrefKey::intcomp);
     try {
         GlobalManager* gm = GlobalManager::instance.get();
         if (gm && gm->eventController) gm->eventController->trackInterstitialCompleted();
@@ -324,8 +324,9 @@ void AdmostManager::showRewarded(int32_t reward) {
     if (isRewardedReady()) {
         try {
             EventController::logEvent("rewarded_level_" + std::to_string(savedLevel()));
-        } catch (...) {
+        } catch (const std::exception& e) {
             // The report is not worth the ad.
+            Log::write(std::string("*** rewarded_level event not reported: ") + e.what());
         }
         network()->showRewardedAd(adUnitIdRewarded);
         return;
@@ -346,7 +347,7 @@ void AdmostManager::onRewardedReceived() {
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
-    addToCounter(rewardedCompKey);
+    addToCounter(PrefKey::rewardedcomp);
     try {
         EventController::logEvent("rwd_completed");
         EventController::logEvent("rwd_lvl_completed_" + std::to_string(savedLevel()));
@@ -405,40 +406,42 @@ void AdmostManager::liftProtectors() {
 
 // ---- counters and revenue --------------------------------------------------------------------------------
 
-void AdmostManager::addToCounter(const char* key) {
+void AdmostManager::addToCounter(PrefKey key) {
     try {
-        PrefStore& store = engine().store();
-        int32_t count = store.getInt(key, 0);
-        store.setInt(key, count < std::numeric_limits<int32_t>::max() ? count + 1 : count);
+        Prefs prefs = Prefs::of(engine());
+        int32_t count = prefs.getInt(key, 0);
+        prefs.setInt(key, count < std::numeric_limits<int32_t>::max() ? count + 1 : count);
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
 }
 
 int32_t AdmostManager::getIntComp() const {
-    return engine().store().getInt(intCompKey, 0);
+    return Prefs::of(engine()).getInt(PrefKey::intcomp, 0);
 }
 
 int32_t AdmostManager::getRewardedComp() const {
-    return engine().store().getInt(rewardedCompKey, 0);
+    return Prefs::of(engine()).getInt(PrefKey::rewardedcomp, 0);
 }
 
 void AdmostManager::resetPermanent() {
-    engine().store().deleteKey(intCompKey);
-    engine().store().deleteKey(rewardedCompKey);
+    Prefs prefs = Prefs::of(engine());
+    prefs.remove(PrefKey::intcomp);
+    prefs.remove(PrefKey::rewardedcomp);
 }
 
 void AdmostManager::OnAdRevenuePaidEvent(const AdInfo& info) {
     Log::write("***REVENUE FIRED: " + info.adFormat);
     try {
-        const DeploymentSettings* settings = engine().services().settings;
+        const DeploymentSettings* settings = DeploymentSettings::current();
         EventController::logEvent("ad_impression", {{"ad_platform", settings ? settings->adPlatform : ""},
                                                     {"ad_source", info.networkName},
                                                     {"ad_unit_name", info.adUnitIdentifier},
                                                     {"ad_format", info.adFormat},
                                                     {"value", info.revenue},
                                                     {"currency", "USD"}});
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Revenue reporting never stops the ad flow.
+        Log::write(std::string("*** ad_impression event not reported: ") + e.what());
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/PrefKey.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
@@ -24,9 +25,6 @@ class AdmostManager : public Component {
     static constexpr int32_t REWARD_TYPE_SPINNER_FAIL = 3;
     static constexpr int32_t REWARD_TYPE_SPINNER_VICTORY = 4;
     static constexpr int32_t REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS = 5;
-
-    static constexpr const char* intCompKey = "intcomp";
-    static constexpr const char* rewardedCompKey = "rewardedcomp";
 
     std::string interstitialAdUnitId;
     std::string bannerAdUnitId;
@@ -84,7 +82,7 @@ class AdmostManager : public Component {
     void onSdkInitialized(const SdkConfiguration& config);
     void subscribeRevenue();
     double secondsSinceInterstitial() const;
-    void addToCounter(const char* key);
+    void addToCounter(PrefKey key);
     void liftProtectors();
     void handOutReward();
 

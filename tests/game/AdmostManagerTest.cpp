@@ -10,6 +10,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/LocalClock.h"
 #include "services/AdmostManager.h"
+#include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -308,7 +309,7 @@ TEST_F(AdmostManagerTest, KeysAndUnitIdsStayOutOfTheLogAndTheState) {
     ads().showBanner();
     for (const std::string& line : takeLog()) lines.push_back(line);
     std::string dump = state().dump();
-    const DeploymentSettings& settings = engine().settings();
+    const DeploymentSettings& settings = *DeploymentSettings::current();
     for (const std::string& secret : {settings.adSdkKey.reveal(), settings.bannerAdUnitId,
                                       settings.interstitialAdUnitId, settings.rewardedAdUnitId}) {
         for (const std::string& line : lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
