@@ -61,11 +61,11 @@ void AdmostManager::init() {
         interstitialAdUnitId = settings->interstitialAdUnitId;
         bannerAdUnitId = settings->bannerAdUnitId;
         adUnitIdRewarded = settings->rewardedAdUnitId;
-        net->setSdkKey(settings->adSdkKey);
     }
     // Replaced rather than added: a second start after the consent answer must not run the start-up twice.
     net->sdkInitialized.unsubscribe(this);
     net->sdkInitialized.subscribe(this, [this](const SdkConfiguration& config) { onSdkInitialized(config); });
+    if (settings) net->setSdkKey(settings->adSdkKey);
     net->initializeSdk();
 }
 
