@@ -50,7 +50,7 @@ GameRunner::~GameRunner() {
 }
 
 int GameRunner::runScript(const Script& script, std::ostream& err) {
-    scripted_ = true;
+    drivesPointer_ = true;
     for (const ScriptStep& step : script.steps()) {
         StepResult result = step.command->run(*this, step.args);
         if (closed_) return 0;
@@ -91,7 +91,7 @@ void GameRunner::frame() {
     Engine& engine = session_->engine();
     float dt = frameSeconds();  // in a window: waits for the frame's turn first, so input is fresh
     if (display_->windowed() && !display_->pumpEvents(engine)) closed_ = true;
-    if (scripted_) engine.input().setPointer(pointerHeld_, pointer_, engine.screenHeight());
+    if (drivesPointer_) engine.input().setPointer(pointerHeld_, pointer_, engine.screenHeight());
     engine.frame(dt);
     if (!display_->windowed()) clock_->advance(headlessFrameSeconds);
     if (display_->windowed() && engine.scene()) display_->present(*engine.scene());
@@ -114,17 +114,20 @@ void GameRunner::waitSeconds(double seconds) {
 }
 
 void GameRunner::pointerDown(Vec2 pixel) {
+    drivesPointer_ = true;
     pointerHeld_ = true;
     pointer_ = pixel;
     frame();
 }
 
 void GameRunner::pointerMove(Vec2 pixel) {
+    drivesPointer_ = true;
     pointer_ = pixel;
     frame();
 }
 
 void GameRunner::pointerUp() {
+    drivesPointer_ = true;
     pointerHeld_ = false;
     frame();
 }

@@ -42,7 +42,8 @@ class GameRunner {
     // Headless: the frames of that many seconds at 60 a second; in a window: frames until that much real
     // time has passed.
     void waitSeconds(double seconds);
-    // The pointer in screen pixels from the top-left; each simulates one frame.
+    // The pointer in screen pixels from the top-left; each simulates one frame. From the first of these calls
+    // (or the start of a script) the runner's pointer is the engine's, in place of the window's.
     void pointerDown(Vec2 pixel);
     void pointerMove(Vec2 pixel);
     void pointerUp();
@@ -78,7 +79,7 @@ class GameRunner {
     std::ostream& out_;
     StateWriter state_;
     std::unique_ptr<GameSession> session_;
-    bool scripted_ = false;
+    bool drivesPointer_ = false;
     bool pointerHeld_ = false;
     Vec2 pointer_{};
     bool closed_ = false;
