@@ -1,96 +1,62 @@
+// The whole game through the headless runner, as `mergearmy --headless` runs it: every manager, the
+// interface, the physics, no drawing.
+//   BM_HeadlessFrame: a frame of the game scene while the player prepares level 1 (the state most of a run is
+//   in; target: 5,000 frames a second or more).
+//   BM_HeadlessFightFrame: a frame of the level-1 fight, from the press of FIGHT! until a side is wiped out;
+//   each time a fight ends, the game is restarted and the button pressed again, untimed.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <ostream>
-#include <string>
-
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
-#include "content/ContentLibrary.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "BenchGuard.h"
+#include "TestWorld.h"
+#include "army/CharacterManager.h"
+#include "game/GlobalManager.h"
 #include "platform/engine/Scene.h"
-#include "services/DeploymentSettings.h"
 
 namespace {
 
-// A headless run on a fresh data dir, as `mergearmy --headless` makes it.
-class BenchRun {
-  public:
-    BenchRun() {
-        Log::setEcho(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "headlessbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error_ = "no temporary folder";
-            return;
-        }
-        dir_ = pattern;
-        content_ = ContentLibrary::load(ContentLibrary::defaultDir(), &error_);
-        if (!content_) return;
-        SessionConfig config;
-        config.dataDir = dir_;
-        config.settings = &settings_;
-        config.registerScenes = [this](SceneManager& scenes) { content_->registerScenes(scenes); };
-        runner_ = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere_, &error_);
-    }
-    ~BenchRun() {
-        runner_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-        Log::take();
-        Log::setEcho(true);
-    }
-    GameRunner* runner() const { return runner_.get(); }
-    const std::string& error() const { return error_; }
-
-  private:
-    std::string error_;
-    std::filesystem::path dir_;
-    DeploymentSettings settings_ = DeploymentSettings::defaults();
-    std::unique_ptr<ContentLibrary> content_;
-    std::ostream nowhere_{nullptr};
-    std::unique_ptr<GameRunner> runner_;
-};
-
-void report(benchmark::State& state, GameRunner& runner) {
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["scene"] = runner.session().engine().scene()->buildIndex();
+bool preparing(TestWorld& world) {
+    return world.scene().buildIndex() == 1 && !world.gm().fightStarted && !world.army().myArmy.empty();
 }
 
-// Frames of the game scene while the player prepares (the state most of a run is in).
+bool fighting() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    return gm && gm->fightStarted && gm->charManager && !gm->charManager->myArmy.empty() &&
+           !gm->charManager->enemyArmy.empty();
+}
+
 void BM_HeadlessFrame(benchmark::State& state) {
-    BenchRun run;
-    if (!run.runner()) return state.SkipWithError(run.error().c_str());
-    run.runner()->waitSeconds(5);  // past loading, into the game scene
-    for (auto _ : state) run.runner()->runFrames(1);
-    report(state, *run.runner());
+    guarded(state, [&] {
+        TestWorld world;
+        world.reachLevel();
+        if (!preparing(world)) return state.SkipWithError("the game scene is not preparing a level");
+        for (auto _ : state) world.frames(1);
+        if (!preparing(world)) return state.SkipWithError("the preparation ended while measured");
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
 }
 BENCHMARK(BM_HeadlessFrame);
 
-// Frames of the first level's fight and what follows it, started again each 15 s of game time.
 void BM_HeadlessFightFrame(benchmark::State& state) {
-    BenchRun run;
-    if (!run.runner()) return state.SkipWithError(run.error().c_str());
-    GameRunner& runner = *run.runner();
-    int64_t fightFrames = 0;
-    for (auto _ : state) {
-        if (fightFrames == 0) {
-            state.PauseTiming();
-            std::string error;
-            if (!runner.restart(&error)) return state.SkipWithError(error.c_str());
-            runner.waitSeconds(5);
-            auto button = runner.visibleControlCentre("startFightButton");
-            if (!button) return state.SkipWithError("no startFightButton");
-            runner.pointerDown(*button);
-            runner.pointerUp();
-            state.ResumeTiming();
+    guarded(state, [&] {
+        TestWorld world;
+        int64_t fights = 0;
+        for (auto _ : state) {
+            if (!fighting()) {
+                state.PauseTiming();
+                if (fights > 0) world.restart();
+                world.reachLevel();
+                world.press("startFightButton");
+                state.ResumeTiming();
+                if (!fighting()) return state.SkipWithError("the press of FIGHT! started no fight");
+                ++fights;
+            }
+            world.frames(1);
         }
-        runner.runFrames(1);
-        fightFrames = (fightFrames + 1) % (15 * 60);
-    }
-    report(state, runner);
+        state.counters["fights"] = static_cast<double>(fights);
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
 }
 BENCHMARK(BM_HeadlessFightFrame);
 

@@ -1,18 +1,19 @@
 // Strength estimate and candidate choice of the automatic formations.
-//   getProperLevel: a ladder of 20 candidates at H = 30 (target: well under 1 ms per level).
-//   Estimate/Counting vs Estimate/List: the same hopeless enemy <H, H> against a player unit at H + 1, which
-//   runs every step up to the limit; the list version's work doubles with each H.
+//   getProperLevel: a ladder of 20 candidates at H = 30 (target: well under 1 ms per level), with no
+//   candidate passing (every estimate runs) and with one of the last candidates passing. Estimate/Counting vs
+//   Estimate/List: the same hopeless enemy <H, H> against a player unit at H + 1, which runs every step up to
+//   the limit; the list version's work doubles with each H.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "FormationFakeHost.h"
+#include "ListEstimate.h"
 #include "levels/AutoInputs.h"
 #include "levels/LadderPattern.h"
 #include "levels/LevelBalance.h"
 #include "levels/NotationReader.h"
 #include "levels/StrengthEstimate.h"
-#include "tests/game/FormationFakeHost.h"
-#include "tests/reference/ListEstimate.h"
 
 namespace {
 
@@ -38,23 +39,31 @@ void getProperLevelNonePasses(benchmark::State& state) {
     host.player = {31, 30, 30, 29, 28, 28, 27, 26, 25, 20, 15, 10, 5, 1, 0};
     const std::vector<SmartLevel> ladder = ladderOfTwenty(host);
     LevelBalance balance(host);
-    for (auto _ : state) benchmark::DoNotOptimize(balance.getProperLevel(ladder, best));
+    const SmartLevel* chosen = nullptr;
+    for (auto _ : state) benchmark::DoNotOptimize(chosen = balance.getProperLevel(ladder, best));
+    if (chosen) state.SkipWithError("a candidate passed");
 }
 BENCHMARK(getProperLevelNonePasses)->Unit(benchmark::kMicrosecond);
 
-// A strong player army that the last few candidates beat.
+// Three fighters at the best position: only the last few candidates beat them (the 18th of 20).
 void getProperLevelLatePass(benchmark::State& state) {
     FormationFakeHost host = hostAtBest();
-    host.player = {30, 30, 30, 29, 29, 29, 28, 28, 27, 27, 26, 26, 25, 24, 23};
+    host.player = {30, 30, 30};
     const std::vector<SmartLevel> ladder = ladderOfTwenty(host);
     LevelBalance balance(host);
-    for (auto _ : state) benchmark::DoNotOptimize(balance.getProperLevel(ladder, best));
+    const SmartLevel* chosen = nullptr;
+    for (auto _ : state) benchmark::DoNotOptimize(chosen = balance.getProperLevel(ladder, best));
+    if (!chosen || chosen - ladder.data() < static_cast<std::ptrdiff_t>(ladder.size() * 3 / 4))
+        return state.SkipWithError("the candidate chosen is not one of the ladder's last few");
+    state.counters["chosen"] = static_cast<double>(chosen - ladder.data());
 }
 BENCHMARK(getProperLevelLatePass)->Unit(benchmark::kMicrosecond);
 
 void estimateCounting(benchmark::State& state) {
     const int h = static_cast<int>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(StrengthEstimate::enemyWins({h, h}, {h + 1}, 1, h));
+    bool wins = true;
+    for (auto _ : state) benchmark::DoNotOptimize(wins = StrengthEstimate::enemyWins({h, h}, {h + 1}, 1, h));
+    if (wins) state.SkipWithError("the hopeless enemy was estimated to win");
 }
 BENCHMARK(estimateCounting)
     ->Arg(16)
@@ -68,7 +77,9 @@ BENCHMARK(estimateCounting)
 
 void estimateList(benchmark::State& state) {
     const int h = static_cast<int>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(ListEstimate::canEnemyWins({h, h}, {h + 1}, 1, h));
+    bool wins = true;
+    for (auto _ : state) benchmark::DoNotOptimize(wins = ListEstimate::canEnemyWins({h, h}, {h + 1}, 1, h));
+    if (wins) state.SkipWithError("the hopeless enemy was estimated to win");
 }
 // H = 25 is the largest at which the list version still finishes within a second.
 BENCHMARK(estimateList)->Arg(16)->Arg(20)->Arg(24)->Arg(25)->Arg(26)->Unit(benchmark::kMillisecond);

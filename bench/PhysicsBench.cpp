@@ -64,6 +64,13 @@ class Flyer : public Component {
     }
 };
 
+// Counts the projectiles that fly into its object.
+class Target : public Component {
+  public:
+    int hits = 0;
+    void onTriggerEnter(Collider2D&) override { ++hits; }
+};
+
 // 30 fighters (dynamic, still) and 300 projectiles (kinematic trigger circles at 8 units per second).
 void buildVolley(Scene& scene) {
     Random random(7);
@@ -73,6 +80,7 @@ void buildVolley(Scene& scene) {
             {random.range(-halfWidth, halfWidth), random.range(-halfHeight, halfHeight), 0});
         o->addComponent<Rigidbody2D>();
         o->addComponent<CircleCollider2D>()->radius = 0.4f;
+        o->addComponent<Target>();
     }
     for (int i = 0; i < 300; ++i) {
         GameObject* o = scene.createObject("shot" + std::to_string(i));
@@ -96,8 +104,12 @@ void runFrames(benchmark::State& state, float frameDt) {
         return n;
     };
     for (int i = 0; i < 60; ++i) engine.frame(frameDt);  // settle: starts run, contacts begin
+    if (contacts() == 0) return state.SkipWithError("the walkers never touched");
     int before = contacts();
     for (auto _ : state) engine.frame(frameDt);
+    // A second of frames or more always holds contacts; a trial run of one frame may hold no step at all.
+    if (state.iterations() >= 60 && contacts() == before)
+        return state.SkipWithError("the walkers never touched while measured");
     state.counters["enters/frame"] =
         benchmark::Counter(contacts() - before, benchmark::Counter::kAvgIterations);
 }
@@ -116,7 +128,18 @@ void BM_ProjectileFrame(benchmark::State& state) {
     engine.scenes().registerScene(0, buildVolley);
     engine.scenes().loadNow(0);
     for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
+    auto hits = [&] {
+        int n = 0;
+        for (auto& o : engine.scene()->objects())
+            if (auto* t = o->getComponent<Target>()) n += t->hits;
+        return n;
+    };
+    if (hits() == 0) return state.SkipWithError("no projectile flew into a fighter");
+    int before = hits();
     for (auto _ : state) engine.frame(1.0f / 60);
+    if (state.iterations() >= 60 && hits() == before)
+        return state.SkipWithError("no projectile flew into a fighter while measured");
+    state.counters["hits/frame"] = benchmark::Counter(hits() - before, benchmark::Counter::kAvgIterations);
 }
 }  // namespace
 

@@ -1,80 +1,84 @@
+// The preference store: committed sets (WAL) and reads on a store the size of a played game's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchGuard.h"
+#include "TempDir.h"
+#include "army/DataModel.h"
+#include "army/JsonHelper.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
-// A fresh store in its own temporary folder, removed when the benchmark ends.
+// A fresh store in its own temporary folder, removed when the benchmark ends, holding a few dozen keys as a
+// played game's does.
 class ScratchStore {
   public:
     ScratchStore() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "storebench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-        store_ = PrefStore::open(dir_ / "prefs.db", nullptr);
+        if (!store_) throw std::runtime_error("cannot open the store");
+        for (int i = 0; i < 40; ++i) store_->setInt("counter" + std::to_string(i), i);
     }
-    ~ScratchStore() {
-        store_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-    }
-    PrefStore* get() { return store_.get(); }
+    PrefStore& get() { return *store_; }
 
   private:
-    std::filesystem::path dir_;
-    std::unique_ptr<PrefStore> store_;
+    TempDir dir_{"storebench"};
+    std::unique_ptr<PrefStore> store_ = PrefStore::open(dir_ / "prefs.db", nullptr);
 };
 
-// A store the size of a played game's: a few dozen keys.
-void fillLikeAGame(PrefStore& store) {
-    for (int i = 0; i < 40; ++i) store.setInt("counter" + std::to_string(i), i);
+// The saved army of a full grid, as the army manager writes it.
+std::string fullGridArmy() {
+    std::vector<DataModel> army;
+    for (int i = 0; i < 15; ++i)
+        army.push_back({1003, std::to_string(i / 5) + std::to_string(i % 5), false, 0});
+    return JsonHelper::ToJson(army);
 }
 }  // namespace
 
 // One committed set of an integer, as the gold account does at every change. Besides the mean, reports the
 // median and the 99th percentile of single sets, in microseconds.
 static void BM_StoreSetInt(benchmark::State& state) {
-    ScratchStore scratch;
-    if (!scratch.get()) return state.SkipWithError("cannot open the store");
-    fillLikeAGame(*scratch.get());
-    std::vector<double> micros;
-    int32_t gold = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!scratch.get()->setInt("gold", ++gold)) state.SkipWithError("set failed");
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    guarded(state, [&] {
+        ScratchStore scratch;
+        std::vector<double> micros;
+        int32_t gold = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!scratch.get().setInt("gold", ++gold)) return state.SkipWithError("set failed");
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (scratch.get().getInt("gold") != gold) return state.SkipWithError("the last set was not kept");
+        std::sort(micros.begin(), micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    });
 }
 BENCHMARK(BM_StoreSetInt);
 
-// One committed set of the saved army, a JSON text of a full grid.
+// One committed set of the saved army of a full grid.
 static void BM_StoreSetArmyString(benchmark::State& state) {
-    ScratchStore scratch;
-    if (!scratch.get()) return state.SkipWithError("cannot open the store");
-    fillLikeAGame(*scratch.get());
-    std::string army = R"({"list":[)";
-    for (int i = 0; i < 15; ++i) army += R"({"id":1003,"cell":)" + std::to_string(i) + "},";
-    army += "{}]}";
-    for (auto _ : state) {
-        if (!scratch.get()->setString("myarmy", army)) state.SkipWithError("set failed");
-    }
+    guarded(state, [&] {
+        ScratchStore scratch;
+        const std::string army = fullGridArmy();
+        for (auto _ : state)
+            if (!scratch.get().setString("myarmy", army)) return state.SkipWithError("set failed");
+        if (scratch.get().getString("myarmy") != army) return state.SkipWithError("the set was not kept");
+    });
 }
 BENCHMARK(BM_StoreSetArmyString);
 
+// One read of an integer.
 static void BM_StoreGetInt(benchmark::State& state) {
-    ScratchStore scratch;
-    if (!scratch.get()) return state.SkipWithError("cannot open the store");
-    fillLikeAGame(*scratch.get());
-    for (auto _ : state) benchmark::DoNotOptimize(scratch.get()->getInt("counter7"));
+    guarded(state, [&] {
+        ScratchStore scratch;
+        int32_t read = 0;
+        for (auto _ : state) benchmark::DoNotOptimize(read = scratch.get().getInt("counter7"));
+        if (read != 7) state.SkipWithError("the read gave another value than the one stored");
+    });
 }
 BENCHMARK(BM_StoreGetInt);

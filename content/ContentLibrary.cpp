@@ -17,7 +17,8 @@ const std::vector<std::string>& ContentLibrary::sortingLayers() {
     return layers;
 }
 
-std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path& dir, std::string* error) {
+std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path& dir, std::string* error,
+                                                     CatalogueSize size) {
     auto library = std::make_unique<ContentLibrary>();
     try {
         library->arena_ = ContentLoader::readArena(dir);
@@ -28,6 +29,9 @@ std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path
         *error = e.what();
         return nullptr;
     }
+    // The rocket counts as a last level of any length, so a shorter catalogue stays a valid one.
+    if (size.melee > 0 && size.melee < library->units_.melee.size()) library->units_.melee.resize(size.melee);
+    if (size.fire > 0 && size.fire < library->units_.fire.size()) library->units_.fire.resize(size.fire);
     library->templates_ = std::make_unique<TemplateLibrary>(library->units_, library->arena_);
     SortingLayers::define(sortingLayers());
     return library;

@@ -9,6 +9,12 @@
 
 class SceneManager;
 
+// How many levels of each kind the catalogue keeps, from the first; 0 keeps them all. Tests and benchmarks
+// play on a small catalogue where the shipped one's length would hide a catalogue's ends.
+struct CatalogueSize {
+    size_t melee = 0, fire = 0;
+};
+
 // The game's content: the data files, validated when loaded, the object templates made from them, and the
 // builders of the scenes by build number (0: the start scene, 1: the game scene). Loaded once per process;
 // scenes of every run read it, so it must outlive them.
@@ -21,7 +27,8 @@ class ContentLibrary {
     static std::filesystem::path defaultDir();
     // Reads every data file of dir. On a missing or malformed file returns nullptr and sets *error to one
     // line naming the file and the field. Also defines the drawing layers.
-    static std::unique_ptr<ContentLibrary> load(const std::filesystem::path& dir, std::string* error);
+    static std::unique_ptr<ContentLibrary> load(const std::filesystem::path& dir, std::string* error,
+                                                CatalogueSize size = {});
 
     // Registers the builders of every scene.
     void registerScenes(SceneManager& scenes) const;

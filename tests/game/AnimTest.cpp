@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Battlefield.h"
 #include "battle/AnimationManager.h"
+#include "battle/CharAnim.h"
 #include "battle/OpenAnim.h"
-#include "tests/game/BattleTestWorld.h"
-
-using battletest::World;
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ float wrapped(float degrees) {
     return r < 0 ? r + 360 : r;
 }
 
-GameObject* idleFighter(World& w, int idleKind, float triggFreq) {
-    battletest::FighterLook look;
+GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
+    FighterLook look;
     look.triggFreq = triggFreq;
     GameObject* f = w.spawn(w.ranged(0, 100, 0, 1, look), false, {0, 0});
     f->getComponent<CharAnim>()->idleAnim = idleKind;
@@ -27,14 +29,14 @@ GameObject* idleFighter(World& w, int idleKind, float triggFreq) {
 }  // namespace
 
 TEST(CharAnimCycle, ANewFighterAnimatesOnlyAfterOneFullWaitThenEveryCycle) {
-    World w;
+    Battlefield w;
     GameObject* f = idleFighter(w, 4, 1.0f);
     GameObject* weapon = f->getComponent<CharAnim>()->charParts[1];
     int firstChange = -1, secondChange = -1;
     Vec3 rest = weapon->transform().localScale();
     bool pulsing = false;
     for (int frame = 1; frame <= 130; ++frame) {
-        w.step();
+        w.frames(1);
         bool now = weapon->transform().localScale() != rest;
         if (now && !pulsing) (firstChange < 0 ? firstChange : secondChange) = frame;
         pulsing = now;
@@ -49,16 +51,16 @@ TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
         bool moves;
     };
     for (Case c : {Case{2, true}, Case{3, true}, Case{4, true}, Case{0, false}, Case{6, false}}) {
-        World w;
+        Battlefield w;
         GameObject* f = idleFighter(w, 0, 10);
         CharAnim* anim = f->getComponent<CharAnim>();
         GameObject* weapon = anim->charParts[1];
-        w.step();
+        w.frames(1);
         Vec3 rest = weapon->transform().localScale();
         anim->startAnim(c.kind);
         w.frames(7);
         EXPECT_EQ(weapon->transform().localScale() != rest, c.moves) << "kind " << c.kind;
-        w.seconds(0.7);
+        w.wait(0.7);
         Vec3 after = weapon->transform().localScale();
         EXPECT_NEAR(after.x, rest.x, 1e-4) << "kind " << c.kind;
         EXPECT_NEAR(after.y, rest.y, 1e-4) << "kind " << c.kind;
@@ -66,41 +68,41 @@ TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
 }
 
 TEST(CharAnimKinds, TheSwingGoesOutBothWaysAndBackToTheFightersOwnAngle) {
-    World w;
+    Battlefield w;
     GameObject* f = idleFighter(w, 0, 10);
     CharAnim* anim = f->getComponent<CharAnim>();
-    w.step();
+    w.frames(1);
     EXPECT_EQ(anim->startRotation, 90);
     GameObject* body = anim->charParts[0];
     anim->lefToRightAnim();
-    w.seconds(0.2);
+    w.wait(0.2);
     EXPECT_NEAR(wrapped(body->transform().rotation()), 60, 0.5);
-    w.seconds(0.2);
+    w.wait(0.2);
     EXPECT_NEAR(wrapped(body->transform().rotation()), 120, 0.5);
-    w.seconds(0.25);
+    w.wait(0.25);
     EXPECT_NEAR(wrapped(body->transform().rotation()), 90, 0.5);
 }
 
 TEST(CharAnimKinds, AnEnemysOwnAngleIsTakenInto0To360) {
-    World w;
+    Battlefield w;
     GameObject* e = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
-    w.step();
+    w.frames(1);
     EXPECT_EQ(e->getComponent<CharAnim>()->startRotation, 270);
 }
 
 TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
-    World w;
+    Battlefield w;
     GameObject* button = w.scene().createObject("rocketButton");
     AnimationManager::appearFromZero(*button, 1, 1, 1, 0.3f, 1);
     EXPECT_EQ(button->transform().localScale(), Vec3{});
-    w.seconds(0.95);
+    w.wait(0.95);
     EXPECT_EQ(button->transform().localScale(), Vec3{}) << "held at zero for 1 s";
-    w.seconds(0.4);
+    w.wait(0.4);
     EXPECT_EQ(button->transform().localScale(), Vec3::one());
 
     GameObject* cam = w.scene().createObject("thing");
     AnimationManager::goForward(*cam, 1.0f, 1.5f);
-    w.seconds(1.05);
+    w.wait(1.05);
     EXPECT_NEAR(cam->transform().position().y, 1.5f, 1e-4);
 
     GameObject* panel = w.scene().createObject("panel");
@@ -109,22 +111,22 @@ TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
     open->scalex = open->scaley = open->scalez = 2;
     panel->setActive(true);
     EXPECT_EQ(panel->transform().localScale(), Vec3{});
-    w.seconds(0.3);
+    w.wait(0.3);
     EXPECT_NEAR(panel->transform().localScale().x, 2.1f, 0.02f);
-    w.seconds(0.35);
+    w.wait(0.35);
     EXPECT_EQ(panel->transform().localScale(), (Vec3{2, 2, 2}));
 }
 
 TEST(Effects, AnEffectPlaysThenRemovesItself) {
-    World w;
-    GameObject* fx = w.scene().instantiate(w.hitTemplate, {1, 1, 0}, 0);
+    Battlefield w;
+    GameObject* fx = w.scene().instantiate(w.hitEffect(), {1, 1, 0}, 0);
     Ref<GameObject> ref(fx);
-    SpriteRenderer* sprite = fx->getComponent<SpriteRenderer>();
-    w.step();
+    SpriteRenderer* sprite = fx->child(0)->getComponent<SpriteRenderer>();
+    w.frames(1);
     float early = fx->transform().localScale().x;
-    w.seconds(0.2);
+    w.wait(0.2);
     EXPECT_GT(fx->transform().localScale().x, early) << "grows";
     EXPECT_LT(sprite->color.a, 1) << "fades";
-    w.seconds(0.25);
+    w.wait(0.25);
     EXPECT_FALSE(ref);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "TempDir.h"
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "app/Script.h"
@@ -26,11 +27,8 @@ class AppPointerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
-        std::string pattern = (fs::temp_directory_path() / "mergearmy-pointer-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dataDir_ = pattern;
         SessionConfig config;
-        config.dataDir = dataDir_;
+        config.dataDir = dataDir_.path();
         config.settings = &settings_;
         config.registerScenes = [this](SceneManager& scenes) {
             scenes.registerScene(0, [this](Scene& s) { build(s); });
@@ -42,7 +40,6 @@ class AppPointerTest : public ::testing::Test {
     void TearDown() override {
         runner_.reset();
         Log::setEcho(true);
-        fs::remove_all(dataDir_);
     }
 
     Button* button(Scene& scene, GameObject* canvas, const std::string& name, Vec2 anchor, Vec2 offset,
@@ -92,7 +89,7 @@ class AppPointerTest : public ::testing::Test {
     }
 
     DeploymentSettings settings_ = DeploymentSettings::defaults();
-    fs::path dataDir_;
+    TempDir dataDir_{"mergearmy-pointer"};
     std::ostringstream out_, err_;
     std::unique_ptr<GameRunner> runner_;
     std::vector<std::string> clicks_;
@@ -105,6 +102,13 @@ TEST_F(AppPointerTest, TapCountsPixelsFromTheTopLeft) {
 
 TEST_F(AppPointerTest, DownMoveUpClicksOnlyWhenReleasedOnTheButton) {
     EXPECT_EQ(run("down 150 100\nmove 160 110\nup\ndown 150 100\nmove 900 1800\nup\n"), 0) << err_.str();
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"okButton"}));
+}
+
+// A caller of the runner (a benchmark, a test) presses without a script: the finger still reaches the game.
+TEST_F(AppPointerTest, PointerCallsWithoutAScriptReachTheGame) {
+    runner_->pointerDown({150, 100});
+    runner_->pointerUp();
     EXPECT_EQ(clicks_, (std::vector<std::string>{"okButton"}));
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "TempDir.h"
 #include "app/App.h"
 #include "platform/engine/Log.h"
 
@@ -30,16 +31,8 @@ struct RunResult {
 // Each test runs on folders of its own; console echo is off so the test output stays readable.
 class AppRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        std::string pattern = (fs::temp_directory_path() / "mergearmy-app-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        root_ = pattern;
-    }
-    void TearDown() override {
-        Log::setEcho(true);
-        fs::remove_all(root_);
-    }
+    void SetUp() override { Log::setEcho(false); }
+    void TearDown() override { Log::setEcho(true); }
 
     fs::path path(const std::string& name) const { return root_ / name; }
 
@@ -76,7 +69,8 @@ class AppRunTest : public ::testing::Test {
         return files;
     }
 
-    fs::path root_;
+    TempDir temp_{"mergearmy-app"};
+    const fs::path root_ = temp_.path();
 };
 
 // A first level played through: loading, a fight with its shots and hits, the result, a restart.

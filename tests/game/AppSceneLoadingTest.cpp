@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TempDir.h"
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
@@ -24,20 +25,15 @@ class AppSceneLoadingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
-        std::string pattern = (fs::temp_directory_path() / "mergearmy-scenes-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        root_ = pattern;
         std::string error;
         content_ = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
         ASSERT_TRUE(content_) << error;
         Log::take();
     }
-    void TearDown() override {
-        Log::setEcho(true);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { Log::setEcho(true); }
 
-    fs::path root_;
+    TempDir temp_{"mergearmy-scenes"};
+    const fs::path root_ = temp_.path();
     std::unique_ptr<ContentLibrary> content_;
     Engine engine_{1, 1080, 1920, true};
 };
@@ -118,9 +114,8 @@ struct BadContent {
 class AppContentRefusesTest : public ::testing::TestWithParam<BadContent> {};
 
 TEST_P(AppContentRefusesTest, NamingFileAndField) {
-    std::string pattern = (fs::temp_directory_path() / "mergearmy-content-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    fs::path dir = pattern;
+    TempDir temp("mergearmy-content");
+    const fs::path dir = temp.path() / "data";
     fs::copy(ContentLibrary::defaultDir(), dir,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::remove(dir / GetParam().file);
@@ -129,7 +124,6 @@ TEST_P(AppContentRefusesTest, NamingFileAndField) {
     EXPECT_FALSE(ContentLibrary::load(dir, &error));
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "FormationFakeHost.h"
 #include "levels/LevelBalance.h"
-#include "tests/game/FormationFakeHost.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FormationFakeHost.h"
 #include "levels/Auto1.h"
 #include "levels/Auto2.h"
 #include "levels/Auto3.h"
@@ -11,7 +12,6 @@
 #include "levels/LadderPattern.h"
 #include "levels/NotationReader.h"
 #include "platform/engine/Log.h"
-#include "tests/game/FormationFakeHost.h"
 
 namespace {
 

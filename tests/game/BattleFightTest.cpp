@@ -2,15 +2,17 @@
 
 #include <sstream>
 
-#include "tests/game/BattleTestWorld.h"
-
-using battletest::World;
+#include "Battlefield.h"
+#include "army/CharStatus.h"
+#include "army/CharacterManager.h"
+#include "battle/CharAI.h"
+#include "platform/engine/Ref.h"
 
 namespace {
 
 // Three against three of mixed kinds, fought to the end; returns a trace of every fighter each 10 frames.
 std::string fight(uint64_t seed, int* frames = nullptr) {
-    World w(seed);
+    Battlefield w({.seed = seed});
     Character& sword = w.melee(6, 30, 0.8f);
     Character& gun = w.ranged(8, 20, 2, 0.7f);
     w.spawn(sword, false, {-1, -3});
@@ -19,25 +21,25 @@ std::string fight(uint64_t seed, int* frames = nullptr) {
     w.spawn(sword, true, {1, 3});
     w.spawn(gun, true, {-1, 4});
     w.spawn(gun, true, {0, 4.5f});
-    w.seconds(0.5);
+    w.wait(0.5);
     w.startFight();
     std::ostringstream trace;
     int f = 0;
-    for (; f < 60 * 60 && !(w.cm->myArmy.empty() || w.cm->enemyArmy.empty()); ++f) {
-        w.step();
+    for (; f < 60 * 60 && !(w.army().myArmy.empty() || w.army().enemyArmy.empty()); ++f) {
+        w.frames(1);
         if (f % 10) continue;
-        for (auto* list : {&w.cm->myArmy, &w.cm->enemyArmy})
+        for (auto* list : {&w.army().myArmy, &w.army().enemyArmy})
             for (const Ref<GameObject>& r : *list) {
-                CharAI& ai = World::ai(r.get());
+                CharAI& ai = Battlefield::ai(r.get());
                 Vec3 p = r->transform().position();
                 trace << ai.name << ' ' << ai.currentLife << ' ' << ai.status << ' ' << p.x << ' ' << p.y
                       << ';';
             }
         trace << '\n';
     }
-    w.seconds(0.2);
-    for (auto* list : {&w.cm->myArmy, &w.cm->enemyArmy})
-        for (const Ref<GameObject>& r : *list) trace << "end " << World::ai(r.get()).status << ';';
+    w.wait(0.2);
+    for (auto* list : {&w.army().myArmy, &w.army().enemyArmy})
+        for (const Ref<GameObject>& r : *list) trace << "end " << Battlefield::ai(r.get()).status << ';';
     if (frames) *frames = f;
     return trace.str();
 }
@@ -52,7 +54,7 @@ TEST(BattleFight, AFightIsTheSameForTheSameSeed) {
 }
 
 TEST(BattleFight, MeleeWalksUpRangedFiresTheLosersDieAndTheWinnersCelebrate) {
-    World w;
+    Battlefield w;
     Character& sword = w.melee(10, 40, 0.8f);
     Character& gun = w.ranged(4, 10, 1, 0.5f);
     GameObject* knight = w.spawn(sword, false, {0, -3});
@@ -63,17 +65,17 @@ TEST(BattleFight, MeleeWalksUpRangedFiresTheLosersDieAndTheWinnersCelebrate) {
     float y0 = knight->transform().position().y;
     bool sawProjectile = false;
     for (int f = 0; f < 60 * 15 && (a || b); ++f) {
-        w.step();
+        w.frames(1);
         sawProjectile = sawProjectile || w.projectiles() > 0;
     }
     EXPECT_TRUE(sawProjectile);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
     EXPECT_GT(knight->transform().position().y, y0 + 4) << "walked up to the archers";
-    EXPECT_LT(World::ai(knight).currentLife, 40) << "took projectiles on the way";
-    EXPECT_EQ(w.count("WIN!"), 1);
-    w.step();
-    EXPECT_EQ(World::ai(knight).status, CharStatus::VICTORY);
-    w.seconds(2);
-    EXPECT_EQ(World::ai(knight).status, CharStatus::VICTORY) << "for good";
+    EXPECT_LT(Battlefield::ai(knight).currentLife, 40) << "took projectiles on the way";
+    EXPECT_EQ(w.logCount("WIN!"), 1);
+    w.frames(1);
+    EXPECT_EQ(Battlefield::ai(knight).status, CharStatus::VICTORY);
+    w.wait(2);
+    EXPECT_EQ(Battlefield::ai(knight).status, CharStatus::VICTORY) << "for good";
 }

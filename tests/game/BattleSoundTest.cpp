@@ -2,16 +2,21 @@
 
 #include <functional>
 
+#include "Battlefield.h"
+#include "battle/CharAI.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "tests/game/BattleTestWorld.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/os/Os.h"
+#include "ui/SoundManager.h"
 #include "ui/Vibrate.h"
-
-using battletest::World;
 
 namespace {
 
-std::vector<std::string> sounds(World& w) {
-    return w.audio->takeSounds();
+std::vector<std::string> sounds(Battlefield& w) {
+    return w.audio().takeSounds();
 }
 
 }  // namespace
@@ -28,56 +33,56 @@ TEST(SoundManagerLimits, FightSoundsStartAtMostOncePerTenthOfASecond) {
     for (const Case& c :
          {Case{fire, fire, 3, {"fire"}}, Case{fire, fire, 9, {"fire", "fire"}}, Case{hit, rocket, 3, {"hit"}},
           Case{hit, rocket, 9, {"hit", "rocket"}}, Case{fire, hit, 3, {"fire", "hit"}}}) {
-        World w;
-        w.seconds(0.5);
+        Battlefield w;
+        w.wait(0.5);
         sounds(w);
-        c.first(*w.sound);
+        c.first(*w.gm().soundManager);
         w.frames(c.framesBetween);
-        c.second(*w.sound);
+        c.second(*w.gm().soundManager);
         EXPECT_EQ(sounds(w), c.expected) << c.framesBetween << " frames apart";
     }
 }
 
 TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
-    World w;
-    w.seconds(0.5);
+    Battlefield w;
+    w.wait(0.5);
     sounds(w);
-    w.perm->sound = 0;
-    w.sound->playFire();
-    w.sound->playAppear();
-    w.sound->playVictory();
+    w.gm().permData->sound = 0;
+    w.gm().soundManager->playFire();
+    w.gm().soundManager->playAppear();
+    w.gm().soundManager->playVictory();
     EXPECT_TRUE(sounds(w).empty());
-    w.perm->sound = 1;
+    w.gm().permData->sound = 1;
     w.frames(3);
-    w.sound->playFire();
+    w.gm().soundManager->playFire();
     EXPECT_TRUE(sounds(w).empty()) << "the muted request moved the timestamp";
 
     // A loop already running is not cut by muting; only stopWheel ends it.
-    w.sound->playWheel();
-    w.perm->sound = 0;
-    w.sound->playVictory();
-    w.seconds(1);
-    EXPECT_TRUE(w.sound->wheelPlayer->isPlaying());
-    w.sound->stopWheel();
-    EXPECT_FALSE(w.sound->wheelPlayer->isPlaying());
+    w.gm().soundManager->playWheel();
+    w.gm().permData->sound = 0;
+    w.gm().soundManager->playVictory();
+    w.wait(1);
+    EXPECT_TRUE(w.gm().soundManager->wheelPlayer->isPlaying());
+    w.gm().soundManager->stopWheel();
+    EXPECT_FALSE(w.gm().soundManager->wheelPlayer->isPlaying());
 }
 
 TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
     for (int setting : {1, 0}) {
-        World w;
+        Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
-        w.perm->vibration = setting;
+        w.gm().permData->vibration = setting;
         Character hitter;
         hitter.attack = 1;
-        World::ai(victim).getHit(hitter);
+        Battlefield::ai(victim).getHit(hitter);
         Vibrate::vibrate(5000);
-        EXPECT_EQ(w.os.takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
+        EXPECT_EQ(w.os().takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
     }
 }
 
 TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {
-    World w;
-    w.seconds(0.5);
+    Battlefield w;
+    w.wait(0.5);
     struct Case {
         std::function<void(SoundManager&)> play;
         AudioSource* SoundManager::*source;
@@ -93,27 +98,27 @@ TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {
                           Case{&SoundManager::playNewMerge, &SoundManager::musicPlayer, "newMerge", 0.61f},
                           Case{&SoundManager::playWheel, &SoundManager::wheelPlayer, "wheel", 0.15f}}) {
         sounds(w);
-        c.play(*w.sound);
-        AudioSource* source = w.sound->*c.source;
+        c.play(*w.gm().soundManager);
+        AudioSource* source = w.gm().soundManager->*c.source;
         EXPECT_EQ(sounds(w), std::vector<std::string>{c.clip});
         EXPECT_FLOAT_EQ(source->volume, c.volume) << c.clip;
         EXPECT_TRUE(source->isPlaying()) << c.clip;
         w.frames(10);
     }
-    w.sound->stopWheel();
-    EXPECT_FALSE(w.sound->wheelPlayer->isPlaying());
+    w.gm().soundManager->stopWheel();
+    EXPECT_FALSE(w.gm().soundManager->wheelPlayer->isPlaying());
 }
 
 TEST(SoundManagerSources, ANewJingleCutsThePreviousOne) {
-    World w;
-    w.sound->playVictory();
+    Battlefield w;
+    w.gm().soundManager->playVictory();
     w.frames(2);
-    ASSERT_TRUE(w.sound->musicPlayer->isPlaying());
-    w.sound->playFail();
+    ASSERT_TRUE(w.gm().soundManager->musicPlayer->isPlaying());
+    w.gm().soundManager->playFail();
     w.frames(2);
     EXPECT_EQ(sounds(w), (std::vector<std::string>{"victory", "fail"}));
     // The source plays one sound: the fail jingle's length from now on, not the victory's.
-    double failLength = w.audio->clip("fail")->length();
-    w.seconds(failLength + 0.1);
-    EXPECT_FALSE(w.sound->musicPlayer->isPlaying());
+    double failLength = w.audio().clip("fail")->length();
+    w.wait(failLength + 0.1);
+    EXPECT_FALSE(w.gm().soundManager->musicPlayer->isPlaying());
 }

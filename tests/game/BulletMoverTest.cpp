@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "tests/game/BattleTestWorld.h"
-
-using battletest::World;
+#include "Battlefield.h"
+#include "army/CharacterManager.h"
+#include "battle/BulletMover.h"
+#include "battle/CharAI.h"
+#include "levels/LevelGenerator.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
-GameObject* launch(World& w, Vec3 at, Vec3 direction, float speed, bool enemySide) {
-    GameObject* b = w.scene().instantiate(w.bulletTemplate, at, 0);
+GameObject* launch(Battlefield& w, Vec3 at, Vec3 direction, float speed, bool enemySide) {
+    GameObject* b = w.scene().instantiate(w.bulletTemplate(), at, 0);
     BulletMover* m = b->getComponent<BulletMover>();
     m->direction = direction;
     m->speed = speed;
@@ -18,16 +22,17 @@ GameObject* launch(World& w, Vec3 at, Vec3 direction, float speed, bool enemySid
 }  // namespace
 
 TEST(BulletMover, FliesStraightAtItsSpeed) {
-    World w;
+    Battlefield w;
     GameObject* b = launch(w, {0, 0, 0}, {0.6f, 0.8f, 0}, 2, false);
-    w.seconds(1);
+    w.wait(1);
     EXPECT_NEAR(b->transform().position().x, 1.2f, 0.04f);
     EXPECT_NEAR(b->transform().position().y, 1.6f, 0.04f);
     EXPECT_EQ(b->transform().rotation(), 0);
 }
 
 TEST(BulletMover, LeavesOnlyStrictlyBeyondABorder) {
-    const float x = World::borderX, y = World::borderY, out = 0.001f;
+    const Vec2 border = Battlefield().borders();
+    const float x = border.x, y = border.y, out = 0.001f;
     struct Case {
         Vec3 at;
         bool stays;
@@ -35,7 +40,7 @@ TEST(BulletMover, LeavesOnlyStrictlyBeyondABorder) {
     for (Case c : {Case{{-x, 0, 0}, true}, Case{{x, 0, 0}, true}, Case{{0, -y, 0}, true},
                    Case{{0, y, 0}, true}, Case{{-x - out, 0, 0}, false}, Case{{x + out, 0, 0}, false},
                    Case{{0, -y - out, 0}, false}, Case{{0, y + out, 0}, false}}) {
-        World w;
+        Battlefield w;
         GameObject* b = launch(w, c.at, {}, 0, false);
         Ref<GameObject> ref(b);
         w.frames(2);
@@ -44,39 +49,40 @@ TEST(BulletMover, LeavesOnlyStrictlyBeyondABorder) {
 }
 
 TEST(BulletMover, TheBordersMoveWithTheCamera) {
-    World w;
+    Battlefield w;
     w.startFight();  // the controller no longer holds the camera in place
-    GameObject* b = launch(w, {0, World::borderY + 1, 0}, {}, 0, false);
+    Vec3 held = w.camera().transform().position();
+    GameObject* b = launch(w, {held.x, held.y + w.borders().y + 1, 0}, {}, 0, false);
     Ref<GameObject> ref(b);
-    w.camera->transform().setPosition({0, 2, 0});
+    w.camera().transform().setPosition(held + Vec3{0, 2, 0});
     w.frames(2);
     EXPECT_TRUE(ref) << "inside the raised upper border";
-    w.camera->transform().setPosition({0, 0, 0});
+    w.camera().transform().setPosition(held);
     w.frames(2);
     EXPECT_FALSE(ref);
 }
 
 TEST(BulletMover, AZeroDirectionProjectileStaysUntilAnEnemyTouchesIt) {
-    World w;
-    battletest::FighterLook look;
+    Battlefield w;
+    FighterLook look;
     look.barrels = 1;
     look.zeroBarrel = true;
     w.spawn(w.ranged(10, 100, 1, 1, look), false, {0, -2});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
     w.startFight();
-    w.seconds(1.1);
+    w.wait(1.1);
     ASSERT_EQ(w.projectiles(), 1);
     GameObject* b = nullptr;
     for (const auto& o : w.scene().objects())
         if (!o->markedForDestroy() && o->getComponent<BulletMover>()) b = o.get();
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->parent(), w.levelGenerator->spawnAreaBullets) << "projectiles live under spawnAreaBullets";
-    EXPECT_EQ(b->name(), "b_" + World::ai(w.cm->myArmy[0].get()).name);
+    EXPECT_EQ(b->parent(), w.levels().spawnAreaBullets) << "projectiles live under spawnAreaBullets";
+    EXPECT_EQ(b->name(), "b_" + Battlefield::ai(w.army().myArmy[0].get()).name);
     Vec3 at = b->transform().position();
-    w.seconds(0.5);
+    w.wait(0.5);
     EXPECT_EQ(b->transform().position(), at);
 
     enemy->transform().setPosition(at);
     w.frames(2);
-    EXPECT_EQ(World::ai(enemy).currentLife, 90);
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 90);
 }

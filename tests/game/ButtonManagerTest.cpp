@@ -1,123 +1,132 @@
 #include <gtest/gtest.h>
 
-#include "ArmyTestScene.h"
+#include "TestWorld.h"
+#include "army/CharacterManager.h"
+#include "battle/CharAI.h"
+#include "economy/GoldManager.h"
+#include "game/GlobalManager.h"
+#include "levels/LevelGenerator.h"
+#include "platform/store/PrefStore.h"
+#include "platform/widgets/Text.h"
+#include "ui/GameButtonManager.h"
 
 namespace {
 
 class ButtonManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game.load();
-        game.army->init();
-        game.gold->init();
-        game.buttons->refreshCharacterButtons(false);
+        game.reachLevel();
+        game.clearStage();
+        game.army().init();
+        game.gold().init();
+        game.buttons().refreshCharacterButtons(false);
     }
     bool shown(GameObject* obj) { return obj->activeSelf(); }
-    ArmyTestScene game;
+    TestWorld game{{.meleeLevels = 6, .fireLevels = 8}};
 };
 
 TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
-    EXPECT_EQ(game.buttons->meleeButton, game.buttons->meleeButtonGold);
-    EXPECT_TRUE(shown(game.buttons->meleeButtonGold));
-    EXPECT_FALSE(shown(game.buttons->meleeButtonAd));
-    game.buttons->meleeGoldAction();
-    EXPECT_EQ(game.gold->gold, 0);
-    EXPECT_EQ(game.gold->meleeCost, 100);
-    EXPECT_EQ(game.store->getInt("meleeCreate"), 2);
-    ASSERT_EQ(game.army->myArmy.size(), 1u);
-    CharAI& bought = ArmyTestScene::ai(game.army->myArmy[0].get());
+    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonGold);
+    EXPECT_TRUE(shown(game.buttons().meleeButtonGold));
+    EXPECT_FALSE(shown(game.buttons().meleeButtonAd));
+    game.buttons().meleeGoldAction();
+    EXPECT_EQ(game.gold().gold, 0);
+    EXPECT_EQ(game.gold().meleeCost, 100);
+    EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
+    ASSERT_EQ(game.army().myArmy.size(), 1u);
+    CharAI& bought = TestWorld::ai(game.army().myArmy[0].get());
     EXPECT_EQ(bought.me->id, 0);
-    EXPECT_EQ(game.buttons->meleeButton, game.buttons->meleeButtonAd);
-    EXPECT_TRUE(shown(game.buttons->meleeButtonAd));
-    EXPECT_FALSE(shown(game.buttons->meleeButtonGold));
-    EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "100");
+    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonAd);
+    EXPECT_TRUE(shown(game.buttons().meleeButtonAd));
+    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
+    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "100");
 
-    game.buttons->fireGoldAction();  // can't be paid: nothing happens
-    EXPECT_EQ(game.army->myArmy.size(), 1u);
-    EXPECT_EQ(game.gold->gold, 0);
+    game.buttons().fireGoldAction();  // can't be paid: nothing happens
+    EXPECT_EQ(game.army().myArmy.size(), 1u);
+    EXPECT_EQ(game.gold().gold, 0);
 }
 
 TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
-    game.gold->increaseGold(1000);
+    game.gold().increaseGold(1000);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 5; ++col)
-            game.army->generateMelee(0, true, std::to_string(row) + std::to_string(col));
-    game.buttons->fireGoldAction();
-    EXPECT_EQ(game.gold->gold, 1050);
-    EXPECT_EQ(game.army->fireCreate, 1);
-    EXPECT_EQ(game.army->myArmy.size(), 15u);
+            game.army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
+    game.buttons().fireGoldAction();
+    EXPECT_EQ(game.gold().gold, 1050);
+    EXPECT_EQ(game.army().fireCreate, 1);
+    EXPECT_EQ(game.army().myArmy.size(), 15u);
     EXPECT_TRUE(game.logged("purchase refused"));
 }
 
 TEST_F(ButtonManagerTest, FightHidesAndPreparationShowsTheButtons) {
-    game.buttons->hideButtons();
+    game.buttons().hideButtons();
     for (GameObject* b :
-         {game.buttons->startFightButton, game.buttons->meleeButtonGold, game.buttons->meleeButtonAd,
-          game.buttons->fireButtonGold, game.buttons->rocketButton})
+         {game.buttons().startFightButton, game.buttons().meleeButtonGold, game.buttons().meleeButtonAd,
+          game.buttons().fireButtonGold, game.buttons().rocketButton})
         EXPECT_FALSE(shown(b)) << b->name();
-    game.gold->gold = 10;
-    game.buttons->showButtons();
-    EXPECT_TRUE(shown(game.buttons->startFightButton));
-    EXPECT_TRUE(shown(game.buttons->meleeButtonAd));
-    EXPECT_FALSE(shown(game.buttons->meleeButtonGold));
-    EXPECT_TRUE(shown(game.buttons->rocketButton));
+    game.gold().gold = 10;
+    game.buttons().showButtons();
+    EXPECT_TRUE(shown(game.buttons().startFightButton));
+    EXPECT_TRUE(shown(game.buttons().meleeButtonAd));
+    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
+    EXPECT_TRUE(shown(game.buttons().rocketButton));
     // Only the labels and the choice of variant: visibility stays.
-    game.gold->gold = 100;
-    game.buttons->refreshCharacterButtons(true);
-    EXPECT_EQ(game.buttons->meleeButton, game.buttons->meleeButtonGold);
-    EXPECT_FALSE(shown(game.buttons->meleeButtonGold));
+    game.gold().gold = 100;
+    game.buttons().refreshCharacterButtons(true);
+    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonGold);
+    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
 }
 
 TEST_F(ButtonManagerTest, ResultPanelsNeverShowTogether) {
-    game.buttons->showFailPanel();
-    game.buttons->showVictoryPanel();
-    EXPECT_TRUE(shown(game.buttons->failPanel));
-    EXPECT_FALSE(shown(game.buttons->victoryPanel));
-    game.buttons->hideFailPanel();
-    game.buttons->showVictoryPanel();
-    game.buttons->showFailPanel();
-    EXPECT_TRUE(shown(game.buttons->victoryPanel));
-    EXPECT_FALSE(shown(game.buttons->failPanel));
+    game.buttons().showFailPanel();
+    game.buttons().showVictoryPanel();
+    EXPECT_TRUE(shown(game.buttons().failPanel));
+    EXPECT_FALSE(shown(game.buttons().victoryPanel));
+    game.buttons().hideFailPanel();
+    game.buttons().showVictoryPanel();
+    game.buttons().showFailPanel();
+    EXPECT_TRUE(shown(game.buttons().victoryPanel));
+    EXPECT_FALSE(shown(game.buttons().failPanel));
 }
 
 TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
-    game.buttons->victoryButtonProtector->setActive(true);
-    game.gold->meleeCost = 450;
-    game.gold->fireCost = 150;
-    game.buttons->showVictoryPanel();
-    EXPECT_FALSE(shown(game.buttons->victoryButtonProtector));
-    EXPECT_EQ(game.gold->victoryEarn, 200);
+    game.buttons().victoryButtonProtector->setActive(true);
+    game.gold().meleeCost = 450;
+    game.gold().fireCost = 150;
+    game.buttons().showVictoryPanel();
+    EXPECT_FALSE(shown(game.buttons().victoryButtonProtector));
+    EXPECT_EQ(game.gold().victoryEarn, 200);
     // A second request while it is up changes nothing, not even a protector raised by the choice.
-    game.buttons->victoryButtonProtector->setActive(true);
-    game.buttons->showVictoryPanel();
-    EXPECT_TRUE(shown(game.buttons->victoryButtonProtector));
+    game.buttons().victoryButtonProtector->setActive(true);
+    game.buttons().showVictoryPanel();
+    EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
 }
 
 // The choices' immediate steps; what follows a second later is the level loop's (see the scenario scripts).
 TEST_F(ButtonManagerTest, NoThanksPaysAtOnceAndRaisesTheProtector) {
-    game.gold->meleeCost = 200;
-    game.gold->fireCost = 150;
-    game.buttons->showVictoryPanel();
-    game.buttons->victoryNoThanks();
-    EXPECT_EQ(game.gold->gold, 50 + 116);
-    EXPECT_TRUE(shown(game.buttons->victoryButtonProtector));
-    EXPECT_TRUE(shown(game.gm->goldEffect));
-    EXPECT_TRUE(shown(game.buttons->victoryPanel));
+    game.gold().meleeCost = 200;
+    game.gold().fireCost = 150;
+    game.buttons().showVictoryPanel();
+    game.buttons().victoryNoThanks();
+    EXPECT_EQ(game.gold().gold, 50 + 116);
+    EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
+    EXPECT_TRUE(shown(game.gm().goldEffect));
+    EXPECT_TRUE(shown(game.buttons().victoryPanel));
 }
 
 TEST_F(ButtonManagerTest, FailNoThanksCountsAFailureForTheLevelGenerator) {
-    LevelGenerator& levels = *game.gm->levelGenerator;
+    LevelGenerator& levels = game.levels();
     levels.failCount = 2;
     levels.wincount = 5;
-    game.buttons->showFailPanel();
-    game.buttons->failNoThanks();
-    EXPECT_TRUE(game.gm->isFail);
-    EXPECT_EQ(game.gold->gold, 100);
-    EXPECT_EQ(game.store->getInt("gold"), 100);
-    EXPECT_TRUE(shown(game.buttons->failButtonProtector));
+    game.buttons().showFailPanel();
+    game.buttons().failNoThanks();
+    EXPECT_TRUE(game.gm().isFail);
+    EXPECT_EQ(game.gold().gold, 100);
+    EXPECT_EQ(game.store().getInt("gold"), 100);
+    EXPECT_TRUE(shown(game.buttons().failButtonProtector));
     EXPECT_EQ(levels.failCount, 3);
     EXPECT_EQ(levels.wincount, 0);
-    EXPECT_TRUE(shown(game.buttons->failPanel));
+    EXPECT_TRUE(shown(game.buttons().failPanel));
 }
 
 }  // namespace

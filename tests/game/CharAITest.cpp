@@ -3,9 +3,18 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/BattleTestWorld.h"
-
-using battletest::World;
+#include "Battlefield.h"
+#include "army/CharStatus.h"
+#include "army/CharacterManager.h"
+#include "battle/BulletMover.h"
+#include "battle/CharAI.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+#include "platform/os/Os.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace {
 
@@ -15,11 +24,11 @@ float wrapped(float degrees) {
 }
 
 // Frames (counted from the call) at which the fighter's life dropped, over n frames.
-std::vector<int> lifeDrops(World& w, CharAI& victim, int n) {
+std::vector<int> lifeDrops(Battlefield& w, CharAI& victim, int n) {
     std::vector<int> at;
     int life = victim.currentLife;
     for (int f = 1; f <= n; ++f) {
-        w.step();
+        w.frames(1);
         if (victim.currentLife < life) at.push_back(f);
         life = victim.currentLife;
     }
@@ -27,9 +36,9 @@ std::vector<int> lifeDrops(World& w, CharAI& victim, int n) {
 }
 
 // Steps until the fighter reaches the status; returns the number of frames, or -1.
-int framesUntil(World& w, CharAI& ai, int status, int limit = 600) {
+int framesUntil(Battlefield& w, CharAI& ai, int status, int limit = 600) {
     for (int f = 1; f <= limit; ++f) {
-        w.step();
+        w.frames(1);
         if (ai.status == status) return f;
     }
     return -1;
@@ -43,57 +52,58 @@ TEST(CharAITarget, TiesGoToTheEarlierListEntryAndStrictlyCloserWins) {
         int expected;   // index in the enemy list
     };
     for (Case c : {Case{-3, 0}, Case{-2.999f, 1}, Case{3, 0}}) {
-        World w;
+        Battlefield w;
         Character& dummy = w.ranged(0, 100, 0);
         GameObject* ally = w.spawn(dummy, false, {0, 0});
         w.spawn(dummy, true, {3, 0});
         w.spawn(dummy, true, {c.secondX, 0});
-        w.step();
-        EXPECT_EQ(World::ai(ally).currentTarget.get(), w.cm->enemyArmy[c.expected].get()) << c.secondX;
+        w.frames(1);
+        EXPECT_EQ(Battlefield::ai(ally).currentTarget.get(), w.army().enemyArmy[c.expected].get())
+            << c.secondX;
     }
 }
 
 TEST(CharAITarget, KeepsItsTargetForHalfASecondUnlessTheTargetIsDestroyed) {
-    World w;
+    Battlefield w;
     Character& dummy = w.ranged(0, 100, 0);
     GameObject* ally = w.spawn(dummy, false, {0, 0});
     GameObject* far = w.spawn(dummy, true, {3, 0});
-    w.step();
-    CharAI& ai = World::ai(ally);
+    w.frames(1);
+    CharAI& ai = Battlefield::ai(ally);
     ASSERT_EQ(ai.currentTarget.get(), far);
     double searchedAt = ai.lastCalledTime;
 
     GameObject* near = w.spawn(dummy, true, {1, 0});
-    while (w.engine->time().time() - searchedAt < 0.48) {
-        w.step();
-        ASSERT_EQ(ai.currentTarget.get(), far) << "switched before 0.5 s at t=" << w.engine->time().time();
+    while (w.engine().time().time() - searchedAt < 0.48) {
+        w.frames(1);
+        ASSERT_EQ(ai.currentTarget.get(), far) << "switched before 0.5 s at t=" << w.engine().time().time();
     }
     w.frames(3);
     EXPECT_EQ(ai.currentTarget.get(), near) << "the closer enemy is taken once the cache is 0.5 s old";
 
     // A destroyed target is searched again on the next frame, cache or not.
     GameObject* third = w.spawn(dummy, true, {2, 0});
-    w.cm->destroyChar(near);
-    w.step();
+    w.army().destroyChar(near);
+    w.frames(1);
     EXPECT_EQ(ai.currentTarget.get(), third);
 }
 
 TEST(CharAITarget, AFighterWithNobodyToFightIsVictoriousForGood) {
-    World w;
+    Battlefield w;
     Character& shooter = w.ranged(10, 100, 1);
     GameObject* ally = w.spawn(shooter, false, {0, 0});
-    w.step();
-    CharAI& ai = World::ai(ally);
+    w.frames(1);
+    CharAI& ai = Battlefield::ai(ally);
     EXPECT_EQ(ai.status, CharStatus::VICTORY) << "before the fight, with an empty enemy list";
 
     // An enemy added later is turned to but never fought.
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
     w.startFight();
-    w.seconds(3);
+    w.wait(3);
     EXPECT_EQ(ai.status, CharStatus::VICTORY);
     EXPECT_EQ(ai.currentTarget.get(), enemy);
     EXPECT_EQ(w.projectiles(), 0);
-    EXPECT_EQ(World::ai(enemy).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100);
 }
 
 TEST(CharAIMotion, TurnsTheShortWayByTheClampedFactor) {
@@ -103,15 +113,15 @@ TEST(CharAIMotion, TurnsTheShortWayByTheClampedFactor) {
     };
     // 15 x 1/60 = 0.25 of the 20 degrees from 350 to 10; a frame of 0.1 s clamps the factor to 1.
     for (Case c : {Case{1.0f / 60, 355}, Case{0.1f, 10}}) {
-        World w;
+        Battlefield w;
         Character& dummy = w.ranged(0, 100, 0);
         GameObject* ally = w.spawn(dummy, false, {0, 0});
         float rad = 10 / 57.29578f;
         w.spawn(dummy, true, {5 * std::cos(rad), 5 * std::sin(rad)});
         ally->transform().setRotation(350);
         w.startFight();
-        w.step(c.frameSeconds);  // the update asks for the new angle
-        w.step(0.02f);           // exactly one physics step applies it
+        w.frameOf(c.frameSeconds);  // the update asks for the new angle
+        w.frameOf(0.02f);           // exactly one physics step applies it
         EXPECT_NEAR(wrapped(ally->transform().rotation()), c.expected, 0.01) << "frame " << c.frameSeconds;
     }
 }
@@ -122,23 +132,23 @@ TEST(CharAIMotion, AttacksOnlyStrictlyInsideTheStandDistance) {
         int status;
     };
     for (Case c : {Case{1.0f, CharStatus::RUN}, Case{0.99f, CharStatus::ATTACK}}) {
-        World w;
+        Battlefield w;
         GameObject* ally = w.spawn(w.melee(1, 100, 1.0f), false, {0, 0});
         w.spawn(w.ranged(0, 100, 0), true, {0, c.distance});
-        w.step();
-        World::ai(ally).moveSpeed = 0;  // stands where it is: the distance stays exact
+        w.frames(1);
+        Battlefield::ai(ally).moveSpeed = 0;  // stands where it is: the distance stays exact
         w.startFight();
         w.frames(10);
-        EXPECT_EQ(World::ai(ally).status, c.status) << "distance " << c.distance;
+        EXPECT_EQ(Battlefield::ai(ally).status, c.status) << "distance " << c.distance;
     }
 }
 
 TEST(CharAIMotion, AMeleeFighterWhoseTargetStepsBackToTheStandDistanceRunsAgain) {
-    World w;
+    Battlefield w;
     GameObject* ally = w.spawn(w.melee(0, 100, 1.0f), false, {0, 0});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
-    w.step();
-    CharAI& ai = World::ai(ally);
+    w.frames(1);
+    CharAI& ai = Battlefield::ai(ally);
     ai.moveSpeed = 0;
     w.startFight();
     w.frames(5);
@@ -149,47 +159,47 @@ TEST(CharAIMotion, AMeleeFighterWhoseTargetStepsBackToTheStandDistanceRunsAgain)
 }
 
 TEST(CharAIMotion, MeleeWalksUpAtItsSpeedAndStandsFrozenWhileAttacking) {
-    World w;
+    Battlefield w;
     GameObject* ally = w.spawn(w.melee(0, 100, 1.0f), false, {0, -3});
     w.spawn(w.ranged(0, 100, 0), true, {0, 3});
     w.startFight();
     w.frames(2);
     float y0 = ally->transform().position().y;
-    w.seconds(1);
+    w.wait(1);
     EXPECT_NEAR(ally->transform().position().y - y0, 2.5f, 0.1f) << "2.5 world units per second";
-    ASSERT_GT(framesUntil(w, World::ai(ally), CharStatus::ATTACK), 0);
+    ASSERT_GT(framesUntil(w, Battlefield::ai(ally), CharStatus::ATTACK), 0);
     Vec3 at = ally->transform().position();
-    w.seconds(1);
+    w.wait(1);
     EXPECT_NEAR(ally->transform().position().y, at.y, 0.06f) << "frozen while attacking (shakes aside)";
 }
 
 TEST(CharAIStrike, FirstMeleeHitLandsAfterTheLungeThenEveryAttackCycle) {
-    World w;
+    Battlefield w;
     GameObject* ally = w.spawn(w.melee(3, 100, 1.0f), false, {0, 0});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
     w.startFight();
-    int toAttack = framesUntil(w, World::ai(ally), CharStatus::ATTACK);
+    int toAttack = framesUntil(w, Battlefield::ai(ally), CharStatus::ATTACK);
     ASSERT_GT(toAttack, 0);
-    std::vector<int> drops = lifeDrops(w, World::ai(enemy), 150);
+    std::vector<int> drops = lifeDrops(w, Battlefield::ai(enemy), 150);
     ASSERT_GE(drops.size(), 3u);
     EXPECT_NEAR(drops[0], 12, 1) << "0.2 s after reaching ATTACK";
     EXPECT_NEAR(drops[1] - drops[0], 48, 1) << "then every 0.8 s";
     EXPECT_NEAR(drops[2] - drops[1], 48, 1);
-    EXPECT_EQ(World::ai(enemy).currentLife, 100 - 3 * static_cast<int>(drops.size()));
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - 3 * static_cast<int>(drops.size()));
 }
 
 TEST(CharAIStrike, ALungeWhoseTargetFallsOrChangesDealsNothing) {
-    World w;
+    Battlefield w;
     GameObject* ally = w.spawn(w.melee(3, 100, 1.0f), false, {0, 0});
     GameObject* first = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
     GameObject* other = w.spawn(w.ranged(0, 100, 0), true, {0, 4});
     w.startFight();
-    ASSERT_GT(framesUntil(w, World::ai(ally), CharStatus::ATTACK), 0);
+    ASSERT_GT(framesUntil(w, Battlefield::ai(ally), CharStatus::ATTACK), 0);
     w.frames(5);  // mid-lunge
-    w.cm->destroyChar(first);
+    w.army().destroyChar(first);
     w.frames(10);  // the lunge ends: the target in force is now another fighter
-    EXPECT_EQ(World::ai(ally).currentTarget.get(), other);
-    EXPECT_EQ(World::ai(other).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(ally).currentTarget.get(), other);
+    EXPECT_EQ(Battlefield::ai(other).currentLife, 100);
     EXPECT_EQ(w.objectsNamed("hitEffect"), 0);
 }
 
@@ -200,30 +210,30 @@ TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
     };
     for (Case c : {Case{true, 7, 2, 7}, Case{false, 7, 2, 3}, Case{false, 7, 0, 7}, Case{false, 7, 4, 1},
                    Case{false, -7, 2, -3}}) {
-        World w;
+        Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
         Character hitter;
         hitter.isMelee = c.melee;
         hitter.attack = c.attack;
         hitter.namluCount = c.namluCount;
-        World::ai(victim).getHit(hitter);
-        EXPECT_EQ(World::ai(victim).currentLife, 100 - c.expected)
+        Battlefield::ai(victim).getHit(hitter);
+        EXPECT_EQ(Battlefield::ai(victim).currentLife, 100 - c.expected)
             << "melee " << c.melee << " attack " << c.attack << " barrels " << c.namluCount;
     }
 }
 
 TEST(CharAIDamage, DeathAtZeroLifeRemovesTheFighterWithItsEffect) {
-    World w;
+    Battlefield w;
     GameObject* victim = w.spawn(w.ranged(0, 5, 0), true, {0, 0});
     w.spawn(w.ranged(0, 5, 0), false, {0, -3});
     Character hitter;
     hitter.attack = 5;
-    World::ai(victim).getHit(hitter);
+    Battlefield::ai(victim).getHit(hitter);
     EXPECT_TRUE(victim->markedForDestroy());
-    EXPECT_TRUE(w.cm->enemyArmy.empty());
+    EXPECT_TRUE(w.army().enemyArmy.empty());
     EXPECT_EQ(w.objectsNamed("destroyEffect"), 1);
-    EXPECT_EQ(w.count("WIN!"), 1);
-    EXPECT_EQ(w.os.takeHaptics(), 2) << "one pulse for the hit, one for the removal";
+    EXPECT_EQ(w.logCount("WIN!"), 1);
+    EXPECT_EQ(w.os().takeHaptics(), 2) << "one pulse for the hit, one for the removal";
 }
 
 TEST(CharAIFire, ProjectilesCarryOneBarrelsShareOfTheAttack) {
@@ -231,14 +241,14 @@ TEST(CharAIFire, ProjectilesCarryOneBarrelsShareOfTheAttack) {
         int attack, recordBarrels, templateBarrels, lossPerVolley;
     };
     for (Case c : {Case{7, 2, 2, 6}, Case{7, 0, 1, 7}}) {
-        World w;
-        battletest::FighterLook look;
+        Battlefield w;
+        FighterLook look;
         look.barrels = c.templateBarrels;
         w.spawn(w.ranged(c.attack, 100, c.recordBarrels, 1, look), false, {0, -2});
         GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
         w.startFight();
-        w.seconds(1.6);  // the first volley leaves after 1 s and flies 4 units at 8 per second
-        EXPECT_EQ(World::ai(enemy).currentLife, 100 - c.lossPerVolley) << "attack " << c.attack;
+        w.wait(1.6);  // the first volley leaves after 1 s and flies 4 units at 8 per second
+        EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - c.lossPerVolley) << "attack " << c.attack;
     }
 }
 
@@ -248,14 +258,14 @@ TEST(CharAIFire, FiringCyclesComeEverySecondUntilTheFirstShotThenByTheRecord) {
         std::vector<int> expectedGaps;  // frames between volleys
     };
     for (const Case& c : {Case{0, {60, 60, 60}}, Case{0.5f, {30, 30, 30}}}) {
-        World w;
+        Battlefield w;
         GameObject* shooter = w.spawn(w.ranged(1, 100, 1, c.timeBtwBullets), false, {0, -2});
         w.spawn(w.ranged(0, 1000, 0), true, {0, 3.5f});
         w.startFight();
         std::vector<int> shots;
         int before = 0;
         for (int f = 1; f <= 300; ++f) {
-            w.step();
+            w.frames(1);
             int now = w.projectiles();
             if (now > before) shots.push_back(f);
             before = now;
@@ -269,46 +279,46 @@ TEST(CharAIFire, FiringCyclesComeEverySecondUntilTheFirstShotThenByTheRecord) {
 }
 
 TEST(CharAIFire, ABarrelWhoseParentIsInactiveDoesNotFire) {
-    World w;
+    Battlefield w;
     GameObject* shooter = w.spawn(w.ranged(8, 100, 2), false, {0, -2});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
-    shooter->find("gun1")->setActive(false);
+    Battlefield::ai(shooter).namlu->parent()->setActive(false);  // the first barrel's gun group
     w.startFight();
-    w.seconds(1.05);
+    w.wait(1.05);
     EXPECT_EQ(w.projectiles(), 1) << "barrel 2 still fires";
-    w.seconds(1);
-    EXPECT_EQ(World::ai(enemy).currentLife, 100 - 4) << "one projectile of 8 / 2 from the first volley";
+    w.wait(1);
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - 4) << "one projectile of 8 / 2 from the first volley";
 }
 
 TEST(CharAIContact, OwnSideProjectilesPassThrough) {
-    World w;
+    Battlefield w;
     w.spawn(w.ranged(10, 100, 1), false, {0, -4});
     GameObject* friendInTheWay = w.spawn(w.ranged(0, 100, 0), false, {0, -1});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
-    World::ai(friendInTheWay).currentLife = 100;
+    Battlefield::ai(friendInTheWay).currentLife = 100;
     w.startFight();
-    w.seconds(2);
-    EXPECT_EQ(World::ai(friendInTheWay).currentLife, 100);
-    EXPECT_EQ(World::ai(enemy).currentLife, 90);
+    w.wait(2);
+    EXPECT_EQ(Battlefield::ai(friendInTheWay).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 90);
 }
 
 TEST(CharAIContact, AProjectileTouchingTwoEnemiesInOneStepDamagesOnlyOne) {
-    World w;
+    Battlefield w;
     w.spawn(w.ranged(10, 100, 1), false, {0, -3});
     GameObject* a = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
     GameObject* b = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
     w.startFight();
     int effects = 0;
     for (int f = 0; f < 120; ++f) {
-        w.step();
+        w.frames(1);
         effects = std::max(effects, w.objectsNamed("hitEffect"));
     }
-    EXPECT_EQ(World::ai(a).currentLife + World::ai(b).currentLife, 190);
+    EXPECT_EQ(Battlefield::ai(a).currentLife + Battlefield::ai(b).currentLife, 190);
     EXPECT_EQ(effects, 2) << "both contacts show the hit effect";
 }
 
 TEST(CharAIContact, ABrokenProjectileIsLoggedAndIgnored) {
-    World w;
+    Battlefield w;
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
     w.spawn(w.ranged(0, 100, 0), false, {0, -3});
     Template junk{"junk", [](Scene& s) {
@@ -318,39 +328,39 @@ TEST(CharAIContact, ABrokenProjectileIsLoggedAndIgnored) {
                       o->addComponent<CircleCollider2D>();
                       return o;
                   }};
-    w.step();
+    w.frames(1);
     w.scene().instantiate(junk, {0, 0, 0});
     w.frames(3);
-    EXPECT_EQ(w.count("Er: bulletish"), 1);
-    EXPECT_EQ(World::ai(enemy).currentLife, 100);
+    EXPECT_EQ(w.logCount("Er: bulletish"), 1);
+    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100);
 }
 
 TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
-    World w;
+    Battlefield w;
     Character& dummy = w.ranged(0, 100, 0);
     GameObject* a = w.spawn(dummy, false, {0, -1});
     GameObject* b = w.spawn(dummy, false, {1, -1});
     GameObject* e = w.spawn(dummy, true, {0, 1});
-    w.step();
-    EXPECT_NE(World::ai(a).cloneId, World::ai(b).cloneId);
-    EXPECT_EQ(a->name(), "ally" + World::ai(a).cloneId);
-    EXPECT_EQ(World::ai(e).name, "enemy" + World::ai(e).cloneId);
-    EXPECT_EQ(e->name(), World::ai(e).name);
-    EXPECT_EQ(World::ai(a).cloneId.substr(World::ai(a).cloneId.size() - 2), "00");
-    EXPECT_EQ(World::ai(a).moveSpeed, 2.5f);
+    w.frames(1);
+    EXPECT_NE(Battlefield::ai(a).cloneId, Battlefield::ai(b).cloneId);
+    EXPECT_EQ(a->name(), "ally" + Battlefield::ai(a).cloneId);
+    EXPECT_EQ(Battlefield::ai(e).name, "enemy" + Battlefield::ai(e).cloneId);
+    EXPECT_EQ(e->name(), Battlefield::ai(e).name);
+    EXPECT_EQ(Battlefield::ai(a).cloneId.substr(Battlefield::ai(a).cloneId.size() - 2), "00");
+    EXPECT_EQ(Battlefield::ai(a).moveSpeed, 2.5f);
 }
 
 // A fighter destroyed earlier in the frame stays in the scene until the frame ends; it must not act
 // meanwhile.
 TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
-    World w;
+    Battlefield w;
     GameObject* ally = w.spawn(w.ranged(0, 5, 0), false, {0, 0});
     w.spawn(w.ranged(0, 100, 0), true, {0, 3});
-    w.step();
+    w.frames(1);
     Character hitter;
     hitter.attack = 5;
     for (int i = 0; i < 2; ++i) {
-        BulletMover* b = w.scene().instantiate(w.bulletTemplate, {0, 0, 0}, 0)->getComponent<BulletMover>();
+        BulletMover* b = w.scene().instantiate(w.bulletTemplate(), {0, 0, 0}, 0)->getComponent<BulletMover>();
         b->owner = &hitter;
         b->amIEnemy = true;
     }
@@ -358,7 +368,7 @@ TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
     w.frames(3);
     ASSERT_FALSE(ref);
     EXPECT_EQ(w.objectsNamed("destroyEffect"), 1) << "one death";
-    EXPECT_EQ(w.count("FAIL!"), 1);
+    EXPECT_EQ(w.logCount("FAIL!"), 1);
     EXPECT_EQ(w.projectiles(), 1) << "the second projectile finds nobody there";
 }
 
@@ -367,35 +377,34 @@ TEST(CharAIFallen, NeitherFiresNorStrikesAfterItsDeath) {
     killer.attack = 1000;
     int firstVolley = 0;
     {
-        World w;
+        Battlefield w;
         w.spawn(w.ranged(5, 100, 1), false, {0, -2});
         w.spawn(w.ranged(0, 100, 0), true, {0, 3});
         w.startFight();
-        while (w.projectiles() == 0 && firstVolley < 200) ++firstVolley, w.step();
+        while (w.projectiles() == 0 && firstVolley < 200) ++firstVolley, w.frames(1);
     }
     ASSERT_LT(firstVolley, 200) << "the living shooter fires";
     {
-        World w;
+        Battlefield w;
         GameObject* shooter = w.spawn(w.ranged(5, 100, 1), false, {0, -2});
         w.spawn(w.ranged(0, 100, 0), true, {0, 3});
         w.startFight();
         w.frames(firstVolley - 1);
-        World::ai(shooter).getHit(killer);
-        w.step();
+        Battlefield::ai(shooter).getHit(killer);
+        w.frames(1);
         EXPECT_EQ(w.projectiles(), 0) << "a volley due in the frame of its death";
     }
     {
-        World w;
-        w.cm->rocket.gameTemplate = &w.rocketTemplate;
-        GameObject* rocket = w.spawn(w.cm->rocket, false, {0, 0});
+        Battlefield w;
+        GameObject* rocket = w.spawn(w.army().rocket, false, {0, 0});
         GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.5f});
         w.spawn(w.ranged(0, 100, 0), false, {3, -3});
         w.startFight();
-        w.step();
-        ASSERT_EQ(World::ai(rocket).status, CharStatus::RUN);
-        World::ai(rocket).getHit(killer);
-        w.step(0.05f);  // two physics steps before the frame ends
-        EXPECT_EQ(World::ai(enemy).currentLife, 100) << "a strike due in the frame of its death";
+        w.frames(1);
+        ASSERT_EQ(Battlefield::ai(rocket).status, CharStatus::RUN);
+        Battlefield::ai(rocket).getHit(killer);
+        w.frameOf(0.05f);  // two physics steps before the frame ends
+        EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100) << "a strike due in the frame of its death";
         EXPECT_EQ(w.objectsNamed("destroyEffectRocket"), 0);
     }
 }

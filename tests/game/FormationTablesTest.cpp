@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "FormationFakeHost.h"
 #include "levels/FixedFormationTable.h"
 #include "levels/LevelVariant1.h"
 #include "levels/LevelVariant2.h"
 #include "levels/LevelVariant3.h"
 #include "levels/LevelVariant4.h"
 #include "platform/engine/Log.h"
-#include "tests/game/FormationFakeHost.h"
 
 namespace {
 

@@ -1,24 +1,20 @@
 #pragma once
-// The real game, headless, on a temp data dir of its own: the shipped content, the start scene, the game
-// scene with every manager. GlobalManager::instance is static, so one game runs per test at a time.
+// The real game on a temp data dir of its own, for tests that walk through its start and its levels: a
+// world made at the first launch() (or the first step that needs one) and dropped after the test. A test
+// that plays several screens or seeds calls TearDown() and SetUp() between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FormationFakeHost.h"
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
-#include "app/Script.h"
+#include "TestWorld.h"
 #include "army/CharacterManager.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
-#include "content/ContentLibrary.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/Auto1.h"
@@ -29,115 +25,59 @@
 #include "levels/LevelVariant3.h"
 #include "levels/LevelVariant4.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
-#include "services/DeploymentSettings.h"
 
 class GameFixture : public ::testing::Test {
   protected:
-    static constexpr double frameSeconds = GameRunner::headlessFrameSeconds;
+    static constexpr double frameSeconds = TestWorld::frameSeconds;
 
-    static void SetUpTestSuite() {
-        if (content()) return;
-        std::string error;
-        content() = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
-        ASSERT_TRUE(content()) << error;
-    }
+    void TearDown() override { world_.reset(); }
 
-    void SetUp() override {
-        Log::setEcho(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "mergearmy-game-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dataDir_ = pattern;
-    }
-
-    void TearDown() override {
-        runner_.reset();
-        Log::take();
-        Log::setEcho(true);
-        std::filesystem::remove_all(dataDir_);
-    }
-
-    // Starts the process on the data dir: the start scene only; the game scene follows within a few frames.
+    // Starts the process on a fresh data dir: the start scene only; the game scene follows within a few
+    // frames.
     void launch(int width = 1080, int height = 1920, uint64_t seed = 1) {
-        SessionConfig config;
-        config.dataDir = dataDir_;
-        config.seed = seed;
-        config.screenWidth = width;
-        config.screenHeight = height;
-        config.settings = &settings();
-        config.remoteUrl =
-            remoteUrl.empty() ? "file://" + (dataDir_ / "remote-server.json").string() : remoteUrl;
-        config.registerScenes = [](SceneManager& scenes) { content()->registerScenes(scenes); };
-        std::string error;
-        runner_ = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out_, &error);
-        ASSERT_TRUE(runner_) << error;
+        TestWorldOptions options;
+        options.width = width;
+        options.height = height;
+        options.seed = seed;
+        options.remoteUrl = remoteUrl;
+        world_.reset();
+        world_ = std::make_unique<TestWorld>(options);
     }
 
-    // Frames until the game scene exists, before its first frame: the controller is created, not started.
-    void reachCreation() {
-        if (!runner_) launch();
-        for (int i = 0; i < 600 && !GlobalManager::instance; ++i) runner_->runFrames(1);
-        ASSERT_TRUE(GlobalManager::instance) << "the game scene never loaded";
-        ASSERT_FALSE(started()) << "the controller started in the frame that built it";
+    TestWorld& world() {
+        if (!world_) launch();
+        return *world_;
     }
-
-    // Frames until the controller's start-up sequence has run; startTime is the game time of that frame.
+    void reachCreation() { world().reachCreation(); }
     void reachStartup() {
-        if (!runner_) launch();
-        for (int i = 0; i < 600 && !started(); ++i) runner_->runFrames(1);
-        ASSERT_TRUE(started()) << "the game scene never started";
-        startTime = engine().time().time();
+        world().reachStartup();
+        startTime = world().startTime;
     }
-
-    // Past the first-level step: both armies placed, the game screen shown.
     void reachLevel() {
-        reachStartup();
-        waitUntil(startTime + 4.0 + 2 * frameSeconds);
+        world().reachLevel();
+        startTime = world().startTime;
     }
+    void waitUntil(double gameTime) { world().waitUntil(gameTime); }
+    void frames(int64_t count) { world().frames(count); }
+    void wait(double seconds) { world().wait(seconds); }
+    void script(const std::string& text) { world().script(text); }
+    void setRemote(const std::string& key, const std::string& value) { world().setRemote(key, value); }
+    void restartGame() { world().restart(); }
 
-    void waitUntil(double gameTime) {
-        while (engine().time().time() + 1e-9 < gameTime) runner_->runFrames(1);
-    }
-    void frames(int64_t count) { runner_->runFrames(count); }
-    void wait(double seconds) { runner_->waitSeconds(seconds); }
-
-    // Script lines through the runner, as QA scenarios drive it; fails the test on a refused step.
-    void script(const std::string& text) {
-        std::string error;
-        auto parsed = Script::parse(text, &error);
-        ASSERT_TRUE(parsed) << error;
-        std::ostringstream err;
-        ASSERT_EQ(runner_->runScript(*parsed, err), 0) << err.str();
-    }
-
-    void setRemote(const std::string& key, const std::string& value) {
-        std::string error;
-        ASSERT_TRUE(runner_->setRemote(key, value, &error)) << error;
-    }
-
-    // Drops the process as a kill would and starts it again on the same data dir.
-    void restartGame() {
-        std::string error;
-        ASSERT_TRUE(runner_->restart(&error)) << error;
-    }
-
-    Engine& engine() { return runner_->session().engine(); }
-    PrefStore& store() { return runner_->store(); }
-    Scene& scene() { return *engine().scene(); }
-    GlobalManager& gm() { return *GlobalManager::instance; }
-    CharacterManager& army() { return *gm().charManager; }
-    LevelGenerator& levels() { return *gm().levelGenerator; }
-    StateWriter::Json state() { return runner_->peekState(); }
+    Engine& engine() { return world().engine(); }
+    PrefStore& store() { return world().store(); }
+    Scene& scene() { return world().scene(); }
+    GlobalManager& gm() { return world().gm(); }
+    CharacterManager& army() { return world().army(); }
+    LevelGenerator& levels() { return world().levels(); }
+    StateWriter::Json state() { return world().state(); }
 
     // Console lines since the last call.
-    static std::vector<std::string> takeLog() { return Log::take(); }
+    std::vector<std::string> takeLog() { return world().takeLog(); }
     static bool logged(const std::vector<std::string>& lines, const std::string& line) {
-        for (const std::string& l : lines)
-            if (l == line) return true;
-        return false;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     // Prepares the level now stored as the level number, as a won level does, without the rest of nextLevel.
@@ -229,21 +169,5 @@ class GameFixture : public ::testing::Test {
     std::string remoteUrl;  // where the next launch fetches remote values; empty: the data dir's file
 
   private:
-    static std::unique_ptr<ContentLibrary>& content() {
-        static std::unique_ptr<ContentLibrary> library;
-        return library;
-    }
-    static const DeploymentSettings& settings() {
-        static const DeploymentSettings defaults = DeploymentSettings::defaults();
-        return defaults;
-    }
-    bool started() {
-        // The managers are looked up by the start-up sequence's second step.
-        GlobalManager* g = GlobalManager::instance.get();
-        return g && g->permData;
-    }
-
-    std::filesystem::path dataDir_;
-    std::ostringstream out_;
-    std::unique_ptr<GameRunner> runner_;
+    std::unique_ptr<TestWorld> world_;
 };

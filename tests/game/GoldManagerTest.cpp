@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
-#include "ArmyTestScene.h"
+#include "TestWorld.h"
+#include "army/CharacterManager.h"
+#include "economy/GoldManager.h"
+#include "platform/store/PrefStore.h"
+#include "platform/widgets/Text.h"
 
 namespace {
 
@@ -20,69 +24,72 @@ TEST(GoldPaymentTest, LevelEndPaymentsFollowThePrices) {
 
 class GoldManagerTest : public ::testing::Test {
   protected:
-    void SetUp() override { game.load(); }
-    ArmyTestScene game;
+    void SetUp() override {
+        game.reachLevel();
+        game.clearStage();
+    }
+    TestWorld game{{.meleeLevels = 6, .fireLevels = 8}};
 };
 
 TEST_F(GoldManagerTest, FirstRunBalanceAndPrices) {
-    game.army->init();
-    game.gold->init();
-    EXPECT_EQ(game.gold->gold, 50);
-    EXPECT_EQ(game.gold->meleeCost, 50);
-    EXPECT_EQ(game.gold->fireCost, 50);
-    EXPECT_EQ(game.gold->goldText->text(), "50");
-    EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "50");
-    EXPECT_FALSE(game.gold->isMeleeAd());
-    game.gold->gold = 49;
-    EXPECT_TRUE(game.gold->isMeleeAd());
-    EXPECT_TRUE(game.gold->isFireAd());
-    EXPECT_EQ(game.gold->getLevelEndEarn(), 100);
-    EXPECT_EQ(game.gold->victoryEarn, 100);
-    EXPECT_EQ(game.gold->getLevelFailEarn(), 50);
+    game.army().init();
+    game.gold().init();
+    EXPECT_EQ(game.gold().gold, 50);
+    EXPECT_EQ(game.gold().meleeCost, 50);
+    EXPECT_EQ(game.gold().fireCost, 50);
+    EXPECT_EQ(game.gold().goldText->text(), "50");
+    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "50");
+    EXPECT_FALSE(game.gold().isMeleeAd());
+    game.gold().gold = 49;
+    EXPECT_TRUE(game.gold().isMeleeAd());
+    EXPECT_TRUE(game.gold().isFireAd());
+    EXPECT_EQ(game.gold().getLevelEndEarn(), 100);
+    EXPECT_EQ(game.gold().victoryEarn, 100);
+    EXPECT_EQ(game.gold().getLevelFailEarn(), 50);
 }
 
 TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
-    game.store->setInt("meleeCreate", 9);
-    game.store->setInt("fireCreate", 3);
-    game.store->setInt("gold", 1234567);
-    game.army->init();
-    game.gold->init();
-    EXPECT_EQ(game.gold->meleeCost, 450);
-    EXPECT_EQ(game.gold->fireCost, 150);
-    EXPECT_EQ(game.gold->goldText->text(), "1.2M");
-    EXPECT_EQ(game.gold->getLevelEndEarn(), 200);
-    EXPECT_EQ(game.gold->failEarn, 50);
-    EXPECT_EQ(game.gold->getLevelFailEarn(), 150);
-    game.army->increaseMeleeCreate(1);
-    game.gold->setButtonTexts();
-    EXPECT_EQ(game.gold->meleeButtonGoldText->text(), "500");
+    game.store().setInt("meleeCreate", 9);
+    game.store().setInt("fireCreate", 3);
+    game.store().setInt("gold", 1234567);
+    game.army().init();
+    game.gold().init();
+    EXPECT_EQ(game.gold().meleeCost, 450);
+    EXPECT_EQ(game.gold().fireCost, 150);
+    EXPECT_EQ(game.gold().goldText->text(), "1.2M");
+    EXPECT_EQ(game.gold().getLevelEndEarn(), 200);
+    EXPECT_EQ(game.gold().failEarn, 50);
+    EXPECT_EQ(game.gold().getLevelFailEarn(), 150);
+    game.army().increaseMeleeCreate(1);
+    game.gold().setButtonTexts();
+    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "500");
 }
 
 TEST_F(GoldManagerTest, APriceBeyondTheRangeStaysOutOfReach) {
     // 50 x 50,000,000 does not fit in 32 bits: a wrapped, negative price would pay the buyer.
-    game.store->setInt("meleeCreate", 50'000'000);
-    game.store->setInt("fireCreate", INT32_MAX);
-    game.store->setInt("gold", 1'000'000);
-    game.army->init();
-    game.gold->init();
-    EXPECT_EQ(game.gold->meleeCost, INT32_MAX);
-    EXPECT_EQ(game.gold->fireCost, INT32_MAX);
-    EXPECT_TRUE(game.gold->isMeleeAd());
-    EXPECT_TRUE(game.gold->isFireAd());
-    EXPECT_EQ(game.gold->getLevelEndEarn(), static_cast<int32_t>((2LL * INT32_MAX) / 3));
+    game.store().setInt("meleeCreate", 50'000'000);
+    game.store().setInt("fireCreate", INT32_MAX);
+    game.store().setInt("gold", 1'000'000);
+    game.army().init();
+    game.gold().init();
+    EXPECT_EQ(game.gold().meleeCost, INT32_MAX);
+    EXPECT_EQ(game.gold().fireCost, INT32_MAX);
+    EXPECT_TRUE(game.gold().isMeleeAd());
+    EXPECT_TRUE(game.gold().isFireAd());
+    EXPECT_EQ(game.gold().getLevelEndEarn(), static_cast<int32_t>((2LL * INT32_MAX) / 3));
 }
 
 TEST_F(GoldManagerTest, EveryChangeIsStoredAndShown) {
-    game.gold->init();
-    EXPECT_FALSE(game.store->has("gold"));
-    game.gold->increaseGold(0);
-    EXPECT_EQ(game.store->getInt("gold", -1), 50);
-    game.gold->increaseGold(1450);
-    EXPECT_EQ(game.gold->goldText->text(), "1.5k");
-    game.gold->decreaseGold(1600);
-    EXPECT_EQ(game.gold->gold, -100);
-    EXPECT_EQ(game.store->getInt("gold"), -100);
-    EXPECT_EQ(game.gold->goldText->text(), "-100");
+    game.gold().init();
+    EXPECT_FALSE(game.store().has("gold"));
+    game.gold().increaseGold(0);
+    EXPECT_EQ(game.store().getInt("gold", -1), 50);
+    game.gold().increaseGold(1450);
+    EXPECT_EQ(game.gold().goldText->text(), "1.5k");
+    game.gold().decreaseGold(1600);
+    EXPECT_EQ(game.gold().gold, -100);
+    EXPECT_EQ(game.store().getInt("gold"), -100);
+    EXPECT_EQ(game.gold().goldText->text(), "-100");
 }
 
 }  // namespace

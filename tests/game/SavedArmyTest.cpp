@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ArmyTestScene.h"
+#include "TestWorld.h"
+#include "army/CharacterManager.h"
 #include "army/JsonHelper.h"
+#include "battle/CharAI.h"
+#include "platform/store/PrefStore.h"
 
 namespace {
 
@@ -42,44 +45,50 @@ TEST(SavedArmyJsonTest, RefusesTextOfAnotherShape) {
 
 class SavedArmyTest : public ::testing::Test {
   protected:
-    void SetUp() override { game.load(); }
+    // A player who has never played: nothing on the board, no army saved.
+    void SetUp() override {
+        game.reachLevel();
+        game.clearStage();
+        game.store().deleteKey("myarmy");
+    }
     std::vector<std::pair<int, std::string>> army() {
         std::vector<std::pair<int, std::string>> units;
-        for (auto& unit : game.army->myArmy)
+        for (auto& unit : game.army().myArmy)
             if (unit && !unit->markedForDestroy())
-                units.emplace_back(ArmyTestScene::ai(unit.get()).me->id, unit->parent()->name());
+                units.emplace_back(TestWorld::ai(unit.get()).me->id, unit->parent()->name());
         return units;
     }
     using Army = std::vector<std::pair<int, std::string>>;
-    ArmyTestScene game{6, 8};
+    TestWorld game{{.meleeLevels = 6, .fireLevels = 8}};
 };
 
 TEST_F(SavedArmyTest, FirstRunPlacesAndSavesTheDefaultArmy) {
-    game.army->startMyArmy();
+    game.army().startMyArmy();
     EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}}));
-    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+    EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
     EXPECT_TRUE(game.logged("Army Generated!"));
     EXPECT_TRUE(game.logged("Army Saved!"));
 }
 
 TEST_F(SavedArmyTest, EmptyItemsPlacesNobody) {
-    game.store->setString("myarmy", R"({"Items":[]})");
-    game.army->startMyArmy();
+    game.store().setString("myarmy", R"({"Items":[]})");
+    game.army().startMyArmy();
     EXPECT_TRUE(army().empty());
-    EXPECT_EQ(game.store->getString("myarmy"), R"({"Items":[]})");
+    EXPECT_EQ(game.store().getString("myarmy"), R"({"Items":[]})");
     EXPECT_TRUE(game.logged("Army Loaded!"));
 }
 
 TEST_F(SavedArmyTest, SavedIdsAreClampedIntoTheCatalogues) {
-    game.store->setString("myarmy", R"({"Items":[{"charId":1003,"coord":"00","isMelee":false,"scaleFact":0},)"
-                                    R"({"charId":1007,"coord":"01","isMelee":false,"scaleFact":0},)"
-                                    R"({"charId":5,"coord":"02","isMelee":false,"scaleFact":0},)"
-                                    R"({"charId":99,"coord":"03","isMelee":true,"scaleFact":0},)"
-                                    R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0},)"
-                                    R"({"charId":-2147483648,"coord":"04","isMelee":false,"scaleFact":0},)"
-                                    R"({"charId":2147483647,"coord":"10","isMelee":false,"scaleFact":0},)"
-                                    R"({"charId":-2147483648,"coord":"14","isMelee":true,"scaleFact":0}]})");
-    game.army->startMyArmy();
+    game.store().setString("myarmy",
+                           R"({"Items":[{"charId":1003,"coord":"00","isMelee":false,"scaleFact":0},)"
+                           R"({"charId":1007,"coord":"01","isMelee":false,"scaleFact":0},)"
+                           R"({"charId":5,"coord":"02","isMelee":false,"scaleFact":0},)"
+                           R"({"charId":99,"coord":"03","isMelee":true,"scaleFact":0},)"
+                           R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0},)"
+                           R"({"charId":-2147483648,"coord":"04","isMelee":false,"scaleFact":0},)"
+                           R"({"charId":2147483647,"coord":"10","isMelee":false,"scaleFact":0},)"
+                           R"({"charId":-2147483648,"coord":"14","isMelee":true,"scaleFact":0}]})");
+    game.army().startMyArmy();
     // Two entries naming one cell give two fighters there; the ends of the id range land on the ends of the
     // catalogues.
     EXPECT_EQ(army(), (Army{{1003, "00"},
@@ -94,54 +103,54 @@ TEST_F(SavedArmyTest, SavedIdsAreClampedIntoTheCatalogues) {
 }
 
 TEST_F(SavedArmyTest, EntryNamingNoCellIsSkipped) {
-    game.store->setString("myarmy", R"({"Items":[{"charId":1,"coord":"35","isMelee":true,"scaleFact":0},)"
-                                    R"({"charId":2,"coord":"","isMelee":true,"scaleFact":0},)"
-                                    R"({"charId":1002,"coord":"20","isMelee":false,"scaleFact":0}]})");
-    game.army->startMyArmy();
+    game.store().setString("myarmy", R"({"Items":[{"charId":1,"coord":"35","isMelee":true,"scaleFact":0},)"
+                                     R"({"charId":2,"coord":"","isMelee":true,"scaleFact":0},)"
+                                     R"({"charId":1002,"coord":"20","isMelee":false,"scaleFact":0}]})");
+    game.army().startMyArmy();
     EXPECT_EQ(army(), (Army{{1002, "20"}}));
     EXPECT_TRUE(game.logged("names no cell \"35\"; skipped"));
 }
 
 TEST_F(SavedArmyTest, UnreadableArmyIsKeptAsideAndTheDefaultPlaced) {
     for (const char* bad : {"{\"Items\":[{\"charId\":1000", R"({"Items":"none"})", "[1,2]"}) {
-        game.army->destroyAndClearStage();
-        game.store->deleteKey("myarmy_backup");
-        game.store->setString("myarmy", bad);
-        game.army->startMyArmy();
+        game.army().destroyAndClearStage();
+        game.store().deleteKey("myarmy_backup");
+        game.store().setString("myarmy", bad);
+        game.army().startMyArmy();
         EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}})) << bad;
-        EXPECT_EQ(game.store->getString("myarmy_backup"), bad);
-        EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+        EXPECT_EQ(game.store().getString("myarmy_backup"), bad);
+        EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
         EXPECT_TRUE(game.logged("*** saved army unreadable"));
-        game.frame();
+        game.frames(1);
     }
-    game.store->setInt("myarmy", 7);  // a number where the text belongs
-    game.army->destroyAndClearStage();
-    game.army->startMyArmy();
-    EXPECT_EQ(game.store->getString("myarmy_backup"), "7");
-    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
+    game.store().setInt("myarmy", 7);  // a number where the text belongs
+    game.army().destroyAndClearStage();
+    game.army().startMyArmy();
+    EXPECT_EQ(game.store().getString("myarmy_backup"), "7");
+    EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
 }
 
 TEST_F(SavedArmyTest, FightersLostInAFightComeBackAndRocketsDoNot) {
-    game.army->startMyArmy();
-    game.army->generateMelee(2, true, "24");
-    game.army->generateRocket("20");
-    game.army->saveCurrentArmy();
-    EXPECT_EQ(game.army->currentArmyData().size(), 3u);
-    game.frame();
-    game.army->destroyChar(game.occupant(true, "11"));
-    game.army->destroyChar(game.occupant(true, "24"));
-    game.frame();
-    game.army->destroyAndClearStage();
-    game.army->startMyArmy();
+    game.army().startMyArmy();
+    game.army().generateMelee(2, true, "24");
+    game.army().generateRocket("20");
+    game.army().saveCurrentArmy();
+    EXPECT_EQ(game.army().currentArmyData().size(), 3u);
+    game.frames(1);
+    game.army().destroyChar(game.occupant(true, "11"));
+    game.army().destroyChar(game.occupant(true, "24"));
+    game.frames(1);
+    game.army().destroyAndClearStage();
+    game.army().startMyArmy();
     EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}, {2, "24"}}));
 }
 
 TEST_F(SavedArmyTest, BoughtAndMovedFightersWaitForTheNextSave) {
-    game.army->startMyArmy();
-    game.army->generateMelee(0, true, "00");
-    EXPECT_EQ(game.store->getString("myarmy"), defaultArmy);
-    game.army->loadSavedArmyAndGenerate();
-    EXPECT_EQ(game.army->currentArmyData().size(), 2u);
+    game.army().startMyArmy();
+    game.army().generateMelee(0, true, "00");
+    EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
+    game.army().loadSavedArmyAndGenerate();
+    EXPECT_EQ(game.army().currentArmyData().size(), 2u);
 }
 
 }  // namespace

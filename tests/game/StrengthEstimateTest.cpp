@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "FormationFakeHost.h"
+#include "ListEstimate.h"
 #include "levels/LevelBalance.h"
 #include "levels/StrengthEstimate.h"
 #include "platform/engine/Log.h"
-#include "tests/game/FormationFakeHost.h"
-#include "tests/reference/ListEstimate.h"
 
 namespace {
 

@@ -403,11 +403,18 @@ TEST_F(PhysicsTriggerTest, SceneDroppedOrUnloadedWithBodiesLeavesNothingBehind) 
         e.scenes().registerScene(1, [](Scene&) {});
         e.scenes().loadNow(0);
         for (int i = 0; i < 10; ++i) e.frame(1.0f / 60);
+        ASSERT_GE(e.scene()->physics().bodyCount(), 20u) << "every unit's body is in the world";
+        Ref<GameObject> first(e.scene()->find("u0"));
         if (dropped)
             e.scenes().drop();  // objects go first, then the world; nothing may touch the other
         else
             e.scenes().loadNow(1);  // unload: every onDisable runs with the world still there
         e.frame(1.0f / 60);
+        EXPECT_FALSE(first) << (dropped ? "dropped" : "unloaded");
+        if (dropped)
+            EXPECT_EQ(e.scene(), nullptr);
+        else
+            EXPECT_EQ(e.scene()->physics().bodyCount(), 0u) << "the next scene starts with an empty world";
     }
 }
 

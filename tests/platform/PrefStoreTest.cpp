@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -74,17 +75,11 @@ class ReadOnly {
 class PrefStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefstore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         file = dir / "prefs.db";
         Log::setEcho(false);
         Log::take();
     }
-    void TearDown() override {
-        Log::setEcho(true);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { Log::setEcho(true); }
     std::unique_ptr<PrefStore> openStore() {
         std::string error;
         auto store = PrefStore::open(file, &error);
@@ -92,7 +87,9 @@ class PrefStoreTest : public ::testing::Test {
         return store;
     }
 
-    fs::path dir, file;
+    TempDir temp{"prefstore"};
+    const fs::path dir = temp.path();
+    fs::path file;
 };
 }  // namespace
 
@@ -338,12 +335,48 @@ TEST_F(PrefStoreTest, ACorruptedStoreIsRefusedAndLeftAlone) {
     EXPECT_EQ(readFile(file), bytes);
 }
 
+// Ways a store can be out of reach. File modes stop everyone but root; a directory or a link that points
+// at itself where the file belongs stops root too, so the refusal is tested wherever the tests run.
 TEST_F(PrefStoreTest, AnUnreadableFileIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    openStore();
-    fs::permissions(file, fs::perms::none);
-    std::string error;
-    EXPECT_EQ(PrefStore::open(file, &error), nullptr);
-    EXPECT_FALSE(error.empty());
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& store);
+        bool rootReadsIt;
+    };
+    const Case cases[] = {
+        {"a directory in its place",
+         [](const fs::path& store) {
+             fs::remove(store);
+             fs::create_directory(store);
+             writeFile(store / "keep", "mine");
+         },
+         false},
+        {"a link to itself in its place",
+         [](const fs::path& store) {
+             fs::remove(store);
+             fs::create_symlink(store.filename(), store);
+         },
+         false},
+        {"no permission to read it", [](const fs::path& store) { fs::permissions(store, fs::perms::none); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootReadsIt && geteuid() == 0) continue;
+        fs::remove_all(file);
+        openStore()->setInt("gold", 50);
+        c.make(file);
+        std::string error;
+        EXPECT_EQ(PrefStore::open(file, &error), nullptr);
+        EXPECT_EQ(error.rfind("store: cannot open " + file.string() + ": ", 0), 0u) << error;
+        EXPECT_FALSE(fs::exists(dir / "prefs.db-wal")) << "nothing was written beside it";
+        std::error_code ignored;
+        if (fs::is_directory(file, ignored)) {
+            EXPECT_EQ(readFile(file / "keep"), "mine");
+        }
+        if (fs::is_symlink(fs::symlink_status(file))) {
+            EXPECT_EQ(fs::read_symlink(file), file.filename());
+        }
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ignored);
+    }
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TempDir.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -77,13 +78,7 @@ class RemoteConfigServiceTest : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         Log::take();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = fs::path(::testing::TempDir()) /
-                  ("remoteconfig-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
     }
-    void TearDown() override { fs::remove_all(dataDir); }
 
     std::unique_ptr<RemoteConfigService> makeService(const std::string& url, bool deterministic = false) {
         return std::make_unique<RemoteConfigService>(
@@ -105,7 +100,8 @@ class RemoteConfigServiceTest : public ::testing::Test {
         return value && value->isNumber ? value->number : -12345;
     }
 
-    fs::path dataDir;
+    TempDir temp{"remoteconfig"};
+    const fs::path dataDir = temp.path();
     // Read by workers only while the test waits in settle(); changed only between settles.
     DateTime clock = DateTime::fromFields(2026, 12, 23, 10, 0, 0);
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/backends/headless/OffscreenTarget.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -216,8 +217,8 @@ TEST_F(RenderTest, TextDrawsInsideItsRect) {
 TEST_F(RenderTest, SavePngWritesAFileThatLoadsBack) {
     sprite(Shape::circle(), {4, 4}, red);
     draw();
-    auto file =
-        std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + ".png");
+    TempDir dir("render-test");
+    auto file = dir / "shot.png";
     std::string error;
     ASSERT_TRUE(target->renderer().savePng(file.string(), &error)) << error;
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
@@ -233,7 +234,6 @@ TEST_F(RenderTest, SavePngWritesAFileThatLoadsBack) {
     EXPECT_EQ(b, 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::filesystem::remove(file);
 
     EXPECT_FALSE(target->renderer().savePng("/nonexistent-dir/x/shot.png", &error));
     EXPECT_NE(error.find("/nonexistent-dir/x/shot.png"), std::string::npos);

@@ -1,0 +1,109 @@
+#include "Battlefield.h"
+
+#include <stdexcept>
+
+#include "army/CharacterManager.h"
+#include "battle/BulletMover.h"
+#include "battle/CharAI.h"
+#include "battle/CharAnim.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+
+Battlefield::Battlefield(const TestWorldOptions& options) : TestWorld(options) {
+    reachLevel();
+    clearStage();
+}
+
+Character& Battlefield::melee(int attack, int life, float standDistance, FighterLook look) {
+    Record& r = records_.emplace_back(Record{army().meleeChars.at(0), look});
+    r.character.attack = attack;
+    r.character.life = life;
+    r.character.standDistance = standDistance;
+    return r.character;
+}
+
+Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, FighterLook look) {
+    if (look.barrels == 0) look.barrels = namluCount;
+    const Character* level = nullptr;
+    for (const Character& c : army().fireChars)
+        if (c.namluCount >= look.barrels) {
+            level = &c;
+            break;
+        }
+    if (!level) throw std::runtime_error("no ranged level has " + std::to_string(look.barrels) + " barrels");
+    Record& r = records_.emplace_back(Record{*level, look});
+    Character& c = r.character;
+    c.attack = attack;
+    c.life = life;
+    c.namluCount = namluCount;
+    c.standDistance = 6;
+    c.timeBtwBullets = timeBtwBullets;
+    c.bulletScale = 0.3f;
+    c.bulletSpeed = 8;
+    return c;
+}
+
+const FighterLook* Battlefield::lookOf(const Character& record) const {
+    for (const Record& r : records_)
+        if (&r.character == &record) return &r.look;
+    return nullptr;
+}
+
+GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
+    if (!record.gameTemplate) throw std::runtime_error("a record without a template");
+    GameObject* o = scene().instantiate(*record.gameTemplate, {at.x, at.y, 0}, enemy ? -90.0f : 90.0f);
+    CharAI& fighter = ai(o);
+    fighter.setMe(record);
+    fighter.amIEnemy = enemy;
+    if (const FighterLook* look = lookOf(record)) {
+        if (!record.isMelee) fighter.namluCount = look->barrels;
+        if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
+        if (look->zeroBarrel)
+            for (GameObject* point :
+                 {fighter.firePoint, fighter.firePoint2, fighter.firePoint3, fighter.firePoint4})
+                if (point) point->transform().setLocalPosition({});
+    }
+    (enemy ? army().enemyArmy : army().myArmy).push_back(o);
+    return o;
+}
+
+void Battlefield::startFight() {
+    gm().fightStarted = true;
+}
+
+int Battlefield::projectiles() {
+    int n = 0;
+    for (const auto& o : scene().objects()) n += !o->markedForDestroy() && o->getComponent<BulletMover>();
+    return n;
+}
+
+int Battlefield::objectsNamed(const std::string& name) {
+    int n = 0;
+    for (const auto& o : scene().objects()) n += !o->markedForDestroy() && o->name() == name;
+    return n;
+}
+
+GameObject& Battlefield::camera() {
+    GameObject* cam = gm().mainCamera();
+    if (!cam) throw std::runtime_error("the scene has no main camera");
+    return *cam;
+}
+
+Vec2 Battlefield::borders() {
+    GameObject* right = camera().find("destroypointx2");
+    GameObject* top = camera().find("destroypointy2");
+    if (!right || !top) throw std::runtime_error("the camera has no projectile borders");
+    return {right->transform().localPosition().x, top->transform().localPosition().y};
+}
+
+const Template& Battlefield::bulletTemplate() {
+    const Template* t = army().fireChars.at(0).bulletTemplate;
+    if (!t) throw std::runtime_error("the catalogue has no projectile");
+    return *t;
+}
+
+const Template& Battlefield::hitEffect() {
+    if (!army().hitEffect) throw std::runtime_error("the army has no hit effect");
+    return *army().hitEffect;
+}
