@@ -1,0 +1,72 @@
+// A seeded level-1 fight as the headless runner plays it, pinned: the fight's part of the state every 10
+// frames from the press of FIGHT! until the result panel is up, hashed. Whatever changes what the game does -
+// the order of updates, a float operation, a random draw - changes the hash, and the sanitizer build must
+// agree with the optimised one. Fields that other parts of the game add to the state stay out of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+
+namespace {
+
+// FNV-1a, 64 bits: the same value on every machine and compiler.
+uint64_t fnv1a(const std::string& text) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// What the fight is made of, in the state's own order and format.
+std::string fightOf(const nlohmann::ordered_json& state) {
+    nlohmann::ordered_json fight;
+    for (const char* key : {"t", "frame", "fightStarted", "isFail", "gold", "my", "enemy", "rockets",
+                            "projectiles", "camera", "sounds", "haptics"})
+        fight[key] = state.at(key);
+    for (const char* panel : {"victoryPanel", "failPanel"}) fight[panel] = state.at("ui").at(panel);
+    return fight.dump();
+}
+
+std::string hex(uint64_t value) {
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The fight of level 1 for seed 7. A deliberate change of the game's behaviour updates this value in the
+// same commit, with the reason here and in that commit's message.
+//   0x6a62cd06492f5741: first pinned.
+constexpr uint64_t pinnedFight = 0x6a62cd06492f5741ull;
+
+}  // namespace
+
+TEST(Determinism, ASeededLevelOneFightPlaysTheSameInEveryBuild) {
+    TestWorld world({.seed = 7});
+    std::string script = "wait 4.5\npress startFightButton\n";
+    for (int i = 0; i < 75; ++i) script += "frames 10\nstate\n";
+    world.script(script);
+    const std::string states = world.takeOutput();
+
+    std::vector<nlohmann::ordered_json> lines;
+    std::string fight;
+    std::istringstream in(states);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::ordered_json::parse(line));
+        fight += fightOf(lines.back()) + "\n";
+    }
+    ASSERT_EQ(lines.size(), 75u);
+    EXPECT_EQ(lines.front()["fightStarted"], true) << "the press started the fight";
+    const nlohmann::ordered_json& last = lines.back();
+    EXPECT_TRUE(last["my"].empty() || last["enemy"].empty()) << "the fight ended";
+    EXPECT_TRUE(last["ui"]["victoryPanel"]["visible"] == true || last["ui"]["failPanel"]["visible"] == true)
+        << "its result is shown";
+    EXPECT_EQ(hex(fnv1a(fight)), hex(pinnedFight));
+}
