@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
 #include "army/UnitCatalogue.h"
 #include "content/ContentLibrary.h"
 
@@ -21,14 +22,7 @@ namespace {
 // A copy of the shipped data with one file changed.
 class DataCopy {
   public:
-    DataCopy() {
-        static int serial = 0;
-        dir_ = fs::path(::testing::TempDir()) /
-               ("content-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(dir_);
-        fs::copy(ContentLibrary::defaultDir(), dir_, fs::copy_options::recursive);
-    }
-    ~DataCopy() { fs::remove_all(dir_); }
+    DataCopy() { fs::copy(ContentLibrary::defaultDir(), dir_, fs::copy_options::recursive); }
 
     void edit(const std::string& file, const std::function<void(Json&)>& change) {
         Json j = Json::parse(std::ifstream(dir_ / file));
@@ -40,7 +34,8 @@ class DataCopy {
     const fs::path& dir() const { return dir_; }
 
   private:
-    fs::path dir_;
+    TempDir temp_{"content"};
+    const fs::path dir_ = temp_ / "data";
 };
 
 struct BadData {

@@ -1,100 +1,42 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 
+#include "TestWorld.h"
 #include "army/CharacterManager.h"
 #include "battle/BulletMover.h"
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
 #include "battle/EffectPlayer.h"
-#include "content/ContentLibrary.h"
 #include "game/GlobalManager.h"
 #include "levels/LevelGenerator.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/LocalClock.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/os/Os.h"
+#include "platform/engine/Template.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/store/PrefStore.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
-#include "services/FBaseManager.h"
-#include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// The real game scene from the shipped content, on a headless engine with its services.
+// The real game scene from the shipped content, from the frame it is built in.
 class ContentSceneTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        static int serial = 0;
-        dir_ = fs::path(::testing::TempDir()) /
-               ("content-scene-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        std::string error;
-        content_ = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
-        ASSERT_TRUE(content_) << error;
-        store_ = PrefStore::open(dir_ / "prefs.db", &error);
-        ASSERT_TRUE(store_) << error;
-        engine_ = std::make_unique<Engine>(1, 1080, 1920, true);
-        audio_ = AudioSystem::recording(engine_->time());
-        remote_ = std::make_unique<RemoteConfigService>(RemoteConfigService::Options{"", dir_, true, {}});
-        RemoteDataManager::setService(remote_.get());
-        EngineServices services;
-        services.store = store_.get();
-        services.os = &os_;
-        services.audio = audio_.get();
-        services.remote = remote_.get();
-        services.clock = &clock_;
-        engine_->setServices(services);
-        content_->registerScenes(engine_->scenes());
-        engine_->scenes().loadNow(ContentLibrary::gameScene);
-    }
-    void TearDown() override {
-        RemoteDataManager::setService(nullptr);
-        engine_->scenes().drop();
-        engine_.reset();
-        audio_.reset();
-        remote_.reset();
-        store_.reset();
-        Log::take();
-        Log::setEcho(true);
-        fs::remove_all(dir_);
-    }
-    Scene& scene() { return *engine_->scene(); }
-    void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine_->frame(1.0f / 60);
-    }
-    GlobalManager& gm() { return *GlobalManager::instance.get(); }
+    void SetUp() override { world.reachCreation(); }
+    Scene& scene() { return world.scene(); }
+    void seconds(double s) { world.wait(s); }
+    GlobalManager& gm() { return world.gm(); }
     // A template built on its own, outside any grid.
     GameObject* build(const Template& t) { return scene().instantiate(t, {0, -40, 0}, 0); }
 
-    fs::path dir_;
-    std::unique_ptr<ContentLibrary> content_;
-    std::unique_ptr<PrefStore> store_;
-    Os os_{false};
-    LocalClock clock_ = LocalClock::virtualAt(DateTime::fromFields(2026, 1, 5, 12, 0, 0));
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<AudioSystem> audio_;
-    std::unique_ptr<RemoteConfigService> remote_;
+    TestWorld world;
 };
 
 TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {

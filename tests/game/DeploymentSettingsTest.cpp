@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "TempDir.h"
 #include "content/ContentLibrary.h"
 
 namespace {
@@ -109,8 +110,8 @@ TEST(DeploymentSettingsTest, ErrorsNeverQuoteTheBadValue) {
 }
 
 TEST(DeploymentSettingsTest, UnreadableFilesGiveOneClearLine) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("deployment-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempDir temp("deployment");
+    const fs::path dir = temp.path();
     std::ofstream(dir / "bad.json") << "{\"ad_sdk_key\": ";
     std::ofstream(dir / "array.json") << "[]";
     struct Case {
@@ -131,7 +132,6 @@ TEST(DeploymentSettingsTest, UnreadableFilesGiveOneClearLine) {
         EXPECT_EQ(error, c.expected);
     }
     EXPECT_FALSE(DeploymentSettings::load(dir / "absent.json", nullptr)) << "the error line is optional";
-    fs::remove_all(dir);
 }
 
 TEST(DeploymentSettingsTest, EmptyCollectorAndFileRemoteAreAccepted) {

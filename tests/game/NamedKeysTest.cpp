@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "TempDir.h"
 #include "game/DeviceClass.h"
 #include "game/PrefKey.h"
 #include "game/Prefs.h"
@@ -107,9 +108,7 @@ TEST(NamedKeysTest, StoredTextsStayAsTheyAre) {
 // Prefs writes under the key texts, and the attribution family keeps the event token verbatim.
 TEST(NamedKeysTest, PrefsReachTheStoreUnderTheKeyTexts) {
     Log::setEcho(false);
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("namedkeys-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    TempDir dir("namedkeys");
     std::string error;
     std::unique_ptr<PrefStore> store = PrefStore::open(dir / "prefs.db", &error);
     ASSERT_TRUE(store) << error;
@@ -130,9 +129,6 @@ TEST(NamedKeysTest, PrefsReachTheStoreUnderTheKeyTexts) {
     EXPECT_TRUE(prefs.attributionSent("a1B2c3"));
     EXPECT_FALSE(prefs.attributionSent("a1b2c3"));
     EXPECT_EQ(store->getInt("ADJUSTEVENT_a1B2c3"), 1);
-
-    store.reset();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

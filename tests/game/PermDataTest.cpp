@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "TempDir.h"
 #include "game/PermData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -37,14 +38,8 @@ class PermRun {
 
 class PermDataTest : public testing::Test {
   protected:
-    std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) /
-        (std::string("permdata-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    void SetUp() override {
-        std::filesystem::remove(file);
-        std::filesystem::remove(file.string() + "-wal");
-        std::filesystem::remove(file.string() + "-shm");
-    }
+    TempDir dir{"permdata"};
+    const std::filesystem::path file = dir / "prefs.db";
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <thread>
 
+#include "TempDir.h"
 #include "platform/engine/Log.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
 #include "services/FBaseManager.h"
@@ -52,18 +53,10 @@ class ConfigServer {
 // A deterministic service installed as the game's, on a fresh data dir, with a clock that stands still.
 class RemoteSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = fs::path(::testing::TempDir()) /
-                  ("remotesettings-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-    }
+    void SetUp() override { Log::setEcho(false); }
     void TearDown() override {
         RemoteDataManager::setService(nullptr);
         service.reset();
-        fs::remove_all(dataDir);
     }
 
     void install(const std::string& url) {
@@ -84,7 +77,8 @@ class RemoteSettingsTest : public ::testing::Test {
         service->settle();
     }
 
-    fs::path dataDir;
+    TempDir temp{"remotesettings"};
+    const fs::path dataDir = temp.path();
     std::unique_ptr<RemoteConfigService> service;
 };
 

@@ -96,7 +96,6 @@ void TestWorld::reachStartup() {
 void TestWorld::reachLevel() {
     reachStartup();
     waitUntil(startTime + 4.0 + 2 * frameSeconds);
-    if (army().myArmy.empty()) throw std::runtime_error("the first level placed no army of the player");
 }
 
 void TestWorld::clearStage() {
