@@ -81,7 +81,7 @@ void estimateList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(wins = ListEstimate::canEnemyWins({h, h}, {h + 1}, 1, h));
     if (wins) state.SkipWithError("the hopeless enemy was estimated to win");
 }
-// H = 25 is the largest at which the list version still finishes within a second.
+// The list version's time doubles with each step of H: near a second at H = 26.
 BENCHMARK(estimateList)->Arg(16)->Arg(20)->Arg(24)->Arg(25)->Arg(26)->Unit(benchmark::kMillisecond);
 
 }  // namespace
