@@ -6,6 +6,7 @@
 #include "app/ArmyState.h"
 #include "app/BattleState.h"
 #include "app/GameSession.h"
+#include "app/InterfaceState.h"
 #include "app/LevelState.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
@@ -89,9 +90,10 @@ void StateWriter::writeGame(Json& state) const {
     state["fightStarted"] = gm ? gm->fightStarted : false;
     state["isFail"] = gm ? gm->isFail : false;
     state["device"] = std::string(textOf(gm ? gm->deviceClass() : DeviceClass::none));
-    addArmyStateFields(state);    // gold, meleeCost, fireCost, my, enemy
-    addBattleStateFields(state);  // rockets, projectiles
-    addLevelStateFields(state);   // statue, colorTemplate, wincount, failCount
+    addArmyStateFields(state);       // gold, meleeCost, fireCost, my, enemy
+    addBattleStateFields(state);     // rockets, projectiles
+    addLevelStateFields(state);      // statue, colorTemplate, wincount, failCount
+    addInterfaceStateFields(state);  // rateUs
 }
 
 void StateWriter::writeScreen(Json& state, GameSession& session) const {

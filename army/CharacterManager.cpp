@@ -212,7 +212,7 @@ void CharacterManager::destroyChar(GameObject* obj) {
         }
         scene().destroy(obj);
         checkWinner();
-        Vibrate::vibrate(pulseMs);
+        Vibrate().vibrate(pulseMs);
     } catch (const std::exception&) {
         Log::write("Err");
     }

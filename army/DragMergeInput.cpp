@@ -54,7 +54,7 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     army_.selected = true;
-    Vibrate::vibrate(pulseMs);
+    Vibrate().vibrate(pulseMs);
     if (SoundManager* s = sounds()) s->playHold();
 }
 
@@ -116,5 +116,5 @@ void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.gameObject());
     army_.saveCurrentArmy();
-    Vibrate::vibrate(pulseMs);
+    Vibrate().vibrate(pulseMs);
 }

@@ -210,14 +210,14 @@ void CharAI::endRocket() {
         cm->appearDestroyRocketEffect(&gameObject());
         cm->destroyChar(&gameObject());
         if (GlobalManager* gm = controller()) gm->shakeCam();
-        Vibrate::vibrate(hapticMs);
+        Vibrate().vibrate(hapticMs);
     } catch (const std::exception& e) {
         Log::write(std::string("CharAI: rocket clean-up failed: ") + e.what());
     }
 }
 
 void CharAI::getHit(const Character& hitterMe) {
-    Vibrate::vibrate(hapticMs);
+    Vibrate().vibrate(hapticMs);
     if (!me || !me->isRocket) shake(0.08f, 0.1f);
     int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
     int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;

@@ -202,7 +202,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gmObject->addComponent<SoundManager>();
     gmObject->addComponent<AdmostManager>();
     gmObject->addComponent<EventController>();
-    gmObject->addComponent<TutorialManager>();
+    auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
     gmObject->addComponent<OfflineEarningManager>();
 
@@ -261,7 +261,14 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     buttons->rocketButton = ui.rocketButton;
     buttons->consent = ui.consent;
     buttons->adsNotReadyPanel = ui.adsNotReadyPanel;
+    buttons->settings = ui.settings;
+    buttons->soundsOff = ui.soundsOff;
+    buttons->vibrationOff = ui.vibrationOff;
+    buttons->rateUsPanel = ui.rateUsPanel;
     rockets->text = ui.rocketText;
+    tutorial->hand = ui.tutorialHand;
+    tutorial->hand2 = ui.tutorialHand2;
+    tutorial->hand3 = ui.tutorialHand3;
 
     levels->statues = std::move(statueList);
     levels->freearea = &templates.freearea();

@@ -5,8 +5,11 @@
 #include "battle/Rotator.h"
 #include "content/AdScreenBuilder.h"
 #include "content/DialogBuilder.h"
+#include "content/RateUsBuilder.h"
+#include "content/SettingsBuilder.h"
 #include "content/ShapeKit.h"
 #include "content/SplashScreen.h"
+#include "content/TutorialBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
 #include "game/GlobalManager.h"
@@ -52,7 +55,10 @@ const std::vector<std::string>& UiBuilder::boxNames() {
           "rocketButton", "loaderBar", "splashTitle", "splashSubtitle", "resultCard", "resultRibbon",
           "resultEarn", "noThanksButton", "cardAreaCard", "cardPortrait", "cardOkButton"},
          DialogBuilder::boxNames(),
-         AdScreenBuilder::boxNames()});
+         AdScreenBuilder::boxNames(),
+         SettingsBuilder::boxNames(),
+         RateUsBuilder::boxNames(),
+         TutorialBuilder::boxNames()});
     return names;
 }
 
@@ -61,7 +67,9 @@ const std::vector<std::string>& UiBuilder::colorNames() {
         joined({{"fight", "fightTop", "melee", "fire", "ad", "rocket", "dim", "panel", "panelEdge", "victory",
                  "defeat", "text", "textDark", "pill", "splashTop", "splashBottom", "rays", "continue"},
                 DialogBuilder::colorNames(),
-                AdScreenBuilder::colorNames()});
+                AdScreenBuilder::colorNames(),
+                SettingsBuilder::colorNames(),
+                RateUsBuilder::colorNames()});
     return names;
 }
 
@@ -70,7 +78,9 @@ const std::vector<std::string>& UiBuilder::textNames() {
         joined({{"fight", "victory", "defeat", "continue", "tryAgain", "reward", "newFighter", "attack",
                  "life", "ok", "adBonus", "loading", "title", "subtitle", "level"},
                 DialogBuilder::textNames(),
-                AdScreenBuilder::textNames()});
+                AdScreenBuilder::textNames(),
+                SettingsBuilder::textNames(),
+                RateUsBuilder::textNames()});
     return names;
 }
 
@@ -82,10 +92,13 @@ UiRefs UiBuilder::build() {
     topBar(refs, canvas);
     bottomBar(refs, canvas);
     rocketButton(refs, canvas);
+    TutorialBuilder(scene_, look_).build(refs, canvas);  // over the bars and the battlefield, under panels
     refs.konfetiArea = scene_.createObject("konfetiArea", canvas);
     refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector, &refs.victoryEarnText);
     refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector, &refs.failEarnText);
     cardArea(refs, canvas);
+    SettingsBuilder(scene_, look_).panel(refs, modalCard(canvas, "settings", "settingsCard"));
+    RateUsBuilder(scene_, look_).panel(refs, modalCard(canvas, "rateUsPanel", "rateUsCard"));
     splash(refs, canvas);  // drawn over the game while it loads
     // The dialogs come up over the splash too: consent is asked while the game still loads.
     DialogBuilder dialogs(scene_, look_);
@@ -124,6 +137,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
                                            Color::white(), goldBox.fontSize),
                              look_.color("text"));
     refs.goldText->outlineWidth = 4;
+    SettingsBuilder(scene_, look_).button(refs, refs.topBar);
 }
 
 GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,

@@ -40,12 +40,23 @@ struct UiRefs {
     GameObject* konfetiArea = nullptr;
     GameObject* consent = nullptr;
     GameObject* adsNotReadyPanel = nullptr;
+    GameObject* settingsButton = nullptr;
+    GameObject* settings = nullptr;
+    GameObject* soundButton = nullptr;
+    GameObject* soundsOff = nullptr;
+    GameObject* vibrationButton = nullptr;
+    GameObject* vibrationOff = nullptr;
+    GameObject* rateUsPanel = nullptr;
+    GameObject* tutorialHand = nullptr;
+    GameObject* tutorialHand2 = nullptr;
+    GameObject* tutorialHand3 = nullptr;
 };
 
-// Builds the screen-space interface of the game scene from ui.json: the top bar with the level text and the
-// gold counter, the bottom bar with the start-fight and purchase buttons, the rocket button, the loading
-// splash, the result panels, the card area and the dialogs. Objects named by a manager field carry that
-// field's name. Buttons call the managers through GlobalManager::instance at press time.
+// Builds the screen-space interface of the game scene from ui.json: the top bar with the level text, the
+// gold counter and the settings control, the bottom bar with the start-fight and purchase buttons, the
+// rocket button, the tutorial hands, the loading splash, the result panels, the card area, the settings and
+// rate-us panels and the dialogs. Objects named by a manager field carry that field's name. Buttons call
+// the managers through GlobalManager::instance at press time.
 class UiBuilder {
   public:
     UiBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units)

@@ -11,9 +11,12 @@
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
 #include "services/AdmostManager.h"
+#include "services/DeploymentSettings.h"
 #include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "ui/SoundManager.h"
@@ -228,10 +231,6 @@ void GameButtonManager::failClaimAfterAds() {
         hideFailPanel();
     }));
 }
-void GameButtonManager::showSettings() {}
-void GameButtonManager::hideSettings() {}
-void GameButtonManager::vibrationOnOff() {}
-void GameButtonManager::soundOnOff() {}
 void GameButtonManager::consentShow() {
     setActive(consent, true);
 }
@@ -253,14 +252,86 @@ void GameButtonManager::showAdsNotReady() {
 void GameButtonManager::hideAdsNotReady() {
     setActive(adsNotReadyPanel, false);
 }
-void GameButtonManager::showRateUs() {}
-void GameButtonManager::rateUs() {}
-void GameButtonManager::closeRateUs() {}
-void GameButtonManager::SendEmail() {}
-std::string GameButtonManager::MyEscapeURL(const std::string& text) {
-    return text;
+void GameButtonManager::showSettings() {
+    setActive(settings, true);
 }
-void GameButtonManager::showPrivacyPolicy() {}
+void GameButtonManager::hideSettings() {
+    setActive(settings, false);
+}
+void GameButtonManager::vibrationOnOff() {
+    PermData& data = wired(controller().permData, "permData");
+    if (data.vibration == 1) {
+        data.vibrationOff();
+        setActive(vibrationOff, true);
+    } else {
+        data.vibrationOn();
+        setActive(vibrationOff, false);
+    }
+}
+void GameButtonManager::soundOnOff() {
+    PermData& data = wired(controller().permData, "permData");
+    if (data.sound == 1) {
+        data.soundsOff();
+        setActive(soundsOff, true);
+    } else {
+        data.soundsOn();
+        setActive(soundsOff, false);
+    }
+}
+
+void GameButtonManager::showRateUs() {
+    try {
+        PermData& data = wired(controller().permData, "permData");
+        bool triggerLevel = false;
+        for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
+            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(key);
+        if (triggerLevel && !data.rateUsClicked) setActive(rateUsPanel, true);
+    } catch (const std::exception& e) {
+        // The dialog is a courtesy: the level goes on without it.
+        Log::write(std::string("*** rate-us not shown: ") + e.what());
+    }
+}
+void GameButtonManager::rateUs() {
+    PermData& data = wired(controller().permData, "permData");
+    EventController::logEvent("rateus_clicked");
+    EventController::logEvent("rateus_clicked_lvl_" + std::to_string(data.savedLevel));
+    setActive(rateUsPanel, false);
+    data.setRatedUs();
+    data.rateUsClicked = true;
+    if (const DeploymentSettings* deployment = deploymentSettings())
+        openUrl("market://details?id=" + deployment->packageId);
+}
+void GameButtonManager::closeRateUs() {
+    EventController::logEvent("rateus_closed");
+    // For this run only: a later run may ask again at a later trigger level.
+    wired(controller().permData, "permData").rateUsClicked = true;
+    setActive(rateUsPanel, false);
+}
+
+void GameButtonManager::SendEmail() {
+    if (const DeploymentSettings* deployment = deploymentSettings())
+        openUrl("mailto:" + deployment->contactEmail + "?subject=" + MyEscapeURL("Contact - Zorvane") +
+                "&body=" + MyEscapeURL(""));
+}
+std::string GameButtonManager::MyEscapeURL(const std::string& text) {
+    // The platform writes a space as "+", which mail programs show as a plus sign in a subject.
+    std::string escaped;
+    for (char c : Os::escapeUrl(text)) escaped += c == '+' ? std::string("%20") : std::string(1, c);
+    return escaped;
+}
+void GameButtonManager::showPrivacyPolicy() {
+    if (const DeploymentSettings* deployment = deploymentSettings())
+        openUrl(deployment->privacyScheme + "://" + deployment->privacyHost + "/quellit/privacy");
+}
+
+const DeploymentSettings* GameButtonManager::deploymentSettings() const {
+    const DeploymentSettings* deployment = DeploymentSettings::current();
+    if (!deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
+    return deployment;
+}
+void GameButtonManager::openUrl(const std::string& url) {
+    engine().os().openUrl(url);
+}
 void GameButtonManager::appearRocketButton() {
     int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
     int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);

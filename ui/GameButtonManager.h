@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
+class DeploymentSettings;
 class GlobalManager;
 class GoldManager;
 class Text;
@@ -94,4 +95,7 @@ class GameButtonManager : public Component {
     void answerConsent(int32_t choice);
     void openResultPanel(GameObject& panel, Text* earnText, int32_t earn);
     void celebratePayment();
+    // The running game's deployment settings; nullptr, with a console line, when the run has none.
+    const DeploymentSettings* deploymentSettings() const;
+    void openUrl(const std::string& url);
 };

@@ -1,9 +1,37 @@
 #pragma once
-#include "platform/engine/Component.h"
+#include <optional>
 
-// The pointing hands of the first two levels. The hands' flow comes later.
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Vec3.h"
+
+// The pointing hands of the first two levels. On level 1, with the usual army of two first-level ranged
+// fighters, hand 1 drags from the first fighter to the second again and again to show a merge; once that
+// army is gone (merged, moved apart by a merge elsewhere, or the fight started) hand 2 takes over. Hand 3,
+// the level-2 purchase hint, is switched on by the controller and hidden by its TutorialCloser.
 class TutorialManager : public Component {
   public:
-    GameObject* hand3 = nullptr;
-    void init() {}
+    GameObject* hand = nullptr;   // hand 1, the merge demonstration
+    GameObject* hand2 = nullptr;  // shown once the demonstration has ended
+    GameObject* hand3 = nullptr;  // the level-2 purchase hint
+    RoutineHandle animCR;         // the running demonstration
+    bool firstCompleted = false;  // the demonstration has ended
+
+    // Called once the first level is shown. Only level 1 has the demonstration.
+    void init();
+    // Starts the demonstration when its army is there; otherwise hides hand 1.
+    void startAnim();
+    void stopCR();
+
+    // How long the hand takes from the first fighter to the second, and the pause of one cycle.
+    static constexpr float glideSeconds = 1.0f;
+    static constexpr float cycleSeconds = 1.1f;
+
+  private:
+    // No fight yet, and the player's army is exactly two fighters of the first ranged level.
+    bool demonstrationHolds() const;
+    Routine demonstration();
+    // Where the hand stands over the player's fighter at index, in the hand's world space; nullopt when
+    // there is no such fighter.
+    std::optional<Vec3> handPositionOver(size_t index) const;
 };

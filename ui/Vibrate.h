@@ -1,8 +1,9 @@
 #pragma once
 
-// One medium-impact haptic pulse, only while the player's vibration setting is on. The duration is accepted
-// and not used: every pulse is the same.
+// The short haptic pulse of hits, pick-ups, merges and removals: one medium-impact pulse, only while the
+// player's vibration setting is on, read at every call. The duration is accepted and not used: every pulse
+// is the same. Callers make a fresh one for each pulse (Vibrate().vibrate(150)); it holds nothing.
 class Vibrate {
   public:
-    static void vibrate(long milliseconds);
+    void vibrate(long milliseconds) const;
 };

@@ -75,7 +75,7 @@ TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
         Character hitter;
         hitter.attack = 1;
         Battlefield::ai(victim).getHit(hitter);
-        Vibrate::vibrate(5000);
+        Vibrate().vibrate(5000);
         EXPECT_EQ(w.os().takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
     }
 }
@@ -93,8 +93,11 @@ TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {
                           Case{&SoundManager::playPrize, &SoundManager::otherPlayer, "prize", 0.31f},
                           Case{&SoundManager::playMerge, &SoundManager::otherPlayer, "merge", 0.41f},
                           Case{&SoundManager::playHold, &SoundManager::otherPlayer, "hold", 0.11f},
+                          Case{&SoundManager::playFire, &SoundManager::otherPlayer, "fire", 0.61f},
                           Case{&SoundManager::playHit, &SoundManager::otherPlayer2, "hit", 0.1f},
+                          Case{&SoundManager::playRocket, &SoundManager::otherPlayer3, "rocket", 0.1f},
                           Case{&SoundManager::playVictory, &SoundManager::musicPlayer, "victory", 0.61f},
+                          Case{&SoundManager::playFail, &SoundManager::musicPlayer, "fail", 0.61f},
                           Case{&SoundManager::playNewMerge, &SoundManager::musicPlayer, "newMerge", 0.61f},
                           Case{&SoundManager::playWheel, &SoundManager::wheelPlayer, "wheel", 0.15f}}) {
         sounds(w);

@@ -1,0 +1,9 @@
+#include "ui/PreparationControl.h"
+
+#include "game/GlobalManager.h"
+
+void PreparationControl::update() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    const float scale = gm && gm->fightStarted ? 0.0f : 1.0f;
+    transform().setLocalScale({scale, scale, 1});
+}

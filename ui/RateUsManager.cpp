@@ -1,0 +1,72 @@
+#include "ui/RateUsManager.h"
+
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "game/Wiring.h"
+#include "platform/engine/Log.h"
+#include "platform/widgets/Image.h"
+#include "ui/GameButtonManager.h"
+
+void RateUsManager::start() {
+    // A player who presses rate without touching the stars gives five.
+    lastClicked = 5;
+}
+
+void RateUsManager::clickButton1() {
+    clickButton(1);
+}
+void RateUsManager::clickButton2() {
+    clickButton(2);
+}
+void RateUsManager::clickButton3() {
+    clickButton(3);
+}
+void RateUsManager::clickButton4() {
+    clickButton(4);
+}
+void RateUsManager::clickButton5() {
+    clickButton(5);
+}
+
+void RateUsManager::clickButton(int32_t count) {
+    int32_t n = 0;
+    for (Image* star : stars()) {
+        if (++n <= count)
+            fadeButtonIn(star);
+        else
+            fadeButtonOut(star);
+    }
+    lastClicked = count;
+}
+
+void RateUsManager::fade(Image* img, float val) {
+    if (img) img->color = img->color.withAlpha(val);
+}
+void RateUsManager::fadeButtonIn(Image* img) {
+    fade(img, 1);
+}
+void RateUsManager::fadeButtonOut(Image* img) {
+    fade(img, fadedOpacity);
+}
+
+void RateUsManager::rateIt() {
+    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
+    GameButtonManager& buttons = wired(gm.gameButtonManager, "gameButtonManager");
+    if (lastClicked >= 4) {
+        buttons.rateUs();
+        Log::write("SENT!!");
+        return;
+    }
+    // A low rating goes to the maker, not to the store.
+    Log::write("CLOSED!!");
+    buttons.SendEmail();
+    PermData& data = wired(gm.permData, "permData");
+    data.setRatedUs();
+    data.rateUsClicked = true;
+    closeIt();
+}
+
+void RateUsManager::closeIt() {
+    wired(wired(GlobalManager::instance.get(), "game controller").gameButtonManager, "gameButtonManager")
+        .closeRateUs();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+class Image;
+
+// The rate-us dialog on its panel: five stars, the rate button and the close button. Four or five stars
+// send the player to the store page; one to three open a mail to the maker instead. Either way the player
+// is not asked again.
+class RateUsManager : public Component {
+  public:
+    static constexpr float fadedOpacity = 0.36f;
+
+    Image* button1 = nullptr;  // the star images, left to right
+    Image* button2 = nullptr;
+    Image* button3 = nullptr;
+    Image* button4 = nullptr;
+    Image* button5 = nullptr;
+    int32_t lastClicked = 1;  // the rating, 1 to 5; 5 once the dialog has started
+
+    // Star N: stars 1 to N at full opacity, the rest faded; the rating becomes N.
+    void clickButton1();
+    void clickButton2();
+    void clickButton3();
+    void clickButton4();
+    void clickButton5();
+    // Sets the opacity of the image's colour, keeping its red, green and blue.
+    static void fade(Image* img, float val);
+    static void fadeButtonIn(Image* img);
+    static void fadeButtonOut(Image* img);
+    void rateIt();
+    void closeIt();
+
+    std::array<Image*, 5> stars() const { return {button1, button2, button3, button4, button5}; }
+
+  protected:
+    void start() override;
+
+  private:
+    void clickButton(int32_t stars);
+};

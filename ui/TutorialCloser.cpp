@@ -1,0 +1,22 @@
+#include "ui/TutorialCloser.h"
+
+#include <string>
+
+#include "army/CharacterManager.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+
+void TutorialCloser::update() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!gm || !gm->permData || !gm->charManager) return;
+    const std::string& name = gameObject().name();
+    const int32_t level = gm->permData->savedLevel;
+    if (name.find("tutorialhand2") != std::string::npos) {
+        if (level > 1 || gm->fightStarted) gameObject().setActive(false);
+    } else if (name.find("tutorialhand3") != std::string::npos) {
+        const CharacterManager& army = *gm->charManager;
+        bool passed =
+            level == 1 || level > 2 || gm->fightStarted || army.fireCreate > 1 || army.meleeCreate > 1;
+        if (passed && gameObject().parent()) gameObject().parent()->setActive(false);
+    }
+}

@@ -1,0 +1,97 @@
+#include "ui/TutorialManager.h"
+
+#include <exception>
+#include <string>
+
+#include "army/CharacterManager.h"
+#include "battle/AnimationManager.h"
+#include "battle/CharAI.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Widget.h"
+
+namespace {
+constexpr int firstRangedId = 1000;
+
+void setActive(GameObject* obj, bool active) {
+    if (obj) obj->setActive(active);
+}
+}  // namespace
+
+void TutorialManager::init() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!gm || !gm->permData || gm->permData->savedLevel != 1) {
+        Log::write("NOT INITED");
+        return;
+    }
+    setActive(hand, false);
+    setActive(hand2, false);
+    Log::write("INITED");
+    startAnim();
+}
+
+void TutorialManager::startAnim() {
+    std::optional<Vec3> first = handPositionOver(0);
+    if (!hand || !demonstrationHolds() || !first) {
+        Log::write("NOTSTARTED");
+        setActive(hand, false);
+        return;
+    }
+    Log::write("STARTED");
+    hand->setActive(true);
+    hand->transform().setPosition(*first);
+    animCR = startRoutine(demonstration());
+}
+
+void TutorialManager::stopCR() {
+    stopRoutine(animCR);
+}
+
+bool TutorialManager::demonstrationHolds() const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!gm || gm->fightStarted || !gm->charManager) return false;
+    const auto& army = gm->charManager->myArmy;
+    if (army.size() != 2) return false;
+    for (const Ref<GameObject>& fighter : army) {
+        CharAI* ai = fighter ? fighter->getComponent<CharAI>() : nullptr;
+        if (!ai || !ai->me || ai->me->id != firstRangedId) return false;
+    }
+    return true;
+}
+
+Routine TutorialManager::demonstration() {
+    while (demonstrationHolds()) {
+        if (std::optional<Vec3> second = handPositionOver(1))
+            AnimationManager::goTo(*hand, glideSeconds, *second);
+        co_await Wait(cycleSeconds);
+        // The army may have changed during the pause; the next check ends the demonstration then.
+        if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
+    }
+    firstCompleted = true;
+    setActive(hand, false);
+    setActive(hand2, true);
+}
+
+// A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on
+// the fighter itself.
+std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!hand || !gm || !gm->charManager || index >= gm->charManager->myArmy.size()) return std::nullopt;
+    GameObject* fighter = gm->charManager->myArmy[index].get();
+    if (!fighter) return std::nullopt;
+    Vec3 world = fighter->transform().position();
+    Widget* widget = hand->getComponent<Widget>();
+    Canvas* canvas = widget ? widget->canvas() : nullptr;
+    if (!canvas) return world;
+    Camera* camera = Camera::main(scene());
+    if (!camera) return std::nullopt;
+    Vec3 screen = camera->worldToScreen(world);
+    Vec2 point = canvas->screenToCanvas({screen.x, screen.y});
+    // Canvas points are what the hand's local position means under its parent.
+    GameObject* parent = hand->parent();
+    Vec3 local{point.x, point.y, 0};
+    return parent ? parent->transform().transformPoint(local) : local;
+}
