@@ -80,6 +80,20 @@ class GameFixture : public ::testing::Test {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    // What the state has gathered since the process started (nothing consumes it here): the addresses
+    // opened, permission requests left out, and whether the console wrote exactly this line.
+    std::vector<std::string> urlsOpened() {
+        const StateWriter::Json now = state();
+        std::vector<std::string> urls;
+        for (const auto& url : now["urls"])
+            if (url.get<std::string>().rfind("permission:", 0) != 0) urls.push_back(url);
+        return urls;
+    }
+    bool stateLogged(const std::string& line) {
+        const StateWriter::Json now = state();
+        return std::find(now["log"].begin(), now["log"].end(), line) != now["log"].end();
+    }
+
     // Prepares the level now stored as the level number, as a won level does, without the rest of nextLevel.
     void prepareLevel(int level, bool isFail = false) {
         gm().permData->savedLevel = level;

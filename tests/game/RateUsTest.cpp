@@ -19,19 +19,6 @@ class RateUsTest : public GameFixture {
         gm().nextLevel();
         wait(0.7);
     }
-    std::vector<std::string> opened() {
-        std::vector<std::string> urls;
-        const auto now = state();
-        for (const auto& url : now["urls"])
-            if (url.get<std::string>().rfind("permission:", 0) != 0) urls.push_back(url);
-        return urls;
-    }
-    bool inLog(const std::string& line) {
-        const auto now = state();
-        for (const auto& l : now["log"])
-            if (l == line) return true;
-        return false;
-    }
     std::vector<double> stars() { return state()["rateUs"]["stars"].get<std::vector<double>>(); }
     void restartAtLevel(int level) {
         restartGame();
@@ -65,9 +52,9 @@ TEST_F(RateUsTest, TheRateButtonAtOnceRatesFiveAndOpensTheStorePage) {
     EXPECT_EQ(state()["rateUs"]["lastClicked"], 5) << "five once the dialog has started";
     script("press rateButton\nframes 2\n");
     EXPECT_FALSE(panelShown());
-    EXPECT_EQ(opened(), std::vector<std::string>{storePage});
+    EXPECT_EQ(urlsOpened(), std::vector<std::string>{storePage});
     EXPECT_EQ(store().getInt("rateus", 0), 1);
-    EXPECT_TRUE(inLog("SENT!!"));
+    EXPECT_TRUE(stateLogged("SENT!!"));
 
     reach(25);
     EXPECT_FALSE(panelShown());
@@ -83,10 +70,10 @@ TEST_F(RateUsTest, OneToThreeStarsOpenTheMailInsteadAndNeverAskAgain) {
     EXPECT_EQ(stars(), (std::vector<double>{1, 1, 1, 0.36, 0.36}));
     script("press rateButton\nframes 2\n");
     EXPECT_FALSE(panelShown());
-    EXPECT_EQ(opened(), std::vector<std::string>{contactMail});
+    EXPECT_EQ(urlsOpened(), std::vector<std::string>{contactMail});
     EXPECT_EQ(store().getInt("rateus", 0), 1);
-    EXPECT_TRUE(inLog("CLOSED!!"));
-    EXPECT_FALSE(inLog("SENT!!"));
+    EXPECT_TRUE(stateLogged("CLOSED!!"));
+    EXPECT_FALSE(stateLogged("SENT!!"));
 
     restartAtLevel(25);
     EXPECT_FALSE(panelShown());
@@ -105,5 +92,5 @@ TEST_F(RateUsTest, TheLastStarPressedIsTheRating) {
         EXPECT_EQ(stars(), c.opacity) << c.star;
     }
     script("press rateButton\nframes 2\n");
-    EXPECT_EQ(opened(), std::vector<std::string>{storePage}) << "two, then five: the store page";
+    EXPECT_EQ(urlsOpened(), std::vector<std::string>{storePage}) << "two, then five: the store page";
 }

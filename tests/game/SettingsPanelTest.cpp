@@ -13,20 +13,6 @@ namespace {
 class SettingsPanelTest : public GameFixture {
   protected:
     bool visible(const std::string& control) { return state()["ui"][control]["visible"] == true; }
-    // Addresses opened since the process started, permission requests left out.
-    std::vector<std::string> opened() {
-        std::vector<std::string> urls;
-        const auto now = state();
-        for (const auto& url : now["urls"])
-            if (url.get<std::string>().rfind("permission:", 0) != 0) urls.push_back(url);
-        return urls;
-    }
-    bool inLog(const std::string& line) {
-        const auto now = state();
-        for (const auto& l : now["log"])
-            if (l == line) return true;
-        return false;
-    }
 };
 
 }  // namespace
@@ -102,7 +88,7 @@ TEST_F(SettingsPanelTest, SwitchedOffTheGameIsSilentAndStill) {
 TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
     reachLevel();
     script("press settingsButton\nwait 0.7\npress mailButton\npress privacyButton\n");
-    EXPECT_EQ(opened(),
+    EXPECT_EQ(urlsOpened(),
               (std::vector<std::string>{"mailto:contact@example.com?subject=Contact%20-%20Zorvane&body=",
                                         "https://www.example.com/quellit/privacy"}));
 
@@ -111,8 +97,8 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
     DeploymentSettings::setCurrent(nullptr);
     script("press mailButton\npress privacyButton\n");
     DeploymentSettings::setCurrent(settings);
-    EXPECT_EQ(opened().size(), 2u);
-    EXPECT_TRUE(inLog("*** no deployment settings: the maker's addresses are unknown"));
+    EXPECT_EQ(urlsOpened().size(), 2u);
+    EXPECT_TRUE(stateLogged("*** no deployment settings: the maker's addresses are unknown"));
 }
 
 TEST_F(SettingsPanelTest, RestartClosesThePanelAndPreparesTheLevelAgain) {

@@ -15,12 +15,6 @@ class TutorialTest : public GameFixture {
   protected:
     TutorialManager& tutorial() { return *gm().tutorialManager; }
     bool visible(const std::string& control) { return state()["ui"][control]["visible"] == true; }
-    bool inLog(const std::string& line) {
-        const auto now = state();
-        for (const auto& l : now["log"])
-            if (l == line) return true;
-        return false;
-    }
     // Where the fingertip of hand 1 is on the screen, and where a fighter is.
     Vec2 fingertip() { return tutorial().hand->getComponent<Widget>()->screenRect().centre(); }
     Vec2 onScreen(GameObject& fighter) {
@@ -39,8 +33,8 @@ TEST_F(TutorialTest, OnLevelOneTheHandDragsFromTheFirstFighterToTheSecondEveryCy
         SetUp();
         launch(w, h);
         reachLevel();
-        ASSERT_TRUE(inLog("INITED"));
-        ASSERT_TRUE(inLog("STARTED"));
+        ASSERT_TRUE(stateLogged("INITED"));
+        ASSERT_TRUE(stateLogged("STARTED"));
         ASSERT_TRUE(visible("tutorialhand1"));
         GameObject& first = *army().myArmy[0];
         GameObject& second = *army().myArmy[1];
@@ -80,7 +74,7 @@ TEST_F(TutorialTest, AnyOtherArmyOnLevelOneGetsNoHand) {
                                 R"({"charId":1000,"coord":"13","isMelee":false,"scaleFact":0.0}]})");
     reachLevel();
     ASSERT_EQ(army().myArmy.size(), 3u);
-    EXPECT_TRUE(inLog("NOTSTARTED"));
+    EXPECT_TRUE(stateLogged("NOTSTARTED"));
     EXPECT_FALSE(visible("tutorialhand1"));
     wait(3);
     EXPECT_FALSE(visible("tutorialhand2")) << "nothing else showed it";
@@ -90,7 +84,7 @@ TEST_F(TutorialTest, LaterLevelsHaveNoDemonstration) {
     reachCreation();
     store().setInt("savedLevel", 3);
     reachLevel();
-    EXPECT_TRUE(inLog("NOT INITED"));
+    EXPECT_TRUE(stateLogged("NOT INITED"));
     for (const char* hand : {"tutorialhand1", "tutorialhand2", "tutorialhand3"})
         EXPECT_FALSE(visible(hand)) << hand;
 }
