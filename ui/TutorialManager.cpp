@@ -90,7 +90,7 @@ std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
     if (!camera) return std::nullopt;
     Vec3 screen = camera->worldToScreen(world);
     Vec2 point = canvas->screenToCanvas({screen.x, screen.y});
-    // Canvas points are what the hand's local position means under its parent.
+    // The hand hangs under the canvas (or a holder at its centre), where a local position is a canvas point.
     GameObject* parent = hand->parent();
     Vec3 local{point.x, point.y, 0};
     return parent ? parent->transform().transformPoint(local) : local;

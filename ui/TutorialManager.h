@@ -7,7 +7,7 @@
 
 // The pointing hands of the first two levels. On level 1, with the usual army of two first-level ranged
 // fighters, hand 1 drags from the first fighter to the second again and again to show a merge; once that
-// army is gone (merged, moved apart by a merge elsewhere, or the fight started) hand 2 takes over. Hand 3,
+// army is gone (merged, joined by a bought fighter, or the fight started) hand 2 takes over. Hand 3,
 // the level-2 purchase hint, is switched on by the controller and hidden by its TutorialCloser.
 class TutorialManager : public Component {
   public:
@@ -31,7 +31,7 @@ class TutorialManager : public Component {
     // No fight yet, and the player's army is exactly two fighters of the first ranged level.
     bool demonstrationHolds() const;
     Routine demonstration();
-    // Where the hand stands over the player's fighter at index, in the hand's world space; nullopt when
-    // there is no such fighter.
+    // The world position that puts the hand over the player's fighter at index; nullopt when there is no
+    // such fighter.
     std::optional<Vec3> handPositionOver(size_t index) const;
 };
