@@ -1,22 +1,66 @@
 #include "app/GameSession.h"
 
 #include "platform/ads/AdNetwork.h"
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/analytics/AppEventsService.h"
+#include "platform/analytics/AttributionService.h"
+#include "platform/analytics/CollectorSender.h"
+#include "platform/analytics/EventJournal.h"
+#include "platform/analytics/HttplibPoster.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 #include "services/DeploymentSettings.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
+#include "services/TokenMask.h"
 
 GameSession::GameSession(const SessionConfig& config) : config_(config) {}
+
+void GameSession::startEventServices() {
+    const std::filesystem::path folder = config_.dataDir / "events";
+    journal_ = std::make_unique<EventJournal>();
+    if (config_.settings && !config_.settings->collectorUrl.empty()) {
+        CollectorSender::Options delivery;
+        delivery.url = config_.settings->collectorUrl;
+        delivery.poster = std::make_unique<HttplibPoster>();
+        // Echoed, not kept: when the network answers must not change what a headless run reports.
+        delivery.report = [](const std::string& line) { Log::echo(line); };
+        collector_ = std::make_unique<CollectorSender>(std::move(delivery));
+    }
+    LocalClock* clock = config_.clock;
+    auto sink = [&](const char* service, const char* file) {
+        EventSink::Options options;
+        options.service = service;
+        options.file = folder / file;
+        options.now = [clock] { return clock->now(); };
+        options.journal = journal_.get();
+        options.sender = collector_.get();
+        return options;
+    };
+    analytics_ = std::make_unique<AnalyticsService>(sink("analytics", "analytics.jsonl"));
+    attribution_ = std::make_unique<AttributionService>(sink("attribution", "attribution.jsonl"));
+    appEvents_ = std::make_unique<AppEventsService>(sink("appevents", "appevents.jsonl"));
+    // The attribution stream joins once the service has started with its app token.
+    if (collector_) {
+        collector_->addStream("analytics", folder / "analytics.jsonl");
+        collector_->addStream("appevents", folder / "appevents.jsonl");
+    }
+    EventController::setAnalytics(analytics_.get());
+}
 
 std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std::string* error) {
     auto session = std::unique_ptr<GameSession>(new GameSession(config));
     session->store_ = PrefStore::open(config.dataDir / "prefs.db", error);
     if (!session->store_) return nullptr;
+    // Once-only attribution keys carry a token; the store's console lines show its role instead.
+    session->store_->setLogKeyFilter(
+        [mask = TokenMask(config.settings)](const std::string& key) { return mask.shownKey(key); });
     session->os_ = std::make_unique<Os>(!config.headless);
 
     auto engine =
@@ -41,6 +85,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     Engine* clockOwner = engine.get();
     session->ads_ =
         std::make_unique<AdNetwork>(ads, config.seed, [clockOwner] { return clockOwner->time().realtime(); });
+    session->startEventServices();
 
     EngineServices services;
     services.store = session->store_.get();
@@ -49,6 +94,8 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     services.remote = session->remote_.get();
     services.clock = config.clock;
     services.ads = session->ads_.get();
+    services.attribution = session->attribution_.get();
+    services.appEvents = session->appEvents_.get();
     engine->setServices(services);
     engine->inputPhase = Canvas::dispatchPointer;
     // Service work lands at the start of a frame, on the main thread; deterministic work in the same
@@ -70,10 +117,15 @@ GameSession::~GameSession() {
     // must still be there. Then the engine drops its scene without callbacks, as a killed process would.
     RemoteDataManager::setService(nullptr);
     if (DeploymentSettings::current() == config_.settings) DeploymentSettings::setCurrent(nullptr);
+    EventController::setAnalytics(nullptr);
     remote_.reset();
     // The engine goes before the network its scene's components still hold; no event is delivered in
     // between, since only a frame pumps the network.
     engine_.reset();
     ads_.reset();
     audio_.reset();
+    appEvents_.reset();
+    attribution_.reset();
+    analytics_.reset();
+    collector_.reset();  // waits for a post in flight
 }

@@ -7,9 +7,14 @@
 #include <string>
 
 class AdNetwork;
+class AnalyticsService;
+class AppEventsService;
+class AttributionService;
 class AudioSystem;
+class CollectorSender;
 class DeploymentSettings;
 class Engine;
+class EventJournal;
 class LocalClock;
 class Os;
 class PrefStore;
@@ -38,7 +43,9 @@ struct SessionConfig {
 };
 
 // One run of the game on one data dir, as one process of it: the store, the OS, audio, remote
-// configuration, the ad network and the engine with the scenes of the content, started from the start scene.
+// configuration, the ad network, the three event services (their files in DATA/events/, delivered by a
+// collector sender when the settings name a collector) and the engine with the scenes of the content, started
+// from the start scene.
 // Destroying a session is a killed process: no onDisable/onDestroy runs, and nothing is flushed that
 // a store set had not already committed.
 class GameSession {
@@ -55,10 +62,14 @@ class GameSession {
     AudioSystem& audio() { return *audio_; }
     RemoteConfigService& remote() { return *remote_; }
     AdNetwork& ads() { return *ads_; }
+    EventJournal& events() { return *journal_; }
+    // Null when the deployment settings name no collector.
+    CollectorSender* collector() { return collector_.get(); }
     const SessionConfig& config() const { return config_; }
 
   private:
     explicit GameSession(const SessionConfig& config);
+    void startEventServices();
 
     SessionConfig config_;
     std::unique_ptr<PrefStore> store_;
@@ -67,4 +78,9 @@ class GameSession {
     std::unique_ptr<AudioSystem> audio_;  // plays on the engine's clock; outlives the engine's sources
     std::unique_ptr<RemoteConfigService> remote_;
     std::unique_ptr<AdNetwork> ads_;  // runs on the engine's clock; outlives the components that use it
+    std::unique_ptr<EventJournal> journal_;
+    std::unique_ptr<CollectorSender> collector_;  // before the services, which tell it of new lines
+    std::unique_ptr<AnalyticsService> analytics_;
+    std::unique_ptr<AttributionService> attribution_;
+    std::unique_ptr<AppEventsService> appEvents_;
 };

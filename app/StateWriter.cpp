@@ -10,6 +10,7 @@
 #include "app/LevelState.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "platform/analytics/EventJournal.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,6 +21,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Text.h"
+#include "services/TokenMask.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ StateWriter::Json StateWriter::build(GameSession& session, bool consume) {
         sounds_.clear();
         urls_.clear();
         haptics_ = 0;
+        events_ = Json::array();
     }
     return state;
 }
@@ -71,6 +74,24 @@ void StateWriter::collect(GameSession& session) {
     for (const std::string& permission : session.os().takePermissions())
         urls_.push_back("permission:" + permission);
     haptics_ += session.os().takeHaptics();
+    collectEvents(session);
+}
+
+// An attribution event is named by its token, and a once-only one carries it again as its transaction id:
+// both are shown by role. Ad unit ids (the "ad_unit_name" of "ad_impression") are shown by kind.
+void StateWriter::collectEvents(GameSession& session) {
+    const TokenMask mask(session.config().settings);
+    for (EventJournal::Entry& entry : session.events().take()) {
+        Json params = entry.params;
+        for (Json& value : params)
+            if (value.is_string()) value = mask.shownValue(value.get<std::string>());
+        if (entry.service == "attribution") {
+            entry.name = mask.roleOf(entry.name);
+            if (params.contains("transaction_id") && params["transaction_id"].is_string())
+                params["transaction_id"] = mask.roleOf(params["transaction_id"].get<std::string>());
+        }
+        events_.push_back({{"service", entry.service}, {"name", entry.name}, {"params", std::move(params)}});
+    }
 }
 
 void StateWriter::writeTime(Json& state, GameSession& session) const {
@@ -123,11 +144,13 @@ void StateWriter::writeUi(Json& state, GameSession& session) const {
 
 void StateWriter::writePrefs(Json& state, GameSession& session) const {
     Json prefs = Json::object();
+    const TokenMask mask(session.config().settings);
     for (const PrefStore::Entry& e : session.store().all()) {
+        const std::string key = mask.shownKey(e.key);
         if (e.isInt)
-            prefs[e.key] = e.intValue;
+            prefs[key] = e.intValue;
         else
-            prefs[e.key] = e.stringValue;
+            prefs[key] = e.stringValue;
     }
     state["prefs"] = prefs;
 }
@@ -149,4 +172,5 @@ void StateWriter::writeSincePrevious(Json& state) const {
     state["sounds"] = sounds_;
     state["haptics"] = haptics_;
     state["urls"] = urls_;
+    state["events"] = events_;
 }

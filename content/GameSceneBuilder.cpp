@@ -27,8 +27,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/AdjustManager.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
+#include "services/FBManager.h"
 #include "services/FBaseManager.h"
 #include "ui/ColorManager.h"
 #include "ui/GameButtonManager.h"
@@ -53,6 +55,8 @@ void GameSceneBuilder::build(Scene& scene) const {
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
+    scene.createObject("FBManager")->addComponent<FBManager>();
+    scene.createObject("AdjustManager")->addComponent<AdjustManager>();
     GameObject* cam = camera(scene);
     scene.createObject("spawnAreaEnvironment");
     decorations(scene, cam);

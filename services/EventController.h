@@ -1,26 +1,81 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
 
-// Gameplay events for analytics and attribution. The reporting itself comes later; until then these calls
-// report nothing.
+class AnalyticsService;
+class AttributionService;
+class DeploymentSettings;
+class Secret;
+
+// What the game reports about the player: every attribution event (level, tutorial, ad and play-time
+// milestones, most of them once per installation), the play-time tracker, the count of earned rewards, and
+// the event analytics entry point the other managers log their events through.
 class EventController : public Component {
   public:
-    using EventParam = std::pair<std::string, std::variant<std::string, double>>;
+    static constexpr int32_t playTimeEnd = 3600;  // seconds; the tracker stops for good there
 
-    void trackLevel(int level) { (void)level; }
-    void trackTutorialCompleted() {}
-    // Attribution: an interstitial was displayed; a rewarded ad paid its reward (with the reward milestones).
-    void trackInterstitialCompleted() {}
-    void trackRewardedCompleted() {}
-    // An event reported straight to the event analytics service.
-    static void logEvent(const std::string& name) { (void)name; }
-    static void logEvent(const std::string& name, const std::vector<EventParam>& params) {
-        (void)name;
-        (void)params;
-    }
+    int32_t rwdCompleted = 0;  // rewards earned, as counted for the attribution milestones
+    int32_t playTime = 0;      // seconds of play over the life of the installation
+    RoutineHandle timerCR;     // the running play-time routine
+
+    // An event reported straight to the event analytics service. Never throws: a failure is one console
+    // line of the service, and a run without the service drops the event with one line.
+    using EventParam = std::pair<std::string, std::variant<std::string, double>>;
+    static void logEvent(const std::string& name);
+    static void logEvent(const std::string& name, const std::vector<EventParam>& params);
+    // Set by the app before the game scene starts, nullptr before the service goes away. Not owned.
+    static void setAnalytics(AnalyticsService* service);
+
+    // A once-only attribution event: skipped when "ADJUSTEVENT_" + token is stored; otherwise tracked with
+    // the token as its transaction id and then remembered. A failed track stores nothing, so the next
+    // trigger tries again.
+    void eventCall(const Secret& token);
+    // An attribution event sent every time; a failure is logged as an error line.
+    void eventCallNoUnique(const Secret& token);
+
+    // After the saved level was raised to level: the level-completed event, and the milestone of levels 5,
+    // 10, 20 ... 100.
+    void trackLevel(int level);
+    void trackTutorialCompleted();
+    void trackInterstitialCompleted();
+    // The rewarded-completed event, then increaseAndTrackRewarded().
+    void trackRewardedCompleted();
+    // One more earned reward; the milestone of 2, 5, 10, 15 ... 50 rewards.
+    void increaseAndTrackRewarded();
+    void increaseRewarded();
+
+    // (Re)starts the play-time routine: one second of real time at a time up to playTimeEnd, stored and
+    // checked against the milestone windows every fifth second of this run.
+    void startTimer();
+    // The once-only play-time event of the window playTime lies in, if any.
+    void playtimeTracker();
+
+    // Counter reports to the event analytics service: "app_start_" + the player data's game starts,
+    // "rwd_cnt_" + the ad manager's rewards, "int_cnt" + its interstitials.
+    void reportAppStarts();
+    void reportRewardedCount();
+    void reportInterstitialCount();
+
+  protected:
+    void start() override;
+
+  private:
+    Routine countPlayTime();
+    // The token of a role; nullptr (with one console line) when the run has no deployment settings.
+    const Secret* tokenOf(const std::string& role) const;
+    const DeploymentSettings* settings() const;
+    AttributionService* attribution() const;
+    // The role of a token, for console lines.
+    std::string roleOf(const Secret& token) const;
+    void trackOnce(const std::string& role);
+    void trackEach(const std::string& role);
+
+    static std::atomic<AnalyticsService*> analytics_;
 };

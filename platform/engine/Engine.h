@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 
 class AdNetwork;
+class AppEventsService;
+class AttributionService;
 class AudioSystem;
 class LocalClock;
 class Os;
@@ -25,6 +27,8 @@ struct EngineServices {
     RemoteConfigService* remote = nullptr;
     LocalClock* clock = nullptr;
     AdNetwork* ads = nullptr;
+    AttributionService* attribution = nullptr;  // optional: a run without them reports no events there
+    AppEventsService* appEvents = nullptr;
 };
 
 // One running game: time, the random generator, the pointer, the scenes and the services. The backend

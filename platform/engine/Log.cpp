@@ -26,6 +26,11 @@ void Log::write(const std::string& line) {
     if (kept().size() > maxKept) kept().pop_front();
 }
 
+void Log::echo(const std::string& line) {
+    std::lock_guard lock(logMutex());
+    if (echoOn()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 std::vector<std::string> Log::take() {
     std::lock_guard lock(logMutex());
     std::vector<std::string> out(kept().begin(), kept().end());

@@ -7,6 +7,9 @@
 class Log {
   public:
     static void write(const std::string& line);
+    // Standard error only (when echo is on), not kept: for threads whose timing differs from run to run, so
+    // that what a headless run keeps stays the same for the same script.
+    static void echo(const std::string& line);
     // Returns the lines written since the last take and forgets them.
     static std::vector<std::string> take();
     static void setEcho(bool echo);

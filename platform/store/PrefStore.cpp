@@ -264,6 +264,7 @@ bool PrefStore::runWrite(sqlite3_stmt* statement, const std::string& what, const
 }
 
 void PrefStore::logFailure(const std::string& what, const std::string& key) const {
-    const std::string subject = key.empty() ? what : what + " \"" + printable(key) + "\"";
+    const std::string shown = logKeyFilter_ ? logKeyFilter_(key) : key;
+    const std::string subject = key.empty() ? what : what + " \"" + printable(shown) + "\"";
     Log::write("store: " + subject + " failed: " + sqlite3_errmsg(connection_->db));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class PrefStore {
     void deleteAll();
     // Every entry, sorted by the bytes of the key.
     std::vector<Entry> all() const;
+    // How a key appears in the store's console lines (for keys that carry a secret); unset: as it is.
+    void setLogKeyFilter(std::function<std::string(const std::string&)> filter) {
+        logKeyFilter_ = std::move(filter);
+    }
 
   private:
     struct StatementDeleter {
@@ -63,5 +68,6 @@ class PrefStore {
     void logFailure(const std::string& what, const std::string& key) const;
 
     std::unique_ptr<Connection> connection_;
+    std::function<std::string(const std::string&)> logKeyFilter_;
     Statement select_, upsert_, remove_, removeAll_, selectAll_;
 };

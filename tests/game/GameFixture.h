@@ -27,6 +27,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefStore.h"
+#include "services/DeploymentSettings.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -42,6 +43,7 @@ class GameFixture : public ::testing::Test {
         options.height = height;
         options.seed = seed;
         options.remoteUrl = remoteUrl;
+        options.settings = &deployment;
         world_.reset();
         world_ = std::make_unique<TestWorld>(options);
     }
@@ -73,6 +75,8 @@ class GameFixture : public ::testing::Test {
     CharacterManager& army() { return world().army(); }
     LevelGenerator& levels() { return world().levels(); }
     StateWriter::Json state() { return world().state(); }
+    GameSession& session() { return world().runner().session(); }
+    const std::filesystem::path& dataDir() { return world().dataDir(); }
 
     // Console lines since the last call.
     std::vector<std::string> takeLog() { return world().takeLog(); }
@@ -181,6 +185,7 @@ class GameFixture : public ::testing::Test {
 
     double startTime = 0;
     std::string remoteUrl;  // where the next launch fetches remote values; empty: the data dir's file
+    DeploymentSettings deployment = DeploymentSettings::defaults();  // what the next launch runs with
 
   private:
     std::unique_ptr<TestWorld> world_;

@@ -272,6 +272,14 @@ TEST_F(PrefStoreTest, AReadOnlyStoreReadsAndRefusesWritesWithALine) {
     EXPECT_EQ(lines[0].rfind("store: setInt \"gold\" failed: ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[3].rfind("store: deleteAll failed: ", 0), 0u) << lines[3];
     EXPECT_EQ(store->getInt("gold"), 50);
+
+    // A key that carries a secret shows as the filter has it.
+    store->setLogKeyFilter(
+        [](const std::string& key) { return key == "once_abc123" ? "once_level_5" : key; });
+    EXPECT_FALSE(store->setInt("once_abc123", 1));
+    const auto filtered = Log::take();
+    ASSERT_EQ(filtered.size(), 1u);
+    EXPECT_EQ(filtered[0].rfind("store: setInt \"once_level_5\" failed: ", 0), 0u) << filtered[0];
 }
 
 TEST_F(PrefStoreTest, OpenMakesAMissingFolder) {

@@ -57,7 +57,7 @@ TestWorld::TestWorld(const TestWorldOptions& options) {
     config.seed = options.seed;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
-    config.settings = &shippedSettings();
+    config.settings = options.settings ? options.settings : &shippedSettings();
     config.remoteUrl = options.remoteUrl.empty() ? "file://" + (dataDir_ / "remote-server.json").string()
                                                  : options.remoteUrl;
     config.registerScenes = [&content](SceneManager& scenes) { content.registerScenes(scenes); };

@@ -17,6 +17,7 @@
 
 class AudioSystem;
 class CharAI;
+class DeploymentSettings;
 class CharacterManager;
 class Engine;
 class GameButtonManager;
@@ -34,6 +35,8 @@ struct TestWorldOptions {
     size_t meleeLevels = 0, fireLevels = 0;  // a catalogue of the first levels of each kind; 0: all of them
     std::string remoteUrl;                   // where remote values are fetched; empty: the data dir's file
     std::map<std::string, std::string> remote;  // what the data dir's remote server answers from the start
+    const DeploymentSettings* settings =
+        nullptr;  // the deployment settings (outliving the world); null: the shipped
 };
 
 class TestWorld {

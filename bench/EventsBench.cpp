@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/analytics/CollectorSender.h"
+
+namespace {
+
+// Takes every batch at once, as a collector on the same machine would.
+class InstantPoster : public HttpPoster {
+  public:
+    Answer post(const std::string&, const std::string&, const std::string&) override { return {200, ""}; }
+};
+
+}  // namespace
+
+// What logging one analytics event costs the frame that logs it: the "ad_impression" event with its six
+// parameters appended to its file, with a collector sender delivering on its own thread meanwhile (arg 1) or
+// without one (arg 0). Besides the mean, the median and the 99th percentile of single calls in microseconds.
+static void BM_AnalyticsLogEvent(benchmark::State& state) {
+    TempDir scratch{"eventsbench"};
+    std::unique_ptr<CollectorSender> sender;
+    if (state.range(0) == 1) {
+        CollectorSender::Options delivery;
+        delivery.url = "http://127.0.0.1:9/collect";
+        delivery.poster = std::make_unique<InstantPoster>();
+        sender = std::make_unique<CollectorSender>(std::move(delivery));
+        sender->addStream("analytics", scratch.path() / "analytics.jsonl");
+    }
+    EventSink::Options sink;
+    sink.service = "analytics";
+    sink.file = scratch.path() / "analytics.jsonl";
+    sink.now = [] { return DateTime::fromFields(2026, 6, 1, 10, 0, 0); };
+    sink.sender = sender.get();
+    AnalyticsService analytics(sink);
+    const AnalyticsService::Params params{{"ad_platform", std::string("vendor")},
+                                          {"ad_source", std::string("network")},
+                                          {"ad_unit_name", std::string("0000000000000002")},
+                                          {"ad_format", std::string("interstitial")},
+                                          {"value", 0.0042},
+                                          {"currency", std::string("USD")}};
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!analytics.logEvent("ad_impression", params)) state.SkipWithError("the event was not recorded");
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+BENCHMARK(BM_AnalyticsLogEvent)->Arg(0)->Arg(1);

@@ -1,0 +1,19 @@
+#include "platform/analytics/AnalyticsService.h"
+
+#include "platform/engine/Log.h"
+
+AnalyticsService::AnalyticsService(EventSink::Options options) : sink_(std::move(options)) {}
+
+bool AnalyticsService::logEvent(const std::string& name, const Params& params) {
+    if (name.empty()) {
+        Log::write("analytics: an event without a name was not recorded");
+        return false;
+    }
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : params)
+        std::visit([&fields, &key](const auto& v) { fields[key] = v; }, value);
+    std::string problem;
+    if (sink_.write(name, fields, &problem)) return true;
+    Log::write("analytics: the event " + name + " was not recorded: " + problem);
+    return false;
+}

@@ -1,0 +1,79 @@
+#include "platform/analytics/AttributionService.h"
+
+#include <fstream>
+
+#include "platform/analytics/CollectorSender.h"
+#include "platform/engine/Log.h"
+
+AttributionService::AttributionService(EventSink::Options options)
+    : options_(options), sink_(std::move(options)) {}
+
+const char* AttributionService::toString(AttributionEnvironment environment) {
+    return environment == AttributionEnvironment::Production ? "production" : "sandbox";
+}
+
+bool AttributionService::start(const AttributionConfig& config) {
+    if (started_) {
+        say(AttributionLogLevel::Warn, "already started; the first configuration stays");
+        return true;
+    }
+    if (config.appToken.empty()) {
+        say(AttributionLogLevel::Error, "not started: the configuration has no app token");
+        return false;
+    }
+    config_ = config;
+    if (config_.logLevel == AttributionLogLevel::Suppress && !config_.allowSuppressLogLevel)
+        config_.logLevel = AttributionLogLevel::Assert;
+    loadTransactions();
+    started_ = true;
+    if (options_.sender) {
+        options_.sender->addStream(
+            "attribution", options_.file,
+            {{"app_token", config_.appToken.reveal()}, {"environment", toString(config_.environment)}});
+    }
+    say(AttributionLogLevel::Info,
+        std::string("started in the ") + toString(config_.environment) + " environment");
+    return true;
+}
+
+bool AttributionService::trackEvent(const AttributionEvent& event) {
+    if (!started_) {
+        say(AttributionLogLevel::Error, "an event was not tracked: the service has not started");
+        return false;
+    }
+    if (event.token.empty()) {
+        say(AttributionLogLevel::Error, "an event without a token was not tracked");
+        return false;
+    }
+    const std::string& id = event.transactionId.reveal();
+    if (!id.empty() && transactions_.count(id)) {
+        say(AttributionLogLevel::Info, "an event with a transaction id tracked before was dropped");
+        return true;
+    }
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    if (!id.empty()) params["transaction_id"] = id;
+    std::string problem;
+    if (!sink_.write(event.token.reveal(), params, &problem)) {
+        say(AttributionLogLevel::Error, "an event was not tracked: " + problem);
+        return false;
+    }
+    if (!id.empty()) transactions_.insert(id);
+    return true;
+}
+
+void AttributionService::say(AttributionLogLevel level, const std::string& line) const {
+    if (level < config_.logLevel || config_.logLevel == AttributionLogLevel::Suppress) return;
+    Log::write("attribution: " + line);
+}
+
+// The file holds every event tracked on this data dir, so the ids of earlier runs are there too.
+void AttributionService::loadTransactions() {
+    std::ifstream in(options_.file, std::ios::binary);
+    std::string text;
+    while (std::getline(in, text)) {
+        const auto line = nlohmann::json::parse(text, nullptr, false);
+        if (!line.is_object() || !line.contains("params") || !line["params"].is_object()) continue;
+        const auto id = line["params"].find("transaction_id");
+        if (id != line["params"].end() && id->is_string()) transactions_.insert(id->get<std::string>());
+    }
+}

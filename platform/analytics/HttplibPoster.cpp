@@ -1,0 +1,59 @@
+#include "platform/analytics/HttplibPoster.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace {
+
+HttpPoster::Answer noAnswer(std::string problem) {
+    return {0, std::move(problem)};
+}
+
+std::string transportProblem(httplib::Error error) {
+    switch (error) {
+        case httplib::Error::Connection:
+            return "could not connect to the collector";
+        case httplib::Error::ConnectionTimeout:
+            return "the collector did not accept the connection in time";
+        case httplib::Error::Read:
+            return "the collector's answer did not arrive in time";
+        case httplib::Error::SSLConnection:
+        case httplib::Error::SSLLoadingCerts:
+        case httplib::Error::SSLServerVerification:
+            return "the secure connection failed";
+        default:
+            return "the request failed (" + httplib::to_string(error) + ")";
+    }
+}
+
+bool hasPrefix(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string& body,
+                                       const std::string& contentType) {
+    if (!hasPrefix(url, "http://") && !hasPrefix(url, "https://"))
+        return noAnswer("the collector address is not http:// or https://");
+    try {
+        const size_t hostStart = url.find("://") + 3;
+        const size_t pathStart = std::min(url.find_first_of("/?#", hostStart), url.size());
+        std::string path = url.substr(pathStart);
+        path = path.substr(0, path.find('#'));
+        if (path.empty() || path[0] != '/') path = "/" + path;
+
+        httplib::Client client(url.substr(0, pathStart));
+        client.set_connection_timeout(connectTimeoutSeconds);
+        client.set_read_timeout(transferTimeoutSeconds);
+        client.set_write_timeout(transferTimeoutSeconds);
+        const httplib::Result result = client.Post(path, body, contentType);
+        if (!result) return noAnswer(transportProblem(result.error()));
+        return {result->status, ""};
+    } catch (const std::exception& e) {
+        return noAnswer(std::string("the request failed (") + e.what() + ")");
+    } catch (...) {
+        return noAnswer("the request failed");
+    }
+}

@@ -1,0 +1,25 @@
+#include "services/AdjustManager.h"
+
+#include "platform/analytics/AttributionService.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "services/DeploymentSettings.h"
+
+AttributionConfig AdjustManager::configuration(const DeploymentSettings& settings) {
+    AttributionConfig config;
+    config.appToken = settings.attributionAppToken;
+    config.environment = AttributionEnvironment::Production;
+    config.allowSuppressLogLevel = true;
+    config.logLevel = AttributionLogLevel::Info;
+    return config;
+}
+
+void AdjustManager::start() {
+    AttributionService* service = engine().services().attribution;
+    const DeploymentSettings* settings = DeploymentSettings::current();
+    if (!service || !settings) {
+        Log::write("Error: attribution is not available in this run");
+        return;
+    }
+    service->start(configuration(*settings));
+}
