@@ -19,10 +19,13 @@ CollectorSender::CollectorSender(Options options) : options_(std::move(options))
 
 CollectorSender::~CollectorSender() {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stopping_ = true;
+        wake_.notify_all();
+        roundDone_.wait_for(lock, std::chrono::duration<double>(options_.shutdownGraceSeconds),
+                            [this] { return finished_; });
     }
-    wake_.notify_all();
+    options_.poster->cancel();
     thread_.join();
 }
 
@@ -89,6 +92,8 @@ void CollectorSender::run() {
         pause = std::min(pause * 2, options_.maxRetrySeconds);
         dirty_ = true;
     }
+    finished_ = true;
+    roundDone_.notify_all();
 }
 
 // Delivers batch after batch of every stream until all are drained; false at the first failed post.

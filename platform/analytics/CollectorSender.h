@@ -36,10 +36,12 @@ class CollectorSender {
         double maxRetrySeconds = 60;
         size_t maxBatchLines = 100;
         size_t maxBatchBytes = 256 * 1024;
+        double shutdownGraceSeconds = 1;
     };
 
     explicit CollectorSender(Options options);
-    // Stops the thread: a post in flight finishes (within the poster's timeouts), nothing else starts.
+    // Stops the thread: nothing new starts, and a post in flight gets shutdownGraceSeconds to be answered
+    // (so that what the collector took is acknowledged) before it is cancelled.
     ~CollectorSender();
     CollectorSender(const CollectorSender&) = delete;
     CollectorSender& operator=(const CollectorSender&) = delete;
@@ -78,6 +80,7 @@ class CollectorSender {
     std::vector<Stream> streams_;  // only ever appended to; the thread works on copies
     bool dirty_ = true;            // something may be waiting to go out
     bool stopping_ = false;
+    bool finished_ = false;  // run() has returned
     int failedAttempts_ = 0;
     std::thread thread_;  // last: starts once everything above exists
 };

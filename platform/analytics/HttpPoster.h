@@ -10,6 +10,9 @@ class HttpPoster {
         std::string problem;  // why no answer came; never holds the address or anything from it
     };
     virtual ~HttpPoster() = default;
-    // Blocks until answered or timed out (a few seconds at most). Never throws; safe from any one thread.
+    // Blocks until answered or timed out (a few seconds at most, however slowly the server answers). Never
+    // throws; safe from any one thread.
     virtual Answer post(const std::string& url, const std::string& body, const std::string& contentType) = 0;
+    // Makes a post in flight return soon without an answer, and every later one at once. Any thread.
+    virtual void cancel() {}
 };

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -48,7 +50,34 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
         client.set_connection_timeout(connectTimeoutSeconds);
         client.set_read_timeout(transferTimeoutSeconds);
         client.set_write_timeout(transferTimeoutSeconds);
+
+        // The watchdog ends the post by closing its socket once the whole post took too long or the
+        // poster was cancelled; the post then returns with a transport error.
+        bool done = false, stopped = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return noAnswer("the delivery was cancelled");
+        }
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::duration<double>(totalTimeoutSeconds_),
+                              [&] { return done || cancelled_; });
+            if (done) return;
+            stopped = true;
+            client.stop();
+        });
         const httplib::Result result = client.Post(path, body, contentType);
+        {
+            std::lock_guard lock(mutex_);
+            done = true;
+        }
+        changed_.notify_all();
+        watchdog.join();
+        if (stopped) {
+            std::lock_guard lock(mutex_);
+            return noAnswer(cancelled_ ? "the delivery was cancelled"
+                                       : "the collector took too long to answer");
+        }
         if (!result) return noAnswer(transportProblem(result.error()));
         return {result->status, ""};
     } catch (const std::exception& e) {
@@ -56,4 +85,12 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
     } catch (...) {
         return noAnswer("the request failed");
     }
+}
+
+void HttplibPoster::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    changed_.notify_all();
 }

@@ -223,4 +223,25 @@ TEST_F(CollectorSenderTest, ARealCollectorThatWasDownGetsEveryEventOnceInOrder) 
     EXPECT_EQ(got, names(0, 7));
 }
 
+// A collector that answers a byte at a time holds neither a post beyond its deadline nor the sender's end.
+TEST_F(CollectorSenderTest, ACollectorThatNeverFinishesItsAnswerHoldsNobody) {
+    CollectorServer server;
+    server.drip();
+    HttplibPoster poster(0.3);
+    const HttpPoster::Answer answer = poster.post(server.url(), "{}", "application/json");
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.problem, "the collector took too long to answer");
+
+    appendEvents(0, 1);
+    CollectorSender::Options options;
+    options.url = server.url();
+    options.poster = std::make_unique<HttplibPoster>();  // ten seconds before it would give up by itself
+    options.shutdownGraceSeconds = 0.05;
+    auto sender = std::make_unique<CollectorSender>(std::move(options));
+    sender->addStream("analytics", file);
+    while (server.requests() == 0) std::this_thread::yield();
+    sender.reset();  // cancels the post in flight
+    EXPECT_EQ(EventFile::readAck(file), 0u);
+}
+
 }  // namespace

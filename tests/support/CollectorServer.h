@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -25,6 +26,16 @@ class CollectorServer {
         server_.Post("/collect", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex_);
             ++requests_;
+            if (drip_) {
+                // Headers at once, then the promised body a byte at a time, for as long as anyone listens.
+                response.set_content_provider(1 << 20, "text/plain",
+                                              [this](size_t, size_t, httplib::DataSink& sink) {
+                                                  if (closing_) return false;
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                                  return sink.write("x", 1);
+                                              });
+                return;
+            }
             response.status = status_;
             if (status_ != 200) return;
             nlohmann::json batch = nlohmann::json::parse(request.body, nullptr, false);
@@ -40,6 +51,7 @@ class CollectorServer {
         while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
     }
     ~CollectorServer() {
+        closing_ = true;
         server_.stop();
         thread_.join();
     }
@@ -68,6 +80,11 @@ class CollectorServer {
         std::lock_guard lock(mutex_);
         status_ = status;
     }
+    // Answers 200 and then never finishes the body: a collector that holds on to a sender.
+    void drip() {
+        std::lock_guard lock(mutex_);
+        drip_ = true;
+    }
     // Waits until done(events by stream) holds or the timeout passes; returns whether it held.
     bool waitFor(const std::function<bool(const std::map<std::string, std::vector<nlohmann::json>>&)>& done,
                  std::chrono::seconds timeout = std::chrono::seconds(20)) {
@@ -94,6 +111,8 @@ class CollectorServer {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int status_ = 200;
+    bool drip_ = false;
+    std::atomic<bool> closing_{false};
     int requests_ = 0;
     std::vector<nlohmann::json> batches_;
     std::map<std::string, std::vector<nlohmann::json>> events_;
