@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/InterfaceState.h"
 #include "app/LevelState.h"
+#include "app/RewardsState.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/analytics/EventJournal.h"
@@ -115,6 +116,7 @@ void StateWriter::writeGame(Json& state) const {
     addBattleStateFields(state);     // rockets, projectiles
     addLevelStateFields(state);      // statue, colorTemplate, wincount, failCount
     addInterfaceStateFields(state);  // rateUs
+    addRewardsStateFields(state);    // wheel, coins
 }
 
 void StateWriter::writeScreen(Json& state, GameSession& session) const {

@@ -5,10 +5,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Image.h"
 
 namespace {
-void collect(GameObject& obj, std::vector<SpriteRenderer*>& out) {
-    if (auto* s = obj.getComponent<SpriteRenderer>()) out.push_back(s);
+// The tints of the tree's sprites and interface images.
+void collect(GameObject& obj, std::vector<Color*>& out) {
+    if (auto* s = obj.getComponent<SpriteRenderer>()) out.push_back(&s->color);
+    if (auto* i = obj.getComponent<Image>()) out.push_back(&i->color);
     for (GameObject* c : obj.children()) collect(*c, out);
 }
 }  // namespace
@@ -16,9 +19,9 @@ void collect(GameObject& obj, std::vector<SpriteRenderer*>& out) {
 void EffectPlayer::start() {
     baseScale_ = transform().localScale();
     if (fade) {
-        std::vector<SpriteRenderer*> found;
+        std::vector<Color*> found;
         collect(gameObject(), found);
-        for (SpriteRenderer* s : found) sprites_.push_back({s, s->color.a});
+        for (Color* c : found) faded_.push_back({c, c->a});
     }
     show(0);
 }
@@ -33,6 +36,6 @@ void EffectPlayer::update() {
 void EffectPlayer::show(float progress) {
     float eased = progress * (2 - progress);  // quick burst, slow settle
     transform().setLocalScale(baseScale_ * (startScale + (endScale - startScale) * eased));
-    // Sprites are children of this object, so they live exactly as long as this component.
-    for (Faded& f : sprites_) f.sprite->color.a = f.alpha * (1 - progress);
+    // The tinted parts are in this object's tree, so they live exactly as long as this component.
+    for (Faded& f : faded_) f.color->a = f.alpha * (1 - progress);
 }

@@ -4,11 +4,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec3.h"
 
-class SpriteRenderer;
+struct Color;
 
-// Plays a one-off effect (hit, death, rocket explosion, merge) and removes its object when done: the object
-// grows from startScale to endScale times its template scale while its sprites fade out, over lifetime game
-// seconds. Put it on the root of an effect template; nothing else removes effects.
+// Plays a one-off effect (hit, death, rocket explosion, merge, a coin's arrival) and removes its object when
+// done: the object grows from startScale to endScale times its template scale while its sprites (or, on a
+// canvas, its images) fade out, over lifetime game seconds. Put it on the root of an effect template;
+// nothing else removes effects.
 class EffectPlayer : public Component {
   public:
     float lifetime = 0.4f;  // seconds
@@ -23,10 +24,10 @@ class EffectPlayer : public Component {
   private:
     void show(float progress);
     struct Faded {
-        SpriteRenderer* sprite;
+        Color* color;
         float alpha;
     };
-    std::vector<Faded> sprites_;  // the tree's sprites with their starting alpha
+    std::vector<Faded> faded_;  // the tree's tints with their starting alpha
     Vec3 baseScale_ = Vec3::one();
     float elapsed_ = 0;
 };

@@ -208,15 +208,15 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gmObject->addComponent<EventController>();
     auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
-    gmObject->addComponent<OfflineEarningManager>();
+    auto* offline = gmObject->addComponent<OfflineEarningManager>();
+    offline->offlineEarningPanel = ui.offlineEarningPanel;
+    offline->offlineEarningVal = ui.offlineEarningVal;
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;
     gm->loader = ui.loader;
     gm->konfetiArea = ui.konfetiArea;
-    GameObject* goldEffect = scene.createObject("goldEffect");
-    goldEffect->setActive(false);
-    gm->goldEffect = goldEffect;
+    gm->goldEffect = ui.goldEffect;
     gm->goldTemplate = &templates.coin();
     gm->goldPatlama = &templates.coinBurst();
     gm->theGrid = theGrid;
@@ -253,10 +253,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
 
     buttons->victoryPanel = ui.victoryPanel;
     buttons->victoryButtonProtector = ui.victoryButtonProtector;
-    buttons->victoryEarnText = ui.victoryEarnText;
     buttons->failPanel = ui.failPanel;
     buttons->failButtonProtector = ui.failButtonProtector;
-    buttons->failEarnText = ui.failEarnText;
     buttons->startFightButton = ui.startFightButton;
     buttons->meleeButtonGold = ui.meleeButtonGold;
     buttons->meleeButtonAd = ui.meleeButtonAd;

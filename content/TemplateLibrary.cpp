@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Image.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ GameObject* add(Scene& scene, GameObject* parent, const std::string& name, Shape
                 Color color, int order, const char* layer, float rotation = 0) {
     return ShapeKit::sprite(scene, parent, name,
                             ShapeKit::part(std::move(shape), size, at, color, order, rotation), layer);
+}
+
+Image* uiImage(Scene& scene, GameObject* parent, const std::string& name, Shape shape, Vec2 size, Vec2 at,
+               Color color) {
+    GameObject* obj = scene.createObject(name, parent);
+    obj->transform().setLocalPosition({at.x, at.y, 0});
+    auto* image = obj->addComponent<Image>();
+    image->shape = std::move(shape);
+    image->size = size;
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
 }
 
 struct EffectLook {
@@ -127,27 +140,26 @@ void TemplateLibrary::makeEffects() {
             return e;
         },
         {}};
-    coin_ = {
-        "goldTemplate",
-        [](Scene& s) {
-            GameObject* c = s.createObject("coin");
-            GameObject* face =
-                add(s, c, "face", Shape::circle(), {0.5f, 0.5f}, {}, Color::hex(0xffd43b), 0, effectLayer);
-            ShapeKit::outline(face, Color::hex(0xe67700), 0.04f);
-            add(s, c, "inner", Shape::ring(0.18f), {0.34f, 0.34f}, {}, Color::hex(0xfab005), 1, effectLayer);
-            add(s, c, "shine", Shape::circle(), {0.12f, 0.08f}, {-0.08f, 0.1f},
-                Color::white().withAlpha(0.8f), 2, effectLayer);
-            return c;
-        },
-        {}};
-    coinBurst_ = {
-        "goldPatlama",
-        [](Scene& s) {
-            GameObject* e = effectRoot(s, "goldPatlama", {0.3f, 0.5f, 1.4f});
-            add(s, e, "burst", Shape::star(6, 0.4f), {0.7f, 0.7f}, {}, Color::hex(0xffe066), 0, effectLayer);
-            return e;
-        },
-        {}};
+    // The coin and its burst fly on the interface canvas, over the panels: images, not sprites.
+    coin_ = {"goldTemplate",
+             [](Scene& s) {
+                 GameObject* c = s.createObject("coin");
+                 Image* face = uiImage(s, c, "face", Shape::circle(), {76, 76}, {}, Color::hex(0xffd43b));
+                 face->outlineWidth = 6;
+                 face->outlineColor = Color::hex(0xe67700);
+                 uiImage(s, c, "inner", Shape::ring(0.2f), {48, 48}, {}, Color::hex(0xfab005));
+                 uiImage(s, c, "shine", Shape::circle(), {18, 12}, {-12, 14}, Color::white().withAlpha(0.8f));
+                 return c;
+             },
+             {}};
+    coinBurst_ = {"goldPatlama",
+                  [](Scene& s) {
+                      GameObject* e = effectRoot(s, "goldPatlama", {0.3f, 0.5f, 1.6f});
+                      uiImage(s, e, "burst", Shape::star(8, 0.45f), {220, 220}, {}, Color::hex(0xffe066));
+                      uiImage(s, e, "ring", Shape::ring(0.12f), {240, 240}, {}, Color::white());
+                      return e;
+                  },
+                  {}};
 }
 
 void TemplateLibrary::makeFreearea(Vec2 pieceSize) {

@@ -4,8 +4,11 @@
 #include "battle/RocketManager.h"
 #include "battle/Rotator.h"
 #include "content/AdScreenBuilder.h"
+#include "content/CelebrationBuilder.h"
 #include "content/DialogBuilder.h"
+#include "content/OfflineEarningBuilder.h"
 #include "content/RateUsBuilder.h"
+#include "content/RewardWheelBuilder.h"
 #include "content/SettingsBuilder.h"
 #include "content/ShapeKit.h"
 #include "content/SplashScreen.h"
@@ -21,6 +24,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "ui/GameButtonManager.h"
+#include "ui/PanelController.h"
 
 namespace {
 
@@ -58,7 +62,9 @@ const std::vector<std::string>& UiBuilder::boxNames() {
          AdScreenBuilder::boxNames(),
          SettingsBuilder::boxNames(),
          RateUsBuilder::boxNames(),
-         TutorialBuilder::boxNames()});
+         TutorialBuilder::boxNames(),
+         RewardWheelBuilder::boxNames(),
+         OfflineEarningBuilder::boxNames()});
     return names;
 }
 
@@ -69,7 +75,9 @@ const std::vector<std::string>& UiBuilder::colorNames() {
                 DialogBuilder::colorNames(),
                 AdScreenBuilder::colorNames(),
                 SettingsBuilder::colorNames(),
-                RateUsBuilder::colorNames()});
+                RateUsBuilder::colorNames(),
+                RewardWheelBuilder::colorNames(),
+                OfflineEarningBuilder::colorNames()});
     return names;
 }
 
@@ -80,7 +88,9 @@ const std::vector<std::string>& UiBuilder::textNames() {
                 DialogBuilder::textNames(),
                 AdScreenBuilder::textNames(),
                 SettingsBuilder::textNames(),
-                RateUsBuilder::textNames()});
+                RateUsBuilder::textNames(),
+                RewardWheelBuilder::textNames(),
+                OfflineEarningBuilder::textNames()});
     return names;
 }
 
@@ -93,12 +103,16 @@ UiRefs UiBuilder::build() {
     bottomBar(refs, canvas);
     rocketButton(refs, canvas);
     TutorialBuilder(scene_, look_).build(refs, canvas);  // over the bars and the battlefield, under panels
-    refs.konfetiArea = scene_.createObject("konfetiArea", canvas);
-    refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector, &refs.victoryEarnText);
-    refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector, &refs.failEarnText);
+    refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector);
+    refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector);
     cardArea(refs, canvas);
     SettingsBuilder(scene_, look_).panel(refs, modalCard(canvas, "settings", "settingsCard"));
     RateUsBuilder(scene_, look_).panel(refs, modalCard(canvas, "rateUsPanel", "rateUsCard"));
+    OfflineEarningBuilder(scene_, look_).panel(refs, modalCard(canvas, "offlineEarningPanel", "offlineCard"));
+    // Over the panels: confetti, and coins that fly over the dim to the counter.
+    CelebrationBuilder celebration(scene_);
+    refs.konfetiArea = celebration.konfetiArea(canvas);
+    refs.goldEffect = celebration.goldEffect(canvas, refs.goldCounterCoin);
     splash(refs, canvas);  // drawn over the game while it loads
     // The dialogs come up over the splash too: consent is asked while the game still loads.
     DialogBuilder dialogs(scene_, look_);
@@ -131,6 +145,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
     goldPill->outlineColor = Color::white().withAlpha(0.85f);
     GameObject* g = &goldPill->gameObject();
     UiIcons::coin(kit, g, {-goldBox.size.x / 2 + goldBox.size.y * 0.45f, 0}, goldBox.size.y * 0.95f);
+    refs.goldCounterCoin = g->find("coin");
     refs.goldText = kit.text(g, "goldText", "50",
                              WidgetKit::at({}, {goldBox.size.y * 0.4f, 0},
                                            {goldBox.size.x - goldBox.size.y * 1.2f, goldBox.size.y},
@@ -260,32 +275,17 @@ GameObject* UiBuilder::modalCard(GameObject* canvas, const std::string& name, co
     return DialogBuilder(scene_, look_).modalCard(canvas, name, boxName);
 }
 
-GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector,
-                                   Text** earnText) {
+GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector) {
     WidgetKit kit(scene_);
     GameObject* c = modalCard(canvas, victory ? "victoryPanel" : "failPanel", "resultCard");
     GameObject* panel = c->parent();
 
     Color accent = look_.color(victory ? "victory" : "defeat");
-    Image* rays = kit.image(c, "rays", WidgetKit::at({}, {0, 130}, {600, 600}, accent.withAlpha(0.25f)),
-                            Shape::star(12, 0.3f));
+    const UiBox& wheelBox = look_.box("wheel");
+    Image* rays =
+        kit.image(c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.45f, accent.withAlpha(0.25f)),
+                  Shape::star(12, 0.3f));
     rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = victory ? 8 : 0;
-    if (victory) {
-        Image* star = kit.image(c, "trophy", WidgetKit::at({}, {0, 130}, {300, 300}, Color::hex(0xffd43b)),
-                                Shape::star(5, 0.48f));
-        star->outlineWidth = 10;
-        star->outlineColor = Color::hex(0xe67700);
-        kit.image(c, "shine", WidgetKit::at({}, {-30, 160}, {70, 50}, Color::white().withAlpha(0.7f)),
-                  Shape::circle());
-    } else {
-        Image* shield = kit.image(c, "shield", WidgetKit::at({}, {0, 130}, {240, 290}, Color::hex(0xadb5bd)),
-                                  Shape::roundedBox(90));
-        shield->outlineWidth = 10;
-        shield->outlineColor = Color::hex(0x495057);
-        Image* crack = kit.image(c, "crack", WidgetKit::at({}, {0, 130}, {26, 240}, Color::hex(0x495057)),
-                                 Shape::roundedBox(8));
-        crack->gameObject().transform().setLocalRotation(-12);
-    }
 
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.color = accent;
@@ -299,21 +299,30 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
                            look_.color("text"));
     title->outlineWidth = 8;
 
+    // "REWARD" and the plate with the base reward, side by side and centred together.
     const UiBox& earnBox = look_.box("resultEarn");
+    constexpr float labelWidth = 300, gap = 30;
+    float rowWidth = labelWidth + gap + earnBox.size.x;
     kit.text(c, "reward", look_.text("reward"),
-             WidgetKit::at({}, {0, earnBox.at.y + 90}, {600, 60}, Color::white(), 44),
-             look_.color("textDark"));
+             WidgetKit::at({}, {earnBox.at.x - rowWidth / 2 + labelWidth / 2, earnBox.at.y}, {labelWidth, 60},
+                           Color::white(), 44),
+             look_.color("textDark"))
+        ->alignment = Text::Align::Right;
     Image* earnPlate =
-        kit.panel(c, "earnPlate", WidgetKit::at({}, earnBox.at, earnBox.size, Color::hex(0x1d2433, 0.1f)),
+        kit.panel(c, "earnPlate",
+                  WidgetKit::at({}, {earnBox.at.x + rowWidth / 2 - earnBox.size.x / 2, earnBox.at.y},
+                                earnBox.size, Color::hex(0x1d2433, 0.1f)),
                   earnBox.size.y / 2);
     UiIcons::coin(kit, &earnPlate->gameObject(), {-earnBox.size.x / 2 + earnBox.size.y * 0.55f, 0},
                   earnBox.size.y * 0.85f);
-    *earnText = kit.text(&earnPlate->gameObject(), victory ? "victoryEarnText" : "failEarnText", "+0",
-                         WidgetKit::at({}, {earnBox.size.y * 0.35f, 0},
-                                       {earnBox.size.x - earnBox.size.y * 1.3f, earnBox.size.y},
-                                       Color::white(), earnBox.fontSize),
-                         Color::hex(0xffd43b));
-    (*earnText)->outlineWidth = 7;
+    Text* earnText = kit.text(&earnPlate->gameObject(), victory ? "victoryEarnText" : "failEarnText", "+0",
+                              WidgetKit::at({}, {earnBox.size.y * 0.35f, 0},
+                                            {earnBox.size.x - earnBox.size.y * 1.3f, earnBox.size.y},
+                                            Color::white(), earnBox.fontSize),
+                              Color::hex(0xffd43b));
+    earnText->outlineWidth = 7;
+
+    RewardWheelBuilder(scene_, look_).build(c, !victory, earnText);
 
     UiBox noBox = look_.box("noThanksButton");
     noBox.color = look_.color("continue");
@@ -327,6 +336,10 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
            WidgetKit::at({}, {0, 4}, {noBox.size.x - 40, noBox.size.y - 20}, Color::white(), noBox.fontSize),
            look_.color("text"))
         ->outlineWidth = 6;
+
+    auto* controller = panel->addComponent<PanelController>();
+    controller->isFail = !victory;
+    controller->noThanksButton = &no->gameObject();
 
     // Over the controls, so a choice being carried out can't be made twice.
     Image* guard = kit.blocker(panel, victory ? "victoryButtonProtector" : "failButtonProtector",

@@ -29,15 +29,17 @@ struct UiRefs {
     Text* rocketText = nullptr;
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
-    Text* victoryEarnText = nullptr;
     GameObject* failPanel = nullptr;
     GameObject* failButtonProtector = nullptr;
-    Text* failEarnText = nullptr;
     GameObject* cardArea = nullptr;
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
     std::vector<GameObject*> meleeCards, fireCards;  // one per catalogue level
     GameObject* konfetiArea = nullptr;
+    GameObject* goldEffect = nullptr;
+    GameObject* goldCounterCoin = nullptr;  // the coin icon of the gold counter
+    GameObject* offlineEarningPanel = nullptr;
+    Text* offlineEarningVal = nullptr;
     GameObject* consent = nullptr;
     GameObject* adsNotReadyPanel = nullptr;
     GameObject* settingsButton = nullptr;
@@ -54,8 +56,9 @@ struct UiRefs {
 
 // Builds the screen-space interface of the game scene from ui.json: the top bar with the level text, the
 // gold counter and the settings control, the bottom bar with the start-fight and purchase buttons, the
-// rocket button, the tutorial hands, the loading splash, the result panels, the card area, the settings and
-// rate-us panels and the dialogs. Objects named by a manager field carry that field's name. Buttons call
+// rocket button, the tutorial hands, the loading splash, the result panels with their reward wheels, the
+// card area, the settings and rate-us panels, the offline-earnings offer, the confetti and the coin fly
+// effect over them, and the dialogs. Objects named by a manager field carry that field's name. Buttons call
 // the managers through GlobalManager::instance at press time.
 class UiBuilder {
   public:
@@ -76,7 +79,7 @@ class UiBuilder {
     void rocketButton(UiRefs& refs, GameObject* canvas);
     void splash(UiRefs& refs, GameObject* canvas);
     GameObject* modalCard(GameObject* canvas, const std::string& name, const std::string& boxName);
-    GameObject* resultPanel(GameObject* canvas, bool victory, GameObject** protector, Text** earnText);
+    GameObject* resultPanel(GameObject* canvas, bool victory, GameObject** protector);
     void cardArea(UiRefs& refs, GameObject* canvas);
     GameObject* card(GameObject* parent, const UnitLevel& level, bool melee);
 

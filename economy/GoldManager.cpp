@@ -47,6 +47,14 @@ void GoldManager::setText() {
     show(goldText, gold);
 }
 
+void GoldManager::showOnCounter(int32_t value) {
+    show(goldText, value);
+}
+
+int32_t GoldManager::balanceBeforePayment() const {
+    return paymentFrame_ == engine().time().frameCount() ? balanceBeforePayment_ : gold;
+}
+
 void GoldManager::setButtonTexts() {
     setCosts();
     show(meleeButtonGoldText, meleeCost);
@@ -58,6 +66,11 @@ void GoldManager::saveGold() {
 }
 
 void GoldManager::increaseGold(int32_t val) {
+    int64_t frame = engine().time().frameCount();
+    if (frame != paymentFrame_) {
+        paymentFrame_ = frame;
+        balanceBeforePayment_ = gold;
+    }
     gold = added(gold, val);
     saveGold();
     setText();

@@ -34,7 +34,18 @@ class GoldManager : public Component {
     int32_t getLevelEndEarn();
     int32_t getLevelFailEarn();
 
+    // The balance before the first payment of the current frame, or the balance itself when nothing was
+    // paid in this frame. A paying choice adds the gold and then starts the coin effect, which counts the
+    // counter up from here as its coins arrive.
+    int32_t balanceBeforePayment() const;
+    // Writes a figure on the counter without touching the balance; setText() shows the balance again.
+    void showOnCounter(int32_t value);
+
     // The payments for given prices.
     static int32_t victoryPayment(int32_t meleePrice, int32_t firePrice);
     static int32_t defeatPayment(int32_t meleePrice, int32_t firePrice);
+
+  private:
+    int64_t paymentFrame_ = -1;  // frame of the last increase
+    int32_t balanceBeforePayment_ = 0;
 };

@@ -1,10 +1,41 @@
 #pragma once
-#include "platform/engine/Component.h"
+#include <cstdint>
+#include <optional>
 
-// The offline-earnings gift offered at start-up. The offer itself comes later.
+#include "platform/engine/Component.h"
+#include "platform/engine/DateTime.h"
+
+class Text;
+
+// The gift of gold for the time away, offered at start-up when the waiting period has passed since the last
+// offer: twice the level's victory reward, or four times through a rewarded ad. The time stamp of the last
+// offer ("dd.MM.yyyy HH:mm:ss", local time) is kept by the player data; it moves only on a first start (or
+// an unreadable stamp) and when the panel is shown, so the period counts from the offer, not from the last
+// game played.
 class OfflineEarningManager : public Component {
   public:
-    void startupJobs() {}
-    // The doubled gift, once its rewarded ad has paid.
-    void claimOfflineEarningAfterAd() {}
+    bool offlineEarningsOn = false;
+    int32_t offlineEarningsVal = 0;  // 2 x the victory reward, recomputed before every use
+    int32_t offlineearningsminutes = 0;
+    GameObject* offlineEarningPanel = nullptr;
+    Text* offlineEarningVal = nullptr;
+
+    // Reads the remote switch and period, then makes the offer if it is due. Once per start of the game.
+    void startupJobs();
+    void checkOfflineEarnings();
+    void setLastOfflineEarningTime();
+    void closeOfflineearningPanel();
+    void claimOfflineEarningNormal();
+    // The doubled claim: asks for a rewarded ad; the panel stays open.
+    void claimOfflineEarningAd();
+    // The rewarded ad of the doubled claim has paid.
+    void claimOfflineEarningAfterAd();
+
+    // Whole seconds from stamp to now, rounded to the nearest (halves to even); 0 when that does not fit in
+    // 32 bits.
+    static int32_t elapsedSeconds(const DateTime& stamp, const DateTime& now);
+
+  private:
+    void recomputeAmount();
+    void pay(int32_t amount);
 };

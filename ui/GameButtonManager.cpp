@@ -151,7 +151,8 @@ void GameButtonManager::giveAdFighters(bool melee) {
 }
 void GameButtonManager::showVictoryPanel() {
     if (isActive(failPanel) || !victoryPanel) return;
-    openResultPanel(*victoryPanel, victoryEarnText, gold().getLevelEndEarn());
+    gold().getLevelEndEarn();  // what no-thanks pays, whatever the panel shows
+    openResultPanel(*victoryPanel);
 }
 void GameButtonManager::showFailPanel() {
     if (isActive(victoryPanel) || !failPanel) return;
@@ -162,15 +163,16 @@ void GameButtonManager::showFailPanel() {
         // A failed report must not keep the panel shut.
         Log::write(std::string("*** failed_level event not reported: ") + e.what());
     }
-    openResultPanel(*failPanel, failEarnText, gold().getLevelFailEarn());
+    gold().getLevelFailEarn();
+    openResultPanel(*failPanel);
 }
 
-void GameButtonManager::openResultPanel(GameObject& panel, Text* earnText, int32_t earn) {
+// The panel's wheel shows the payment and its controller plays the opening as it is enabled.
+void GameButtonManager::openResultPanel(GameObject& panel) {
     if (panel.activeSelf()) return;
     // A panel opens with its controls free again, whatever the last choice left blocked.
     setActive(victoryButtonProtector, false);
     setActive(failButtonProtector, false);
-    if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earn));
     panel.setActive(true);
 }
 void GameButtonManager::hideVictoryPanel() {

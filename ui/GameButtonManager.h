@@ -9,7 +9,6 @@
 class DeploymentSettings;
 class GlobalManager;
 class GoldManager;
-class Text;
 
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
@@ -35,9 +34,6 @@ class GameButtonManager : public Component {
     GameObject* adsNotReadyPanel = nullptr;
     GameObject* vibrationOff = nullptr;
     GameObject* soundsOff = nullptr;
-    // The payment line of each result panel, written when the panel opens.
-    Text* victoryEarnText = nullptr;
-    Text* failEarnText = nullptr;
 
     // Purchase buttons.
     void setMeleeButtons();
@@ -93,7 +89,7 @@ class GameButtonManager : public Component {
     void buyWithAd(bool melee);
     void giveAdFighters(bool melee);
     void answerConsent(int32_t choice);
-    void openResultPanel(GameObject& panel, Text* earnText, int32_t earn);
+    void openResultPanel(GameObject& panel);
     void celebratePayment();
     // The running game's deployment settings; nullptr, with a console line, when the run has none.
     const DeploymentSettings* deploymentSettings() const;

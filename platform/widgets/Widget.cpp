@@ -40,21 +40,29 @@ bool Widget::contains(const CanvasPlacement& p, Vec2 canvasPoint) {
     return std::abs(local.x) <= p.size.x / 2 && std::abs(local.y) <= p.size.y / 2;
 }
 
-Canvas* Widget::canvas() const {
-    for (GameObject* o = &gameObject(); o; o = o->parent())
+Canvas* Widget::canvasOf(const GameObject& obj) {
+    for (const GameObject* o = &obj; o; o = o->parent())
         if (auto* c = o->getComponent<Canvas>()) return c;
     return nullptr;
 }
 
+Canvas* Widget::canvas() const {
+    return canvasOf(gameObject());
+}
+
 // Placements compose from the canvas down, so walk up first and apply on the way back.
-CanvasPlacement Widget::placement() const {
-    Canvas* c = canvas();
-    if (!c) return {{}, 0, {1, 1}, size};
+std::optional<CanvasPlacement> Widget::placementOf(const GameObject& obj) {
+    Canvas* c = canvasOf(obj);
+    if (!c) return std::nullopt;
     std::vector<const GameObject*> chain;
-    for (const GameObject* o = &gameObject(); o && o != &c->gameObject(); o = o->parent()) chain.push_back(o);
+    for (const GameObject* o = &obj; o && o != &c->gameObject(); o = o->parent()) chain.push_back(o);
     CanvasPlacement p = c->rootPlacement();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = childPlacement(p, **it);
     return p;
+}
+
+CanvasPlacement Widget::placement() const {
+    return placementOf(gameObject()).value_or(CanvasPlacement{{}, 0, {1, 1}, size});
 }
 
 bool Widget::isVisible() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
 #include "platform/render/PixelFrame.h"
@@ -51,6 +53,12 @@ class Widget : public Component {
     bool containsScreenPoint(Vec2 screen) const;
     CanvasPlacement placement() const;
     Canvas* canvas() const;  // nullptr when not under a canvas
+
+    // Where any object under a canvas sits, widget or plain: its pivot in canvas units from the canvas
+    // centre. Object transforms leave out the anchors of the widgets above, so this, not the world position,
+    // is where the object is drawn. nullopt when the object is not under a canvas.
+    static std::optional<CanvasPlacement> placementOf(const GameObject& obj);
+    static Canvas* canvasOf(const GameObject& obj);
 
     // The placement of an object under a parent placement: a widget's own rect, a plain object's pass-on.
     static CanvasPlacement childPlacement(const CanvasPlacement& parent, const GameObject& obj);

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/UiLook.h"
+
+class GameObject;
+class Scene;
+struct UiRefs;
+
+// The offline-earnings offer: a card with the amount (`offlineEarningVal`), the plain claim
+// (`offlineClaimButton`), the doubled claim through a rewarded ad (`offlineDoubleButton`) and a close
+// control (`offlineCloseButton`), on the dim `offlineEarningPanel`, built hidden.
+class OfflineEarningBuilder {
+  public:
+    OfflineEarningBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
+
+    // Fills card (a modal card of the main canvas); the panel and its amount text go into refs.
+    void panel(UiRefs& refs, GameObject* card);
+
+    static const std::vector<std::string>& boxNames();
+    static const std::vector<std::string>& colorNames();
+    static const std::vector<std::string>& textNames();
+
+  private:
+    void ribbon(GameObject* card);
+    void chest(GameObject* card);
+    GameObject* action(GameObject* card, const std::string& name, const std::string& boxName,
+                       const std::string& colorName, const std::string& textName, void (*press)());
+
+    Scene& scene_;
+    const UiLook& look_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/UiLook.h"
+
+class GameObject;
+class Scene;
+class SpinManager;
+class Text;
+
+// The reward wheel of a result card, as an editor would lay it out: nine segments, one per group of the
+// wheel (x1 to x5, coloured by multiplier and labelled), each carrying three box colliders along its rim;
+// the marker at the top with its own collider; the claim button with the live amount, its coin icon and
+// the booster label; the notice that no ad is ready. Objects are named by the wheel's fields.
+class RewardWheelBuilder {
+  public:
+    RewardWheelBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
+
+    // Builds the wheel into card; earnText is the panel's base-reward line, which the wheel writes.
+    SpinManager* build(GameObject* card, bool isFail, Text* earnText);
+
+    static const std::vector<std::string>& boxNames();
+    static const std::vector<std::string>& colorNames();
+    static const std::vector<std::string>& textNames();
+
+    // Colliders along each segment's rim.
+    static constexpr int collidersPerSegment = 3;
+
+  private:
+    void segments(SpinManager& wheel, GameObject* spinner, float radius);
+    void marker(SpinManager& wheel, GameObject* root, float radius);
+    void claimButton(SpinManager& wheel, GameObject* card);
+    void notice(SpinManager& wheel, GameObject* card);
+
+    Scene& scene_;
+    const UiLook& look_;
+};

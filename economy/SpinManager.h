@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/DateTime.h"
+#include "platform/engine/Routine.h"
+
+class BoxCollider2D;
+class Sequence;
+class Text;
+
+// The reward wheel of a result panel. The spinner turns clockwise while the panel is open; a fixed marker
+// picks the segment under it, and the claim text shows what that segment pays: a multiple of the panel's
+// base reward. A claim stops the wheel and asks for a rewarded ad; the ad's reward pays the amount that was
+// under the marker at the press. Without a ready ad the wheel turns on and a notice pops up.
+//
+// Segments are groups of objects carrying box colliders, checked in a fixed order: the first group with a
+// collider whose world box touches the marker's wins. Between segments nothing touches and a claim pays
+// 100 gold.
+class SpinManager : public Component {
+  public:
+    // What a claim in a gap pays, whatever the base reward.
+    static constexpr int32_t gapAmount = 100;
+    // Seconds of local time between two segment checks while the wheel turns.
+    static constexpr double checkInterval = 0.05;
+
+    GameObject* spinner = nullptr;
+    GameObject* claimText = nullptr;
+    Text* claimTextTM = nullptr;  // looked up on claimText before the first frame
+    Text* earnText = nullptr;     // "+" and the base reward
+    float speed = 10;             // 10: 450 degrees a second
+    bool movable = true;
+    GameObject* goldIcon = nullptr;
+    std::vector<GameObject*> collider1x, collider2x, collider2xNew, collider3x, collider300, collider4x,
+        collider400, collider5x, collider500;
+    std::vector<BoxCollider2D*> col2x, col2xNew, col1x, col3x, col300, col4x, col400, col5x, col500;
+    BoxCollider2D* ownCollider = nullptr;
+    bool isFail = false;
+    int32_t earnVal = 0;
+    GameObject* nofillAlert = nullptr;
+    DateTime anOldTime;
+    GameObject* boosterText = nullptr;
+
+    // The amount under the marker. With withControl, a check within checkInterval of the previous one
+    // returns gapAmount at once and changes nothing.
+    int32_t checkCollider(bool withControl);
+    // What the segment under the marker pays now, without touching the display: the figure a claim would
+    // get at this moment.
+    int32_t amountUnderMarker() const;
+    // Shows the amount display in place of the booster label. The amount itself is on the claim text.
+    void modifyGold(int32_t val);
+    // The claim button.
+    void claim();
+    Routine waitAndStartProcess(int32_t val);
+    void waitAndStartTrigger(int32_t val);
+    // Pops obj up for `time` seconds between two 0.3 s scale tweens.
+    void appearAndDisappear(GameObject* obj, float time);
+
+  protected:
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void update() override;
+
+  private:
+    struct Group {
+        const std::vector<BoxCollider2D*>* colliders;
+        int32_t multiplier;
+    };
+    std::vector<Group> groupsInOrder() const;
+    // The first group in checking order touching the marker, or nullptr in a gap.
+    const Group* groupUnderMarker(const std::vector<Group>& groups) const;
+    void rebuildColliderLists();
+    void turn();
+    GameObject* protector() const;
+
+    std::shared_ptr<Sequence> alertPop_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+
+class Sequence;
+
+// The opening of a result panel, every time it is shown: its controls freed, the no-thanks control growing
+// into view only after a delay, the result jingle and the wheel loop, and on the victory panel bursts of
+// confetti at intervals until the panel goes. Hiding the panel stops the wheel loop.
+class PanelController : public Component {
+  public:
+    bool isFail = false;
+    GameObject* noThanksButton = nullptr;
+    float waitTime = 1;           // seconds the no-thanks control stays invisible
+    float appearAnimTime = 0.3f;  // seconds it takes to grow to full size
+    RoutineHandle konfetiCR;
+
+    // Confetti: the first burst this long after the opening, then one every burstInterval.
+    static constexpr float firstBurst = 0.8f;
+    static constexpr float burstInterval = 1.5f;
+    // Picks among the confetti effects before a burst is skipped for this time.
+    static constexpr int burstTries = 5;
+
+    void stopCR();
+    void hideNoThanks();
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    Routine konfetiRoutine();
+    void burstOnce();
+    void growNoThanks();
+
+    std::shared_ptr<Sequence> noThanksGrowth_;
+};
