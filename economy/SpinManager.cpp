@@ -43,9 +43,6 @@ void collect(const std::vector<GameObject*>& group, std::vector<BoxCollider2D*>&
 
 void SpinManager::awake() {
     anOldTime = engine().clock().now();
-}
-
-void SpinManager::start() {
     speed = 10;
     if (claimText) claimTextTM = claimText->getComponent<Text>();
 }

@@ -28,7 +28,7 @@ class SpinManager : public Component {
 
     GameObject* spinner = nullptr;
     GameObject* claimText = nullptr;
-    Text* claimTextTM = nullptr;  // looked up on claimText before the first frame
+    Text* claimTextTM = nullptr;  // looked up on claimText when the wheel wakes
     Text* earnText = nullptr;     // "+" and the base reward
     float speed = 10;             // 10: 450 degrees a second
     bool movable = true;
@@ -61,7 +61,6 @@ class SpinManager : public Component {
   protected:
     void awake() override;
     void onEnable() override;
-    void start() override;
     void update() override;
 
   private:
