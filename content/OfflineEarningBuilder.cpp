@@ -1,5 +1,6 @@
 #include "content/OfflineEarningBuilder.h"
 
+#include "content/ManagerCall.h"
 #include "content/ShapeKit.h"
 #include "content/UiBuilder.h"
 #include "content/UiIcons.h"
@@ -30,11 +31,8 @@ const std::vector<std::string>& OfflineEarningBuilder::textNames() {
 }
 
 namespace {
-// Presses reach the manager through the controller at press time.
-template <void (OfflineEarningManager::*operation)()>
-void pressOnManager() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (gm && gm->offlineEarningManager) (gm->offlineEarningManager->*operation)();
+std::function<void()> onOffline(void (OfflineEarningManager::*operation)()) {
+    return managerCall(&GlobalManager::offlineEarningManager, operation);
 }
 }  // namespace
 
@@ -64,7 +62,7 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     refs.offlineEarningVal = amount;
 
     GameObject* twice = action(card, "offlineDoubleButton", "offlineDoubleButton", "ad", "offlineDouble",
-                               pressOnManager<&OfflineEarningManager::claimOfflineEarningAd>);
+                               onOffline(&OfflineEarningManager::claimOfflineEarningAd));
     const UiBox& twiceBox = look_.box("offlineDoubleButton");
     float icon = twiceBox.size.y * 0.36f;
     UiIcons::play(kit, twice, {-twiceBox.size.x / 2 + twiceBox.size.y * 0.5f, 4}, icon);
@@ -74,12 +72,12 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
         label->size.x -= icon * 1.6f;
     }
     action(card, "offlineClaimButton", "offlineClaimButton", "continue", "offlineClaim",
-           pressOnManager<&OfflineEarningManager::claimOfflineEarningNormal>);
+           onOffline(&OfflineEarningManager::claimOfflineEarningNormal));
 
     UiBox closeBox = look_.box("offlineCloseButton");
     closeBox.color = look_.color("close");
     Button* close = kit.button(card, "offlineCloseButton", closeBox,
-                               pressOnManager<&OfflineEarningManager::closeOfflineearningPanel>);
+                               onOffline(&OfflineEarningManager::closeOfflineearningPanel));
     close->shape = Shape::circle();
     close->bottomEdge = 8;
     close->outlineWidth = 6;
@@ -131,11 +129,11 @@ void OfflineEarningBuilder::chest(GameObject* card) {
 
 GameObject* OfflineEarningBuilder::action(GameObject* card, const std::string& name,
                                           const std::string& boxName, const std::string& colorName,
-                                          const std::string& textName, void (*press)()) {
+                                          const std::string& textName, std::function<void()> press) {
     WidgetKit kit(scene_);
     UiBox box = look_.box(boxName);
     box.color = look_.color(colorName);
-    Button* b = kit.button(card, name, box, press);
+    Button* b = kit.button(card, name, box, std::move(press));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     kit.text(&b->gameObject(), "label", look_.text(textName),
              WidgetKit::at({}, {0, 4}, {box.size.x - 40, box.size.y - 20}, Color::white(), box.fontSize),

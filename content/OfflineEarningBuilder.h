@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class OfflineEarningBuilder {
     void ribbon(GameObject* card);
     void chest(GameObject* card);
     GameObject* action(GameObject* card, const std::string& name, const std::string& boxName,
-                       const std::string& colorName, const std::string& textName, void (*press)());
+                       const std::string& colorName, const std::string& textName,
+                       std::function<void()> press);
 
     Scene& scene_;
     const UiLook& look_;

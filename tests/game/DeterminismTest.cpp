@@ -44,7 +44,9 @@ std::string hex(uint64_t value) {
 // The fight of level 1 for seed 7. A deliberate change of the game's behaviour updates this value in the
 // same commit, with the reason here and in that commit's message.
 //   0x6a62cd06492f5741: first pinned.
-constexpr uint64_t pinnedFight = 0x6a62cd06492f5741ull;
+//   0x691d0139597b58f8: the victory panel plays its jingle and the wheel loop as it opens (the states'
+//                       sounds); the fight itself is unchanged.
+constexpr uint64_t pinnedFight = 0x691d0139597b58f8ull;
 
 }  // namespace
 
