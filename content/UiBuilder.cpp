@@ -283,7 +283,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     Color accent = look_.color(victory ? "victory" : "defeat");
     const UiBox& wheelBox = look_.box("wheel");
     Image* rays =
-        kit.image(c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.45f, accent.withAlpha(0.25f)),
+        kit.image(c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.35f, accent.withAlpha(0.25f)),
                   Shape::star(12, 0.3f));
     rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = victory ? 8 : 0;
 
