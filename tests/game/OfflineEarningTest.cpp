@@ -37,6 +37,14 @@ class OfflineEarningTest : public GameFixture {
     GameObject& panel() { return *offline().offlineEarningPanel; }
     GoldManager& gold() { return *gm().goldManager; }
     std::optional<std::string> stamp() { return gm().permData->lastOfflineEarningTime; }
+    // Analytics events of that name the state has gathered since the start.
+    int analytics(const std::string& name) {
+        const StateWriter::Json now = state();
+        int n = 0;
+        for (const auto& event : now["events"])
+            n += event["service"] == "analytics" && event["name"] == name ? 1 : 0;
+        return n;
+    }
 
     void onWholeSecond() {
         DateTime now = engine().clock().now();
@@ -137,6 +145,7 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     EXPECT_EQ(gold().gold, balance + 200);
     EXPECT_TRUE(gm().goldEffect->activeSelf());
     EXPECT_EQ(store().getInt("gold", 0), balance + 200);
+    EXPECT_EQ(analytics("offlinerwd_normal"), 1);
 
     ASSERT_TRUE(offeredAfter(7201));
     AdmostManager& ads = *gm().admostManager;
@@ -150,6 +159,8 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     frames(2);
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_EQ(gold().gold, balance + 400);
+    EXPECT_EQ(analytics("rewarded_offlinerwd_double"), 1);
+    EXPECT_EQ(analytics("offlinerwd_normal"), 1) << "the doubled claim is not a plain one";
 }
 
 TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
