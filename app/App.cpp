@@ -10,6 +10,7 @@
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "app/Script.h"
+#include "app/SessionRecorder.h"
 #include "app/WindowDisplay.h"
 #include "content/ContentLibrary.h"
 #include "platform/render/FontLibrary.h"
@@ -99,6 +100,13 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
         if (!text) return refuse(error, exitUsage);
         script = Script::parse(*text, &error);
         if (!script) return refuse(error, exitUsage);
+        // A script that names its seed and screen (as a recorded session does) runs on them.
+        const ScriptHead& head = script->head();
+        if (head.seed) line->seed = *head.seed;
+        if (head.screenWidth) {
+            line->screenWidth = head.screenWidth;
+            line->screenHeight = head.screenHeight;
+        }
     }
 
     auto settings = readSettings(*line, &error);
@@ -107,6 +115,11 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     if (!content) return refuse(error, exitRefused);
     auto display = openDisplay(*line, &error);
     if (!display) return refuse(error, exitRefused);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (line->record) {
+        recorder = SessionRecorder::open(*line->record, &error);
+        if (!recorder) return refuse(error, exitRefused);
+    }
 
     std::optional<std::filesystem::path> dataDir = line->dataDir;
     if (!dataDir) dataDir = DataDir::userDefault(&error);
@@ -119,12 +132,18 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     config.screenHeight = line->height();
     config.headless = line->headless;
     config.settings = &*settings;
-    config.remoteUrl = line->headless && !line->deployment ? fileUrl(*dataDir / "remote-server.json")
-                                                           : settings->remoteConfigUrl;
+    // Headless runs, and recorded sessions so that their replays can answer the same, fetch from the data
+    // dir's own remote server unless the deployment names one.
+    bool localServer = (line->headless || recorder) && !line->deployment;
+    config.remoteUrl = localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigUrl;
+    config.settledRemote = recorder != nullptr;
     config.registerScenes = [library = content.get()](SceneManager& scenes) {
         library->registerScenes(scenes);
     };
     auto runner = GameRunner::start(std::move(config), std::move(display), out, &error);
     if (!runner) return refuse(error, exitRefused);
-    return script ? runner->runScript(*script, err) : runner->runInteractive();
+    if (recorder && !runner->record(std::move(recorder), &error)) return refuse(error, exitRefused);
+    int code = script ? runner->runScript(*script, err) : runner->runInteractive();
+    if (!runner->finishRecording(&error)) return refuse(error, exitRefused);
+    return code;
 }

@@ -24,7 +24,7 @@ bool parseScreenSide(const std::string& text, int* value) {
 
 const char* CommandLine::usage() {
     return "usage: mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] "
-           "[--deployment FILE]";
+           "[--deployment FILE] [--record FILE]";
 }
 
 std::string CommandLine::helpText() {
@@ -39,6 +39,7 @@ std::string CommandLine::helpText() {
         {"--seed N", "seed of the random generator (default 1); same seed and script, same run"},
         {"--screen WxH", "screen size in pixels, 1 to 16384 each (default 540x960, headless 1080x1920)"},
         {"--deployment FILE", "service keys, ad units, addresses (default: the shipped placeholders)"},
+        {"--record FILE", "write the session down as a script that replays it headless"},
         {"-h, --help", "print this help and exit"},
     };
     std::string text = std::string(usage()) + "\n";
@@ -72,7 +73,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             continue;
         }
         bool takesValue = flag == "--script" || flag == "--data-dir" || flag == "--seed" ||
-                          flag == "--screen" || flag == "--deployment";
+                          flag == "--screen" || flag == "--deployment" || flag == "--record";
         if (!takesValue) return fail("unknown flag '" + flag + "'");
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
         const std::string& value = args[++i];
@@ -93,6 +94,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                     value + "'");
             line.screenWidth = w;
             line.screenHeight = h;
+        } else if (flag == "--record") {
+            if (value.empty()) return fail("--record needs a file name");
+            line.record = value;
         } else {
             if (value.empty()) return fail("--deployment needs a file name");
             line.deployment = value;

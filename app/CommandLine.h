@@ -6,7 +6,9 @@
 
 // The flags of one run:
 //   mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] [--deployment FILE]
-// and -h or --help. Parsing only reads the arguments; nothing on disk is looked at yet.
+//             [--record FILE]
+// and -h or --help. Parsing only
+// reads the arguments; nothing on disk is looked at yet.
 struct CommandLine {
     bool wantsHelp = false;  // -h or --help: print helpText() and do nothing else
     bool headless = false;
@@ -16,6 +18,7 @@ struct CommandLine {
     std::optional<int> screenWidth;  // pixels; empty: the mode's default
     std::optional<int> screenHeight;
     std::optional<std::string> deployment;  // empty: the shipped placeholder settings
+    std::optional<std::string> record;      // write the session down as a replayable script
 
     // args excludes the program name. On a bad flag returns nullopt and sets *error to one line.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);

@@ -10,6 +10,7 @@
 #include "app/Display.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
+#include "app/SessionRecorder.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Engine.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/remoteconfig/RemoteValue.h"
+#include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 
 namespace {
@@ -26,7 +28,19 @@ std::string stateText(const StateWriter::Json& state) {
     return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
 }  // namespace
+
+DateTime GameRunner::virtualClockStart() {
+    return DateTime::fromFields(2026, 6, 1, 10, 0, 0);
+}
 
 GameRunner::GameRunner(SessionConfig config, std::unique_ptr<Display> display, std::ostream& out)
     : config_(std::move(config)), display_(std::move(display)), out_(out) {}
@@ -34,9 +48,9 @@ GameRunner::GameRunner(SessionConfig config, std::unique_ptr<Display> display, s
 std::unique_ptr<GameRunner> GameRunner::start(SessionConfig config, std::unique_ptr<Display> display,
                                               std::ostream& out, std::string* error) {
     auto runner = std::unique_ptr<GameRunner>(new GameRunner(std::move(config), std::move(display), out));
-    runner->clock_ = std::make_unique<LocalClock>(
-        runner->config_.headless ? LocalClock::virtualAt(DateTime::fromFields(2026, 6, 1, 10, 0, 0))
-                                 : LocalClock::real());
+    runner->clock_ = std::make_unique<LocalClock>(LocalClock::virtualAt(virtualClockStart()));
+    if (runner->display_->windowed())
+        runner->clock_->advance(runner->wall_.now().secondsSince(virtualClockStart()));
     runner->config_.clock = runner->clock_.get();
     Log::take();  // the state reports this run's console lines only
     runner->session_ = GameSession::start(runner->config_, error);
@@ -49,9 +63,44 @@ GameRunner::~GameRunner() {
     display_.reset();
 }
 
+bool GameRunner::record(std::unique_ptr<SessionRecorder> recorder, std::string* error) {
+    Engine& engine = session_->engine();
+    if (engine.time().frameCount() != 0) {
+        *error = "a recording starts before the first frame";
+        return false;
+    }
+    nlohmann::json server = readJsonFile(config_.dataDir / "remote-server.json");
+    if (!recorder->begin(config_.seed, engine.screenWidth(), engine.screenHeight(), session_->store(), server,
+                         error))
+        return false;
+    double start = clock_->now().secondsSince(virtualClockStart());
+    if (start != 0) recorder->clockMoved(start);
+    recorder_ = std::move(recorder);
+    return true;
+}
+
+bool GameRunner::finishRecording(std::string* error) {
+    if (!recorder_) return true;
+    bool ok = recorder_->finish(error);
+    recorder_.reset();
+    return ok;
+}
+
 int GameRunner::runScript(const Script& script, std::ostream& err) {
     drivesPointer_ = true;
+    const ScriptHead& head = script.head();
+    bool seedDiffers = head.seed && *head.seed != config_.seed;
+    bool screenDiffers = head.screenWidth && (*head.screenWidth != session_->engine().screenWidth() ||
+                                              *head.screenHeight != session_->engine().screenHeight());
+    if (seedDiffers || screenDiffers) {
+        err << "mergearmy: the script's seed and screen lines set up a run as it starts; this one runs "
+               "already"
+            << std::endl;
+        return 2;
+    }
     for (const ScriptStep& step : script.steps()) {
+        if (step.head) continue;
+        if (recorder_ && step.command->recordedAsWritten) recorder_->command(step.text);
         StepResult result = step.command->run(*this, step.args);
         if (closed_) return 0;
         switch (result.kind) {
@@ -75,26 +124,52 @@ int GameRunner::runInteractive() {
     return 0;
 }
 
-float GameRunner::frameSeconds() {
-    if (!display_->windowed()) return static_cast<float>(headlessFrameSeconds);
+bool GameRunner::keepPace() {
     using Clock = std::chrono::steady_clock;
-    int fps = session_->engine().targetFrameRate();
-    if (fps > 0 && lastFrame_)
-        std::this_thread::sleep_until(*lastFrame_ + std::chrono::duration<double>(1.0 / fps));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameStepSeconds));
+    const auto maxLag =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxLagSeconds));
     Clock::time_point now = Clock::now();
-    float dt = lastFrame_ ? std::chrono::duration<float>(now - *lastFrame_).count() : 1.0f / 60.0f;
-    lastFrame_ = now;
-    return std::min(dt, maxFrameSeconds);
+    Clock::time_point turn = nextTurn_.value_or(now);
+    nextTurn_ = turn + step;
+    if (now <= turn) {
+        std::this_thread::sleep_until(turn);
+        return true;
+    }
+    if (now - turn > maxLag) {
+        nextTurn_ = now + step;
+        return true;
+    }
+    return now - turn < step;
+}
+
+void GameRunner::followWallClock() {
+    double drift = wall_.now().secondsSince(clock_->now()) + clockMoves_;
+    if (std::abs(drift) > maxClockDriftSeconds) moveClock(drift);
+}
+
+void GameRunner::moveClock(double seconds) {
+    clock_->advance(seconds);
+    if (recorder_) recorder_->clockMoved(seconds);
 }
 
 void GameRunner::frame() {
     Engine& engine = session_->engine();
-    float dt = frameSeconds();  // in a window: waits for the frame's turn first, so input is fresh
-    if (display_->windowed() && !display_->pumpEvents(engine)) closed_ = true;
+    bool draw = true;
+    if (display_->windowed()) {
+        draw = keepPace();  // waits for the frame's turn first, so input is fresh
+        if (!display_->pumpEvents(engine)) closed_ = true;
+        followWallClock();
+    }
     if (drivesPointer_) engine.input().setPointer(pointerHeld_, pointer_, engine.screenHeight());
-    engine.frame(dt);
-    if (!display_->windowed()) clock_->advance(headlessFrameSeconds);
-    if (display_->windowed() && engine.scene()) display_->present(*engine.scene());
+    if (recorder_) {
+        recorder_->screen(engine.screenWidth(), engine.screenHeight());
+        recorder_->frame(engine.input().rawHeld(), engine.input().rawPixel());
+    }
+    engine.frame(static_cast<float>(frameStepSeconds));
+    clock_->advance(frameStepSeconds);
+    if (display_->windowed() && draw && engine.scene()) display_->present(*engine.scene());
 }
 
 void GameRunner::runFrames(int64_t count) {
@@ -102,15 +177,7 @@ void GameRunner::runFrames(int64_t count) {
 }
 
 void GameRunner::waitSeconds(double seconds) {
-    if (!display_->windowed()) {
-        runFrames(std::llround(seconds / headlessFrameSeconds));
-        return;
-    }
-    double waited = 0;
-    while (waited < seconds && !closed_) {
-        frame();
-        waited += session_->engine().time().unscaledDeltaTime();
-    }
+    runFrames(std::llround(seconds / frameStepSeconds));
 }
 
 void GameRunner::pointerDown(Vec2 pixel) {
@@ -126,9 +193,10 @@ void GameRunner::pointerMove(Vec2 pixel) {
     frame();
 }
 
-void GameRunner::pointerUp() {
+void GameRunner::pointerUp(std::optional<Vec2> at) {
     drivesPointer_ = true;
     pointerHeld_ = false;
+    if (at) pointer_ = *at;
     frame();
 }
 
@@ -161,8 +229,18 @@ bool GameRunner::shot(const std::filesystem::path& file, std::string* error) {
 }
 
 void GameRunner::advanceClock(double seconds) {
-    if (!clock_->isVirtual()) Log::write("app: clock +S moves only the virtual clock of headless runs");
+    // The script's own move: recorded as its line, and a window's clock keeps it when set right.
     clock_->advance(seconds);
+    clockMoves_ += seconds;
+}
+
+bool GameRunner::resizeScreen(int width, int height, std::string* error) {
+    if (display_->windowed()) {
+        *error = "screen resizes only a headless run; a window has the size of the window";
+        return false;
+    }
+    session_->engine().setScreenSize(width, height);
+    return true;
 }
 
 bool GameRunner::restart(std::string* error) {
@@ -172,7 +250,6 @@ bool GameRunner::restart(std::string* error) {
     config_.screenHeight = session_->engine().screenHeight();
     session_.reset();
     pointerHeld_ = false;
-    lastFrame_.reset();
     session_ = GameSession::start(config_, error);
     return session_ != nullptr;
 }

@@ -65,12 +65,16 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
 
     auto engine =
         std::make_unique<Engine>(config.seed, config.screenWidth, config.screenHeight, config.headless);
+    // Frames are fixed steps in a window too, so the high-resolution counter follows them there as well: a
+    // replay names its fighters as the session did.
+    engine->time().setVirtualCounter(true);
+    const bool settled = config.headless || config.settledRemote;
     session->audio_ = config.headless ? AudioSystem::recording(engine->time()) : AudioSystem::live(nullptr);
 
     RemoteConfigService::Options remote;
     remote.url = config.remoteUrl;
     remote.dataDir = config.dataDir;
-    remote.deterministic = config.headless;
+    remote.deterministic = settled;
     LocalClock* clock = config.clock;
     remote.now = [clock] { return clock->now(); };
     session->remote_ = std::make_unique<RemoteConfigService>(std::move(remote));
@@ -100,7 +104,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     engine->inputPhase = Canvas::dispatchPointer;
     // Service work lands at the start of a frame, on the main thread; deterministic work in the same
     // frame of every run.
-    RemoteConfigService* remoteService = config.headless ? session->remote_.get() : nullptr;
+    RemoteConfigService* remoteService = settled ? session->remote_.get() : nullptr;
     engine->beforeFrame = [remoteService, network = session->ads_.get()] {
         if (remoteService) remoteService->settle();
         network->pump();

@@ -33,7 +33,10 @@ struct SessionConfig {
     std::filesystem::path dataDir;  // exists; holds prefs.db and the service files
     uint64_t seed = 1;
     int screenWidth = 1080, screenHeight = 1920;
-    bool headless = true;                          // virtual time, recorded audio and OS requests
+    bool headless = true;  // no window: recorded audio and OS requests
+    // Remote-configuration work completes at the start of a frame (as headless runs always have it), so
+    // the run can be replayed; a recorded window session asks for it.
+    bool settledRemote = false;
     const DeploymentSettings* settings = nullptr;  // outlives the session
     std::string remoteUrl;                         // where remote configuration is fetched from
     // Registers the builders of the scenes by build number; the session starts at build number 0.

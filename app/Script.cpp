@@ -19,6 +19,7 @@ std::string ScriptStep::where() const {
 
 std::optional<Script> Script::parse(std::string_view source, std::string* error) {
     Script script;
+    bool inHead = true;
     int number = 0;
     size_t pos = 0;
     while (pos <= source.size()) {
@@ -36,6 +37,7 @@ std::optional<Script> Script::parse(std::string_view source, std::string* error)
         step.command = findScriptCommand(words.name());
         std::string why = step.command ? step.command->parse(words, step.args)
                                        : "unknown command '" + std::string(words.name()) + "'";
+        if (why.empty()) why = script.takeHead(step, inHead);
         if (!why.empty()) {
             std::string usage = step.command ? " (usage: " + std::string(step.command->usage) + ")" : "";
             *error = step.where() + why + usage;
@@ -44,4 +46,27 @@ std::optional<Script> Script::parse(std::string_view source, std::string* error)
         script.steps_.push_back(std::move(step));
     }
     return script;
+}
+
+std::string Script::takeHead(ScriptStep& step, bool& inHead) {
+    bool seed = step.command->name == "seed", screen = step.command->name == "screen";
+    if (!seed && !screen) {
+        inHead = false;
+        return {};
+    }
+    if (!inHead) {
+        // A screen line later on resizes the screen; a seed can only be chosen before the game starts.
+        if (screen) return {};
+        return "seed belongs at the head of the script, before the first command that runs the game";
+    }
+    step.head = true;
+    if (seed) {
+        if (head_.seed) return "the seed is set twice";
+        head_.seed = std::stoull(step.args.words.at(0));
+    } else {
+        if (head_.screenWidth) return "the screen is set twice";
+        head_.screenWidth = static_cast<int>(step.args.numbers.at(0));
+        head_.screenHeight = static_cast<int>(step.args.numbers.at(1));
+    }
+    return {};
 }

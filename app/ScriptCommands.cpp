@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/CommandLine.h"
 #include "app/DragCommand.h"
 #include "app/GameRunner.h"
 #include "app/StateQuery.h"
@@ -85,6 +86,32 @@ std::string point(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantCount(line, 2); !why.empty()) return why;
     if (auto why = number(line, 0, args); !why.empty()) return why;
     return number(line, 1, args);
+}
+
+// up, or up X Y: the finger lifted where it is, or where it has just moved.
+std::string optionalPoint(const ScriptLine& line, ScriptArgs& args) {
+    if (line.argCount() == 0) return {};
+    return point(line, args);
+}
+
+std::string seedValue(const ScriptLine& line, ScriptArgs& args) {
+    if (auto why = wantCount(line, 1); !why.empty()) return why;
+    const std::string& word = line.arg(0);
+    uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), seed);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size())
+        return "'" + word + "' is not a seed (a non-negative whole number)";
+    args.words.push_back(word);
+    return {};
+}
+
+std::string screenSize(const ScriptLine& line, ScriptArgs& args) {
+    if (auto why = wantCount(line, 1); !why.empty()) return why;
+    int w = 0, h = 0;
+    if (!CommandLine::parseScreen(line.arg(0), &w, &h))
+        return "'" + line.arg(0) + "' is not WxH with whole numbers from 1 to 16384";
+    args.numbers = {static_cast<double>(w), static_cast<double>(h)};
+    return {};
 }
 
 std::string seconds(const ScriptLine& line, ScriptArgs& args) {
@@ -254,9 +281,12 @@ const std::vector<ScriptCommand> commands = {
          r.pointerMove(pixelAt(a));
          return StepResult::next();
      }},
-    {"up", "up", noArgs,
-     [](GameRunner& r, const ScriptArgs&) {
-         r.pointerUp();
+    {"up", "up [X Y]", optionalPoint,
+     [](GameRunner& r, const ScriptArgs& a) {
+         if (a.numbers.empty())
+             r.pointerUp();
+         else
+             r.pointerUp(pixelAt(a));
          return StepResult::next();
      }},
     {"tap", "tap X Y", point, [](GameRunner& r, const ScriptArgs& a) { return tapAt(r, pixelAt(a)); }},
@@ -266,7 +296,8 @@ const std::vector<ScriptCommand> commands = {
      [](GameRunner& r, const ScriptArgs&) {
          r.printState();
          return StepResult::next();
-     }},
+     },
+     true},
     {"shot", "shot FILE", fileName,
      [](GameRunner& r, const ScriptArgs& a) {
          std::string why;
@@ -276,19 +307,34 @@ const std::vector<ScriptCommand> commands = {
      [](GameRunner& r, const ScriptArgs& a) {
          r.advanceClock(a.numbers[0]);
          return StepResult::next();
-     }},
+     },
+     true},
     {"restart", "restart", noArgs,
      [](GameRunner& r, const ScriptArgs&) {
          std::string why;
          return r.restart(&why) ? StepResult::next() : StepResult::error(why);
-     }},
-    {"pref", "pref set KEY int V | pref set KEY str V | pref del KEY", prefEdit, prefEditRun},
+     },
+     true},
+    {"pref", "pref set KEY int V | pref set KEY str V | pref del KEY", prefEdit, prefEditRun, true},
     {"remote", "remote KEY VALUE", remoteValue,
      [](GameRunner& r, const ScriptArgs& a) {
          std::string why;
          return r.setRemote(a.words[0], a.text, &why) ? StepResult::next() : StepResult::error(why);
+     },
+     true},
+    {"ads", "ads fill F | ads latency S | ads consent-state N", adsSetting, adsSettingRun, true},
+    {"seed", "seed N", seedValue,
+     [](GameRunner&, const ScriptArgs&) {
+         // Only a head line gets past the parser, and the runner skips those.
+         return StepResult::error("seed belongs at the head of the script");
      }},
-    {"ads", "ads fill F | ads latency S | ads consent-state N", adsSetting, adsSettingRun},
+    {"screen", "screen WxH", screenSize,
+     [](GameRunner& r, const ScriptArgs& a) {
+         std::string why;
+         return r.resizeScreen(static_cast<int>(a.numbers[0]), static_cast<int>(a.numbers[1]), &why)
+                    ? StepResult::next()
+                    : StepResult::error(why);
+     }},
     {"expect", "expect PATH OP VALUE", expectation, expectRun},
     {"quit", "quit", noArgs, [](GameRunner&, const ScriptArgs&) { return StepResult::quit(); }},
 };

@@ -47,6 +47,10 @@ struct ScriptCommand {
     // Runs before anything in the script runs, so it must not touch the game.
     std::string (*parse)(const ScriptLine& line, ScriptArgs& args);
     StepResult (*run)(GameRunner& runner, const ScriptArgs& args);
+    // What the command does lies outside the frames it runs (the store, the remote server, the ad network,
+    // the clock, a restart, a state line): a recorded session writes the line down as it was given. The
+    // frames of the other commands are recorded one by one instead.
+    bool recordedAsWritten = false;
 };
 
 const std::vector<ScriptCommand>& scriptCommands();

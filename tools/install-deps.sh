@@ -8,6 +8,7 @@ PACKAGES=(
   libfontconfig-dev fontconfig fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  gnuplot-nox parallel
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -15,8 +15,12 @@ class Input {
     // Backend side: the raw pointer state of this frame, with y measured from the top of the screen.
     void setPointer(bool down, Vec2 topLeftPixels, int screenHeight) {
         rawDown_ = down;
+        rawPixel_ = topLeftPixels;
         position_ = {topLeftPixels.x, static_cast<float>(screenHeight) - topLeftPixels.y};
     }
+    // What the backend set last, as it gave it: a recorder writes these down to feed them again.
+    bool rawHeld() const { return rawDown_; }
+    Vec2 rawPixel() const { return rawPixel_; }
     // Called once at the start of each frame, after setPointer.
     void beginFrame() {
         wasDown_ = down_;
@@ -29,4 +33,5 @@ class Input {
   private:
     bool rawDown_ = false, down_ = false, wasDown_ = false, overUI_ = false;
     Vec2 position_{};
+    Vec2 rawPixel_{};
 };

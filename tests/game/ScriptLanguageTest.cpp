@@ -31,12 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait nan", "not a number"}, BadLine{"frames 2.5", "not a whole number"},
                       BadLine{"frames -3", "out of range"}, BadLine{"tap 10", "missing argument"},
                       BadLine{"tap 10 x", "'x' is not a number"}, BadLine{"down 1 2 3", "extra argument"},
-                      BadLine{"up now", "extra argument"}, BadLine{"press", "missing argument"},
-                      BadLine{"press a b", "extra argument"}, BadLine{"drag 00", "missing argument"},
-                      BadLine{"drag 00 35", "'35' is not a cell"}, BadLine{"drag 0 01", "'0' is not a cell"},
-                      BadLine{"shot", "missing argument"}, BadLine{"clock 60", "signed number"},
-                      BadLine{"clock +x", "signed number"}, BadLine{"restart 1", "extra argument"},
-                      BadLine{"pref get gold", "not a pref action"},
+                      BadLine{"up 10", "missing argument"}, BadLine{"up 1 2 3", "extra argument"},
+                      BadLine{"press", "missing argument"}, BadLine{"press a b", "extra argument"},
+                      BadLine{"drag 00", "missing argument"}, BadLine{"drag 00 35", "'35' is not a cell"},
+                      BadLine{"drag 0 01", "'0' is not a cell"}, BadLine{"shot", "missing argument"},
+                      BadLine{"clock 60", "signed number"}, BadLine{"clock +x", "signed number"},
+                      BadLine{"restart 1", "extra argument"}, BadLine{"pref get gold", "not a pref action"},
                       BadLine{"pref set gold float 1", "'float' is not a pref type"},
                       BadLine{"pref set gold int", "missing argument"},
                       BadLine{"pref set gold int 1.5", "not a whole number"},
@@ -44,7 +44,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"pref del gold now", "extra argument"},
                       BadLine{"remote intfreq", "missing argument"},
                       BadLine{"expect gold = 1", "'=' is not a comparison"},
-                      BadLine{"expect gold ==", "missing argument"}, BadLine{"state now", "extra argument"}));
+                      BadLine{"expect gold ==", "missing argument"}, BadLine{"state now", "extra argument"},
+                      BadLine{"seed 3", "seed belongs at the head"}, BadLine{"seed -1", "not a seed"},
+                      BadLine{"screen 540", "not WxH"}, BadLine{"screen 0x960", "not WxH"}));
+
+TEST(ScriptParseTest, SeedAndScreenAtTheHeadSetUpTheRunAndALaterScreenResizes) {
+    std::string error;
+    auto script = Script::parse(
+        "# recorded\nseed 18446744073709551615\nscreen 540x960\nframes 2\nscreen 600x900\n", &error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->head().seed, 18446744073709551615ull);
+    EXPECT_EQ(script->head().screenWidth, 540);
+    EXPECT_EQ(script->head().screenHeight, 960);
+    ASSERT_EQ(script->steps().size(), 4u);
+    EXPECT_TRUE(script->steps()[0].head);
+    EXPECT_TRUE(script->steps()[1].head);
+    EXPECT_FALSE(script->steps()[3].head);  // runs: resizes a headless screen
+    EXPECT_FALSE(Script::parse("seed 1\nseed 2\n", &error));
+    EXPECT_NE(error.find("set twice"), std::string::npos) << error;
+}
 
 TEST(ScriptParseTest, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     std::string error;
@@ -82,7 +100,7 @@ TEST(ScriptParseTest, TrailingTextKeepsBlanksAndDropsOnePairOfQuotes) {
 
 TEST(ScriptParseTest, EveryCommandOfTheLanguageIsInTheTable) {
     for (const char* name : {"wait", "frames", "down", "move", "up", "tap", "drag", "press", "state", "shot",
-                             "clock", "restart", "pref", "remote", "expect", "quit"})
+                             "clock", "restart", "pref", "remote", "expect", "quit", "seed", "screen", "ads"})
         EXPECT_NE(findScriptCommand(name), nullptr) << name;
 }
 
