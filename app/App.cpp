@@ -9,6 +9,7 @@
 #include "app/DataDir.h"
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
+#include "app/Lab.h"
 #include "app/Script.h"
 #include "app/SessionRecorder.h"
 #include "app/WindowDisplay.h"
@@ -84,6 +85,8 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
         err << "mergearmy: " << line << std::endl;
         return code;
     };
+    if (!args.empty() && args[0] == "lab")
+        return Lab::run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     std::string error;
     auto line = CommandLine::parse(args, &error);
     if (!line) return refuse(error, exitUsage);

@@ -47,6 +47,7 @@ std::string CommandLine::helpText() {
         std::string flag = f.flag;
         text += "  " + flag + std::string(flag.size() < 19 ? 19 - flag.size() : 1, ' ') + f.meaning + "\n";
     }
+    text += "The balance lab: mergearmy lab --help\n";
     return text;
 }
 

@@ -100,3 +100,13 @@ bool StrengthEstimate::enemyWins(const std::vector<int>& enemyPositions,
         enemy = split(enemy);
     }
 }
+
+int64_t StrengthEstimate::firstLevelUnits(const std::vector<int>& positions) {
+    constexpr int64_t most = INT64_MAX;
+    int64_t total = 0;
+    for (int position : positions) {
+        int64_t units = position < 2 ? 1 : position > 63 ? most : int64_t{1} << (position - 1);
+        total = units > most - total ? most : total + units;
+    }
+    return total;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 // Whether an enemy army can be expected to beat the player's, judged by the merge rule in reverse: equal
@@ -18,4 +19,8 @@ class StrengthEstimate {
 
     // Pairs one step cancels at most; units beyond stay for the split.
     static constexpr int pairsPerStep = 100;
+
+    // An army's size in units of position 0 by the estimate's own split: a unit at position 0 or 1 is one,
+    // one at p >= 2 is 2^(p - 1). Negative positions count as 0; the sum saturates at INT64_MAX.
+    static int64_t firstLevelUnits(const std::vector<int>& positions);
 };

@@ -129,6 +129,27 @@ TEST(StrengthEstimate, UnitsBelowZeroBecomeZeroAtTheFirstSplit) {
     EXPECT_TRUE(StrengthEstimate::enemyWins({-1000, -1000}, {0}, 1, 3));
 }
 
+TEST(StrengthEstimate, FirstLevelUnitsAreWhatTheSplitsPeelAnArmyInto) {
+    // The estimate's own split, run until every unit is at position 0, against the closed form.
+    for (const Positions& army : {Positions{}, Positions{0}, Positions{1}, Positions{2},
+                                  Positions{9, 0, 1, 4}, repeated(6, 5), Positions{-1000, 3}}) {
+        Positions units = army;
+        while (std::any_of(units.begin(), units.end(), [](int p) { return p > 0; })) {
+            Positions split;
+            for (int p : units) {
+                if (p - 1 > 0)
+                    split.insert(split.end(), {p - 1, p - 1});
+                else
+                    split.push_back(0);
+            }
+            units = split;
+        }
+        EXPECT_EQ(StrengthEstimate::firstLevelUnits(army), static_cast<int64_t>(units.size())) << show(army);
+    }
+    EXPECT_EQ(StrengthEstimate::firstLevelUnits({63}), int64_t{1} << 62);
+    EXPECT_EQ(StrengthEstimate::firstLevelUnits({64, 64, 200}), INT64_MAX);
+}
+
 TEST(LevelBalanceTest, ChoosesTheFirstCandidateExpectedToWin) {
     FormationFakeHost host;
     host.player = {5, 3};

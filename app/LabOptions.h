@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One remote setting swept by the lab: every value is a run of its own.
+struct LabSetting {
+    std::string key;
+    std::vector<int32_t> values;
+};
+
+// The flags of `mergearmy lab`:
+//   mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...]... [--jobs N]
+//                 [--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off]
+//   mergearmy lab merge --out DIR SHARD_DIR...
+// and --help. A sweep is every combination of the swept values (the first --set varies slowest) times
+// every seed 1..N; each (combination, seed) is one job, numbered in that order.
+struct LabOptions {
+    bool wantsHelp = false;
+    bool merge = false;                    // `lab merge`: join the shards' results
+    std::vector<std::string> mergeInputs;  // the shards' output folders
+    int firstLevel = 1, lastLevel = 20;
+    int seeds = 4;
+    std::string policy = "greedy-merge";
+    std::vector<LabSetting> sets;
+    std::optional<int> jobs;  // processes at once; default: the processors this process may use
+    std::string out = "lab-out";
+    int shard = 1, shardCount = 1;
+    int maxRetries = 30;
+    bool rocket = true;
+    bool rewarded = false;
+    std::optional<int> runJob;  // hidden: run that one job here and report on standard output
+
+    // args follow the word "lab". On a bad flag returns nullopt and sets *error to one line.
+    static std::optional<LabOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static std::string helpText();
+    static const char* usage();
+
+    // The jobs of the whole sweep, and whether job `index` belongs to this shard.
+    int jobCount() const;
+    bool inShard(int index) const { return index % shardCount == shard - 1; }
+    // The swept values of job `index`, key by key in --set order.
+    std::vector<std::pair<std::string, int32_t>> settingsOf(int index) const;
+    uint64_t seedOf(int index) const { return static_cast<uint64_t>(index % seeds) + 1; }
+    // "levelvariant=2 hybridvariant=0", or "defaults" when nothing is swept.
+    std::string settingsLabel(int index) const;
+    int combinationCount() const;
+};
