@@ -156,9 +156,11 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
 // ---- deciding ------------------------------------------------------------------------------------------
 
 void BotPlayer::decide(GlobalManager& gm) {
-    if (handleAd() || dismissPopUp() || handleResult(gm)) return;
+    if (handleAd() || dismissPopUp(gm) || handleResult(gm)) return;
     if (gm.fightStarted) return wait(idleFrames, "watching the fight");
-    if (!visibleWidget("startFightButton")) return wait(idleFrames, "waiting for the level");
+    GameObject* fight = gm.gameButtonManager->startFightButton;
+    Widget* button = fight ? fight->getComponent<Widget>() : nullptr;
+    if (!button || !button->isVisible()) return wait(idleFrames, "waiting for the level");
     prepare(gm);
 }
 
@@ -174,14 +176,19 @@ bool BotPlayer::handleAd() {
     return true;
 }
 
-bool BotPlayer::dismissPopUp() {
+bool BotPlayer::dismissPopUp(GlobalManager& gm) {
+    // The controls are looked for only while a pop-up is up: a look through every widget is not free.
+    GameButtonManager& buttons = *gm.gameButtonManager;
+    if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent))
+        return false;
     for (const char* control : popUpCloseControls) {
         if (tapControl(control)) {
             doing_ = std::string("closing a pop-up (") + control + ")";
             return true;
         }
     }
-    return false;
+    wait(idleFrames, "waiting for a pop-up's control");
+    return true;
 }
 
 bool BotPlayer::handleResult(GlobalManager& gm) {

@@ -53,7 +53,7 @@ class BotPlayer {
     void observe(GlobalManager& gm);
     void decide(GlobalManager& gm);
     bool handleAd();
-    bool dismissPopUp();
+    bool dismissPopUp(GlobalManager& gm);
     bool handleResult(GlobalManager& gm);
     void prepare(GlobalManager& gm);
     bool mergeNext(GlobalManager& gm);
