@@ -93,7 +93,8 @@ std::string LabOptions::helpText() {
         {"--shard K/N", "run only the K-th of N slices of the sweep (join them with lab merge)"},
         {"--max-retries N", "a level lost N times ends the run there as a wall (default 30)"},
         {"--rocket on|off", "place a rocket from the stock before each fight (default on)"},
-        {"--rewarded on|off", "short of gold, buy fighters by rewarded ad (default off)"},
+        {"--rewarded on|off",
+         "claim the wheel's amount by rewarded ad, and buy by ad short of gold (default off)"},
         {"-h, --help", "print this help and exit"},
     };
     std::string text = std::string(usage()) + "\n";

@@ -32,7 +32,8 @@ bool decimal(const std::string& text, double& value) {
 
 const char* LabRow::header() {
     return "settings,seed,policy,level,result,fight_seconds,retries,gold_before,gold_after,player_strength,"
-           "enemy_strength,predicted_winner,player_fighters,enemy_fighters,melee_bought,ranged_bought,rocket";
+           "enemy_strength,predicted_winner,player_fighters,enemy_fighters,melee_bought,ranged_bought,rocket,"
+           "payment";
 }
 
 std::string LabRow::toCsv() const {
@@ -45,12 +46,13 @@ std::string LabRow::toCsv() const {
            std::to_string(f.playerStrength) + "," + std::to_string(f.enemyStrength) + "," +
            (f.predictedEnemyWin ? "enemy" : "player") + "," + std::to_string(f.playerFighters) + "," +
            std::to_string(f.enemyFighters) + "," + std::to_string(f.meleeBought) + "," +
-           std::to_string(f.rangedBought) + "," + (f.rocketPlaced ? "1" : "0");
+           std::to_string(f.rangedBought) + "," + (f.rocketPlaced ? "1" : "0") + "," +
+           (f.wheelClaimed ? "wheel" : "plain");
 }
 
 std::optional<LabRow> LabRow::fromCsv(const std::string& line) {
     std::vector<std::string> v = splitFields(line);
-    if (v.size() != 17 || v[0].empty() || v[2].empty()) return std::nullopt;
+    if (v.size() != 18 || v[0].empty() || v[2].empty()) return std::nullopt;
     LabRow row;
     FightRecord& f = row.fight;
     row.settings = v[0];
@@ -60,10 +62,11 @@ std::optional<LabRow> LabRow::fromCsv(const std::string& line) {
               whole(v[8], f.goldAfter) && whole(v[9], f.playerStrength) && whole(v[10], f.enemyStrength) &&
               (v[11] == "enemy" || v[11] == "player") && whole(v[12], f.playerFighters) &&
               whole(v[13], f.enemyFighters) && whole(v[14], f.meleeBought) && whole(v[15], f.rangedBought) &&
-              (v[16] == "0" || v[16] == "1");
+              (v[16] == "0" || v[16] == "1") && (v[17] == "plain" || v[17] == "wheel");
     if (!ok) return std::nullopt;
     f.won = v[4] == "win";
     f.predictedEnemyWin = v[11] == "enemy";
     f.rocketPlaced = v[16] == "1";
+    f.wheelClaimed = v[17] == "wheel";
     return row;
 }

@@ -7,6 +7,7 @@
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
+#include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
@@ -28,8 +29,11 @@ constexpr int afterMergeFrames = 33;
 constexpr double rocketButtonSeconds = 1.5;
 constexpr int maxAdPurchases = 2;
 
-// What pops up over the game and how it is closed, in the order the bot looks.
-const char* const popUpCloseControls[] = {"cardOkButton", "adsNotReadyCloseButton", "consentYesButton"};
+// What pops up over the game and how the bot closes it, in the order it looks: the new-fighter card, the
+// ads-not-ready notice, the consent question (yes), the rate-us dialog (closed unrated) and the
+// offline-earnings offer (the plain claim).
+const char* const popUpCloseControls[] = {"cardOkButton", "adsNotReadyCloseButton", "consentYesButton",
+                                          "rateCloseButton", "offlineClaimButton"};
 
 CharAI* fighterAI(const Ref<GameObject>& fighter) {
     if (!fighter || fighter->markedForDestroy()) return nullptr;
@@ -105,6 +109,7 @@ void BotPlayer::observe(GlobalManager& gm) {
     GameButtonManager& buttons = *gm.gameButtonManager;
     if (!resultSeen_ && (active(buttons.victoryPanel) || active(buttons.failPanel))) {
         resultSeen_ = true;
+        wheelTried_ = false;
         current_.won = active(buttons.victoryPanel);
         if (!current_.won) ++losses_[current_.level];
     }
@@ -179,7 +184,9 @@ bool BotPlayer::handleAd() {
 bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
     GameButtonManager& buttons = *gm.gameButtonManager;
-    if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent))
+    GameObject* offer = gm.offlineEarningManager ? gm.offlineEarningManager->offlineEarningPanel : nullptr;
+    if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent) &&
+        !active(buttons.rateUsPanel) && !active(offer))
         return false;
     for (const char* control : popUpCloseControls) {
         if (tapControl(control)) {
@@ -196,10 +203,23 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
     bool victory = active(buttons.victoryPanel);
     if (!victory && !active(buttons.failPanel)) return false;
     GameObject* protector = victory ? buttons.victoryButtonProtector : buttons.failButtonProtector;
-    if (active(protector) || !tapControl("noThanksButton")) {
+    if (active(protector)) {
         wait(idleFrames, "waiting on the result panel");
         return true;
     }
+    // With rewarded ads on, the wheel's claim once; when it brings no ad, the plain payment after all.
+    if (options_.rewardedAds && !wheelTried_ && tapControl("claimButton")) {
+        wheelTried_ = true;
+        current_.wheelClaimed = true;
+        doing_ = "claiming the wheel's amount";
+        wait(idleFrames, doing_);
+        return true;
+    }
+    if (!tapControl("noThanksButton")) {
+        wait(idleFrames, "waiting on the result panel");
+        return true;
+    }
+    current_.wheelClaimed = false;
     doing_ = "taking the payment";
     wait(idleFrames, doing_);
     return true;

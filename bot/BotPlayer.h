@@ -21,15 +21,17 @@ class Widget;
 struct BotOptions {
     BotPolicy policy = *BotPolicy::named("greedy-merge");
     bool useRocket = true;     // places a rocket from the stock before each fight
-    bool rewardedAds = false;  // short of gold, buys by rewarded ad (at most two a preparation)
+    bool rewardedAds = false;  // the wheel on the result panels, and short of gold buys by rewarded ad (at
+                               // most two a preparation)
     uint64_t seed = 1;         // the bot's own choices; the game's generator is never drawn from
 };
 
 // A player made of code: it looks at the game as a player sees it and acts with a finger, through the same
 // controls and drags a player's presses reach. Each preparation it merges every equal pair, buys while gold
 // allows (the policy picks melee or ranged), places a rocket when asked to, and presses FIGHT!; on the
-// result panel it takes the plain payment and goes on. It closes what pops up on the way: ads once their
-// countdown has run, the new-fighter card, the ads-not-ready notice, the consent question. It records
+// result panel it takes the plain payment (with rewardedAds, the wheel's amount through a rewarded ad) and
+// goes on. It closes what pops up on the way: ads once their countdown has run, the new-fighter card, the
+// ads-not-ready notice, the consent question, the rate-us dialog, the offline-earnings offer. It records
 // every fight. Call beforeFrame() before each frame of the game; main thread only; one bot per game.
 class BotPlayer {
   public:
@@ -87,7 +89,7 @@ class BotPlayer {
 
     FightRecord current_;
     double fightStart_ = 0;
-    bool fightOver_ = false, resultSeen_ = false;
+    bool fightOver_ = false, resultSeen_ = false, wheelTried_ = false;
     std::map<int, int> losses_;  // by level
     std::vector<FightRecord> finished_;
 };

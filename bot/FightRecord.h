@@ -15,4 +15,5 @@ struct FightRecord {
     int playerFighters = 0, enemyFighters = 0;  // when the fight began; the player's include a rocket
     int meleeBought = 0, rangedBought = 0;      // in the preparation, by gold or by ad
     bool rocketPlaced = false;
+    bool wheelClaimed = false;  // paid through the reward wheel and a rewarded ad, not the plain payment
 };

@@ -76,7 +76,8 @@ TEST(BotPlayerTest, PlaysLevelAfterLevelAndRecordsEveryFightOfTheLoop) {
     CampaignSpec spec;
     spec.lastLevel = 4;
     Played p = play(spec);
-    ASSERT_EQ(p.end.kind, CampaignEnd::Kind::done) << p.end.message;
+    ASSERT_EQ(p.end.kind, CampaignEnd::Kind::done)
+        << p.end.message << " after " << p.fights.size() << " fights";
     ASSERT_FALSE(p.fights.empty());
     EXPECT_EQ(p.fights.front().level, 1);
     EXPECT_EQ(p.fights.front().goldBefore, 50);  // a fresh save
@@ -125,15 +126,22 @@ TEST(BotPlayerTest, ASeedPlaysTheSameEveryTimeAndAnotherPolicyPlaysOtherwise) {
     EXPECT_EQ(greedy.fights[0].meleeBought, 1);  // makes a pair with it
 }
 
-TEST(BotPlayerTest, ClosesTheAdsThatComeUpAndBuysByAdWhenAskedTo) {
+TEST(BotPlayerTest, ClosesTheAdsThatComeUpAndWithRewardedAdsSpinsTheWheelAndBuysByAd) {
     CampaignSpec spec;
     spec.lastLevel = 4;
     spec.remote = {{"intfreq", "1"}};  // an interstitial after every won level
+    Played plain = play(spec);
+    ASSERT_EQ(plain.end.kind, CampaignEnd::Kind::done) << plain.end.message;
+    EXPECT_GT(plain.interstitials, 0);
+    EXPECT_EQ(plain.rewarded, 0);
+
     spec.bot.rewardedAds = true;
     Played p = play(spec);
     ASSERT_EQ(p.end.kind, CampaignEnd::Kind::done) << p.end.message;
-    EXPECT_GT(p.interstitials, 0);
     EXPECT_GT(p.rewarded, 0);
+    bool wheel = false;
+    for (const FightRecord& f : p.fights) wheel = wheel || (f.wheelClaimed && f.goldAfter > f.goldBefore);
+    EXPECT_TRUE(wheel) << "no payment came through the wheel";
 }
 
 TEST(BotPlayerTest, ALevelLostTooOftenIsAWall) {

@@ -106,17 +106,18 @@ TEST(LabRowTest, ARowReadsBackAsWrittenAndAnythingElseIsNoRow) {
     row.settings = "levelvariant=2 hybridvariant=0";
     row.seed = 7;
     row.policy = "random";
-    row.fight = {12, true, 3, 9.4833333, 410, 520, 4096, 3000, true, 9, 6, 2, 1, true};
+    row.fight = {12, true, 3, 9.4833333, 410, 520, 4096, 3000, true, 9, 6, 2, 1, true, true};
     std::string line = row.toCsv();
-    EXPECT_EQ(line,
-              "levelvariant=2 hybridvariant=0,7,random,12,win,9.483,3,410,520,4096,3000,enemy,9,6,2,1,1");
+    EXPECT_EQ(
+        line,
+        "levelvariant=2 hybridvariant=0,7,random,12,win,9.483,3,410,520,4096,3000,enemy,9,6,2,1,1,wheel");
     auto back = LabRow::fromCsv(line);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toCsv(), line);
 
-    for (const char* bad : {"", "a,1,b", "x,1,random,12,draw,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1",
-                            "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,extra",
-                            "x,one,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1"})
+    for (const char* bad : {"", "a,1,b", "x,1,random,12,draw,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain",
+                            "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain,extra",
+                            "x,one,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain"})
         EXPECT_FALSE(LabRow::fromCsv(bad)) << bad;
 }
 
@@ -152,7 +153,7 @@ class LabMergeTest : public ::testing::Test {
     TempDir dir_{"mergearmy-labmerge"};
 };
 
-const char* const goodRow = "defaults,1,greedy-merge,1,win,6.683,0,50,100,3,2,player,3,2,1,0,0\n";
+const char* const goodRow = "defaults,1,greedy-merge,1,win,6.683,0,50,100,3,2,player,3,2,1,0,0,plain\n";
 
 TEST_F(LabMergeTest, ShardsOfAnotherSweepOrWithABrokenRowAreRefusedAndNothingIsWritten) {
     std::string err;
@@ -161,7 +162,7 @@ TEST_F(LabMergeTest, ShardsOfAnotherSweepOrWithABrokenRowAreRefusedAndNothingIsW
     EXPECT_EQ(merge(&err), 1);
     EXPECT_NE(err.find("holds a slice of another sweep"), std::string::npos) << err;
 
-    shard("b", 2, {}, "defaults,2,greedy-merge,1,win,six,0,50,100,3,2,player,3,2,1,0,0\n");
+    shard("b", 2, {}, "defaults,2,greedy-merge,1,win,six,0,50,100,3,2,player,3,2,1,0,0,plain\n");
     EXPECT_EQ(merge(&err), 1);
     EXPECT_NE(err.find("lab.csv line 2 is not a row of the lab"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
