@@ -7,8 +7,8 @@
 // The flags of one run:
 //   mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] [--deployment FILE]
 //             [--record FILE]
-// and -h or --help. Parsing only
-// reads the arguments; nothing on disk is looked at yet.
+// and -h or --help. Parsing only reads the arguments; nothing on disk is looked at yet. (`mergearmy lab ...`
+// is the balance lab, with flags of its own: LabOptions.)
 struct CommandLine {
     bool wantsHelp = false;  // -h or --help: print helpText() and do nothing else
     bool headless = false;
