@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "battle/Debris.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Image.h"
 
 namespace {
-// The tints of the tree's sprites and interface images.
+// The tints of the tree's sprites and interface images; flung pieces (Debris) fade on their own.
 void collect(GameObject& obj, std::vector<Color*>& out) {
+    if (obj.getComponent<Debris>()) return;
     if (auto* s = obj.getComponent<SpriteRenderer>()) out.push_back(&s->color);
     if (auto* i = obj.getComponent<Image>()) out.push_back(&i->color);
     for (GameObject* c : obj.children()) collect(*c, out);

@@ -12,8 +12,8 @@ std::filesystem::path ContentLibrary::defaultDir() {
 }
 
 const std::vector<std::string>& ContentLibrary::sortingLayers() {
-    static const std::vector<std::string> layers{"Background", "Decor",   "Grid",    "Default",
-                                                 "env3",       "Bullets", "Effects", "Badge"};
+    static const std::vector<std::string> layers{"Background", "Decor",   "Grid",  "Default", "env3",
+                                                 "Bullets",    "Effects", "Badge", "Held",    "Floating"};
     return layers;
 }
 

@@ -3,13 +3,18 @@
 #include <set>
 
 #include "army/UnitCatalogue.h"
+#include "content/MeleeSketch.h"
+#include "content/RangedSketch.h"
 
 namespace {
 
-const std::set<std::string> meleeGear{"sword", "twinSwords", "shield", "helmet", "horns", "crown", "spikes",
-                                      "cape",  "axe",        "spear",  "hammer", "plume", "aura"};
-const std::set<std::string> fireGear{"tracks", "dome",   "fins", "antenna",
-                                     "crown",  "spikes", "aura", "stripe"};
+std::set<std::string> namesOf(const char* const* list) {
+    std::set<std::string> names;
+    for (; *list; ++list) names.insert(*list);
+    return names;
+}
+const std::set<std::string> meleeGear = namesOf(MeleeSketch::gearNames);
+const std::set<std::string> fireGear = namesOf(RangedSketch::gearNames);
 const std::set<std::string> hulls{"round", "square", "hex", "oct", "star", "diamond"};
 
 GridLook gridOf(const DataNode& grids, const char* side, float rowZeroDirection) {
@@ -151,6 +156,7 @@ ArenaLook ContentLoader::readArena(const std::filesystem::path& dir) {
     ArenaLook a;
     DataNode camera = file["camera"];
     a.orthographicSize = camera["orthographicSize"].positive();
+    a.minVisibleWidth = camera["minVisibleWidth"].number(0, 1000);
     a.cameraBackground = camera["background"].color();
     a.startOffset = camera["startOffset"].number(0, 1000);
     DataNode borders = file["borders"];

@@ -65,6 +65,7 @@ struct StatueLook {
 
 struct ArenaLook {
     float orthographicSize = 8;  // half the visible height, world units
+    float minVisibleWidth = 0;   // the five columns and their margin: narrower screens see more height
     Color cameraBackground;
     float startOffset = 20.6f;  // start-up moves the camera and both grids down by this
     Vec2 borderX, borderY;      // projectile borders around the camera: left/right x, lower/upper y

@@ -1,10 +1,15 @@
 #include "content/FighterBuilder.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
+#include "battle/FighterLook.h"
+#include "battle/HitReaction.h"
+#include "battle/LifeBar.h"
+#include "battle/SmokeTrail.h"
+#include "content/MeleeSketch.h"
+#include "content/RangedSketch.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
 #include "game/SceneTag.h"
@@ -16,169 +21,160 @@
 
 namespace {
 
-const Color ink = Color::hex(0x1d2433, 0.75f);
-const Color steel = Color::hex(0xe9ecef);
-const Color wood = Color::hex(0x8b5a2b);
-const Color gold = Color::hex(0xffd43b);
+const Color ink = Color::hex(0x1d2433, 0.8f);
+constexpr float smallest = 0.27f, largest = 0.4f;  // drawn body radius, world units
 
-bool has(const UnitLevel& level, const std::string& gear) {
-    return std::find(level.gear.begin(), level.gear.end(), gear) != level.gear.end();
+// How far from a gun's centre its drawn muzzles reach, world units.
+float muzzleReach(float drawnRadius) {
+    return drawnRadius * 1.9f;
 }
 
-GameObject* add(Scene& scene, GameObject* parent, const std::string& name, Shape shape, Vec2 size, Vec2 at,
-                Color color, int order, float rotation = 0) {
-    return ShapeKit::sprite(scene, parent, name,
-                            ShapeKit::part(std::move(shape), size, at, color, order, rotation),
-                            FighterBuilder::layer);
+SpriteRenderer* spriteOf(GameObject* obj) {
+    return obj->getComponent<SpriteRenderer>();
 }
 
-GameObject* outlined(GameObject* obj, float width = 0.03f) {
-    ShapeKit::outline(obj, ink, width);
-    return obj;
-}
-
-Shape hullShape(const std::string& hull) {
-    if (hull == "square") return Shape::roundedBox(0.12f);
-    if (hull == "hex") return Shape::polygon(6, 30);
-    if (hull == "oct") return Shape::polygon(8, 22.5f);
-    if (hull == "diamond") return Shape::polygon(4, 0);
-    if (hull == "star") return Shape::star(6, 0.78f, 30);
-    return Shape::circle();
+// A sprite in world units under an object that cancels the fighter's scale: level and offset fixed on screen.
+SpriteRenderer* upright(Scene& scene, GameObject* parent, const std::string& name, Shape shape, Vec2 size,
+                        Vec2 offset, Color color, const char* layer, int order) {
+    GameObject* obj = ShapeKit::sprite(scene, parent, name,
+                                       ShapeKit::part(std::move(shape), size, {}, color, order), layer);
+    SpriteRenderer* s = spriteOf(obj);
+    s->upright = true;
+    s->offset = offset;
+    return s;
 }
 
 }  // namespace
 
+float FighterBuilder::drawnRadius(int position, int count) {
+    float t =
+        count > 1 ? std::clamp(static_cast<float>(position) / static_cast<float>(count - 1), 0.0f, 1.0f) : 0;
+    return smallest + (largest - smallest) * t;
+}
+
+int FighterBuilder::positionOf(const UnitLevel& level) const {
+    return level.record.isMelee ? level.record.id : level.record.id - 1000;
+}
+
 GameObject* FighterBuilder::root(Scene& scene, const UnitLevel& level, const std::string& name,
-                                 float colliderRadius) const {
+                                 float collider) const {
     GameObject* f = scene.createObject(name);
     setTag(*f, SceneTag::character);
     f->transform().setLocalScale({level.scale, level.scale, 1});
     f->addComponent<Rigidbody2D>();
-    f->addComponent<CircleCollider2D>()->radius = colliderRadius;
+    f->addComponent<CircleCollider2D>()->radius = collider;
     f->addComponent<CharAI>();
     f->addComponent<CharAnim>();
     TeamPaint* paint = f->addComponent<TeamPaint>();
     paint->ally = units_.allyTeam;
     paint->enemy = units_.enemyTeam;
+    f->addComponent<FighterLook>();
+    f->addComponent<HitReaction>();
     return f;
 }
 
-void FighterBuilder::teamBase(Scene& scene, GameObject* f, float radius) const {
+// The side's disc on the ground, the ground shadow, and the bigger shadow of a fighter held up.
+void FighterBuilder::base(Scene& scene, GameObject* f, float radius, float unscale) const {
     auto* paint = f->getComponent<TeamPaint>();
-    add(scene, f, "shadow", Shape::circle(), {radius * 2.5f, radius * 2.5f}, {0, 0},
-        Color::hex(0x000000, 0.16f), -20);
-    GameObject* disc = add(scene, f, "teamDisc", Shape::circle(), {radius * 2.4f, radius * 2.4f}, {},
-                           Color::white().withAlpha(0.32f), -12);
-    GameObject* ring = add(scene, f, "teamRing", Shape::ring(0.2f), {radius * 2.45f, radius * 2.45f}, {},
-                           Color::white(), -2);
-    paint->sprites.push_back(disc->getComponent<SpriteRenderer>());
-    paint->sprites.push_back(ring->getComponent<SpriteRenderer>());
+    auto* look = f->getComponent<FighterLook>();
+    GameObject* b = scene.createObject("base", f);
+    b->transform().setLocalScale({unscale, unscale, 1});
+    look->base = b;
+    float d = radius * 2;
+    GameObject* held = scene.createObject("heldShadow", b);
+    upright(scene, held, "shadow", Shape::circle(), {d + 0.5f, d + 0.42f}, {0.16f, -0.24f},
+            Color::hex(0x000000, 0.22f), layer, -30);
+    look->heldShadow = held;
+    upright(scene, b, "shadow", Shape::circle(), {d + 0.3f, d + 0.24f}, {0.05f, -0.08f},
+            Color::hex(0x000000, 0.18f), layer, -25);
+    paint->sprites.push_back(upright(scene, b, "teamDisc", Shape::circle(), {d + 0.22f, d + 0.22f}, {},
+                                     Color::white().withAlpha(0.45f), layer, -22));
+    paint->sprites.push_back(upright(scene, b, "teamRing", Shape::ring(0.16f), {d + 0.28f, d + 0.28f}, {},
+                                     Color::white(), layer, -21));
 }
 
-void FighterBuilder::badge(Scene& scene, GameObject* f, int levelNumber) const {
+void FighterBuilder::hud(Scene& scene, GameObject* f, int levelNumber, float unscale) const {
     auto* paint = f->getComponent<TeamPaint>();
-    GameObject* plate =
-        add(scene, f, "badge", Shape::circle(), {0.36f, 0.36f}, {-0.34f, -0.34f}, Color::white(), 20);
-    ShapeKit::outline(plate, Color::white(), 0.035f);
-    paint->sprites.push_back(plate->getComponent<SpriteRenderer>());
-    GameObject* label = scene.createObject("level", plate);
+    GameObject* h = scene.createObject("hud", f);
+    h->transform().setLocalScale({unscale, unscale, 1});
+    f->getComponent<FighterLook>()->hud = h;
+    const char* top = FighterLook::hudLayer;
+
+    GameObject* bar = scene.createObject("lifeBar", h);
+    auto* life = f->addComponent<LifeBar>();
+    life->bar = bar;
+    life->width = 0.78f;
+    SpriteRenderer* back = upright(scene, bar, "back", Shape::capsule(), {0.86f, 0.15f}, barAt,
+                                   Color::hex(0x1d2433, 0.85f), top, 0);
+    (void)back;
+    life->chip =
+        upright(scene, bar, "chip", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::hex(0xfff3bf), top, 1);
+    life->fill = upright(scene, bar, "fill", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::white(), top, 2);
+    paint->sprites.push_back(life->fill);
+
+    if (levelNumber <= 0) return;
+    SpriteRenderer* plate =
+        upright(scene, h, "badge", Shape::circle(), {0.34f, 0.34f}, badgeAt, Color::white(), top, 3);
+    plate->outlineColor = Color::white();
+    plate->outlineWidth = 0.035f;
+    paint->sprites.push_back(plate);
+    GameObject* label = scene.createObject("level", h);
     auto* text = label->addComponent<TextMesh>();
     text->text = std::to_string(levelNumber);
-    text->height = levelNumber >= 10 ? 0.2f : 0.24f;
+    text->height = levelNumber >= 10 ? 0.19f : 0.23f;
     text->upright = true;
+    text->offset = badgeAt;
     text->outlineWidth = 0.025f;
-    text->sortingLayer = badgeLayer;
-    text->sortingOrder = 1;
+    text->sortingLayer = top;
+    text->sortingOrder = 4;
 }
 
-// A hand weapon on one side (-1 right hand, +1 left hand, the fighter facing +x); its object is what pulses.
-GameObject* FighterBuilder::weapon(Scene& scene, GameObject* rig, const std::string& kind,
-                                   const UnitLevel& level, float side) const {
-    GameObject* w = scene.createObject(kind, rig);
-    w->transform().setLocalPosition({0.12f, side * 0.33f, 0});
-    Color trim = level.trim;
-    if (kind == "sword") {
-        outlined(add(scene, w, "blade", Shape::roundedBox(0.04f), {0.62f, 0.11f}, {0.33f, 0}, steel, 4));
-        add(scene, w, "edge", Shape::roundedBox(0.02f), {0.5f, 0.03f}, {0.36f, 0.02f}, Color::white(), 5);
-        outlined(add(scene, w, "guard", Shape::roundedBox(0.03f), {0.07f, 0.28f}, {0.03f, 0}, gold, 5));
-        add(scene, w, "grip", Shape::circle(), {0.12f, 0.12f}, {-0.04f, 0}, trim, 5);
-    } else if (kind == "axe") {
-        add(scene, w, "haft", Shape::roundedBox(0.03f), {0.7f, 0.08f}, {0.26f, 0}, wood, 4);
-        outlined(add(scene, w, "head",
-                     Shape::convex({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.2f, 0.1f}}),
-                     {0.28f, 0.4f}, {0.5f, -side * 0.12f}, steel, 5));
-    } else if (kind == "spear") {
-        add(scene, w, "shaft", Shape::roundedBox(0.03f), {0.95f, 0.07f}, {0.32f, 0}, wood, 4);
-        outlined(add(scene, w, "tip", Shape::polygon(3, -90), {0.26f, 0.2f}, {0.86f, 0}, steel, 5));
-        add(scene, w, "tassel", Shape::circle(), {0.12f, 0.12f}, {0.7f, 0}, trim, 5);
-    } else if (kind == "hammer") {
-        add(scene, w, "handle", Shape::roundedBox(0.03f), {0.62f, 0.08f}, {0.24f, 0}, wood, 4);
-        outlined(add(scene, w, "head", Shape::roundedBox(0.05f), {0.22f, 0.42f}, {0.56f, 0},
-                     Color::hex(0xadb5bd), 5));
-        add(scene, w, "band", Shape::roundedBox(0.02f), {0.06f, 0.42f}, {0.56f, 0}, trim, 6);
-    } else if (kind == "shield") {
-        w->transform().setLocalPosition({0.2f, side * 0.3f, 0});
-        outlined(add(scene, w, "face", Shape::roundedBox(0.1f), {0.2f, 0.5f}, {}, trim, 5), 0.035f);
-        add(scene, w, "boss", Shape::circle(), {0.13f, 0.13f}, {0.02f, 0}, gold, 6);
+void FighterBuilder::draw(Scene& scene, const Sketch& sketch, GameObject* body, GameObject* weaponR,
+                          GameObject* weaponL, TeamPaint& paint) const {
+    int i = 0;
+    for (const SketchPart& p : sketch.parts) {
+        GameObject* parent = p.group == SketchGroup::WeaponR   ? weaponR
+                             : p.group == SketchGroup::WeaponL ? weaponL
+                                                               : body;
+        if (!parent) continue;
+        GameObject* obj = ShapeKit::sprite(scene, parent, "p" + std::to_string(i++), p.look, layer);
+        if (p.outlineWidth > 0) ShapeKit::outline(obj, p.outline, p.outlineWidth);
+        if (p.teamOutline) paint.outlines.push_back(spriteOf(obj));
     }
-    return w;
 }
 
-void FighterBuilder::meleeGear(Scene& scene, GameObject* rig, const UnitLevel& level) const {
-    Color trim = level.trim;
-    if (has(level, "aura"))
-        add(scene, rig, "aura", Shape::star(12, 0.8f), {1.3f, 1.3f}, {}, gold.withAlpha(0.45f), -15);
-    if (has(level, "spikes"))
-        outlined(add(scene, rig, "spikes", Shape::star(8, 0.7f, 22.5f), {0.98f, 0.98f}, {},
-                     ShapeKit::darker(level.body), -3));
-    if (has(level, "cape"))
-        outlined(add(scene, rig, "cape",
-                     Shape::convex({{0.3f, -0.5f}, {0.3f, 0.5f}, {-0.5f, 0.4f}, {-0.5f, -0.4f}}),
-                     {0.5f, 0.86f}, {-0.22f, 0}, trim, -2));
-    if (has(level, "plume"))
-        add(scene, rig, "plume", Shape::circle(), {0.42f, 0.2f}, {-0.3f, 0}, Color::hex(0xff6b6b), -1);
-
-    GameObject* body = outlined(
-        add(scene, rig, "body", Shape::circle(), {bodyRadius * 2, bodyRadius * 2}, {}, level.body, 0), 0.04f);
-    (void)body;
-    add(scene, rig, "shine", Shape::circle(), {0.26f, 0.2f}, {0.08f, 0.1f}, Color::white().withAlpha(0.35f),
-        1);
-    if (has(level, "helmet")) {
-        outlined(add(scene, rig, "helmet", Shape::circle(), {0.5f, 0.5f}, {-0.04f, 0},
-                     ShapeKit::lighter(trim, 0.15f), 2));
-        add(scene, rig, "visor", Shape::roundedBox(0.02f), {0.08f, 0.34f}, {0.17f, 0}, ink, 3);
-    }
-    if (has(level, "horns")) {
-        outlined(add(scene, rig, "hornL", Shape::polygon(3, 0), {0.2f, 0.3f}, {-0.02f, 0.34f},
-                     Color::hex(0xfff4e6), 3));
-        outlined(add(scene, rig, "hornR", Shape::polygon(3, 180), {0.2f, 0.3f}, {-0.02f, -0.34f},
-                     Color::hex(0xfff4e6), 3));
-    }
-    if (has(level, "crown"))
-        outlined(add(scene, rig, "crown", Shape::star(5, 0.55f, 90), {0.4f, 0.4f}, {-0.05f, 0}, gold, 4));
-    // The eyes show where the fighter looks.
-    add(scene, rig, "eyeL", Shape::circle(), {0.08f, 0.08f}, {0.22f, 0.1f}, ink, 3);
-    add(scene, rig, "eyeR", Shape::circle(), {0.08f, 0.08f}, {0.22f, -0.1f}, ink, 3);
+Sketch FighterBuilder::sketchOf(const UnitLevel& level) const {
+    if (level.record.isMelee) return MeleeSketch::of(level);
+    Sketch s = RangedSketch::of(level);
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.fire.size()));
+    float toSketch = Sketch::bodyRadius / r;  // world units to sketch units
+    RangedSketch::barrels(s, level, level.scale * toSketch, muzzleReach(r) * toSketch);
+    return s;
 }
 
 GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
-    GameObject* f = root(scene, level, "melee" + std::to_string(level.record.id + 1), 0.42f);
-    teamBase(scene, f, bodyRadius + 0.04f);
+    GameObject* f = root(scene, level, "melee" + std::to_string(level.record.id + 1), colliderRadius);
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.melee.size()));
+    base(scene, f, r, 1 / level.scale);
     GameObject* rig = scene.createObject("rig", f);
-    meleeGear(scene, rig, level);
+    GameObject* body = scene.createObject("look", rig);
+    float k = r / Sketch::bodyRadius / level.scale;
+    body->transform().setLocalScale({k, k, 1});
 
-    std::string main = "sword";
-    for (const char* k : {"axe", "spear", "hammer", "sword"})
-        if (has(level, k)) main = k;
-    if (has(level, "twinSwords")) main = "sword";
-    GameObject* right = weapon(scene, rig, main, level, -1);
+    Sketch sketch = MeleeSketch::of(level);
+    GameObject* right = scene.createObject("weaponR", body);
+    right->transform().setLocalPosition({sketch.weaponR.x, sketch.weaponR.y, 0});
     GameObject* left = right;
-    if (has(level, "twinSwords"))
-        left = weapon(scene, rig, "sword", level, 1);
-    else if (has(level, "shield"))
-        left = weapon(scene, rig, "shield", level, 1);
-    badge(scene, f, level.record.id + 1);
+    if (sketch.twoHands) {
+        left = scene.createObject("weaponL", body);
+        left->transform().setLocalPosition({sketch.weaponL.x, sketch.weaponL.y, 0});
+    }
+    draw(scene, sketch, body, right, sketch.twoHands ? left : nullptr, *f->getComponent<TeamPaint>());
+    hud(scene, f, level.record.id + 1, 1 / level.scale);
 
+    auto* look = f->getComponent<FighterLook>();
+    look->rig = rig;
+    look->look = body;
     auto* anim = f->getComponent<CharAnim>();
     anim->charParts = {rig, right, left};
     anim->triggFreq = units_.meleeTriggFreq;
@@ -189,83 +185,50 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     return f;
 }
 
-void FighterBuilder::rangedGear(Scene& scene, GameObject* rig, const UnitLevel& level) const {
-    Color trim = level.trim;
-    if (has(level, "aura"))
-        add(scene, rig, "aura", Shape::star(12, 0.8f), {1.35f, 1.35f}, {}, gold.withAlpha(0.45f), -15);
-    if (has(level, "tracks")) {
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject* t = outlined(add(scene, rig, side < 0 ? "trackR" : "trackL", Shape::roundedBox(0.06f),
-                                         {0.8f, 0.18f}, {0, side * 0.34f}, Color::hex(0x495057), -3));
-            for (int i = 0; i < 4; ++i)
-                add(scene, t, "tread", Shape::roundedBox(0.01f), {0.05f, 0.2f}, {-0.3f + 0.2f * i, 0},
-                    Color::hex(0x343a40), -2);
-        }
-    }
-    if (has(level, "fins")) {
-        outlined(add(scene, rig, "finL", Shape::polygon(3, 90), {0.3f, 0.26f}, {-0.34f, 0.24f}, trim, -1));
-        outlined(add(scene, rig, "finR", Shape::polygon(3, 90), {0.3f, 0.26f}, {-0.34f, -0.24f}, trim, -1));
-    }
-    if (has(level, "spikes"))
-        outlined(add(scene, rig, "spikes", Shape::star(10, 0.75f), {0.96f, 0.96f}, {},
-                     ShapeKit::darker(level.body), -1));
-    outlined(
-        add(scene, rig, "hull", hullShape(level.hull), {bodyRadius * 2, bodyRadius * 2}, {}, level.body, 0),
-        0.04f);
-    add(scene, rig, "shine", Shape::circle(), {0.26f, 0.18f}, {0.06f, 0.12f}, Color::white().withAlpha(0.35f),
-        1);
-    if (has(level, "stripe"))
-        add(scene, rig, "stripe", Shape::roundedBox(0.02f), {0.1f, 0.56f}, {-0.12f, 0}, trim, 1);
-    if (has(level, "antenna")) {
-        add(scene, rig, "mast", Shape::roundedBox(0.01f), {0.36f, 0.04f}, {-0.3f, 0.2f}, ink, 2, 20);
-        add(scene, rig, "tip", Shape::circle(), {0.09f, 0.09f}, {-0.46f, 0.26f}, Color::hex(0xff6b6b), 3);
-    }
-    if (has(level, "dome"))
-        outlined(add(scene, rig, "dome", Shape::circle(), {0.36f, 0.36f}, {-0.06f, 0},
-                     ShapeKit::lighter(trim, 0.2f), 6));
-    if (has(level, "crown"))
-        outlined(add(scene, rig, "crown", Shape::star(5, 0.55f, 90), {0.34f, 0.34f}, {-0.08f, 0}, gold, 7));
-}
-
 GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
-    GameObject* f = root(scene, level, "ranged" + std::to_string(level.record.id - 1000 + 1), 0.42f);
-    teamBase(scene, f, bodyRadius + 0.04f);
+    GameObject* f = root(scene, level, "ranged" + std::to_string(level.record.id - 1000 + 1), colliderRadius);
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.fire.size()));
+    base(scene, f, r, 1 / level.scale);
     GameObject* rig = scene.createObject("rig", f);
-    rangedGear(scene, rig, level);
+    GameObject* body = scene.createObject("look", rig);
+    float k = r / Sketch::bodyRadius / level.scale;
+    body->transform().setLocalScale({k, k, 1});
+    TeamPaint& paint = *f->getComponent<TeamPaint>();
+    draw(scene, RangedSketch::of(level), body, nullptr, nullptr, paint);
 
-    // Barrels side by side across the turret, split into two pulsing groups.
+    // Barrels side by side across the turret, split into two pulsing groups. Where they sit is where shots
+    // leave from, so they keep the catalogue's layout at the fighter's own scale; only their drawing follows
+    // the drawn size (their width).
     int n = std::clamp(level.record.namluCount, 1, 4);
-    static const std::vector<std::vector<float>> across{
-        {0}, {-0.13f, 0.13f}, {-0.2f, 0, 0.2f}, {-0.27f, -0.09f, 0.09f, 0.27f}};
     GameObject* gunR = scene.createObject("gunR", rig);
     GameObject* gunL = n > 1 ? scene.createObject("gunL", rig) : gunR;
     auto* ai = f->getComponent<CharAI>();
     GameObject** barrels[] = {&ai->namlu, &ai->namlu2, &ai->namlu3, &ai->namlu4};
     GameObject** points[] = {&ai->firePoint, &ai->firePoint2, &ai->firePoint3, &ai->firePoint4};
-    float length = level.barrelLength;
-    float width = n > 2 ? 0.1f : 0.13f;
-    for (int k = 0; k < n; ++k) {
-        float y = across[n - 1][k];
-        GameObject* group = y <= 0 ? gunR : gunL;
-        // Each barrel starts under the hull, so only its muzzle end shows.
-        float full = length + 0.3f;
-        GameObject* barrel =
-            outlined(add(scene, group, "namlu" + std::to_string(k + 1), Shape::roundedBox(0.03f),
-                         {full, width}, {full / 2, y}, Color::hex(0x495057), -1));
-        add(scene, barrel, "muzzle", Shape::roundedBox(0.02f), {0.07f, width + 0.04f}, {full / 2 - 0.03f, 0},
-            Color::hex(0x343a40), -1);
-        add(scene, barrel, "band", Shape::roundedBox(0.01f), {0.05f, width + 0.01f}, {full / 2 - 0.16f, 0},
-            level.trim, -1);
-        GameObject* point = scene.createObject("firePoint" + std::to_string(k + 1), barrel);
+    float full = level.barrelLength + 0.3f;  // each barrel starts under the turret
+    const std::vector<float>& across = RangedSketch::across(n);
+    for (int b = 0; b < n; ++b) {
+        float y = across[static_cast<size_t>(b)];
+        GameObject* barrel = scene.createObject("namlu" + std::to_string(b + 1), y <= 0 ? gunR : gunL);
+        barrel->transform().setLocalPosition({full / 2, y, 0});
+        // Drawn shorter than that when long, so that a gun stays within its cell; its shots still leave from
+        // the fire point, their streak reaching back to the muzzle.
+        float drawn = std::min(full, muzzleReach(r) / level.scale);
+        Sketch look;
+        RangedSketch::barrel(look, SketchGroup::Body, {drawn / 2 - full / 2, 0}, drawn,
+                             RangedSketch::barrelWidth(n) * k, level.trim);
+        draw(scene, look, barrel, nullptr, nullptr, paint);
+        GameObject* point = scene.createObject("firePoint" + std::to_string(b + 1), barrel);
         point->transform().setLocalPosition({full / 2 + 0.04f, 0, 0});
-        *barrels[k] = barrel;
-        *points[k] = point;
+        *barrels[b] = barrel;
+        *points[b] = point;
     }
     ai->namluCount = n;
-    outlined(add(scene, rig, "turret", Shape::circle(), {0.3f, 0.3f}, {0.02f, 0},
-                 ShapeKit::darker(level.body, 0.8f), 5));
-    badge(scene, f, level.record.id - 1000 + 1);
+    hud(scene, f, level.record.id - 1000 + 1, 1 / level.scale);
 
+    auto* look = f->getComponent<FighterLook>();
+    look->rig = rig;
+    look->look = body;
     auto* anim = f->getComponent<CharAnim>();
     anim->charParts = {rig, gunR, gunL};
     anim->triggFreq = units_.fireTriggFreq;
@@ -278,19 +241,35 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
 
 GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
     GameObject* f = root(scene, level, "rocket", 0.36f);
-    teamBase(scene, f, 0.34f);
+    base(scene, f, 0.3f, 1 / level.scale);
     GameObject* rig = scene.createObject("rig", f);
-    GameObject* flame = scene.createObject("flame", rig);
-    add(scene, flame, "outer", Shape::polygon(3, 90), {0.36f, 0.26f}, {-0.5f, 0}, Color::hex(0xff922b), -2);
-    add(scene, flame, "inner", Shape::polygon(3, 90), {0.22f, 0.14f}, {-0.46f, 0}, Color::hex(0xffe066), -1);
-    outlined(add(scene, rig, "finL", Shape::polygon(3, 90), {0.28f, 0.24f}, {-0.3f, 0.18f}, level.trim, -1));
-    outlined(add(scene, rig, "finR", Shape::polygon(3, 90), {0.28f, 0.24f}, {-0.3f, -0.18f}, level.trim, -1));
-    outlined(add(scene, rig, "body", Shape::capsule(), {0.82f, 0.3f}, {0, 0}, level.body, 0), 0.035f);
-    outlined(add(scene, rig, "nose", Shape::polygon(3, -90), {0.22f, 0.3f}, {0.44f, 0}, level.trim, 1));
-    outlined(add(scene, rig, "window", Shape::circle(), {0.14f, 0.14f}, {0.1f, 0}, Color::hex(0x74c0fc), 2),
-             0.02f);
-    add(scene, rig, "stripe", Shape::roundedBox(0.01f), {0.06f, 0.3f}, {-0.14f, 0}, level.trim, 1);
+    GameObject* body = scene.createObject("look", rig);
+    GameObject* flame = scene.createObject("flame", body);
+    auto add = [&](GameObject* parent, const char* name, Shape shape, Vec2 size, Vec2 at, Color color,
+                   int order) {
+        return ShapeKit::sprite(scene, parent, name, ShapeKit::part(std::move(shape), size, at, color, order),
+                                layer);
+    };
+    add(flame, "outer", Shape::polygon(3, 90), {0.42f, 0.3f}, {-0.54f, 0}, Color::hex(0xff922b), -2);
+    add(flame, "inner", Shape::polygon(3, 90), {0.26f, 0.16f}, {-0.48f, 0}, Color::hex(0xffe066), -1);
+    for (float side : {-1.0f, 1.0f})
+        ShapeKit::outline(add(body, side < 0 ? "finR" : "finL", Shape::polygon(3, 90), {0.3f, 0.26f},
+                              {-0.3f, side * 0.19f}, level.trim, -1),
+                          ink, 0.03f);
+    GameObject* hull = add(body, "body", Shape::capsule(), {0.86f, 0.3f}, {0, 0}, level.body, 0);
+    ShapeKit::outline(hull, ink, 0.04f);
+    f->getComponent<TeamPaint>()->outlines.push_back(spriteOf(hull));
+    ShapeKit::outline(add(body, "nose", Shape::polygon(3, -90), {0.24f, 0.3f}, {0.46f, 0}, level.trim, 1),
+                      ink, 0.03f);
+    ShapeKit::outline(
+        add(body, "window", Shape::circle(), {0.14f, 0.14f}, {0.1f, 0}, Color::hex(0x74c0fc), 2), ink, 0.02f);
+    add(body, "stripe", Shape::roundedBox(0.01f), {0.06f, 0.3f}, {-0.14f, 0}, level.trim, 1);
+    hud(scene, f, 0, 1 / level.scale);
+    f->addComponent<SmokeTrail>()->tail = flame;
 
+    auto* look = f->getComponent<FighterLook>();
+    look->rig = rig;
+    look->look = body;
     auto* anim = f->getComponent<CharAnim>();
     anim->charParts = {rig, flame, flame};
     anim->triggFreq = 0.6f;

@@ -4,9 +4,11 @@
 
 #include "army/CharacterManager.h"
 #include "battle/CamController.h"
+#include "battle/CameraPunch.h"
 #include "battle/Parallax.h"
 #include "battle/RocketManager.h"
 #include "battle/Rotator.h"
+#include "battle/VisualRandom.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
@@ -52,6 +54,7 @@ void GameSceneBuilder::build(Scene& scene) const {
     // manager finds its clips by name when it wakes.
     scene.physics().setPickOrder(&Renderer::drawKey);
     if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
+    VisualRandom::reseed();  // the same sparks on every run
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
@@ -80,7 +83,9 @@ GameObject* GameSceneBuilder::camera(Scene& scene) const {
     cam->transform().setPosition({0, look.startOffset, -10});
     auto* camera = cam->addComponent<Camera>();
     camera->orthographicSize = look.orthographicSize;
+    camera->minVisibleWidth = look.minVisibleWidth;
     camera->backgroundColor = look.cameraBackground;
+    cam->addComponent<CameraPunch>();
     struct Border {
         const char* name;
         Vec3 at;

@@ -15,6 +15,7 @@ void StartSceneBuilder::build(Scene& scene) const {
     cameraObject->transform().setPosition({0, 0, -10});
     auto* camera = cameraObject->addComponent<Camera>();
     camera->orthographicSize = content_.arena().orthographicSize;
+    camera->minVisibleWidth = content_.arena().minVisibleWidth;
     camera->backgroundColor = content_.arena().cameraBackground;
 
     GameObject* loader = scene.createObject("Loader");

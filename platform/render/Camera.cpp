@@ -22,6 +22,12 @@ float Camera::screenH() const {
     return static_cast<float>(std::max(1, engine().screenHeight()));
 }
 
+float Camera::visibleHeight() const {
+    float byHeight = 2 * orthographicSize;
+    float widthAtThatHeight = byHeight * screenW() / screenH();
+    return widthAtThatHeight >= minVisibleWidth ? byHeight : minVisibleWidth * screenH() / screenW();
+}
+
 float Camera::visibleWidth() const {
     return visibleHeight() * screenW() / screenH();
 }
@@ -40,4 +46,12 @@ Vec3 Camera::worldToScreen(Vec3 world) const {
     Vec3 cam = transform().position();
     return {((world.x - cam.x) / visibleWidth() + 0.5f) * screenW(),
             ((world.y - cam.y) / visibleHeight() + 0.5f) * screenH(), world.z - cam.z};
+}
+
+Vec3 Camera::worldToView(Vec3 world) const {
+    Vec3 cam = transform().position();
+    float zoom = viewZoom > 0 ? viewZoom : 1;
+    float x = (world.x - cam.x - viewOffset.x) * zoom, y = (world.y - cam.y - viewOffset.y) * zoom;
+    return {(x / visibleWidth() + 0.5f) * screenW(), (y / visibleHeight() + 0.5f) * screenH(),
+            world.z - cam.z};
 }

@@ -135,14 +135,17 @@ void Renderer::draw(Scene& scene) {
 void Renderer::drawWorld(Scene& scene, const Camera& cam) {
     const ScreenMap map = ScreenMap::of(scene.engine(), *painter_);
     const float tw = static_cast<float>(painter_->width()), th = map.targetHeight;
-    const float unit = cam.pixelsPerUnit() * map.ky;  // target pixels per world unit
+    const float zoom = cam.viewZoom > 0 ? cam.viewZoom : 1;
+    const float unit = cam.pixelsPerUnit() * map.ky * zoom;  // target pixels per world unit
     for (const WorldItem& item : worldItems(scene)) {
         const Component& c = item.sprite ? static_cast<const Component&>(*item.sprite) : *item.text;
         const Transform& t = c.transform();
         Vec3 scale = t.lossyScale();
         if (scale.x == 0 || scale.y == 0) continue;
-        Vec3 screen = cam.worldToScreen(t.position());
-        PixelFrame frame{map.toTarget(screen.xy()), {}, t.rotation()};
+        Vec2 offset = item.sprite ? item.sprite->offset : item.text->offset;
+        Vec3 screen = cam.worldToView(t.position() + Vec3{offset.x, offset.y, 0});
+        bool upright = item.sprite ? item.sprite->upright : item.text->upright;
+        PixelFrame frame{map.toTarget(screen.xy()), {}, upright ? 0 : t.rotation()};
         if (const SpriteRenderer* s = item.sprite) {
             frame.size = {s->size.x * scale.x * unit, s->size.y * scale.y * unit};
             if (offTarget(frame.grown(s->outlineWidth * unit), tw, th)) continue;
@@ -151,7 +154,6 @@ void Renderer::drawWorld(Scene& scene, const Camera& cam) {
             painter_->shape(s->shape, frame, paintOf(s->color, s->material.get()), shapeUnit);
         } else {
             const TextMesh& m = *item.text;
-            if (m.upright) frame.rotation = 0;
             Painter::TextLook look;
             look.text = m.text;
             look.pixelSize = m.height * unit;

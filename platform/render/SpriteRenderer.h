@@ -24,6 +24,8 @@ class SpriteRenderer : public Component {
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     std::shared_ptr<Material> material;  // optional
+    bool upright = false;                // true: drawn level whatever its object's rotation
+    Vec2 offset{};  // world units added to the object's world position, not turned or scaled
 
     // Increases with every renderer made: the last tie-break of the drawing order.
     uint64_t serial() const { return serial_; }

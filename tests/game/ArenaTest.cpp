@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameFixture.h"
+#include "army/CharacterManager.h"
 #include "battle/CamController.h"
 #include "battle/Parallax.h"
 #include "battle/Rotator.h"
@@ -22,7 +25,7 @@ class ArenaTest : public GameFixture {
 TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
     struct Screen {
         int w, h;
-    } screens[] = {{1080, 2340}, {1080, 1920}, {1200, 1920}, {1536, 2048}};
+    } screens[] = {{1080, 2340}, {1080, 1920}, {1200, 1920}, {1536, 2048}, {1440, 3200}, {900, 2100}};
     for (const Screen& s : screens) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         launch(s.w, s.h);
@@ -35,7 +38,9 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         w.arrange();
 
         float halfWidth = camera().visibleWidth() / 2;
-        EXPECT_NEAR(halfWidth, 8.0f * s.w / s.h, 1e-4) << "the visible height is fixed, the width follows";
+        // The height is fixed unless the screen is too narrow for the grid: then the width is.
+        float wanted = std::max(8.0f * s.w / s.h, camera().minVisibleWidth / 2);
+        EXPECT_NEAR(halfWidth, wanted, 1e-4);
         EXPECT_NEAR(w.screenBounds.x, halfWidth, 1e-4);
         EXPECT_FLOAT_EQ(w.leftColliderOffset, 1.2f);
         Vec3 left = w.leftBorder->transform().position(), right = w.rightBorder->transform().position();
@@ -46,6 +51,33 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         // Each inner face lies 0.1 beyond its screen edge.
         EXPECT_NEAR(camera().worldToScreen({left.x + 0.5f + 0.1f, 0, 0}).x, 0, 0.01);
         EXPECT_NEAR(camera().worldToScreen({right.x - 0.5f - 0.1f, 0, 0}).x, s.w, 0.01);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Phone shapes from a 4:3 tablet to a 21:9 phone: every cell of both grids shows whole, with a margin.
+TEST_F(ArenaTest, EveryColumnShowsWholeOnEveryAspect) {
+    struct Screen {
+        int w, h;
+    } screens[] = {{1536, 2048}, {1200, 1920}, {1080, 1920}, {1080, 2400}, {1440, 3200}, {900, 2100}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        launch(s.w, s.h);
+        reachLevel();
+        for (GameObject* grid : {gm().theGrid, gm().enemyGrid})
+            for (const char* code : {"00", "04", "20", "24"}) {
+                GameObject* cell = CharacterManager::findCell(grid, code);
+                float half = cell->getComponent<BoxCollider2D>()->size.x / 2;
+                Vec3 p = cell->transform().position();
+                float left = camera().worldToScreen({p.x - half, p.y, 0}).x;
+                float right = camera().worldToScreen({p.x + half, p.y, 0}).x;
+                EXPECT_GT(left, 0.02f * s.w) << code;
+                EXPECT_LT(right, 0.98f * s.w) << code;
+                float y = camera().worldToScreen(p).y;
+                EXPECT_GT(y, 0) << code;
+                EXPECT_LT(y, s.h) << code;
+            }
         TearDown();
         SetUp();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
@@ -71,6 +73,48 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraTest,
                                            ScreenCase{1200, 1920, 10},
                                            ScreenCase{1920, 1080, 16 * 1920 / 1080.0f},
                                            ScreenCase{1536, 2048, 12}));
+
+// With a smallest visible width, a screen too narrow for it sees that width and more height; wider screens
+// keep the fixed height.
+TEST(CameraFitTest, TheWidthDecidesOnlyWhenTheScreenIsTooNarrow) {
+    struct Case {
+        int w, h;
+        float width, height;
+    } cases[] = {{1536, 2048, 12, 16},      {1200, 1920, 10, 16},     {1080, 1920, 9, 16},
+                 {1080, 2400, 9, 20},       {1440, 3200, 9, 20},      {900, 2100, 9, 21},
+                 {1920, 1080, 16 * 16 / 9.0f, 16}};
+    for (const Case& c : cases) {
+        Engine engine{1, c.w, c.h, true};
+        Scene scene{engine, 0};
+        GameObject* o = scene.createObject("Main Camera");
+        auto* cam = o->addComponent<Camera>();
+        cam->orthographicSize = 8;
+        cam->minVisibleWidth = 9;
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(cam->visibleWidth(), c.width, 1e-3);
+        EXPECT_NEAR(cam->visibleHeight(), c.height, 1e-3);
+        Vec3 corner = cam->screenToWorld({static_cast<float>(c.w), static_cast<float>(c.h), 0});
+        EXPECT_NEAR(corner.x, c.width / 2, 1e-3);
+        EXPECT_NEAR(corner.y, c.height / 2, 1e-3);
+    }
+}
+
+// The view kick moves the drawn picture only: the conversions the game uses stay where they were.
+TEST(CameraFitTest, TheViewKickMovesOnlyWhatIsDrawn) {
+    Engine engine{1, 1080, 1920, true};
+    Scene scene{engine, 0};
+    auto* cam = scene.createObject("Main Camera")->addComponent<Camera>();
+    cam->orthographicSize = 8;
+    Vec3 world{1, 2, 0};
+    Vec3 before = cam->worldToScreen(world);
+    EXPECT_NEAR(cam->worldToView(world).x, before.x, 1e-3);
+    cam->viewOffset = {0.5f, 0};
+    cam->viewZoom = 2;
+    EXPECT_NEAR(cam->worldToScreen(world).x, before.x, 1e-3);
+    // (1 - 0.5) * 2 = 1 world unit right of the centre, at 120 pixels per unit.
+    EXPECT_NEAR(cam->worldToView(world).x, 540 + 120, 1e-2);
+    EXPECT_NEAR(cam->worldToView(world).y, 960 + 2 * 2 * 120, 1e-2);
+}
 
 TEST(CameraMainTest, IsTheFirstActiveEnabledCameraTaggedMainCamera) {
     Engine engine{1, 1080, 1920, true};

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Vec3.h"
+
+class CharAI;
+class SpriteRenderer;
+
+// How a fighter looks alive, on top of its animation (CharAnim): it pops in when it appears, breathes while
+// it stands, is lifted (drawn on top, larger, with a shadow) while the finger holds it, shakes red when let
+// go over a fighter it can't merge with, and flashes when hit. Purely a matter of drawing: it changes no
+// state the fight reads. The rig's scale (which carries the barrels' fire points) is touched only while no
+// fight runs and is exactly 1 during a fight. The fighter builder sets the objects; all but rig may be
+// absent.
+class FighterLook : public Component {
+  public:
+    GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
+    GameObject* rig = nullptr;         // the animation's part 0
+    GameObject* look = nullptr;        // the drawn body under the rig
+    GameObject* heldShadow = nullptr;  // under the base, shown while held
+    GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter
+
+    static constexpr const char* hudLayer = "Badge";
+    static constexpr const char* heldLayer = "Held";
+    static constexpr float popSeconds = 0.35f;
+    static constexpr float liftScale = 1.2f;
+    static constexpr float dropShakeSeconds = 0.4f;
+
+    // Tints every drawn part towards color, fading back to its own colours over seconds.
+    void flash(Color color, float seconds);
+    // A quick squash of the body, as from a blow.
+    void squash() { squash_ = 1; }
+    bool held() const;
+
+  protected:
+    void start() override;
+    void update() override;
+
+  private:
+    struct Drawn {
+        SpriteRenderer* sprite;
+        std::string layer;
+        int order;
+        Color color;
+    };
+    void collect(GameObject* root, bool hudPart);
+    void lift(bool on);
+    bool overBlockedCell() const;
+    void animate(float dt, bool fighting);
+    void showFlash(float dt);
+
+    std::vector<Drawn> body_, hud_;  // body_: the rig's parts first (tinted_ of them), then the base's
+    size_t tinted_ = 0;
+    bool tinting_ = false;
+    CharAI* ai_ = nullptr;
+    Vec3 baseRest_ = Vec3::one(), lookRest_ = Vec3::one();
+    float age_ = 0, phase_ = 0, lift_ = 1;
+    bool wasHeld_ = false, blocked_ = false, fightScaleReset_ = false;
+    float shake_ = 0, squash_ = 0;
+    Color flashColor_{};
+    float flashLeft_ = 0, flashSeconds_ = 0;
+};

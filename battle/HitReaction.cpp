@@ -1,0 +1,66 @@
+#include "battle/HitReaction.h"
+
+#include "battle/CameraPunch.h"
+#include "battle/CharAI.h"
+#include "battle/FighterLook.h"
+#include "battle/FloatingText.h"
+#include "battle/VisualRandom.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextMesh.h"
+
+namespace {
+const Color onEnemy = Color::hex(0xfff3bf);
+const Color onAlly = Color::hex(0xffc9c9);
+const Color felled = Color::hex(0xffd43b);
+}  // namespace
+
+void HitReaction::start() {
+    ai_ = gameObject().getComponent<CharAI>();
+    if (ai_) lastLife_ = ai_->currentLife;
+}
+
+void HitReaction::update() {
+    if (!ai_ || !ai_->me || ai_->currentLife <= 0) return;  // a felling blow shows when the fighter goes
+    if (ai_->currentLife < lastLife_) {
+        showDamage(lastLife_ - ai_->currentLife, false);
+        if (auto* look = gameObject().getComponent<FighterLook>()) {
+            look->flash(Color::white(), 0.12f);
+            look->squash();
+        }
+    }
+    lastLife_ = ai_->currentLife;
+}
+
+// A fallen fighter is removed at the end of the frame of its last blow, often before it saw that blow.
+void HitReaction::onDestroy() {
+    GlobalManager* gm = GlobalManager::instance.get();
+    if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightStarted) return;
+    if (gm->gameObject().markedForDestroy()) return;  // the whole scene is going
+    showDamage(lastLife_ - ai_->currentLife, true);
+    if (Camera* cam = Camera::main(scene()))
+        if (auto* punch = cam->gameObject().getComponent<CameraPunch>()) {
+            Vec3 from = cam->transform().position(), at = transform().position();
+            punch->kick({at.x - from.x, at.y - from.y}, ai_->me->isRocket ? 0.5f : 1.0f);
+        }
+}
+
+void HitReaction::showDamage(int32_t damage, bool fatal) {
+    if (damage <= 0) return;
+    Vec3 at = transform().position();
+    GameObject* label = scene().createObject("damage");
+    label->transform().setPosition({at.x + VisualRandom::range(-0.18f, 0.18f), at.y + 0.45f, 0});
+    auto* text = label->addComponent<TextMesh>();
+    text->text = GlobalManager::numberFormatter(damage);
+    text->height = fatal ? 0.5f : 0.32f;
+    text->color = fatal ? felled : (ai_->amIEnemy ? onEnemy : onAlly);
+    text->outlineWidth = fatal ? 0.06f : 0.045f;
+    text->upright = true;
+    text->sortingLayer = labelLayer;
+    text->sortingOrder = fatal ? 1 : 0;
+    auto* floating = label->addComponent<FloatingText>();
+    floating->lifetime = fatal ? 1.0f : 0.7f;
+    floating->rise = fatal ? 0.9f : 0.6f;
+    floating->pop = fatal ? 1.8f : 1.4f;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+class CharAI;
+
+// What a blow looks like on the fighter that takes it: a white flash and a squash of its body and the
+// damage figure popping up over it; when the blow fells it, a bigger figure and a short camera punch. It
+// watches the fighter's life from frame to frame, so the fight itself needs no hook for it.
+class HitReaction : public Component {
+  public:
+    static constexpr const char* labelLayer = "Floating";
+
+  protected:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+  private:
+    void showDamage(int32_t damage, bool fatal);
+    CharAI* ai_ = nullptr;
+    int32_t lastLife_ = 0;
+};
