@@ -65,6 +65,7 @@ void FighterLook::start() {
     tinted_ = body_.size();
     collect(base, false);
     collect(hud, true);
+    eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
     GlobalManager* gm = controller();
     if (gm && gm->fightStarted) age_ = popSeconds;  // placed during a fight: no pop
     if (heldShadow) heldShadow->setActive(false);
@@ -108,10 +109,10 @@ void FighterLook::lift(bool on) {
         d.sprite->sortingLayer = on ? heldLayer : d.layer;
         d.sprite->sortingOrder = on ? d.order + heldHudOrder : d.order;
     }
-    eachText(hud, [on](TextMesh& t) {
-        t.sortingLayer = on ? heldLayer : hudLayer;
-        t.sortingOrder = on ? heldHudOrder + 100 : 1;
-    });
+    for (Label& l : labels_) {
+        l.text->sortingLayer = on ? heldLayer : l.layer;
+        l.text->sortingOrder = on ? l.order + heldHudOrder : l.order;
+    }
 }
 
 // Over a cell of the player's grid that holds another fighter this one can't merge with.

@@ -8,6 +8,7 @@
 
 class CharAI;
 class SpriteRenderer;
+class TextMesh;
 
 // How a fighter looks alive, on top of its animation (CharAnim): it pops in when it appears, breathes while
 // it stands, is lifted (drawn on top, larger, with a shadow) while the finger holds it, shakes red when let
@@ -52,6 +53,12 @@ class FighterLook : public Component {
     void animate(float dt, bool fighting);
     void showFlash(float dt);
 
+    struct Label {
+        TextMesh* text;
+        std::string layer;
+        int order;
+    };
+    std::vector<Label> labels_;
     std::vector<Drawn> body_, hud_;  // body_: the rig's parts first (tinted_ of them), then the base's
     size_t tinted_ = 0;
     bool tinting_ = false;

@@ -6,6 +6,7 @@
 #include "battle/FloatingText.h"
 #include "battle/VisualRandom.h"
 #include "game/GlobalManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
@@ -14,6 +15,7 @@ namespace {
 const Color onEnemy = Color::hex(0xfff3bf);
 const Color onAlly = Color::hex(0xffc9c9);
 const Color felled = Color::hex(0xffd43b);
+constexpr float figureGap = 0.25f;  // seconds between two figures over one fighter
 }  // namespace
 
 void HitReaction::start() {
@@ -24,13 +26,19 @@ void HitReaction::start() {
 void HitReaction::update() {
     if (!ai_ || !ai_->me || ai_->currentLife <= 0) return;  // a felling blow shows when the fighter goes
     if (ai_->currentLife < lastLife_) {
-        showDamage(lastLife_ - ai_->currentLife, false);
+        pending_ += lastLife_ - ai_->currentLife;
         if (auto* look = gameObject().getComponent<FighterLook>()) {
             look->flash(Color::white(), 0.12f);
             look->squash();
         }
     }
     lastLife_ = ai_->currentLife;
+    quiet_ -= engine().time().deltaTime();
+    if (pending_ > 0 && quiet_ <= 0) {
+        showDamage(pending_, false);
+        pending_ = 0;
+        quiet_ = figureGap;
+    }
 }
 
 // A fallen fighter is removed at the end of the frame of its last blow, often before it saw that blow.
@@ -38,7 +46,7 @@ void HitReaction::onDestroy() {
     GlobalManager* gm = GlobalManager::instance.get();
     if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightStarted) return;
     if (gm->gameObject().markedForDestroy()) return;  // the whole scene is going
-    showDamage(lastLife_ - ai_->currentLife, true);
+    showDamage(pending_ + lastLife_ - ai_->currentLife, true);
     if (Camera* cam = Camera::main(scene()))
         if (auto* punch = cam->gameObject().getComponent<CameraPunch>()) {
             Vec3 from = cam->transform().position(), at = transform().position();
@@ -50,10 +58,11 @@ void HitReaction::showDamage(int32_t damage, bool fatal) {
     if (damage <= 0) return;
     Vec3 at = transform().position();
     GameObject* label = scene().createObject("damage");
-    label->transform().setPosition({at.x + VisualRandom::range(-0.18f, 0.18f), at.y + 0.45f, 0});
+    label->transform().setPosition(
+        {at.x + VisualRandom::range(-0.3f, 0.3f), at.y + VisualRandom::range(0.35f, 0.6f), 0});
     auto* text = label->addComponent<TextMesh>();
     text->text = GlobalManager::numberFormatter(damage);
-    text->height = fatal ? 0.5f : 0.32f;
+    text->height = fatal ? 0.42f : 0.26f;
     text->color = fatal ? felled : (ai_->amIEnemy ? onEnemy : onAlly);
     text->outlineWidth = fatal ? 0.06f : 0.045f;
     text->upright = true;

@@ -7,7 +7,8 @@ class CharAI;
 
 // What a blow looks like on the fighter that takes it: a white flash and a squash of its body and the
 // damage figure popping up over it; when the blow fells it, a bigger figure and a short camera punch. It
-// watches the fighter's life from frame to frame, so the fight itself needs no hook for it.
+// watches the fighter's life from frame to frame, so the fight itself needs no hook for it. Blows that land
+// close together show as one figure, their sum, so a busy melee stays readable.
 class HitReaction : public Component {
   public:
     static constexpr const char* labelLayer = "Floating";
@@ -21,4 +22,6 @@ class HitReaction : public Component {
     void showDamage(int32_t damage, bool fatal);
     CharAI* ai_ = nullptr;
     int32_t lastLife_ = 0;
+    int32_t pending_ = 0;  // damage taken since the last figure shown
+    float quiet_ = 0;      // seconds until the next figure may show
 };

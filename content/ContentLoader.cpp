@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include <optional>
 #include <set>
 
 #include "army/UnitCatalogue.h"
@@ -23,6 +24,7 @@ GridLook gridOf(const DataNode& grids, const char* side, float rowZeroDirection)
     g.pitch = grids["pitch"].vec2();
     g.cellSize = grids["cellSize"].vec2();
     g.rowZeroDirection = rowZeroDirection;
+    g.board = grids[side]["board"].color();
     if (g.pitch.x <= 0 || g.pitch.y <= 0) grids["pitch"].fail("must be positive");
     if (g.cellSize.x <= 0 || g.cellSize.y <= 0) grids["cellSize"].fail("must be positive");
     return g;
@@ -35,18 +37,27 @@ std::vector<PartLook> partsOf(const DataNode& node, const std::string& key, size
     return parts;
 }
 
-Decoration decorationOf(const DataNode& node) {
+// A decoration names a prop of "props" for its parts, or lists them itself.
+Decoration decorationOf(const DataNode& node, const DataNode* props) {
     Decoration d;
     d.name = node["name"].text();
     d.at = node["at"].vec2();
     d.scale = node.number("scale", 1, 0.01, 100);
     d.parallax = node.number("parallax", 0, -1, 1);
-    d.spin = node.number("spin", 0, -1000, 1000);
-    d.spinLeft = node.boolean("spinLeft", false);
-    d.parts = partsOf(node, "parts", 0);
-    d.spinning = partsOf(node, "spinning", 0);
-    d.spinAt = node.has("spinAt") ? node["spinAt"].vec2() : Vec2{};
-    if (d.parts.empty() && d.spinning.empty()) node.fail("has no parts");
+    DataNode look = node;
+    if (node.has("prop")) {
+        std::string prop = node["prop"].text();
+        if (!props || !props->has(prop)) node["prop"].fail("names no prop of \"props\"");
+        look = (*props)[prop];
+    }
+    d.spin = look.number("spin", 0, -1000, 1000);
+    d.spinLeft = look.boolean("spinLeft", false);
+    d.parts = partsOf(look, "parts", 0);
+    d.spinning = partsOf(look, "spinning", 0);
+    d.spinAt = look.has("spinAt") ? look["spinAt"].vec2() : Vec2{};
+    if (d.parts.empty() && d.spinning.empty()) look.fail("has no parts");
+    if (node.has("themes"))
+        for (const DataNode& t : node["themes"].list(1)) d.themes.push_back(t.integer(0, 999));
     return d;
 }
 
@@ -172,7 +183,6 @@ ArenaLook ContentLoader::readArena(const std::filesystem::path& dir) {
     DataNode grids = file["grids"];
     a.playerGrid = gridOf(grids, "player", 1);
     a.enemyGrid = gridOf(grids, "enemy", -1);
-    a.boardColor = grids["board"].color();
     a.boardEdge = grids["boardEdge"].color();
     a.cellColor = grids["cell"].color();
     a.cellEdge = grids["cellEdge"].color();
@@ -180,7 +190,10 @@ ArenaLook ContentLoader::readArena(const std::filesystem::path& dir) {
 
     a.statueAt = file["statue"]["at"].vec2();
     a.statueScale = file["statue"]["scale"].positive();
-    for (const DataNode& d : file["decorations"].list()) a.decorations.push_back(decorationOf(d));
+    std::optional<DataNode> props;
+    if (file.root().has("props")) props = file["props"];
+    for (const DataNode& d : file["decorations"].list())
+        a.decorations.push_back(decorationOf(d, props ? &*props : nullptr));
 
     DataFile statues(dir, "statues.json");
     for (const DataNode& s : statues["statues"].list(minimumStatues))

@@ -44,6 +44,7 @@ struct GridLook {
     Vec2 pitch;   // distance between cell centres: columns, rows
     Vec2 cellSize;
     float rowZeroDirection = 1;  // +1: row 0 is the top row (player's grid); -1: the bottom row (enemy's)
+    Color board;                 // the board under the cells, tinted by the side
 };
 
 struct Decoration {
@@ -56,6 +57,7 @@ struct Decoration {
     std::vector<PartLook> parts;
     std::vector<PartLook> spinning;  // parts of a child that turns
     Vec2 spinAt{};                   // where that child sits
+    std::vector<int> themes;         // the colour themes (ColorManager templates) it shows in; empty: all
 };
 
 struct StatueLook {
@@ -72,7 +74,7 @@ struct ArenaLook {
     float wallWidth = 1, wallHeight = 40;
     Vec2 pieceSize{17, 30};  // background piece before its quarter turn: length (becomes height), width
     GridLook playerGrid, enemyGrid;
-    Color boardColor, boardEdge, cellColor, cellEdge, markerColor;
+    Color boardEdge, cellColor, cellEdge, markerColor;
     Vec2 statueAt;
     float statueScale = 1;
     std::vector<Decoration> decorations;

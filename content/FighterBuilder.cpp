@@ -85,11 +85,11 @@ void FighterBuilder::base(Scene& scene, GameObject* f, float radius, float unsca
     upright(scene, held, "shadow", Shape::circle(), {d + 0.5f, d + 0.42f}, {0.16f, -0.24f},
             Color::hex(0x000000, 0.22f), layer, -30);
     look->heldShadow = held;
-    upright(scene, b, "shadow", Shape::circle(), {d + 0.3f, d + 0.24f}, {0.05f, -0.08f},
+    upright(scene, b, "shadow", Shape::circle(), {d + 0.42f, d + 0.34f}, {0.05f, -0.08f},
             Color::hex(0x000000, 0.18f), layer, -25);
-    paint->sprites.push_back(upright(scene, b, "teamDisc", Shape::circle(), {d + 0.22f, d + 0.22f}, {},
+    paint->sprites.push_back(upright(scene, b, "teamDisc", Shape::circle(), {d + 0.3f, d + 0.3f}, {},
                                      Color::white().withAlpha(0.45f), layer, -22));
-    paint->sprites.push_back(upright(scene, b, "teamRing", Shape::ring(0.16f), {d + 0.28f, d + 0.28f}, {},
+    paint->sprites.push_back(upright(scene, b, "teamRing", Shape::ring(0.2f), {d + 0.38f, d + 0.38f}, {},
                                      Color::white(), layer, -21));
 }
 

@@ -37,6 +37,7 @@
 #include "ui/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/SoundManager.h"
+#include "ui/ThemeDecor.h"
 #include "ui/TutorialManager.h"
 
 namespace {
@@ -135,7 +136,13 @@ GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const
 
 void GameSceneBuilder::decorations(Scene& scene, GameObject* cam) const {
     GameObject* holder = scene.createObject("decorations");
-    for (const Decoration& d : content_.arena().decorations) decoration(scene, holder, d, cam);
+    auto* themes = holder->addComponent<ThemeDecor>();
+    for (const Decoration& d : content_.arena().decorations) {
+        GameObject* made = decoration(scene, holder, d, cam);
+        if (d.themes.empty()) continue;
+        made->setActive(false);  // until the first level's theme is known
+        themes->entries.push_back({made, d.themes});
+    }
 }
 
 std::vector<GameObject*> GameSceneBuilder::statues(Scene& scene) const {
@@ -162,7 +169,7 @@ GameObject* GameSceneBuilder::grid(Scene& scene, const char* name, const GridLoo
     auto* board = g->addComponent<SpriteRenderer>();
     board->shape = ShapeKit::roundedTile(0.07f);
     board->size = {look.pitch.x * columns + 0.25f, look.pitch.y * rows + 0.25f};
-    board->color = arena.boardColor;
+    board->color = look.board;
     board->outlineColor = arena.boardEdge;
     board->outlineWidth = 0.06f;
     board->sortingLayer = gridLayer;

@@ -57,17 +57,17 @@ void MeleeSketch::back(Sketch& s, const UnitLevel& level) {
               -15);
     }
     if (has(level, "wings")) {
-        Color feather = ShapeKit::lighter(level.trim, 0.55f);
-        for (float side : {-1.0f, 1.0f}) {
-            std::vector<Vec2> wing{{0.5f, 0},
-                                   {0.1f, 0.5f * side},
-                                   {-0.5f, 0.38f * side},
-                                   {-0.2f, 0.05f * side},
-                                   {-0.45f, -0.05f * side}};
-            outlined(s.add(G::Body, Shape::convex(wing), {0.62f, 0.62f}, {-0.2f, side * 0.42f}, feather, -8),
-                     ink, line);
-            s.add(G::Body, Shape::convex(wing), {0.36f, 0.36f}, {-0.14f, side * 0.4f}, Color::white(), -7);
-        }
+        // Feathered wings spread out past the shoulders: three feathers a side, longest at the front.
+        Color feather = ShapeKit::lighter(level.body, 0.7f);
+        Color edge = ShapeKit::darker(level.trim, 0.9f);
+        for (float side : {-1.0f, 1.0f})
+            for (int f = 0; f < 3; ++f) {
+                float fi = static_cast<float>(f);
+                auto& p = s.add(G::Body, Shape::capsule(), {0.62f - 0.12f * fi, 0.2f},
+                                {-0.12f - 0.12f * fi, side * (0.5f + 0.06f * fi)}, feather, -9 + f,
+                                side * (25 + 22 * fi));
+                outlined(p, edge, line);
+            }
     }
     if (has(level, "cape")) {
         std::vector<Vec2> cape{{0.5f, -0.42f}, {0.5f, 0.42f},  {-0.2f, 0.5f},
@@ -81,7 +81,7 @@ void MeleeSketch::back(Sketch& s, const UnitLevel& level) {
 // The shoulders in the body colour, with pauldrons and spikes on the higher tiers.
 void MeleeSketch::torso(Sketch& s, const UnitLevel& level) {
     auto& body =
-        outlined(s.add(G::Body, Shape::circle(), {0.6f, 0.9f}, {-0.02f, 0}, level.body, 0), ink, 0.045f);
+        outlined(s.add(G::Body, Shape::circle(), {0.6f, 0.9f}, {-0.02f, 0}, level.body, 0), ink, 0.065f);
     body.teamOutline = true;
     s.add(G::Body, Shape::circle(), {0.3f, 0.5f}, {0.04f, -0.12f}, Color::white().withAlpha(0.25f), 1);
     if (has(level, "pauldrons") || has(level, "spikes")) {
@@ -173,23 +173,21 @@ void MeleeSketch::weapon(Sketch& s, SketchGroup hand, const std::string& kind, c
     outlined(s.add(hand, Shape::circle(), {0.15f, 0.15f}, {0.0f, 0}, skin, 14), ink, line);  // the fist
 }
 
-// A round shield held before the left shoulder; the higher tiers carry a kite shield with an emblem.
+// A round shield held before the left shoulder: wood and iron for the first tiers, a gilded rim and a star
+// for the higher ones.
 void MeleeSketch::shield(Sketch& s, const UnitLevel& level) {
-    bool kite = has(level, "wings") || has(level, "aura") || has(level, "spikes");
+    bool gilded = has(level, "wings") || has(level, "aura") || has(level, "spikes");
     Color face = level.trim;
-    if (kite) {
-        std::vector<Vec2> outline{{-0.5f, 0.45f}, {0.1f, 0.5f}, {0.5f, 0}, {0.1f, -0.5f}, {-0.5f, -0.45f}};
-        outlined(s.add(G::WeaponL, Shape::convex(outline), {0.34f, 0.56f}, {0.12f, 0.02f}, steel, 10), ink,
-                 line);
-        s.add(G::WeaponL, Shape::convex(outline), {0.26f, 0.46f}, {0.12f, 0.02f}, face, 11);
-        s.add(G::WeaponL, Shape::star(4, 0.4f), {0.2f, 0.2f}, {0.13f, 0.02f}, gold, 12);
-    } else {
-        outlined(s.add(G::WeaponL, Shape::circle(), {0.5f, 0.5f}, {0.12f, 0.04f}, steelDark, 10), ink, line);
-        s.add(G::WeaponL, Shape::circle(), {0.4f, 0.4f}, {0.12f, 0.04f}, face, 11);
-        s.add(G::WeaponL, Shape::roundedBox(0.01f), {0.06f, 0.4f}, {0.12f, 0.04f},
-              ShapeKit::lighter(face, 0.3f), 12);
-        s.add(G::WeaponL, Shape::roundedBox(0.01f), {0.4f, 0.06f}, {0.12f, 0.04f},
-              ShapeKit::lighter(face, 0.3f), 12);
-        outlined(s.add(G::WeaponL, Shape::circle(), {0.13f, 0.13f}, {0.12f, 0.04f}, gold, 13), ink, 0.02f);
+    Color rim = gilded ? gold : steelDark;
+    float d = gilded ? 0.56f : 0.5f;
+    outlined(s.add(G::WeaponL, Shape::circle(), {d, d}, {0.12f, 0.04f}, rim, 10), ink, line);
+    s.add(G::WeaponL, Shape::circle(), {d * 0.8f, d * 0.8f}, {0.12f, 0.04f}, face, 11);
+    if (gilded) {
+        s.add(G::WeaponL, Shape::star(5, 0.45f), {d * 0.55f, d * 0.55f}, {0.12f, 0.04f}, gold, 12);
+        return;
     }
+    Color band = ShapeKit::lighter(face, 0.3f);
+    s.add(G::WeaponL, Shape::roundedBox(0.01f), {0.06f, d * 0.8f}, {0.12f, 0.04f}, band, 12);
+    s.add(G::WeaponL, Shape::roundedBox(0.01f), {d * 0.8f, 0.06f}, {0.12f, 0.04f}, band, 12);
+    outlined(s.add(G::WeaponL, Shape::circle(), {0.13f, 0.13f}, {0.12f, 0.04f}, gold, 13), ink, 0.02f);
 }

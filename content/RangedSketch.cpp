@@ -64,7 +64,7 @@ Sketch RangedSketch::of(const UnitLevel& level) {
         outlined(s.add(G::Body, Shape::star(10, 0.72f), {1.0f, 1.0f}, {}, Color::hex(0xadb5bd), -1), ink,
                  line);
 
-    auto& hull = outlined(s.add(G::Body, hullShape(level.hull), {d, d}, {}, level.body, 0), ink, 0.045f);
+    auto& hull = outlined(s.add(G::Body, hullShape(level.hull), {d, d}, {}, level.body, 0), ink, 0.065f);
     hull.teamOutline = true;
     s.add(G::Body, hullShape(level.hull), {d * 0.72f, d * 0.72f}, {}, ShapeKit::lighter(level.body, 0.18f),
           1);

@@ -180,6 +180,7 @@ ClipSynth appear() {
     return s;
 }
 
+// A fight fires several times a second: the shot is a light "pew" that stays under the hits.
 ClipSynth fire() {
     ClipSynth s(0.2);
     s.add(Note{.duration = 0.2,
@@ -198,28 +199,40 @@ ClipSynth fire() {
                 .cutoffAt = [](double) { return 5000.0; },
                 .seed = 23});
     s.normalize();
+    s.gain(0.18);
     return s;
 }
 
+// A blow that lands: a crack on top of a short punch and a falling thud, squeezed dense so that it carries
+// at the quiet volume hits play at.
 ClipSynth hit() {
     ClipSynth s(0.25);
     s.add(Note{.duration = 0.25,
-               .freq = 170,
-               .freqEnd = 48,
-               .glide = 0.15,
+               .freq = 340,
+               .freqEnd = 70,
+               .glide = 0.12,
                .attack = 0.001,
-               .decay = 0.08,
+               .decay = 0.09,
                .release = 0.05,
                .timbre = &bloop});
-    s.add(Noise{.duration = 0.08,
-                .gain = 0.9,
+    s.add(Note{.duration = 0.12,
+               .freq = 760,
+               .freqEnd = 300,
+               .glide = 0.08,
+               .gain = 0.5,
+               .attack = 0.001,
+               .decay = 0.04,
+               .release = 0.03,
+               .timbre = &bloop});
+    s.add(Noise{.duration = 0.1,
+                .gain = 1.1,
                 .attack = 0.0005,
-                .decay = 0.025,
+                .decay = 0.035,
                 .release = 0.02,
-                .cutoffAt = sweep(2500, 300, 0.06),
+                .cutoffAt = sweep(4500, 600, 0.07),
                 .seed = 37});
     s.normalize();
-    s.saturate(2.0);
+    s.saturate(4.0);
     s.normalize();
     return s;
 }
@@ -242,6 +255,9 @@ ClipSynth rocket() {
                 .cutoffAt = [](double) { return 180.0; },
                 .seed = 43});
     s.add(Note{.duration = 0.9, .freq = 70, .freqEnd = 55, .gain = 0.08, .attack = 0.3, .release = 0.4});
+    // Pressed dense: it plays at the hits' quiet volume and must still rise over the first shots.
+    s.normalize();
+    s.saturate(3.5);
     s.normalize();
     return s;
 }

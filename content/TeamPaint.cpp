@@ -12,6 +12,6 @@ void TeamPaint::start() {
         enemySide = bullet->amIEnemy;
     Color side = enemySide ? enemy : ally;
     for (SpriteRenderer* s : sprites) s->color = keepAlpha ? side.withAlpha(s->color.a) : side;
-    Color shade{side.r * 0.55f, side.g * 0.55f, side.b * 0.55f, 1};
+    Color shade{side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1};
     for (SpriteRenderer* s : outlines) s->outlineColor = shade;
 }

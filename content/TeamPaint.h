@@ -12,7 +12,7 @@ class SpriteRenderer;
 class TeamPaint : public Component {
   public:
     std::vector<SpriteRenderer*> sprites;
-    std::vector<SpriteRenderer*> outlines;  // their outline takes a dark shade of the side's colour
+    std::vector<SpriteRenderer*> outlines;  // their outline takes a deeper shade of the side's colour
     Color ally, enemy;
     bool keepAlpha = true;  // each sprite keeps its own alpha
 

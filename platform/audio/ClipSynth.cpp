@@ -129,6 +129,10 @@ void ClipSynth::saturate(double drive) {
     for (float& v : samples_) v = static_cast<float>(std::tanh(drive * v) / norm);
 }
 
+void ClipSynth::gain(double factor) {
+    for (float& v : samples_) v = static_cast<float>(v * factor);
+}
+
 std::shared_ptr<const AudioClip> ClipSynth::clip(std::string name) const {
     return std::make_shared<const AudioClip>(AudioClip{std::move(name), samples_});
 }

@@ -64,6 +64,9 @@ class ClipSynth {
     void normalize();
     // Rounds off a hard transient into a fuller, punchier body; keeps the sign and stays below 1.
     void saturate(double drive);
+    // Scales the whole clip by factor (at most 1 keeps it below full scale): where a levelled clip sits next
+    // to the others, for a sound heard often that should stay in the background.
+    void gain(double factor);
 
     const std::vector<float>& samples() const { return samples_; }
     // The finished clip under a name.

@@ -14,13 +14,15 @@ struct Expected {
     const char* name;
     double shortest;  // seconds
     double longest;
+    float level = 0.85f;  // the peak it is levelled to
 };
 
 // Lengths that keep each sound what the game uses it for: a click is not a phrase, a jingle is not a blip.
+// The shot sits far below full scale: a fight fires many a second, and the hits must carry over them.
 const Expected clips[] = {
-    {"victory", 1.3, 1.7}, {"fail", 1.0, 1.8},  {"newMerge", 0.6, 1.4}, {"prize", 0.4, 1.0},
-    {"appear", 0.05, 0.3}, {"fire", 0.08, 0.3}, {"hit", 0.1, 0.4},      {"rocket", 0.5, 1.5},
-    {"merge", 0.15, 0.5},  {"hold", 0.01, 0.1}, {"wheel", 0.2, 1.0},
+    {"victory", 1.3, 1.7}, {"fail", 1.0, 1.8},         {"newMerge", 0.6, 1.4}, {"prize", 0.4, 1.0},
+    {"appear", 0.05, 0.3}, {"fire", 0.08, 0.3, 0.15f}, {"hit", 0.1, 0.4},      {"rocket", 0.5, 1.5},
+    {"merge", 0.15, 0.5},  {"hold", 0.01, 0.1},        {"wheel", 0.2, 1.0},
 };
 
 double rms(const std::vector<float>& s) {
@@ -68,10 +70,9 @@ TEST(SoundLibrary, EveryClipIsAudibleCleanAndOfItsLength) {
         EXPECT_GE(clip->length(), e.shortest);
         EXPECT_LE(clip->length(), e.longest);
         EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); }));
-        EXPECT_GT(rms(s), 0.02);
-        // Below full scale with headroom, yet loud enough that the per-sound volumes mean what they say.
-        EXPECT_LE(peak(s, 0, s.size()), 0.9f);
-        EXPECT_GE(peak(s, 0, s.size()), 0.8f);
+        EXPECT_GT(rms(s), 0.02 * e.level / 0.85f);
+        // Levelled with headroom, so that the per-sound volumes mean what they say.
+        EXPECT_NEAR(peak(s, 0, s.size()), e.level, 0.05f);
         // Starts and ends at silence: no click when a sound starts or runs out.
         EXPECT_LT(std::abs(s.front()), 0.01f);
         EXPECT_LT(peak(s, s.size() - ms(1), s.size()), 0.01f);
