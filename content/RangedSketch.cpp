@@ -40,6 +40,7 @@ const std::vector<float>& RangedSketch::across(int n) {
 
 Sketch RangedSketch::of(const UnitLevel& level) {
     Sketch s;
+    s.weaponR = s.weaponL = {};  // the gun groups turn about the centre
     Color trim = level.trim;
     float d = Sketch::bodyRadius * 2;
     if (has(level, "aura")) {

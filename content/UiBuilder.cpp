@@ -4,6 +4,7 @@
 #include "battle/RocketManager.h"
 #include "battle/Rotator.h"
 #include "content/AdScreenBuilder.h"
+#include "content/CardAreaBuilder.h"
 #include "content/CelebrationBuilder.h"
 #include "content/DialogBuilder.h"
 #include "content/OfflineEarningBuilder.h"
@@ -24,7 +25,9 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "ui/GameButtonManager.h"
+#include "ui/GoldTicker.h"
 #include "ui/PanelController.h"
+#include "ui/RocketButtonLook.h"
 
 namespace {
 
@@ -70,8 +73,9 @@ const std::vector<std::string>& UiBuilder::boxNames() {
 
 const std::vector<std::string>& UiBuilder::colorNames() {
     static const std::vector<std::string> names =
-        joined({{"fight", "fightTop", "melee", "fire", "ad", "rocket", "dim", "panel", "panelEdge", "victory",
-                 "defeat", "text", "textDark", "pill", "splashTop", "splashBottom", "rays", "continue"},
+        joined({{"fight",     "fightTop",     "melee",   "fire",     "ad",          "rocket",   "dim",
+                 "panel",     "panelEdge",    "victory", "defeat",   "text",        "textDark", "pill",
+                 "splashTop", "splashBottom", "rays",    "continue", "defeatPanel", "retry"},
                 DialogBuilder::colorNames(),
                 AdScreenBuilder::colorNames(),
                 SettingsBuilder::colorNames(),
@@ -84,7 +88,7 @@ const std::vector<std::string>& UiBuilder::colorNames() {
 const std::vector<std::string>& UiBuilder::textNames() {
     static const std::vector<std::string> names =
         joined({{"fight", "victory", "defeat", "continue", "tryAgain", "reward", "newFighter", "attack",
-                 "life", "ok", "adBonus", "loading", "title", "subtitle", "level"},
+                 "life", "ok", "adBonus", "loading", "title", "subtitle", "level", "defeatHint"},
                 DialogBuilder::textNames(),
                 AdScreenBuilder::textNames(),
                 SettingsBuilder::textNames(),
@@ -105,7 +109,7 @@ UiRefs UiBuilder::build() {
     TutorialBuilder(scene_, look_).build(refs, canvas);  // over the bars and the battlefield, under panels
     refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector);
     refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector);
-    cardArea(refs, canvas);
+    CardAreaBuilder(scene_, look_, units_).build(refs, modalCard(canvas, "cardArea", "cardAreaCard"));
     SettingsBuilder(scene_, look_).panel(refs, modalCard(canvas, "settings", "settingsCard"));
     RateUsBuilder(scene_, look_).panel(refs, modalCard(canvas, "rateUsPanel", "rateUsCard"));
     OfflineEarningBuilder(scene_, look_).panel(refs, modalCard(canvas, "offlineEarningPanel", "offlineCard"));
@@ -152,6 +156,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
                                            Color::white(), goldBox.fontSize),
                              look_.color("text"));
     refs.goldText->outlineWidth = 4;
+    refs.goldText->gameObject().addComponent<GoldTicker>()->text = refs.goldText;
     SettingsBuilder(scene_, look_).button(refs, refs.topBar);
 }
 
@@ -233,6 +238,7 @@ void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
     count->outlineColor = Color::white();
     refs.rocketText = kit.text(&count->gameObject(), "rocketCount", "0",
                                WidgetKit::at({}, {}, {56, 56}, Color::white(), 40), look_.color("text"));
+    obj->addComponent<RocketButtonLook>();
     // Popped in from nothing when rockets are offered.
     obj->transform().setLocalScale({0, 0, 0});
     refs.rocketButton = obj;
@@ -281,11 +287,17 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     GameObject* panel = c->parent();
 
     Color accent = look_.color(victory ? "victory" : "defeat");
-    const UiBox& wheelBox = look_.box("wheel");
-    Image* rays =
-        kit.image(c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.35f, accent.withAlpha(0.25f)),
-                  Shape::star(12, 0.3f));
-    rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = victory ? 8 : 0;
+    if (victory) {
+        const UiBox& wheelBox = look_.box("wheel");
+        Image* rays = kit.image(
+            c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.35f, accent.withAlpha(0.25f)),
+            Shape::star(12, 0.3f));
+        rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = 8;
+    } else {
+        // A defeat reads as one: a card of its own colour, no rays, and what to do next.
+        if (auto* card = c->getComponent<Image>()) card->color = look_.color("defeatPanel");
+        defeatHint(c);
+    }
 
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.color = accent;
@@ -325,7 +337,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     RewardWheelBuilder(scene_, look_).build(c, !victory, earnText);
 
     UiBox noBox = look_.box("noThanksButton");
-    noBox.color = look_.color("continue");
+    noBox.color = look_.color(victory ? "continue" : "retry");
     Button* no =
         kit.button(c, "noThanksButton", noBox,
                    call(&GlobalManager::gameButtonManager,
@@ -350,92 +362,12 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     return panel;
 }
 
-GameObject* UiBuilder::card(GameObject* parent, const UnitLevel& level, bool melee) {
+// What to do after a defeat, written under the ribbon.
+void UiBuilder::defeatHint(GameObject* card) {
     WidgetKit kit(scene_);
-    int number = melee ? level.record.id + 1 : level.record.id - 999;
-    GameObject* c = kit.group(parent, std::string(melee ? "meleeCard" : "fireCard") + std::to_string(number));
-    const UiBox& portrait = look_.box("cardPortrait");
-    Image* ring = kit.image(
-        c, "ring",
-        WidgetKit::at({}, portrait.at, {portrait.size.x + 40, portrait.size.y + 40}, units_.allyTeam),
-        Shape::circle());
-    ring->outlineWidth = 8;
-    ring->outlineColor = Color::white();
-    Image* body = kit.image(c, "body", WidgetKit::at({}, portrait.at, portrait.size, level.body),
-                            melee ? Shape::circle() : Shape::roundedBox(portrait.size.x * 0.2f));
-    body->outlineWidth = 8;
-    body->outlineColor = ShapeKit::darker(level.body);
-    Vec2 iconAt{portrait.at.x, portrait.at.y};
-    if (melee)
-        UiIcons::sword(kit, c, iconAt, portrait.size.y * 0.75f);
-    else
-        UiIcons::cannon(kit, c, iconAt, portrait.size.y * 0.75f);
-    Image* badge = kit.image(
-        c, "badge",
-        WidgetKit::at({}, {portrait.at.x + portrait.size.x * 0.42f, portrait.at.y - portrait.size.y * 0.42f},
-                      {110, 110}, units_.allyTeam),
-        Shape::circle());
-    badge->outlineWidth = 7;
-    badge->outlineColor = Color::white();
-    kit.text(&badge->gameObject(), "level", std::to_string(number),
-             WidgetKit::at({}, {}, {90, 90}, Color::white(), 60), look_.color("text"))
-        ->outlineWidth = 5;
-    kit.text(c, "title", level.title,
-             WidgetKit::at({}, {0, portrait.at.y - portrait.size.y / 2 - 70}, {640, 90}, Color::white(), 72),
-             look_.color("textDark"));
-    c->setActive(false);
-    return c;
-}
-
-void UiBuilder::cardArea(UiRefs& refs, GameObject* canvas) {
-    WidgetKit kit(scene_);
-    GameObject* c = modalCard(canvas, "cardArea", "cardAreaCard");
-    GameObject* area = c->parent();
-
-    UiBox ribbonBox = look_.box("resultRibbon");
-    ribbonBox.color = look_.color("victory");
-    Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
-    ribbon->bottomEdge = 14;
-    ribbon->outlineWidth = 6;
-    ribbon->outlineColor = Color::white();
-    kit.text(&ribbon->gameObject(), "title", look_.text("newFighter"),
-             WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y}, Color::white(),
-                           ribbonBox.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 8;
-
-    GameObject* cards = kit.group(c, "cards");
-    for (const UnitLevel& l : units_.melee) refs.meleeCards.push_back(this->card(cards, l, true));
-    for (const UnitLevel& l : units_.fire) refs.fireCards.push_back(this->card(cards, l, false));
-
-    const UiBox& ok = look_.box("cardOkButton");
-    float statsY = ok.at.y + ok.size.y / 2 + 80;
-    for (bool attack : {true, false}) {
-        float x = attack ? -170.0f : 170.0f;
-        Image* plate = kit.panel(
-            c, attack ? "attackPlate" : "lifePlate",
-            WidgetKit::at({}, {x, statsY}, {300, 110}, Color::hex(attack ? 0xff6b6b : 0x51cf66)), 55);
-        plate->bottomEdge = 8;
-        GameObject* p = &plate->gameObject();
-        kit.text(p, "caption", look_.text(attack ? "attack" : "life"),
-                 WidgetKit::at({}, {0, 78}, {300, 50}, Color::white(), 38), look_.color("textDark"));
-        Text* value =
-            kit.text(p, attack ? "attackText" : "lifeText", "0",
-                     WidgetKit::at({}, {0, 0}, {270, 100}, Color::white(), 60), look_.color("text"));
-        value->outlineWidth = 5;
-        (attack ? refs.attackText : refs.lifeText) = value;
-    }
-
-    UiBox okBox = ok;
-    okBox.color = look_.color("continue");
-    Button* close = kit.button(c, "cardOkButton", okBox,
-                               call(&GlobalManager::charManager, &CharacterManager::hideCardArea));
-    close->material = Material::gradient(okBox.color, ShapeKit::lighter(okBox.color, 0.3f));
-    kit.text(
-           &close->gameObject(), "label", look_.text("ok"),
-           WidgetKit::at({}, {0, 4}, {okBox.size.x - 40, okBox.size.y - 20}, Color::white(), okBox.fontSize),
-           look_.color("text"))
-        ->outlineWidth = 6;
-    area->setActive(false);
-    refs.cardArea = area;
+    const UiBox& ribbon = look_.box("resultRibbon");
+    kit.text(card, "hint", look_.text("defeatHint"),
+             WidgetKit::at({}, {0, ribbon.at.y - ribbon.size.y / 2 - 50}, {700, 64}, Color::white(), 44),
+             look_.color("textDark"))
+        ->outlineWidth = 0;
 }

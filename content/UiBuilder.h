@@ -80,8 +80,7 @@ class UiBuilder {
     void splash(UiRefs& refs, GameObject* canvas);
     GameObject* modalCard(GameObject* canvas, const std::string& name, const std::string& boxName);
     GameObject* resultPanel(GameObject* canvas, bool victory, GameObject** protector);
-    void cardArea(UiRefs& refs, GameObject* canvas);
-    GameObject* card(GameObject* parent, const UnitLevel& level, bool melee);
+    void defeatHint(GameObject* card);
 
     Scene& scene_;
     const UiLook& look_;

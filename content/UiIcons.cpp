@@ -59,23 +59,40 @@ void UiIcons::cannon(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
         Shape::circle());
 }
 
+// A rocket climbing to the upper right: nose cone, porthole, fins and a flame, so it reads at a glance.
 void UiIcons::rocket(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
     GameObject* g = kit.group(parent, "rocketIcon", {}, at);
-    g->transform().setLocalRotation(45);
+    g->transform().setLocalRotation(-45);
+    const Color red = Color::hex(0xfa5252), white = Color::hex(0xf8f9fa);
     kit.image(g, "flame",
-              WidgetKit::at({}, {0, -size * 0.42f}, {size * 0.24f, size * 0.26f}, Color::hex(0xff922b)),
+              WidgetKit::at({}, {0, -size * 0.42f}, {size * 0.26f, size * 0.3f}, Color::hex(0xff922b)),
               Shape::polygon(3, 180));
-    kit.image(g, "fins",
-              WidgetKit::at({}, {0, -size * 0.22f}, {size * 0.5f, size * 0.24f}, Color::hex(0xfa5252)),
-              Shape::polygon(3, 0));
-    Image* body =
-        kit.image(g, "body", WidgetKit::at({}, {0, 0}, {size * 0.26f, size * 0.7f}, Color::hex(0xf1f3f5)),
-                  Shape::capsule());
+    kit.image(g, "flameCore",
+              WidgetKit::at({}, {0, -size * 0.38f}, {size * 0.14f, size * 0.18f}, Color::hex(0xffe066)),
+              Shape::polygon(3, 180));
+    for (float side : {-1.0f, 1.0f}) {
+        Image* fin = kit.image(
+            g, "fin",
+            WidgetKit::at({}, {side * size * 0.14f, -size * 0.2f}, {size * 0.18f, size * 0.26f}, red),
+            Shape::convex({{-0.5f * side, -0.5f}, {0.5f * side, -0.5f}, {-0.5f * side, 0.5f}}));
+        fin->outlineWidth = 3;
+        fin->outlineColor = ink.withAlpha(0.6f);
+    }
+    Image* body = kit.image(g, "body", WidgetKit::at({}, {0, 0}, {size * 0.28f, size * 0.62f}, white),
+                            Shape::capsule());
     body->outlineWidth = 4;
     body->outlineColor = ink.withAlpha(0.6f);
-    kit.image(g, "window",
-              WidgetKit::at({}, {0, size * 0.08f}, {size * 0.13f, size * 0.13f}, Color::hex(0x74c0fc)),
-              Shape::circle());
+    Image* nose = kit.image(g, "nose", WidgetKit::at({}, {0, size * 0.3f}, {size * 0.28f, size * 0.2f}, red),
+                            Shape::polygon(3, 0));
+    nose->outlineWidth = 3;
+    nose->outlineColor = ink.withAlpha(0.6f);
+    kit.image(g, "band", WidgetKit::at({}, {0, -size * 0.14f}, {size * 0.28f, size * 0.06f}, red),
+              Shape::box());
+    Image* window = kit.image(
+        g, "window", WidgetKit::at({}, {0, size * 0.07f}, {size * 0.14f, size * 0.14f}, Color::hex(0x74c0fc)),
+        Shape::circle());
+    window->outlineWidth = 3;
+    window->outlineColor = ink.withAlpha(0.6f);
 }
 
 void UiIcons::play(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {

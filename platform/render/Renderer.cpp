@@ -104,6 +104,13 @@ float sinkOf(const Widget& w) {
     return 0;
 }
 
+// The button a widget belongs to (itself or the nearest above it below the canvas), if any.
+const Button* buttonOf(const Widget& w) {
+    for (const GameObject* o = &w.gameObject(); o && !o->getComponent<Canvas>(); o = o->parent())
+        if (const Button* b = o->getComponent<Button>()) return b;
+    return nullptr;
+}
+
 int depthOf(const GameObject& obj) {
     int depth = 0;
     for (const GameObject* p = obj.parent(); p; p = p->parent()) ++depth;
@@ -183,6 +190,14 @@ void Renderer::drawCanvases(Scene& scene) {
         at.canvasPixels = canvasScale * map.ky;
         if (float sink = sinkOf(*placed.widget); sink > 0)
             at.frame = at.frame.shifted({0, -sink * at.canvasPixels * std::abs(p.scale.y)});
+        if (const Button* b = buttonOf(*placed.widget); b && b->squash() != 1) {
+            float k = b->squash();
+            Vec2 c = map.toTarget(canvas->canvasToScreen(b->placement().pivot));
+            at.frame.centre = {c.x + (at.frame.centre.x - c.x) * k, c.y + (at.frame.centre.y - c.y) * k};
+            at.frame.size = at.frame.size * k;
+            at.scale = at.scale * k;
+            at.canvasPixels *= k;
+        }
         placed.widget->draw(*painter_, at);
     }
 }

@@ -1,5 +1,8 @@
 #include "platform/widgets/Button.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/engine/Engine.h"
 
 Button::Button() {
@@ -17,4 +20,21 @@ bool Button::looksPressed() const {
 void Button::draw(Painter& painter, const WidgetFrame& at) {
     bool pressed = looksPressed();
     drawBody(painter, at, pressed ? pressDepth : 0, pressed ? 0.88f : (interactable ? 1 : 0.8f));
+}
+
+void Button::update() {
+    bool pressed = looksPressed();
+    if (wasPressed_ && !pressed)
+        releasedFor_ = 0;
+    else if (releasedFor_ < springSeconds)
+        releasedFor_ += engine().time().unscaledDeltaTime();
+    wasPressed_ = pressed;
+}
+
+float Button::squash() const {
+    if (looksPressed()) return pressedScale;
+    if (releasedFor_ >= springSeconds) return 1;
+    // From the squeezed size up past 1 and back, settling at the end of the spring.
+    float t = releasedFor_ / springSeconds;
+    return 1 - (1 - pressedScale) * std::cos(3 * std::numbers::pi_v<float> * t) * (1 - t);
 }

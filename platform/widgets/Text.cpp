@@ -7,7 +7,7 @@
 void Text::draw(Painter& painter, const WidgetFrame& at) {
     const float cp = at.canvasPixels;
     Painter::TextLook look;
-    look.text = text_;
+    look.text = shown ? *shown : text_;
     look.pixelSize = fontSize * cp;
     look.bold = bold;
     look.color = color;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/engine/Color.h"
@@ -15,6 +16,9 @@ class Text : public Widget {
 
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
+    // Drawn in place of the text while set, as a counter on its way to the figure the text holds; the text
+    // itself is what the widget says.
+    std::optional<std::string> shown;
 
     float fontSize = 64;
     Color color = Color::white();

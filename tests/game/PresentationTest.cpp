@@ -9,11 +9,18 @@
 #include "battle/CameraPunch.h"
 #include "battle/FighterLook.h"
 #include "battle/LifeBar.h"
+#include "battle/RocketManager.h"
+#include "economy/GoldManager.h"
 #include "platform/engine/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
 #include "ui/ColorManager.h"
+#include "ui/GameButtonManager.h"
+#include "ui/GoldTicker.h"
 #include "ui/ThemeDecor.h"
 
 namespace {
@@ -201,4 +208,87 @@ TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
         }
         EXPECT_GE(shown, 6) << "theme " << t;
     }
+}
+
+TEST(GoldTickerTest, ReadsBackWhatTheNumberFormatterWrites) {
+    for (int32_t v : {0, 7, 999, 1000, 1250, 9999, 12345, 999999, 1000000, 13000000, 2147483647}) {
+        SCOPED_TRACE(v);
+        auto back = GoldTicker::valueOf(GlobalManager::numberFormatter(v));
+        ASSERT_TRUE(back);
+        // One truncated decimal: within a tenth of the unit below the value.
+        int64_t unit = v >= 1000000 ? 100000 : v >= 1000 ? 100 : 1;
+        EXPECT_LE(*back, v);
+        EXPECT_GT(*back + unit, v);
+    }
+    for (const char* other : {"", "k", "1.2", "-5", "1.23k", "12a", "LEVEL 2", "1..2k"})
+        EXPECT_FALSE(GoldTicker::valueOf(other)) << other;
+}
+
+// The counter runs through the figures in between; the text holds the new figure at once.
+TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
+    reachLevel();
+    Text* gold = gm().goldManager->goldText;
+    ASSERT_NE(gold, nullptr);
+    gm().goldManager->increaseGold(950);
+    EXPECT_EQ(gold->text(), "1.0k");
+    frames(3);
+    ASSERT_TRUE(gold->shown);
+    auto drawn = GoldTicker::valueOf(*gold->shown);
+    ASSERT_TRUE(drawn);
+    EXPECT_GT(*drawn, 50);
+    EXPECT_LT(*drawn, 1000);
+    wait(0.6);
+    EXPECT_FALSE(gold->shown) << "settled on the figure itself";
+    EXPECT_EQ(gold->text(), "1.0k");
+}
+
+TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
+    reachLevel();
+    GameObject* button = gm().gameButtonManager->rocketButton;
+    auto* face = button->getComponent<Image>();
+    gm().rocketManager->currentRockets = 1;
+    frames(1);
+    Color full = face->material ? face->material->color("_Color") : face->color;
+    gm().rocketManager->currentRockets = 0;
+    frames(1);
+    Color empty = face->material ? face->material->color("_Color") : face->color;
+    EXPECT_NEAR(empty.r, empty.g, 1e-4) << "grey";
+    EXPECT_NEAR(empty.g, empty.b, 1e-4) << "grey";
+    EXPECT_GT(full.r, full.b + 0.3f) << "red with rockets";
+    gm().rocketManager->currentRockets = 2;
+    frames(1);
+    EXPECT_EQ(face->material ? face->material->color("_Color") : face->color, full);
+}
+
+// A defeat has no celebration: no rays, its own colours, a hint of what to do.
+TEST_F(PresentationTest, TheDefeatPanelReadsAsADefeat) {
+    reachLevel();
+    GameObject* fail = gm().gameButtonManager->failPanel;
+    GameObject* win = gm().gameButtonManager->victoryPanel;
+    EXPECT_EQ(fail->find("card/rays"), nullptr);
+    EXPECT_NE(win->find("card/rays"), nullptr);
+    ASSERT_NE(fail->find("card/hint"), nullptr);
+    EXPECT_FALSE(fail->find("card/hint")->getComponent<Text>()->text().empty());
+    auto colour = [](GameObject* panel, const char* path) {
+        return panel->find(path)->getComponent<Image>()->color;
+    };
+    EXPECT_NE(colour(fail, "card/noThanksButton"), colour(win, "card/noThanksButton"));
+    EXPECT_NE(colour(fail, "card"), colour(win, "card"));
+}
+
+// A new level's card: its figures against the level below, written like gold; the exact ones stay on the
+// plates.
+TEST_F(PresentationTest, TheCardShowsTheGainOverTheLevelBelow) {
+    launch();
+    script(
+        "pref set myarmy str {\"Items\":[{\"charId\":16,\"coord\":\"11\",\"isMelee\":true,\"scaleFact\":0},"
+        "{\"charId\":16,\"coord\":\"13\",\"isMelee\":true,\"scaleFact\":0}]}");
+    reachLevel();
+    script("drag 11 13\nwait 0.6");
+    ASSERT_TRUE(army().cardArea->activeSelf());
+    GameObject* card = army().meleeChars[17].cardObject;
+    ASSERT_TRUE(card->activeSelf());
+    EXPECT_EQ(card->find("attackChange")->getComponent<Text>()->text(), "660.0k \u2192 1.3M");
+    EXPECT_EQ(army().attackText->text(), "1300000");
+    EXPECT_NE(card->find("portrait"), nullptr);
 }

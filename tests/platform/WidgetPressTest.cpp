@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,3 +181,31 @@ TEST(CanvasWidgetsTest, AllWidgetsListsEveryWidgetInHierarchyOrder) {
 }
 
 }  // namespace
+
+// Held, a button is drawn squeezed; let go, it springs back past its size and settles.
+TEST(ButtonSquashTest, AHeldButtonSqueezesAndSpringsBackWhenLetGo) {
+    Engine engine{1, 1080, 1920, true};
+    Scene scene{engine, 0};
+    GameObject* canvas = scene.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    auto* b = scene.createObject("button", canvas)->addComponent<Button>();
+    b->size = {300, 120};
+    auto frame = [&](bool down) {
+        engine.input().setPointer(down, {540, 960}, 1920);
+        engine.input().beginFrame();
+        Canvas::dispatchPointer(scene);
+        engine.time().beginFrame(1.0f / 60);
+        scene.frame();
+    };
+    frame(false);
+    EXPECT_EQ(b->squash(), 1);
+    frame(true);
+    EXPECT_EQ(b->squash(), Button::pressedScale);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame(false);
+        widest = std::max(widest, b->squash());
+    }
+    EXPECT_GT(widest, 1.02f) << "springs past its size";
+    EXPECT_EQ(b->squash(), 1) << "settled";
+}
