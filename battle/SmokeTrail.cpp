@@ -29,8 +29,8 @@ void SmokeTrail::puff() {
     p->transform().setLocalScale({size, size, 1});
     auto* s = p->addComponent<SpriteRenderer>();
     s->shape = Shape::circle();
-    float grey = VisualRandom::range(0.82f, 0.95f);
-    s->color = {grey, grey, grey, 0.75f};
+    float grey = VisualRandom::range(0.55f, 0.75f);
+    s->color = {grey, grey, grey * 1.04f, 0.8f};
     s->sortingLayer = smokeLayer;
     s->sortingOrder = -5;
     auto* fade = p->addComponent<EffectPlayer>();
