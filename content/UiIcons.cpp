@@ -86,7 +86,7 @@ void UiIcons::rocket(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
                             Shape::polygon(3, 0));
     nose->outlineWidth = 3;
     nose->outlineColor = ink.withAlpha(0.6f);
-    kit.image(g, "band", WidgetKit::at({}, {0, -size * 0.14f}, {size * 0.28f, size * 0.06f}, red),
+    kit.image(g, "rocketBand", WidgetKit::at({}, {0, -size * 0.14f}, {size * 0.28f, size * 0.06f}, red),
               Shape::box());
     Image* window = kit.image(
         g, "window", WidgetKit::at({}, {0, size * 0.07f}, {size * 0.14f, size * 0.14f}, Color::hex(0x74c0fc)),
