@@ -80,8 +80,12 @@ TEST(CameraFitTest, TheWidthDecidesOnlyWhenTheScreenIsTooNarrow) {
     struct Case {
         int w, h;
         float width, height;
-    } cases[] = {{1536, 2048, 12, 16},      {1200, 1920, 10, 16},     {1080, 1920, 9, 16},
-                 {1080, 2400, 9, 20},       {1440, 3200, 9, 20},      {900, 2100, 9, 21},
+    } cases[] = {{1536, 2048, 12, 16},
+                 {1200, 1920, 10, 16},
+                 {1080, 1920, 9, 16},
+                 {1080, 2400, 9, 20},
+                 {1440, 3200, 9, 20},
+                 {900, 2100, 9, 21},
                  {1920, 1080, 16 * 16 / 9.0f, 16}};
     for (const Case& c : cases) {
         Engine engine{1, c.w, c.h, true};
