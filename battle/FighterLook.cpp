@@ -147,14 +147,19 @@ void FighterLook::animate(float dt, bool fighting) {
         Vec3 now = rig->transform().localScale();
         if (now.x != s || now.y != s) rig->transform().setLocalScale({s, s, now.z});
     }
-    if (base) base->transform().setLocalScale({baseRest_.x * pop, baseRest_.y * pop, baseRest_.z});
-    if (heldShadow) heldShadow->setActive(lift_ > 1.02f);
+    if (base && base->transform().localScale().x != baseRest_.x * pop)
+        base->transform().setLocalScale({baseRest_.x * pop, baseRest_.y * pop, baseRest_.z});
+    if (heldShadow && heldShadow->activeSelf() != (lift_ > 1.02f)) heldShadow->setActive(lift_ > 1.02f);
     if (look) {
-        float breath = 1 + breathDepth * std::sin(phase_ + age_ * twoPi / breathSeconds);
         squash_ = std::max(0.0f, squash_ - dt / squashSeconds);
+        shake_ = std::max(0.0f, shake_ - dt);
+        // In a fight the fighter's own animation is life enough: the body moves only when struck.
+        bool still = fighting && squash_ <= 0 && shake_ <= 0;
+        if (still && settled_) return;
+        settled_ = still;
+        float breath = still ? 1 : 1 + breathDepth * std::sin(phase_ + age_ * twoPi / breathSeconds);
         float sx = breath * (1 + 0.1f * squash_), sy = breath * (1 - 0.14f * squash_);
         look->transform().setLocalScale({lookRest_.x * sx, lookRest_.y * sy, lookRest_.z});
-        shake_ = std::max(0.0f, shake_ - dt);
         float wobble = shake_ > 0 ? std::sin(shake_ * 55) * 0.08f * (shake_ / dropShakeSeconds) : 0;
         look->transform().setLocalPosition({0, wobble, 0});
     }

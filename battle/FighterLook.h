@@ -11,11 +11,11 @@ class SpriteRenderer;
 class TextMesh;
 
 // How a fighter looks alive, on top of its animation (CharAnim): it pops in when it appears, breathes while
-// it stands, is lifted (drawn on top, larger, with a shadow) while the finger holds it, shakes red when let
-// go over a fighter it can't merge with, and flashes when hit. Purely a matter of drawing: it changes no
-// state the fight reads. The rig's scale (which carries the barrels' fire points) is touched only while no
-// fight runs and is exactly 1 during a fight. The fighter builder sets the objects; all but rig may be
-// absent.
+// it waits for the fight, is lifted (drawn on top, larger, with a shadow) while the finger holds it, shakes
+// red when let go over a fighter it can't merge with, and flashes when hit. Purely a matter of drawing: it
+// changes no state the fight reads. The rig's scale (which carries the barrels' fire points) is touched only
+// while no fight runs and is exactly 1 during a fight. The fighter builder sets the objects; all but rig may
+// be absent.
 class FighterLook : public Component {
   public:
     GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
@@ -65,7 +65,8 @@ class FighterLook : public Component {
     CharAI* ai_ = nullptr;
     Vec3 baseRest_ = Vec3::one(), lookRest_ = Vec3::one();
     float age_ = 0, phase_ = 0, lift_ = 1;
-    bool wasHeld_ = false, blocked_ = false, fightScaleReset_ = false;
+    bool wasHeld_ = false, blocked_ = false;
+    bool settled_ = false;  // at rest in a fight: nothing to write until struck
     float shake_ = 0, squash_ = 0;
     Color flashColor_{};
     float flashLeft_ = 0, flashSeconds_ = 0;

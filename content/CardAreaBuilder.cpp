@@ -1,5 +1,7 @@
 #include "content/CardAreaBuilder.h"
 
+#include "content/BuildOnEnable.h"
+
 #include "army/CharacterManager.h"
 #include "content/FighterBuilder.h"
 #include "content/PortraitKit.h"
@@ -31,16 +33,20 @@ GameObject* CardAreaBuilder::levelCard(GameObject* parent, const std::vector<Uni
     int number = static_cast<int>(position) + 1;
     GameObject* c = kit.group(parent, std::string(melee ? "meleeCard" : "fireCard") + std::to_string(number));
     const UiBox& portrait = look_.box("cardPortrait");
-    // Framed like the arena's cells, the fighter as large as its card allows.
+    // Framed like the arena's cells, the fighter as large as its card allows; drawn when first shown.
     Image* frame = kit.image(
         c, "frame",
         WidgetKit::at({}, portrait.at, {portrait.size.x + 60, portrait.size.y + 60}, Color::hex(0xdbe4ff)),
         Shape::roundedBox(60));
     frame->outlineWidth = 6;
     frame->outlineColor = Color::white();
-    Sketch sketch = FighterBuilder(units_).sketchOf(level);
+    Scene* scene = &scene_;
+    const UnitCatalogueData* units = &units_;
     float pixels = portrait.size.y / 1.6f;  // sketch units reach at most about 0.9 from the centre
-    PortraitKit::draw(kit, c, sketch, portrait.at, pixels, units_.allyTeam);
+    frame->gameObject().addComponent<BuildOnEnable>()->build = [scene, units, &level, pixels](GameObject& f) {
+        WidgetKit lazy(*scene);
+        PortraitKit::draw(lazy, &f, FighterBuilder(*units).sketchOf(level), {}, pixels, units->allyTeam);
+    };
     Image* badge = kit.image(
         c, "badge",
         WidgetKit::at({}, {portrait.at.x - portrait.size.x * 0.5f, portrait.at.y - portrait.size.y * 0.45f},

@@ -81,9 +81,9 @@ void FighterBuilder::base(Scene& scene, GameObject* f, float radius, float unsca
     b->transform().setLocalScale({unscale, unscale, 1});
     look->base = b;
     float d = radius * 2;
-    GameObject* held = scene.createObject("heldShadow", b);
-    upright(scene, held, "shadow", Shape::circle(), {d + 0.5f, d + 0.42f}, {0.16f, -0.24f},
-            Color::hex(0x000000, 0.22f), layer, -30);
+    GameObject* held = &upright(scene, b, "heldShadow", Shape::circle(), {d + 0.5f, d + 0.42f},
+                                {0.16f, -0.24f}, Color::hex(0x000000, 0.22f), layer, -30)
+                            ->gameObject();
     look->heldShadow = held;
     upright(scene, b, "shadow", Shape::circle(), {d + 0.42f, d + 0.34f}, {0.05f, -0.08f},
             Color::hex(0x000000, 0.18f), layer, -25);
@@ -216,7 +216,7 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
         float drawn = std::min(full, muzzleReach(r) / level.scale);
         Sketch look;
         RangedSketch::barrel(look, SketchGroup::Body, {drawn / 2 - full / 2, 0}, drawn,
-                             RangedSketch::barrelWidth(n) * k, level.trim);
+                             RangedSketch::barrelWidth(n) * k);
         draw(scene, look, barrel, nullptr, nullptr, paint);
         GameObject* point = scene.createObject("firePoint" + std::to_string(b + 1), barrel);
         point->transform().setLocalPosition({full / 2 + 0.04f, 0, 0});

@@ -23,6 +23,7 @@
 #include "levels/LevelGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -113,7 +114,7 @@ void GameSceneBuilder::walls(Scene& scene, GameObject* cam) const {
 }
 
 GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const Decoration& look,
-                                         GameObject* cam) const {
+                                         GameObject* cam) {
     GameObject* d = scene.createObject(look.name, parent);
     d->transform().setPosition({look.at.x, look.at.y, 0});
     d->transform().setLocalScale({look.scale, look.scale, 1});
@@ -138,10 +139,17 @@ void GameSceneBuilder::decorations(Scene& scene, GameObject* cam) const {
     GameObject* holder = scene.createObject("decorations");
     auto* themes = holder->addComponent<ThemeDecor>();
     for (const Decoration& d : content_.arena().decorations) {
-        GameObject* made = decoration(scene, holder, d, cam);
-        if (d.themes.empty()) continue;
-        made->setActive(false);  // until the first level's theme is known
-        themes->entries.push_back({made, d.themes});
+        if (d.themes.empty()) {
+            decoration(scene, holder, d, cam);
+            continue;
+        }
+        // Built when its theme comes on: the content outlives the scene.
+        const Decoration* look = &d;
+        Ref<GameObject> camera(cam);
+        themes->entries.push_back(
+            {d.themes,
+             [&scene, holder, look, camera] { return decoration(scene, holder, *look, camera.get()); },
+             nullptr});
     }
 }
 

@@ -25,8 +25,8 @@ class GameSceneBuilder {
     GameObject* camera(Scene& scene) const;
     void walls(Scene& scene, GameObject* cameraObject) const;
     void decorations(Scene& scene, GameObject* cameraObject) const;
-    GameObject* decoration(Scene& scene, GameObject* parent, const Decoration& look,
-                           GameObject* cameraObject) const;
+    static GameObject* decoration(Scene& scene, GameObject* parent, const Decoration& look,
+                                  GameObject* cameraObject);
     std::vector<GameObject*> statues(Scene& scene) const;
     GameObject* grid(Scene& scene, const char* name, const GridLook& look, bool enemy) const;
     void controller(Scene& scene, GameObject* cameraObject, GameObject* theGrid, GameObject* enemyGrid,

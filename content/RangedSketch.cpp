@@ -48,15 +48,12 @@ Sketch RangedSketch::of(const UnitLevel& level) {
         s.add(G::Body, Shape::star(16, 0.8f, 11.25f), {1.45f, 1.45f}, {}, Color::white().withAlpha(0.45f),
               -15);
     }
-    if (has(level, "tracks")) {
+    if (has(level, "tracks"))
         for (float side : {-1.0f, 1.0f}) {
             outlined(s.add(G::Body, Shape::roundedBox(0.07f), {0.86f, 0.22f}, {0, side * 0.36f}, tread, -4),
                      ink, line);
-            for (int i = 0; i < 5; ++i)
-                s.add(G::Body, Shape::roundedBox(0.01f), {0.05f, 0.2f}, {-0.32f + 0.16f * i, side * 0.36f},
-                      gunmetal, -3);
+            s.add(G::Body, Shape::roundedBox(0.02f), {0.7f, 0.07f}, {0, side * 0.36f}, gunmetal, -3);
         }
-    }
     if (has(level, "fins"))
         for (float side : {-1.0f, 1.0f})
             outlined(s.add(G::Body, Shape::polygon(3, 90), {0.34f, 0.3f}, {-0.36f, side * 0.24f}, trim, -2),
@@ -97,21 +94,17 @@ Sketch RangedSketch::of(const UnitLevel& level) {
     return s;
 }
 
-void RangedSketch::barrel(Sketch& s, SketchGroup group, Vec2 centre, float length, float width, Color trim) {
+void RangedSketch::barrel(Sketch& s, SketchGroup group, Vec2 centre, float length, float width) {
     float end = centre.x + length / 2;
     outlined(s.add(group, Shape::roundedBox(0.03f), {length, width}, centre, gunmetal, 10), ink, line);
-    s.add(group, Shape::roundedBox(0.01f), {length * 0.8f, width * 0.28f},
-          {centre.x, centre.y + width * 0.18f}, Color::white().withAlpha(0.3f), 11);
     outlined(
         s.add(group, Shape::roundedBox(0.02f), {0.09f, width + 0.05f}, {end - 0.04f, centre.y}, tread, 12),
         ink, 0.02f);
-    s.add(group, Shape::roundedBox(0.01f), {0.05f, width + 0.01f}, {end - 0.18f, centre.y}, trim, 12);
 }
 
 void RangedSketch::barrels(Sketch& s, const UnitLevel& level, float scale, float reach) {
     int n = std::clamp(level.record.namluCount, 1, 4);
     float drawn = std::min((level.barrelLength + 0.3f) * scale, reach);
     for (float y : across(n))
-        barrel(s, y <= 0 ? G::WeaponR : G::WeaponL, {drawn / 2, y * scale}, drawn, barrelWidth(n),
-               level.trim);
+        barrel(s, y <= 0 ? G::WeaponR : G::WeaponL, {drawn / 2, y * scale}, drawn, barrelWidth(n));
 }

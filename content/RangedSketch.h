@@ -12,7 +12,7 @@ class RangedSketch {
     // as the catalogue has them, times `scale` (catalogue units to sketch units), at most `reach` long.
     static void barrels(Sketch& s, const UnitLevel& level, float scale, float reach);
     // The look of one barrel: its length along +x from its centre, across width.
-    static void barrel(Sketch& s, SketchGroup group, Vec2 centre, float length, float width, Color trim);
+    static void barrel(Sketch& s, SketchGroup group, Vec2 centre, float length, float width);
     static Shape hullShape(const std::string& hull);
     static const char* const gearNames[];  // ending with nullptr
     // Where the barrels of n (1 to 4) sit across the turret, sketch units.

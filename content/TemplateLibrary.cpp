@@ -70,37 +70,35 @@ TemplateLibrary::TemplateLibrary(const UnitCatalogueData& units, const ArenaLook
 
 void TemplateLibrary::makeBullet(const UnitCatalogueData& units) {
     Color ally = units.allyShot, enemy = units.enemyShot;
-    bullet_ = {
-        "bullet",
-        [ally, enemy](Scene& s) {
-            GameObject* b = s.createObject("bullet");
-            setTag(*b, SceneTag::bullet);
-            b->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
-            b->addComponent<CircleCollider2D>()->radius = 0.1f;
-            b->addComponent<BulletMover>();
-            auto* paint = b->addComponent<TeamPaint>();
-            paint->ally = ally;
-            paint->enemy = enemy;
-            // The streak behind the shot: three layers, each narrower and brighter than the one under it.
-            const float widths[] = {0.22f, 0.14f, 0.07f};
-            const float alphas[] = {0.3f, 0.45f, 0.8f};
-            for (int i = 0; i < 3; ++i) {
-                GameObject* layer = add(s, b, "trail", Shape::capsule(), {0.55f, widths[i]}, {},
-                                        Color::white().withAlpha(alphas[i]), -3 + i, bulletLayer);
-                if (i < 2) paint->sprites.push_back(layer->getComponent<SpriteRenderer>());
-            }
-            b->addComponent<Trail>();
-            GameObject* glow = add(s, b, "glow", Shape::circle(), {0.4f, 0.4f}, {},
-                                   Color::white().withAlpha(0.45f), 0, bulletLayer);
-            GameObject* core =
-                add(s, b, "core", Shape::circle(), {0.22f, 0.22f}, {}, Color::white(), 1, bulletLayer);
-            ShapeKit::outline(core, Color::hex(0x1d2433, 0.6f), 0.025f);
-            add(s, b, "hot", Shape::circle(), {0.1f, 0.1f}, {0.02f, 0.02f}, Color::white(), 2, bulletLayer);
-            paint->sprites.push_back(glow->getComponent<SpriteRenderer>());
-            paint->sprites.push_back(core->getComponent<SpriteRenderer>());
-            return b;
-        },
-        {}};
+    bullet_ = {"bullet",
+               [ally, enemy](Scene& s) {
+                   GameObject* b = s.createObject("bullet");
+                   setTag(*b, SceneTag::bullet);
+                   b->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+                   b->addComponent<CircleCollider2D>()->radius = 0.1f;
+                   b->addComponent<BulletMover>();
+                   auto* paint = b->addComponent<TeamPaint>();
+                   paint->ally = ally;
+                   paint->enemy = enemy;
+                   // The streak behind the shot: two layers, the inner one narrower and brighter.
+                   const float widths[] = {0.22f, 0.1f};
+                   const float alphas[] = {0.35f, 0.75f};
+                   for (int i = 0; i < 2; ++i) {
+                       GameObject* layer = add(s, b, "trail", Shape::capsule(), {0.55f, widths[i]}, {},
+                                               Color::white().withAlpha(alphas[i]), -2 + i, bulletLayer);
+                       if (i == 0) paint->sprites.push_back(layer->getComponent<SpriteRenderer>());
+                   }
+                   b->addComponent<Trail>();
+                   GameObject* glow = add(s, b, "glow", Shape::circle(), {0.4f, 0.4f}, {},
+                                          Color::white().withAlpha(0.45f), 0, bulletLayer);
+                   GameObject* core =
+                       add(s, b, "core", Shape::circle(), {0.22f, 0.22f}, {}, Color::white(), 1, bulletLayer);
+                   ShapeKit::outline(core, Color::hex(0x1d2433, 0.6f), 0.025f);
+                   paint->sprites.push_back(glow->getComponent<SpriteRenderer>());
+                   paint->sprites.push_back(core->getComponent<SpriteRenderer>());
+                   return b;
+               },
+               {}};
 }
 
 namespace {
@@ -135,8 +133,6 @@ void TemplateLibrary::makeEffects() {
             GameObject* e = effectRoot(s, "hitEffect", {0.22f, 0.5f, 1.35f});
             add(s, e, "flash", Shape::star(8, 0.4f), {0.8f, 0.8f}, {}, Color::hex(0xfff3bf), 0, effectLayer);
             add(s, e, "core", Shape::circle(), {0.34f, 0.34f}, {}, Color::white(), 1, effectLayer);
-            GameObject* sparks = burst(s, e, "sparks", 0.22f, 2.5f, 4.5f);
-            debris(s, sparks, 4, {Color::white(), Color::hex(0xffe066)}, 0.08f, 0.12f, Shape::polygon(4), 2);
             return e;
         },
         {}};
@@ -196,7 +192,7 @@ void TemplateLibrary::makeEffects() {
                     {0.75f * std::cos(a), 0.75f * std::sin(a)}, Color::white(), 3, effectLayer);
             }
             GameObject* sparks = burst(s, e, "sparks", 0.62f, 2.0f, 4.0f);
-            debris(s, sparks, 10, {Color::hex(0xffe066), Color::white(), Color::hex(0x8ce99a)}, 0.12f, 0.2f,
+            debris(s, sparks, 10, {Color::hex(0xffe066), Color::white(), Color::hex(0xffd43b)}, 0.22f, 0.34f,
                    Shape::star(4, 0.4f), 4);
             return e;
         },

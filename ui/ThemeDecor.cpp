@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GlobalManager.h"
+#include "platform/engine/Scene.h"
 #include "ui/ColorManager.h"
 
 void ThemeDecor::update() {
@@ -11,8 +12,12 @@ void ThemeDecor::update() {
     int theme = gm->colorManager->levelColorIndex();
     if (theme == shown_) return;
     shown_ = theme;
-    for (const Entry& e : entries) {
-        bool show = e.themes.empty() || std::find(e.themes.begin(), e.themes.end(), theme) != e.themes.end();
-        if (e.decoration->activeSelf() != show) e.decoration->setActive(show);
+    for (Entry& e : entries) {
+        bool show = std::find(e.themes.begin(), e.themes.end(), theme) != e.themes.end();
+        if (show && !e.made && e.make) e.made = e.make();
+        if (!show && e.made) {
+            scene().destroy(e.made.get());
+            e.made = nullptr;
+        }
     }
 }

@@ -191,7 +191,7 @@ TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
     EXPECT_EQ(labels("LEVEL 2!"), 1);
 }
 
-// Every colour theme dresses its stage with a set of its own; the other sets are hidden.
+// Every colour theme dresses its stage with a set of its own; the other sets are not there.
 TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
     reachLevel();
     auto& decor = *scene().find("decorations")->getComponent<ThemeDecor>();
@@ -203,7 +203,7 @@ TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
         int shown = 0;
         for (const ThemeDecor::Entry& e : decor.entries) {
             bool mineToShow = std::find(e.themes.begin(), e.themes.end(), t) != e.themes.end();
-            EXPECT_EQ(e.decoration->activeSelf(), mineToShow) << e.decoration->name();
+            EXPECT_EQ(static_cast<bool>(e.made), mineToShow);
             shown += mineToShow;
         }
         EXPECT_GE(shown, 6) << "theme " << t;
@@ -290,5 +290,7 @@ TEST_F(PresentationTest, TheCardShowsTheGainOverTheLevelBelow) {
     ASSERT_TRUE(card->activeSelf());
     EXPECT_EQ(card->find("attackChange")->getComponent<Text>()->text(), "660.0k \u2192 1.3M");
     EXPECT_EQ(army().attackText->text(), "1300000");
-    EXPECT_NE(card->find("portrait"), nullptr);
+    EXPECT_NE(card->find("frame/portrait"), nullptr);
+    EXPECT_EQ(army().meleeChars[16].cardObject->find("frame/portrait"), nullptr)
+        << "a card never shown is not drawn";
 }
