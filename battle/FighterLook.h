@@ -19,7 +19,7 @@ class TextMesh;
 class FighterLook : public Component {
   public:
     GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
-    GameObject* rig = nullptr;         // the animation's part 0
+    GameObject* rig = nullptr;         // the animation's first part (CharAnim::charParts[0])
     GameObject* look = nullptr;        // the drawn body under the rig
     GameObject* heldShadow = nullptr;  // under the base, shown while held
     GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter
