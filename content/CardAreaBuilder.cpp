@@ -103,6 +103,8 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
 
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.color = look_.color("victory");
+    ribbonBox.anchor = {0, 1};  // on the card's top edge, whatever the card's height
+    ribbonBox.at = {0, -10};
     Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
     ribbon->bottomEdge = 14;
     ribbon->outlineWidth = 6;

@@ -362,12 +362,15 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     return panel;
 }
 
-// What to do after a defeat, written under the ribbon.
+// What to do after a defeat, written at the foot of the card, under its button.
 void UiBuilder::defeatHint(GameObject* card) {
     WidgetKit kit(scene_);
-    const UiBox& ribbon = look_.box("resultRibbon");
+    const UiBox& cardBox = look_.box("resultCard");
+    const UiBox& button = look_.box("noThanksButton");
+    // Both in the card's own terms: its centre is 0.
+    float buttonBottom = button.at.y - button.size.y / 2, cardBottom = -cardBox.size.y / 2;
     kit.text(card, "hint", look_.text("defeatHint"),
-             WidgetKit::at({}, {0, ribbon.at.y - ribbon.size.y / 2 - 50}, {700, 64}, Color::white(), 44),
+             WidgetKit::at({}, {0, (buttonBottom + cardBottom) / 2}, {700, 64}, Color::white(), 44),
              look_.color("textDark"))
         ->outlineWidth = 0;
 }
