@@ -16,7 +16,7 @@ class Scene;
 // the conversions below and everything hanging under the camera stay where they are.
 class Camera : public Component {
   public:
-    float orthographicSize = 8;  // half the visible height, world units
+    float orthographicSize = 8;  // half the visible height, world units, where the width allows
     float minVisibleWidth = 0;   // world units; 0: the height always decides
     Color backgroundColor = Color::hex(0x3a7bd5);
     Vec2 viewOffset{};   // world units the picture is shifted by
