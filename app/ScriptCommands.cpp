@@ -9,6 +9,7 @@
 #include "app/DragCommand.h"
 #include "app/GameRunner.h"
 #include "app/StateQuery.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/store/PrefStore.h"
 
 ScriptLine::ScriptLine(std::string_view line) : line_(line) {
@@ -49,7 +50,7 @@ std::string wantAtLeast(const ScriptLine& line, size_t count) {
 }
 
 bool readNumber(const std::string& word, double* value) {
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), *value);
+    auto [end, ec] = FloatChars::fromChars(word.data(), word.data() + word.size(), *value);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(*value);
 }
 

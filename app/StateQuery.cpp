@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/FloatChars.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -10,7 +12,7 @@ using Json = nlohmann::ordered_json;
 const char* const operators[] = {"==", "!=", "<", "<=", ">", ">="};
 
 bool readNumber(const std::string& text, double* value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    auto [end, ec] = FloatChars::fromChars(text.data(), text.data() + text.size(), *value);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 

@@ -4,13 +4,14 @@
 #include <charconv>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/Log.h"
 
 namespace {
 
 std::string shortest(float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = FloatChars::toChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/engine/FloatChars.h"
+
 bool NotationReader::atEnd() {
     skipSpaces();
     return position == text.size();
@@ -44,7 +46,7 @@ bool NotationReader::readFactor(float& factor) {
     const char* begin = text.data() + position;
     const char* end = text.data() + text.size();
     if (begin == end || !isDigit(*begin)) return false;
-    auto [stop, error] = std::from_chars(begin, end, factor, std::chars_format::fixed);
+    auto [stop, error] = FloatChars::fromChars(begin, end, factor, std::chars_format::fixed);
     if (error != std::errc()) return false;
     position += static_cast<std::size_t>(stop - begin);
     return true;

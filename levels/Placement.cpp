@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "levels/FormationHost.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/Log.h"
 
 void Placement::place(FormationHost& host) const {
@@ -28,6 +29,6 @@ bool Placement::isGridCell(std::string_view code) {
 
 std::string Placement::formatScale(float scale) {
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, scale);
+    auto [end, error] = FloatChars::toChars(buffer, buffer + sizeof buffer, scale);
     return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tests and benchmarks need; does nothing when all are present.
+# With --web also what the web build and its tests need (tools/web-deps.sh, tools/web-build.sh).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
@@ -10,6 +11,11 @@ PACKAGES=(
   xvfb xauth
   gnuplot-nox parallel
 )
+if [ "${1:-}" = "--web" ]; then
+  # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
+  # SQLite's generator of its single-file source; chromium runs the page in the browser test.
+  PACKAGES+=(emscripten dpkg-dev tcl chromium)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/FloatChars.h"
+
 RemoteValue RemoteValue::fromNumber(double number) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    const auto result = FloatChars::toChars(buffer, buffer + sizeof buffer, number);
     return {true, number, std::string(buffer, result.ptr)};
 }
 
@@ -24,7 +26,7 @@ std::optional<double> RemoteValue::parseNumber(const std::string& text) {
     const char* last = text.data() + text.size();
     if (first != last && *first == '+') ++first;
     double number = 0;
-    const auto [end, ec] = std::from_chars(first, last, number);
+    const auto [end, ec] = FloatChars::fromChars(first, last, number);
     if (first == last || ec != std::errc() || end != last) return std::nullopt;
     return number;
 }

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Builds the libraries the web build links - SDL2 with SDL2_ttf (FreeType), SDL2_image (stb_image, and miniz
+# to write PNGs) and SDL2_mixer (no codecs: the game synthesizes its clips), Box2D and SQLite - with Emscripten
+# from Debian's source packages, into a cache folder outside the clone:
+#   $MERGEARMY_WEB_CACHE/<key>/            (default ~/.cache/mergearmy-web)
+# The key is made of the Emscripten version, the source packages' versions and this script, so a new version
+# of any of them builds a new folder and an existing folder is reused as it is. A folder appears only when its
+# build finished. Prints the folder on the last line of standard output.
+#   --print-key   print the key and exit (what CI caches on)
+# JOBS sets the parallel build jobs (default: all cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/web-env.sh
+JOBS="${JOBS:-$(nproc)}"
+
+# Debian source packages, in build order; each is built by build_<name with - as _>.
+SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3)
+SUITE=bookworm
+
+log() { echo "web-deps: $*" >&2; }
+
+# apt-get source needs deb-src entries: copy the machine's own Debian sources as source entries, so the
+# sources come from the same archive the binary packages come from.
+ensure_source_entries() {
+  if apt-get source --print-uris -q "libsdl2/$SUITE" >/dev/null 2>&1; then return; fi
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  local added=0 f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    case "$f" in *mergearmy-deb-src.sources) continue ;; esac
+    grep -q '^Types:.*\bdeb\b' "$f" || continue
+    sed -E 's/^Types:.*/Types: deb-src/' "$f" | $sudo tee -a /etc/apt/sources.list.d/mergearmy-deb-src.sources >/dev/null
+    echo | $sudo tee -a /etc/apt/sources.list.d/mergearmy-deb-src.sources >/dev/null
+    added=1
+  done
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $sudo tee /etc/apt/sources.list.d/mergearmy-deb-src.list >/dev/null
+    added=1
+  fi
+  if [ "$added" = 0 ]; then
+    log "no Debian apt source found to copy as a source entry"
+    exit 1
+  fi
+  log "added source entries for apt-get source"
+  $sudo apt-get update -q >&2
+}
+
+# The .dsc file name of a source package names its exact version: "libsdl2_2.26.5+dfsg-1.dsc".
+dsc_of() {
+  apt-get source --print-uris -q "$1/$SUITE" | sed -n "s/^'[^']*' \([^ ]*\.dsc\) .*/\1/p"
+}
+
+cache_key() {
+  {
+    dpkg-query -W -f='${Package} ${Version}\n' emscripten nlohmann-json3-dev
+    local p
+    for p in "${SOURCES[@]}"; do dsc_of "$p"; done
+    cat tools/web-deps.sh tools/web/*.cmake | sha256sum | cut -d' ' -f1
+  } | sha256sum | cut -c1-16
+}
+
+# One CMake project configured for Emscripten, built and installed into the prefix.
+cmake_build() {
+  local src="$1"
+  shift
+  emcmake cmake -S "$src" -B "$src/web-build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$src/web-configure.log" 2>&1 || {
+    tail -30 "$src/web-configure.log" >&2
+    return 1
+  }
+  cmake --build "$src/web-build" -j "$JOBS" >"$src/web-build.log" 2>&1 || {
+    tail -30 "$src/web-build.log" >&2
+    return 1
+  }
+  cmake --install "$src/web-build" >/dev/null
+}
+
+build_libsdl2() {
+  # Our own short project in place of SDL's, whose configure step alone took two minutes on two cores.
+  cp tools/web/SDL2.cmake "$1/CMakeLists.txt"
+  cmake_build "$1"
+}
+
+build_freetype() {
+  # TrueType fonts only: no compressed fonts, no colour bitmaps, no shaping.
+  cmake_build "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+}
+
+build_libsdl2_ttf() {
+  cmake_build "$1" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
+
+build_libsdl2_image() {
+  # PNG only, read by stb_image and written by miniz; no other format and no outside image library.
+  local formats=(AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV)
+  local off=() f
+  for f in "${formats[@]}"; do off+=("-DSDL2IMAGE_$f=OFF"); done
+  cmake_build "$1" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON "${off[@]}"
+}
+
+build_libsdl2_mixer() {
+  # Raw sample chunks only: every codec off.
+  local codecs=(CMD FLAC MOD MIDI MP3 OGG OPUS WAVPACK)
+  local off=() c
+  for c in "${codecs[@]}"; do off+=("-DSDL2MIXER_$c=OFF"); done
+  cmake_build "$1" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON "${off[@]}"
+}
+
+build_box2d() {
+  cmake_build "$1" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+build_sqlite3() {
+  local src="$1"
+  # The single-file source is generated by SQLite's own tools, which run on the host.
+  (cd "$src" && ./configure >web-configure.log 2>&1 && make -j "$JOBS" sqlite3.c >web-build.log 2>&1) || {
+    tail -30 "$src/web-build.log" >&2
+    return 1
+  }
+  # One thread, no loadable extensions: the browser has neither.
+  emcc -O2 -c "$src/sqlite3.c" -o "$src/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0
+  mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/include"
+  emar rcs "$PREFIX/lib/libsqlite3.a" "$src/sqlite3.o"
+  cp "$src/sqlite3.h" "$src/sqlite3ext.h" "$PREFIX/include/"
+  local version
+  version="$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$src/sqlite3.h")"
+  cat >"$PREFIX/lib/pkgconfig/sqlite3.pc" <<EOF
+prefix=\${pcfiledir}/../..
+Name: SQLite
+Description: SQL database engine
+Version: $version
+Libs: -L\${prefix}/lib -lsqlite3
+Cflags: -I\${prefix}/include
+EOF
+}
+
+# nlohmann/json is headers only: the copy Debian installs serves the web build as it is.
+copy_json_headers() {
+  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+  cp -r /usr/include/nlohmann "$PREFIX/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+}
+
+main() {
+  bash tools/install-deps.sh --web >&2
+  ensure_source_entries
+  local key
+  key="$(cache_key)"
+  if [ "${1:-}" = "--print-key" ]; then
+    echo "$key"
+    return
+  fi
+  local dest="$MERGEARMY_WEB_CACHE/$key"
+  if [ -f "$dest/versions.txt" ]; then
+    log "reusing $dest"
+    echo "$dest"
+    return
+  fi
+  mkdir -p "$MERGEARMY_WEB_CACHE"
+  work="$(mktemp -d "$MERGEARMY_WEB_CACHE/$key.partial.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+  PREFIX="$work/prefix"
+  mkdir -p "$work/src" "$PREFIX"
+  local start=$SECONDS p dsc dir began
+  for p in "${SOURCES[@]}"; do
+    dsc="$(dsc_of "$p")"
+    began=$SECONDS
+    (cd "$work/src" && apt-get source -q "$p/$SUITE" >"$work/src/$p-fetch.log" 2>&1) || {
+      tail -20 "$work/src/$p-fetch.log" >&2
+      exit 1
+    }
+    dir="$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$p-*" | head -1)"
+    "build_${p//-/_}" "$dir"
+    rm -rf "$dir"
+    log "built $dsc in $((SECONDS - began)) s"
+  done
+  copy_json_headers
+  {
+    dpkg-query -W -f='${Package} ${Version}\n' emscripten nlohmann-json3-dev
+    for p in "${SOURCES[@]}"; do dsc_of "$p"; done
+  } >"$PREFIX/versions.txt"
+  mv "$PREFIX" "$dest"
+  log "built in $((SECONDS - start)) s with $JOBS jobs: $dest"
+  echo "$dest"
+}
+
+main "$@"
