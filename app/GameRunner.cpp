@@ -7,6 +7,10 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/Display.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
@@ -119,10 +123,28 @@ int GameRunner::runScript(const Script& script, std::ostream& err) {
     return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls each frame from its own loop, at the display's rate; this never returns, and what the
+// caller holds on its stack stays alive for the page's lifetime.
+int GameRunner::runInteractive() {
+    emscripten_set_main_loop_arg([](void* runner) { static_cast<GameRunner*>(runner)->pageRefresh(); }, this,
+                                 0, 1);
+    return 0;
+}
+
+// One refresh of the browser's display, which may come faster or slower than the game's fixed steps: the
+// steps that are due by now, the last of them drawn (keepPace leaves a late one undrawn).
+void GameRunner::pageRefresh() {
+    using Clock = std::chrono::steady_clock;
+    const int maxSteps = static_cast<int>(std::ceil(maxLagSeconds / frameStepSeconds)) + 1;
+    for (int i = 0; i < maxSteps && (!nextTurn_ || Clock::now() >= *nextTurn_); ++i) frame();
+}
+#else
 int GameRunner::runInteractive() {
     while (!closed_) frame();
     return 0;
 }
+#endif
 
 bool GameRunner::keepPace() {
     using Clock = std::chrono::steady_clock;
@@ -134,7 +156,9 @@ bool GameRunner::keepPace() {
     Clock::time_point turn = nextTurn_.value_or(now);
     nextTurn_ = turn + step;
     if (now <= turn) {
+#ifndef __EMSCRIPTEN__  // a page never sleeps: it steps only when a frame is due (pageRefresh)
         std::this_thread::sleep_until(turn);
+#endif
         return true;
     }
     if (now - turn > maxLag) {

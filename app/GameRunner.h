@@ -94,6 +94,9 @@ class GameRunner {
   private:
     GameRunner(SessionConfig config, std::unique_ptr<Display> display, std::ostream& out);
     void frame();
+#ifdef __EMSCRIPTEN__
+    void pageRefresh();
+#endif
     // Waits for this frame's turn on the wall clock; false when the frame is late and should not be drawn.
     bool keepPace();
     // In a window: sets the local clock right when it strays from the machine's.

@@ -103,8 +103,14 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     engine->setServices(services);
     engine->inputPhase = Canvas::dispatchPointer;
     // Service work lands at the start of a frame, on the main thread; deterministic work in the same
-    // frame of every run.
-    RemoteConfigService* remoteService = settled ? session->remote_.get() : nullptr;
+    // frame of every run. A browser page has no worker threads, so its remote-config work waits for the
+    // next frame too.
+#ifdef __EMSCRIPTEN__
+    const bool settleRemote = true;
+#else
+    const bool settleRemote = settled;
+#endif
+    RemoteConfigService* remoteService = settleRemote ? session->remote_.get() : nullptr;
     engine->beforeFrame = [remoteService, network = session->ads_.get()] {
         if (remoteService) remoteService->settle();
         network->pump();

@@ -13,8 +13,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--web" ]; then
   # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
-  # SQLite's generator of its single-file source; chromium runs the page in the browser test.
-  PACKAGES+=(emscripten dpkg-dev tcl chromium)
+  # SQLite's generator of its single-file source; fonttools cuts the fonts down to the characters the game
+  # shows; chromium runs the page in the browser test.
+  PACKAGES+=(emscripten dpkg-dev tcl python3-fonttools chromium)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

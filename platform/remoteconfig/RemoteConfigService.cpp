@@ -10,12 +10,18 @@
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
+#include "platform/store/BrowserStorage.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
 const char* const savedFileName = "remote-config.json";
+#ifdef __EMSCRIPTEN__
+constexpr bool workerThreads = false;  // a page has one thread: tasks wait for settle() there too
+#else
+constexpr bool workerThreads = true;
+#endif
 
 void runGuarded(const std::function<void()>& work) {
     try {
@@ -121,7 +127,7 @@ void RemoteConfigService::startTask(std::function<void()> work, std::function<vo
         runGuarded(cancel);
         return;
     }
-    if (options_.deterministic) {
+    if (options_.deterministic || !workerThreads) {
         queued_.push_back(std::move(work));
         return;
     }
@@ -167,8 +173,16 @@ void RemoteConfigService::runFetch(double cacheExpirySeconds, const std::functio
         return;
     }
 
-    RemoteConfigSource::Answer answer = RemoteConfigSource::fetch(options_.url);
+    // Native builds answer here, on the task's thread; a browser answers later on the main thread.
+    std::weak_ptr<int> alive = lifeToken_;
+    RemoteConfigSource::fetch(options_.url, [this, alive, then](RemoteConfigSource::Answer answer) {
+        if (alive.expired()) return;  // the service went while the browser was fetching
+        finishFetch(std::move(answer), then);
+    });
+}
 
+void RemoteConfigService::finishFetch(RemoteConfigSource::Answer answer,
+                                      const std::function<void(TaskOutcome)>& then) {
     TaskOutcome outcome = TaskOutcome::Faulted;
     {
         std::lock_guard lock(mutex_);
@@ -206,7 +220,7 @@ void RemoteConfigService::runFetch(double cacheExpirySeconds, const std::functio
 DependencyStatus RemoteConfigService::dependencyStatus() const {
     if (options_.url.empty()) return DependencyStatus::UnavailableDisabled;
     if (!RemoteConfigSource::supports(options_.url)) return DependencyStatus::UnavailableInvalid;
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#if !defined(CPPHTTPLIB_OPENSSL_SUPPORT) && !defined(__EMSCRIPTEN__)
     if (options_.url.rfind("https://", 0) == 0) return DependencyStatus::UnavailableMissing;
 #endif
     if (!options_.dataDir.empty()) {
@@ -275,6 +289,7 @@ void RemoteConfigService::writeActivated(const std::string& json) {
         std::filesystem::rename(temporary, path, ec);
         ok = !ec;
     }
+    if (ok) BrowserStorage::persist();
     if (!ok)
         Log::write(std::string("remoteconfig: cannot save ") + savedFileName +
                    "; the values hold for this run");

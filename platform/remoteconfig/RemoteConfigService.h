@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/DateTime.h"
+#include "platform/remoteconfig/RemoteConfigSource.h"
 #include "platform/remoteconfig/RemoteValue.h"
 
 enum class DependencyStatus {
@@ -32,7 +34,8 @@ const char* toString(DependencyStatus status);
 //
 // Thread-safe: every public call may come from any thread. Started work (a dependency check, a fetch) runs
 // off the caller's stack and then calls its continuation on the thread that did the work:
-// - live (deterministic = false): each task starts at once on its own worker thread;
+// - live (deterministic = false): each task starts at once on its own worker thread (in a browser, which
+//   has one thread, tasks wait for settle() as below and a fetch completes when the browser's answer comes);
 // - deterministic: tasks wait until the owner calls settle(), which runs them, and any task their
 //   continuations start, to the end before it returns. The headless engine calls settle() at the start of
 //   each frame, so what the work logs and changes lands at the same point of every run, and `now` is only
@@ -93,6 +96,7 @@ class RemoteConfigService {
     void startTask(std::function<void()> work, std::function<void()> cancel);
     void joinWorkers(std::unique_lock<std::mutex>& tasksLock);
     void runFetch(double cacheExpirySeconds, const std::function<void(TaskOutcome)>& then);
+    void finishFetch(RemoteConfigSource::Answer answer, const std::function<void(TaskOutcome)>& then);
     DependencyStatus dependencyStatus() const;
     DateTime now() const;
     void loadActivated();
@@ -119,4 +123,5 @@ class RemoteConfigService {
     std::vector<std::thread> workers_;
     int running_ = 0;
     bool stopping_ = false;
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);  // answers that come after the service go
 };

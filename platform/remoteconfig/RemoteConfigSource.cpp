@@ -1,12 +1,21 @@
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
+#include <httplib.h>
+#endif
+
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -41,6 +50,68 @@ double retryAfterSeconds(const std::string& header) {
     return std::min(static_cast<double>(seconds), maxRetryAfterSeconds);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's fetch: asynchronous, completed on the main thread between frames.
+struct BrowserFetch {
+    std::function<void(Answer)> done;
+};
+
+std::string responseHeader(emscripten_fetch_t* fetch, const std::string& wanted) {
+    const size_t length = emscripten_fetch_get_response_headers_length(fetch);
+    std::string raw(length + 1, '\0');
+    emscripten_fetch_get_response_headers(fetch, raw.data(), raw.size());
+    std::string value;
+    char** pairs = emscripten_fetch_unpack_response_headers(raw.c_str());
+    for (char** at = pairs; at && at[0] && at[1]; at += 2) {
+        std::string name = at[0];
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == wanted) {
+            value = at[1];
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
+            while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            break;
+        }
+    }
+    emscripten_fetch_free_unpacked_response_headers(pairs);
+    return value;
+}
+
+Answer browserAnswer(emscripten_fetch_t* fetch) {
+    // Status 0: the browser got no answer (no connection, a time-out, or a cross-origin refusal).
+    if (fetch->status == 0) return errorAnswer("could not reach the server");
+    if (fetch->status == 429)
+        return {Answer::Kind::Throttled, {}, retryAfterSeconds(responseHeader(fetch, "retry-after")), ""};
+    if (fetch->status != 200) return errorAnswer("HTTP status " + std::to_string(fetch->status));
+    return documentAnswer(std::string(fetch->data, static_cast<size_t>(fetch->numBytes)));
+}
+
+void browserFetchEnded(emscripten_fetch_t* fetch) {
+    std::unique_ptr<BrowserFetch> job(static_cast<BrowserFetch*>(fetch->userData));
+    Answer answer = browserAnswer(fetch);
+    emscripten_fetch_close(fetch);
+    try {
+        job->done(std::move(answer));
+    } catch (const std::exception& e) {
+        Log::write(std::string("remoteconfig: handling an answer failed: ") + e.what());
+    }
+}
+
+void startBrowserFetch(const std::string& url, std::function<void(Answer)> done) {
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>((connectTimeoutSeconds + transferTimeoutSeconds) * 1000);
+    attr.onsuccess = browserFetchEnded;
+    attr.onerror = browserFetchEnded;
+    attr.userData = new BrowserFetch{std::move(done)};
+    emscripten_fetch(&attr, url.c_str());
+}
+
+Answer fetchHttp(const std::string&) {
+    return errorAnswer("a page fetches http(s) addresses only asynchronously");
+}
+#else
 std::string transportProblem(httplib::Error error) {
     switch (error) {
         case httplib::Error::Connection:
@@ -77,6 +148,7 @@ Answer fetchHttp(const std::string& url) {
     if (result->status != 200) return errorAnswer("HTTP status " + std::to_string(result->status));
     return documentAnswer(result->body);
 }
+#endif
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -130,4 +202,14 @@ Answer RemoteConfigSource::fetch(const std::string& url) {
     } catch (...) {
         return errorAnswer("the request failed");
     }
+}
+
+void RemoteConfigSource::fetch(const std::string& url, std::function<void(Answer)> done) {
+#ifdef __EMSCRIPTEN__
+    if (!hasPrefix(url, "file://")) {
+        startBrowserFetch(url, std::move(done));
+        return;
+    }
+#endif
+    done(fetch(url));
 }

@@ -1,13 +1,40 @@
 #include "platform/render/FontLibrary.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace {
+struct Faces {
+    std::optional<std::string> regular, bold;
+};
+
+#ifdef __EMSCRIPTEN__
+// No fontconfig in a browser: the page packs the faces into its files at the folder where Debian's font
+// package puts them (MERGEARMY_FONT_DIR), named after the family: "DejaVu Sans" -> DejaVuSans.ttf and
+// DejaVuSans-Bold.ttf.
+bool findFaces(const std::string& family, Faces* faces, std::string*) {
+    std::string stem;
+    for (char c : family)
+        if (c != ' ') stem += c;
+    auto present = [](const std::filesystem::path& file) -> std::optional<std::string> {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file.string();
+        return std::nullopt;
+    };
+    const std::filesystem::path dir = MERGEARMY_FONT_DIR;
+    faces->regular = present(dir / (stem + ".ttf"));
+    if (faces->regular) faces->bold = present(dir / (stem + "-Bold.ttf"));
+    return true;
+}
+#else
 bool sameName(std::string a, std::string b) {
     auto lower = [](std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,6 +69,20 @@ std::optional<std::string> findFace(FcConfig* config, const std::string& family,
     FcPatternDestroy(match);
     return file;
 }
+
+bool findFaces(const std::string& family, Faces* faces, std::string* why) {
+    // A configuration of our own, dropped after the look-up: fontconfig's global one is never freed.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        *why = "render: fontconfig failed to start, so font \"" + family + "\" cannot be found";
+        return false;
+    }
+    faces->regular = findFace(config, family, false);
+    if (faces->regular) faces->bold = findFace(config, family, true);
+    FcConfigDestroy(config);
+    return true;
+}
+#endif
 }  // namespace
 
 void FontLibrary::CloseFont::operator()(TTF_Font* f) const {
@@ -53,13 +94,11 @@ std::unique_ptr<FontLibrary> FontLibrary::create(std::string* error, const std::
         if (error) *error = why;
         return nullptr;
     };
-    // A configuration of our own, dropped after the look-up: fontconfig's global one is never freed.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return fail("render: fontconfig failed to start, so font \"" + family + "\" cannot be found");
-    std::optional<std::string> regular = findFace(config, family, false);
-    std::optional<std::string> bold = regular ? findFace(config, family, true) : std::nullopt;
-    FcConfigDestroy(config);
+    Faces faces;
+    std::string lookupError;
+    if (!findFaces(family, &faces, &lookupError)) return fail(lookupError);
+    const std::optional<std::string>& regular = faces.regular;
+    const std::optional<std::string>& bold = faces.bold;
     if (!regular) return fail("render: font \"" + family + "\" not found (install fonts-dejavu-core)");
     if (TTF_Init() != 0) return fail(std::string("render: SDL_ttf failed to start: ") + TTF_GetError());
     std::unique_ptr<FontLibrary> lib(new FontLibrary(*regular, bold.value_or("")));

@@ -6,8 +6,8 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-// The game's fonts: a family (DejaVu Sans) found through fontconfig, regular and bold, opened with SDL_ttf
-// at the pixel sizes asked for and kept until the library goes. Main thread only.
+// The game's fonts: a family (DejaVu Sans) found through fontconfig (in a page: packed files), regular and
+// bold, opened with SDL_ttf at the pixel sizes asked for and kept until the library goes. Main thread only.
 class FontLibrary {
   public:
     // nullptr with *error set to one line when the family's regular face cannot be found or opened. A

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/Log.h"
+#include "platform/store/BrowserStorage.h"
 
 namespace {
 // Marks a SQLite file as ours ("MARM"), so that another program's database is never taken for a store.
@@ -258,7 +259,10 @@ std::vector<PrefStore::Entry> PrefStore::all() const {
 
 // Autocommit: the statement is its own transaction, committed to the log before sqlite3_step returns.
 bool PrefStore::runWrite(sqlite3_stmt* statement, const std::string& what, const std::string& key) {
-    if (sqlite3_step(statement) == SQLITE_DONE) return true;
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        BrowserStorage::persist();
+        return true;
+    }
     logFailure(what, key);
     return false;
 }

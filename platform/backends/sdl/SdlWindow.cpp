@@ -41,8 +41,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
     if (isInvisibleDriver(driver) && !driverAskedFor(driver))
         return fail(std::string("window: no display available (SDL found only its ") + driver + " driver)",
                     true);
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, SDL_WINDOW_RESIZABLE);
+#ifdef __EMSCRIPTEN__
+    // A page's canvas fills the browser's window at the screen's pixel density (the size comes from the
+    // canvas's style, and follows it); the game works in those pixels.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
+    w->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail(std::string("window: cannot open a window (") + SDL_GetError() + ")", true);
     w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->sdl_) {
@@ -62,6 +69,19 @@ SdlWindow::~SdlWindow() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+#ifdef __EMSCRIPTEN__
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return h;
+}
+#else
 int SdlWindow::width() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -76,6 +96,16 @@ int SdlWindow::height() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;
+}
+#endif
+
+// Mouse positions come in the window's points, which are pixels except on a high-density page.
+Vec2 SdlWindow::mousePixel(int x, int y) const {
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    const float sx = pointsW > 0 ? static_cast<float>(width()) / static_cast<float>(pointsW) : 1.0f;
+    const float sy = pointsH > 0 ? static_cast<float>(height()) / static_cast<float>(pointsH) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
 void SdlWindow::pointer(bool down, Vec2 position) {
@@ -100,12 +130,12 @@ void SdlWindow::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            position_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            position_ = mousePixel(e.button.x, e.button.y);
             pointer(e.type == SDL_MOUSEBUTTONDOWN, position_);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            position_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            position_ = mousePixel(e.motion.x, e.motion.y);
             break;
         case SDL_FINGERDOWN:
             if (finger_ >= 0) break;  // one finger drives the game

@@ -52,6 +52,7 @@ class SdlWindow {
     };
     void handle(const SDL_Event& e);
     void pointer(bool down, Vec2 position);
+    Vec2 mousePixel(int x, int y) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

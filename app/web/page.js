@@ -1,0 +1,32 @@
+// Runs before the game starts in the page. Saves live in SDL's per-user folder under /libsdl, which is kept in
+// the browser's IndexedDB: read back before the game starts, written back after each committed change.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/libsdl');
+  FS.mount(IDBFS, {}, '/libsdl');
+  addRunDependency('saved-data');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('saves: cannot read the saved data: ' + error);
+    removeRunDependency('saved-data');
+  });
+});
+
+// One write-back at a time; a change that comes while one runs starts another when it ends, so the last
+// change always reaches IndexedDB.
+(function () {
+  var running = false;
+  var again = false;
+  function writeBack() {
+    running = true;
+    again = false;
+    FS.syncfs(false, function (error) {
+      if (error) console.warn('saves: cannot write the saved data: ' + error);
+      running = false;
+      if (again) writeBack();
+    });
+  }
+  Module['mergearmySyncSaves'] = function () {
+    if (running) again = true;
+    else writeBack();
+  };
+})();
