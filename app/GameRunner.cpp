@@ -124,9 +124,32 @@ int GameRunner::runScript(const Script& script, std::ostream& err) {
 }
 
 #ifdef __EMSCRIPTEN__
+namespace {
+GameRunner* pageRunner = nullptr;
+std::string pageAnswer;  // what the last hook returned, kept until the next call
+}  // namespace
+
+// For the page's browser test and for a look from the browser's console (Module.ccall): the state as the
+// script command `state` prints it, without taking the since-last fields, and the centre of a visible
+// control in canvas pixels ("x y", "" when none is visible).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mergearmy_state() {
+    pageAnswer = pageRunner ? stateText(pageRunner->peekState()) : "";
+    return pageAnswer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mergearmy_control(const char* name) {
+    pageAnswer.clear();
+    if (pageRunner && name) {
+        if (std::optional<Vec2> centre = pageRunner->visibleControlCentre(name))
+            pageAnswer = std::to_string(centre->x) + " " + std::to_string(centre->y);
+    }
+    return pageAnswer.c_str();
+}
+
 // The browser calls each frame from its own loop, at the display's rate; this never returns, and what the
 // caller holds on its stack stays alive for the page's lifetime.
 int GameRunner::runInteractive() {
+    pageRunner = this;
     emscripten_set_main_loop_arg([](void* runner) { static_cast<GameRunner*>(runner)->pageRefresh(); }, this,
                                  0, 1);
     return 0;

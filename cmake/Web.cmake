@@ -53,7 +53,9 @@ target_link_options(mergearmy_page PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web 
   # SDL's audio resumes the browser's audio context on the first touch through these helpers, which the
   # link leaves out unless asked. A response file, since CMake garbles a '$' in a link option.
   "@${CMAKE_BINARY_DIR}/page-link.rsp")
-file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
+     # the state and control hooks the browser test reads (app/GameRunner.cpp)
+     "-sEXPORTED_RUNTIME_METHODS=ccall\n")
 set_property(TARGET mergearmy_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
 
 # ---- tests under node ----

@@ -29,4 +29,8 @@ Module['preRun'].push(function () {
     if (running) again = true;
     else writeBack();
   };
+  // True while a change has not reached IndexedDB yet.
+  Module['mergearmySavesPending'] = function () {
+    return running || again;
+  };
 })();

@@ -1,0 +1,148 @@
+// The page in a phone-sized headless Chromium with touch: buy a fighter, fight to the result panel, take the
+// payment, reload and find the gold kept; the screen shows a drawn frame. Run by tools/web-test.sh:
+//   node tests/web/smoke.js BUILD_DIR [SCREENSHOT.png]
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const buildDir = path.resolve(process.argv[2] || 'build-web');
+const screenshotFile = process.argv[3] || path.join(buildDir, 'smoke.png');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+// Only the build's own files, from this machine only.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(buildDir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(buildDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumOnPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+async function state(page) {
+  const text = await page.evaluate(() => Module.ccall('mergearmy_state', 'string', [], []));
+  return text ? JSON.parse(text) : null;
+}
+
+// Polls the game's state until check(state) holds; the page runs in real time.
+async function until(page, what, check, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await state(page).catch(() => null);
+    if (last && check(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`.slice(0, 4000));
+}
+
+const visible = (s, name) => Boolean(s.ui && s.ui[name] && s.ui[name].visible);
+
+// Taps a control with a finger, from its centre in canvas pixels to the page's CSS pixels.
+async function tap(page, name) {
+  const at = await page.evaluate((control) => {
+    const answer = Module.ccall('mergearmy_control', 'string', ['string'], [control]);
+    if (!answer) return null;
+    const [x, y] = answer.split(' ').map(Number);
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
+  }, name);
+  if (!at) throw new Error(`no visible control named ${name}`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+async function openGame(page, url) {
+  await page.goto(url);
+  return until(page, 'the game screen', (s) => s.scene === 1 && visible(s, 'startFightButton') && s.my.length > 0, 60);
+}
+
+// Distinct colours in a screenshot, counted in the page on a 2D canvas.
+async function colourCount(page, png) {
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const seen = new Set();
+    for (let i = 0; i < pixels.length; i += 4 * 7) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+}
+
+async function main() {
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The sandbox needs user namespaces that a root session in a container does not have.
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  try {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                               hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+
+    let s = await openGame(page, url);
+    if (s.screen.w !== 780 || s.screen.h !== 1688) throw new Error(`screen ${JSON.stringify(s.screen)}, not 780x1688`);
+    const startGold = s.gold;
+    const startArmy = s.my.length;
+
+    await until(page, 'the buy button', (t) => visible(t, 'meleeButtonGold'), 10);
+    await tap(page, 'meleeButtonGold');
+    s = await until(page, 'the bought fighter', (t) => t.my.length === startArmy + 1, 10);
+    if (s.gold >= startGold) throw new Error(`buying cost nothing: ${startGold} -> ${s.gold}`);
+
+    await tap(page, 'startFightButton');
+    await until(page, 'the fight', (t) => t.fightStarted, 10);
+    s = await until(page, 'a result panel', (t) => visible(t, 'victoryPanel') || visible(t, 'failPanel'), 120);
+    const won = visible(s, 'victoryPanel');
+    const beforePayment = s.gold;
+    await until(page, 'the panel\'s controls', (t) => visible(t, 'noThanksButton'), 10);
+    await page.waitForTimeout(1000);  // they slide in
+    await tap(page, 'noThanksButton');
+    s = await until(page, 'the payment saved', (t) => t.gold > beforePayment && t.prefs.gold === t.gold, 20);
+    const paidGold = s.gold;
+    await until(page, 'the next preparation', (t) => !t.fightStarted && visible(t, 'startFightButton'), 20);
+    await page.waitForFunction(() => !Module.mergearmySavesPending(), null, { timeout: 10000 });
+
+    const png = await page.screenshot({ path: screenshotFile });
+    const colours = await colourCount(page, png);
+    if (colours < 20) throw new Error(`the screenshot is blank (${colours} colours)`);
+
+    s = await openGame(page, url);
+    if (s.gold !== paidGold) throw new Error(`gold after reload ${s.gold}, expected ${paidGold}`);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    console.log(`web smoke: ${won ? 'won' : 'lost'} level, gold ${startGold} -> ${paidGold} kept across a reload, ` +
+                `${colours} colours in ${screenshotFile}`);
+    console.log('1 passed, 0 failed');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error('web smoke: ' + (error && error.stack ? error.stack : error));
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+});
