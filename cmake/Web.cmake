@@ -32,9 +32,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
   COMMAND /usr/bin/python3 ${WEB_DIR}/font_characters.py ${CMAKE_BINARY_DIR}/fonts/characters.txt ${WEB_TEXT_SOURCES}
   COMMAND ${PYFTSUBSET} ${WEB_FONT_DIR}/DejaVuSans.ttf --text-file=${CMAKE_BINARY_DIR}/fonts/characters.txt
-          --no-hinting --layout-features= --legacy-kern --output-file=${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf
+          --no-hinting --layout-features= --legacy-kern --drop-tables+=FFTM --output-file=${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf
   COMMAND ${PYFTSUBSET} ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf --text-file=${CMAKE_BINARY_DIR}/fonts/characters.txt
-          --no-hinting --layout-features= --legacy-kern
+          --no-hinting --layout-features= --legacy-kern --drop-tables+=FFTM
           --output-file=${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf
   DEPENDS ${WEB_DIR}/font_characters.py ${WEB_TEXT_SOURCES}
   COMMENT "Fonts cut down to the game's characters")

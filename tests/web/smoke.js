@@ -1,5 +1,6 @@
-// The page in a phone-sized headless Chromium with touch: buy a fighter, fight to the result panel, take the
-// payment, reload and find the gold kept; the screen shows a drawn frame. Run by tools/web-test.sh:
+// The page in a phone-sized headless Chromium with touch: the remote configuration comes through the
+// browser's fetch; buy a fighter, fight to the result panel, take the payment, reload and find the gold kept;
+// the screen shows a drawn frame. Run by tools/web-test.sh:
 //   node tests/web/smoke.js BUILD_DIR [SCREENSHOT.png]
 'use strict';
 const fs = require('fs');
@@ -10,6 +11,7 @@ const { chromium } = require('playwright-core');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const screenshotFile = process.argv[3] || path.join(buildDir, 'smoke.png');
+const remoteIntfreq = 57;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
 
@@ -98,11 +100,24 @@ async function main() {
   try {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                                hasTouch: true, isMobile: true });
+    // Nothing leaves this machine: the remote configuration's address gets a stand-in answer, through the
+    // browser's own fetch, and any other outside request is refused.
+    let remoteAsked = 0;
+    await context.route((address) => !address.href.startsWith(url), (route) => {
+      if (!route.request().url().endsWith('/remote-config.json')) return route.abort();
+      remoteAsked += 1;
+      return route.fulfill({ status: 200, contentType: 'application/json',
+                             headers: { 'Access-Control-Allow-Origin': '*' },
+                             body: JSON.stringify({ intfreq: remoteIntfreq }) });
+    });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
 
     let s = await openGame(page, url);
+    // The game fetches its remote configuration at start-up and uses what came.
+    await until(page, 'the fetched remote value', (t) => String(t.remote.intfreq) === String(remoteIntfreq), 20);
+    if (!remoteAsked) throw new Error('the remote value came without a fetch');
     if (s.screen.w !== 780 || s.screen.h !== 1688) throw new Error(`screen ${JSON.stringify(s.screen)}, not 780x1688`);
     const startGold = s.gold;
     const startArmy = s.my.length;
@@ -133,7 +148,7 @@ async function main() {
     if (s.gold !== paidGold) throw new Error(`gold after reload ${s.gold}, expected ${paidGold}`);
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     console.log(`web smoke: ${won ? 'won' : 'lost'} level, gold ${startGold} -> ${paidGold} kept across a reload, ` +
-                `${colours} colours in ${screenshotFile}`);
+                `remote value fetched by the browser, ${colours} colours in ${screenshotFile}`);
     console.log('1 passed, 0 failed');
   } finally {
     await browser.close();
