@@ -77,7 +77,9 @@ if(MERGEARMY_TESTS)
       list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${skipped})
     endforeach()
     add_executable(web_${suite}_tests ${sources})
-    target_link_libraries(web_${suite}_tests PRIVATE app gtest gtest_main gmock)
+    # As the native tests: the platform's drive SDL directly, the game's use the shared test helpers.
+    target_include_directories(web_${suite}_tests PRIVATE ${MERGEARMY_LAYER_ROOTS}/tests)
+    target_link_libraries(web_${suite}_tests PRIVATE app SDL2::SDL2 SDL2_image::SDL2_image gtest gtest_main gmock)
     target_link_options(web_${suite}_tests PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=node -sNODERAWFS=1
                         -sEXIT_RUNTIME=1)
     add_test(NAME web.${suite}_tests COMMAND ${WEB_NODE} $<TARGET_FILE:web_${suite}_tests>)

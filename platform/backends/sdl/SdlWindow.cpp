@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 
 #include "platform/engine/Engine.h"
@@ -31,6 +35,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
         if (noDisplay) *noDisplay = forWantOfDisplay;
         return nullptr;
     };
+#ifdef __EMSCRIPTEN__
+    // The build run by node has no page to draw in, and SDL's video would fail there on browser objects.
+    if (!EM_ASM_INT({ return typeof document != 'undefined'; }))
+        return fail("window: no display available (not in a browser page)", true);
+#endif
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("window: no display available (") + SDL_GetError() + ")", true);
