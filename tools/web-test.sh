@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/web-env.sh
-bash tools/web-build.sh
+bash tools/web-build.sh -DMERGEARMY_WERROR=ON
 (cd build-web && ctest --output-on-failure -j "${JOBS:-$(nproc)}")
 
 node_dir="$MERGEARMY_WEB_CACHE/node-$(sha256sum tests/web/package.json | cut -c1-12)"
