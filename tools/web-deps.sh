@@ -185,8 +185,12 @@ main() {
     dpkg-query -W -f='${Package} ${Version}\n' emscripten nlohmann-json3-dev
     for p in "${SOURCES[@]}"; do dsc_of "$p"; done
   } >"$PREFIX/versions.txt"
-  mv "$PREFIX" "$dest"
-  log "built in $((SECONDS - start)) s with $JOBS jobs: $dest"
+  # Another run may have finished the same folder meanwhile; then its copy stands and ours goes.
+  if mv -T "$PREFIX" "$dest" 2>/dev/null; then
+    log "built in $((SECONDS - start)) s with $JOBS jobs: $dest"
+  else
+    log "another run built $dest first; using it"
+  fi
   echo "$dest"
 }
 

@@ -171,9 +171,12 @@ void AdNetwork::settleLoads(double now) {
         UnitEvents& events = eventsOf(slot.format);
         if (slot.willFill) {
             slot.ad = newAd(slot.format, unit);
-            post([&events, unit, info = *slot.ad] { events.loaded.emit(unit, info); });
+            // Named copies: clang 14 (the web build's) cannot capture a structured binding.
+            post([&events, unitId = unit, info = *slot.ad] { events.loaded.emit(unitId, info); });
         } else {
-            post([&events, unit] { events.loadFailed.emit(unit, AdError{errorNoFill, "no fill"}); });
+            post([&events, unitId = unit] {
+                events.loadFailed.emit(unitId, AdError{errorNoFill, "no fill"});
+            });
         }
     }
 }
