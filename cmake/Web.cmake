@@ -65,8 +65,8 @@ if(MERGEARMY_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-  # Files whose tests need a local HTTP server, a window or a forked child, and the test that holds our text conversions to
-  # the standard library's, which this one lacks.
+  # Files whose tests need a local HTTP server, a window or a forked child, and the test that holds our text
+  # conversions to the standard library's, which this one lacks.
   set(WEB_SKIPPED_TEST_FILES
       platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp game/RemoteDataManagerTest.cpp
       game/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp)
@@ -77,14 +77,15 @@ if(MERGEARMY_TESTS)
       list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${skipped})
     endforeach()
     add_executable(web_${suite}_tests ${sources})
-    # As the native tests: the platform's drive SDL directly, the game's use the shared test helpers.
-    target_include_directories(web_${suite}_tests PRIVATE ${MERGEARMY_LAYER_ROOTS}/tests)
-    target_link_libraries(web_${suite}_tests PRIVATE app SDL2::SDL2 SDL2_image::SDL2_image gtest gtest_main gmock)
+    target_link_libraries(web_${suite}_tests PRIVATE gtest gtest_main gmock)
     target_link_options(web_${suite}_tests PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=node -sNODERAWFS=1
                         -sEXIT_RUNTIME=1)
     add_test(NAME web.${suite}_tests COMMAND ${WEB_NODE} $<TARGET_FILE:web_${suite}_tests>)
     set_tests_properties(web.${suite}_tests PROPERTIES TIMEOUT 900)
   endforeach()
+  # As the native tests: the platform's drive SDL directly; the game's play the game through the test world.
+  target_link_libraries(web_platform_tests PRIVATE platform testsupport SDL2::SDL2 SDL2_image::SDL2_image)
+  target_link_libraries(web_game_tests PRIVATE testworld)
 
   file(GLOB SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script)
   foreach(script ${SCENARIOS})
