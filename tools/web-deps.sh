@@ -19,27 +19,24 @@ SUITE=bookworm
 
 log() { echo "web-deps: $*" >&2; }
 
-# apt-get source needs deb-src entries: copy the machine's own Debian sources as source entries, so the
-# sources come from the same archive the binary packages come from.
+# apt-get source needs deb-src entries: copy the machine's own Debian sources as source entries (same
+# addresses, same keys), so the sources come from the archive the binary packages come from.
 ensure_source_entries() {
   if apt-get source --print-uris -q "libsdl2/$SUITE" >/dev/null 2>&1; then return; fi
-  local sudo=""
+  local sudo="" entries="" f
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  local added=0 f
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
     case "$f" in *mergearmy-deb-src.sources) continue ;; esac
-    grep -q '^Types:.*\bdeb\b' "$f" || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" | $sudo tee -a /etc/apt/sources.list.d/mergearmy-deb-src.sources >/dev/null
-    echo | $sudo tee -a /etc/apt/sources.list.d/mergearmy-deb-src.sources >/dev/null
-    added=1
+    grep -q '^Types:.*\bdeb\b' "$f" && grep -q 'debian-archive-keyring' "$f" || continue
+    entries+="$(sed -E 's/^Types:.*/Types: deb-src/' "$f")"$'\n\n'
   done
-  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+  if [ -n "$entries" ]; then
+    printf '%s' "$entries" | $sudo tee /etc/apt/sources.list.d/mergearmy-deb-src.sources >/dev/null
+  elif [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list; then
+    grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
       $sudo tee /etc/apt/sources.list.d/mergearmy-deb-src.list >/dev/null
-    added=1
-  fi
-  if [ "$added" = 0 ]; then
+  else
     log "no Debian apt source found to copy as a source entry"
     exit 1
   fi
