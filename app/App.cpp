@@ -112,8 +112,11 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
         }
     }
 
-    auto settings = readSettings(*line, &error);
-    if (!settings) return refuse(error, exitRefused);
+    auto loadedSettings = readSettings(*line, &error);
+    if (!loadedSettings) return refuse(error, exitRefused);
+    // On the heap, as everything the running game points to: a page's main loop outlives this call's stack
+    // (GameRunner::runInteractive).
+    auto settings = std::make_unique<DeploymentSettings>(std::move(*loadedSettings));
     auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
     if (!content) return refuse(error, exitRefused);
     auto display = openDisplay(*line, &error);
@@ -134,7 +137,7 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     config.screenWidth = line->width();
     config.screenHeight = line->height();
     config.headless = line->headless;
-    config.settings = &*settings;
+    config.settings = settings.get();
     // Headless runs, and recorded sessions so that their replays can answer the same, fetch from the data
     // dir's own remote server unless the deployment names one.
     bool localServer = (line->headless || recorder) && !line->deployment;

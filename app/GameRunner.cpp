@@ -146,8 +146,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergearmy_control(const char* name) 
     return pageAnswer.c_str();
 }
 
-// The browser calls each frame from its own loop, at the display's rate; this never returns, and what the
-// caller holds on its stack stays alive for the page's lifetime.
+// The browser calls each frame from its own loop, at the display's rate. This never returns, and the
+// callers' stack is given up to later calls without running any destructor: what the running game points to
+// must live on the heap (App::runChecked).
 int GameRunner::runInteractive() {
     pageRunner = this;
     emscripten_set_main_loop_arg([](void* runner) { static_cast<GameRunner*>(runner)->pageRefresh(); }, this,

@@ -6,7 +6,9 @@
 #include "platform/analytics/AttributionService.h"
 #include "platform/analytics/CollectorSender.h"
 #include "platform/analytics/EventJournal.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/analytics/HttplibPoster.h"
+#endif
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -25,6 +27,12 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {}
 void GameSession::startEventServices() {
     const std::filesystem::path folder = config_.dataDir / "events";
     journal_ = std::make_unique<EventJournal>();
+#ifdef __EMSCRIPTEN__
+    // The sender needs a thread and an HTTP library that a page lacks: events stay in the data dir.
+    if (config_.settings && !config_.settings->collectorUrl.empty())
+        Log::write("analytics: the web version does not deliver events to a collector; they stay in " +
+                   folder.string());
+#else
     if (config_.settings && !config_.settings->collectorUrl.empty()) {
         CollectorSender::Options delivery;
         delivery.url = config_.settings->collectorUrl;
@@ -33,6 +41,7 @@ void GameSession::startEventServices() {
         delivery.report = [](const std::string& line) { Log::echo(line); };
         collector_ = std::make_unique<CollectorSender>(std::move(delivery));
     }
+#endif
     LocalClock* clock = config_.clock;
     auto sink = [&](const char* service, const char* file) {
         EventSink::Options options;

@@ -10,8 +10,10 @@ bool AnalyticsService::logEvent(const std::string& name, const Params& params) {
         return false;
     }
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&fields, &key](const auto& v) { fields[key] = v; }, value);
+    for (const auto& [key, value] : params) {
+        const std::string& field = key;  // clang 14 (the web build's) cannot capture a structured binding
+        std::visit([&fields, &field](const auto& v) { fields[field] = v; }, value);
+    }
     std::string problem;
     if (sink_.write(name, fields, &problem)) return true;
     Log::write("analytics: the event " + name + " was not recorded: " + problem);

@@ -35,9 +35,16 @@ function chromiumOnPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
+// The page answers between frames; one that does not answer within seconds has hung.
 async function state(page) {
-  const text = await page.evaluate(() => Module.ccall('mergearmy_state', 'string', [], []));
-  return text ? JSON.parse(text) : null;
+  let timer;
+  const hung = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error('the page stopped answering')), 5000); });
+  try {
+    const text = await Promise.race([page.evaluate(() => Module.ccall('mergearmy_state', 'string', [], [])), hung]);
+    return text ? JSON.parse(text) : null;
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 // Polls the game's state until check(state) holds; the page runs in real time.
@@ -45,7 +52,10 @@ async function until(page, what, check, seconds) {
   const end = Date.now() + seconds * 1000;
   let last = null;
   while (Date.now() < end) {
-    last = await state(page).catch(() => null);
+    last = await state(page).catch((error) => {
+      if (String(error).includes('stopped answering') || String(error).includes('RuntimeError')) throw error;
+      return null;  // not started yet
+    });
     if (last && check(last)) return last;
     await page.waitForTimeout(100);
   }
@@ -155,6 +165,13 @@ async function main() {
     server.close();
   }
 }
+
+// However the page fails, the test ends.
+setTimeout(() => {
+  console.error('web smoke: no result after 5 minutes');
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}, 5 * 60 * 1000).unref();
 
 main().catch((error) => {
   console.error('web smoke: ' + (error && error.stack ? error.stack : error));
