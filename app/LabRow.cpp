@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/engine/FloatChars.h"
+
 namespace {
 
 std::vector<std::string> splitFields(const std::string& line) {
@@ -24,7 +26,7 @@ bool whole(const std::string& text, T& value) {
 }
 
 bool decimal(const std::string& text, double& value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = FloatChars::fromChars(text.data(), text.data() + text.size(), value);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/engine/FloatChars.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string point(Vec2 p) {
 
 std::string SessionRecorder::exact(double value) {
     char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [end, ec] = FloatChars::toChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : "0";
 }
 
