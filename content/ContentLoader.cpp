@@ -6,6 +6,7 @@
 #include "army/UnitCatalogue.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
+#include "platform/engine/LogText.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ ColorTemplate colorTemplateOf(const DataNode& node) {
 void checkGear(const DataNode& level, const std::set<std::string>& known) {
     if (!level.has("gear")) return;
     for (const DataNode& g : level["gear"].list())
-        if (!known.contains(g.text())) g.fail("names no known part \"" + g.text() + "\"");
+        if (!known.contains(g.text())) g.fail("names no known part \"" + LogText::shown(g.text()) + "\"");
 }
 
 std::vector<UnitLevel> kindOf(const DataNode& kind, bool melee) {

@@ -1,8 +1,10 @@
 #include "content/DataFile.h"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "platform/json/JsonReader.h"
 
 using Json = nlohmann::json;
 
@@ -115,24 +117,21 @@ void DataNode::fail(const std::string& why) const {
 }
 
 Json DataFile::parse(const std::string& name, const std::string& text) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's message is one line; keep it so.
-        for (char& c : what)
-            if (c == '\n') c = ' ';
-        throw ContentError("content: " + name + ": not valid JSON (" + what + ")");
-    }
-    if (!json.is_object()) throw ContentError("content: " + name + ": the top level is not an object");
-    return json;
+    std::string problem;
+    std::optional<Json> json = JsonReader::parse(text, JsonLimits{}, &problem);
+    if (!json) throw ContentError("content: " + name + ": " + problem);
+    if (!json->is_object()) throw ContentError("content: " + name + ": the top level is not an object");
+    return std::move(*json);
 }
 
 DataFile::DataFile(const std::filesystem::path& dir, std::string name) : name_(std::move(name)) {
-    std::ifstream in(dir / name_, std::ios::binary);
-    if (!in) throw ContentError("content: " + name_ + ": cannot read the file " + (dir / name_).string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    json_ = parse(name_, text.str());
+    std::string problem;
+    std::optional<std::string> text = JsonReader::readFile(dir / name_, JsonLimits{}.maxBytes, &problem);
+    if (!text) {
+        const std::string file = (dir / name_).string();
+        throw ContentError("content: " + name_ + ": " +
+                           (problem == "cannot be read" ? "cannot read the file " + file
+                                                        : "the file " + file + " " + problem));
+    }
+    json_ = parse(name_, *text);
 }

@@ -116,8 +116,47 @@ TEST(ContentValidationTest, MalformedJsonNamesTheFile) {
     data.write("statues.json", "{ \"statues\": [ ");
     std::string error;
     EXPECT_FALSE(ContentLibrary::load(data.dir(), &error));
-    EXPECT_EQ(error.rfind("content: statues.json: not valid JSON", 0), 0u) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("content: statues.json: not valid JSON (line 1, column 16)", 0), 0u) << error;
+}
+
+// Texts the JSON parser itself would choke on (a number no double holds, nesting that would overflow the
+// stack, a huge file, a huge name) get the same kind of line, of ordinary length.
+TEST(ContentValidationTest, HostileTextsGiveOneShortLineNamingFileAndField) {
+    const std::string marker = "\"@@\"";
+    const struct {
+        const char* file;
+        std::function<void(Json&)> change;  // sets a field to "@@", replaced by `raw` in the text
+        std::string raw;
+        std::string message;
+    } cases[] = {
+        {"units.json", [](Json& j) { j["melee"]["levels"][3]["attack"] = "@@"; }, "1e400",
+         "content: units.json: field melee.levels[3].attack is a number beyond the range of a double"},
+        {"arena.json", [](Json& j) { j["camera"]["orthographicSize"] = "@@"; }, "-2e308",
+         "content: arena.json: field camera.orthographicSize is a number beyond the range of a double"},
+        {"statues.json", [](Json& j) { j["statues"][2]["parts"] = "@@"; },
+         std::string(100'000, '[') + std::string(100'000, ']'),
+         "content: statues.json: field statues[2].parts[0][0][0]"},
+        {"ui.json", [](Json& j) { j["texts"]["victory"] = "@@"; }, "\"" + std::string(2'000'000, 'v') + "\"",
+         "content: ui.json: the file "},
+        {"units.json", [](Json& j) { j["melee"]["levels"][0]["gear"] = {"@@"}; },
+         "\"" + std::string(500'000, 'g') + "\\u0000\"",
+         "content: units.json: field melee.levels[0].gear[0] names no known part \"ggggg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        DataCopy data;
+        data.edit(c.file, c.change);
+        std::ifstream in(data.dir() / c.file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.replace(text.find(marker), marker.size(), c.raw);
+        data.write(c.file, text);
+        std::string error;
+        EXPECT_FALSE(ContentLibrary::load(data.dir(), &error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(error.find('\0'), std::string::npos);
+    }
 }
 
 // ---- the shipped catalogue
