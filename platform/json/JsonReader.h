@@ -19,8 +19,8 @@ struct JsonLimits {
 // from the document are escaped and cut short, so the phrase stays one line of ordinary length.
 class JsonReader {
   public:
-    // The document, or nullopt with *problem set: "the text is larger than N bytes", "not valid JSON (line L, column
-    // C)", "field PATH is nested deeper than N levels", "field PATH is a number beyond the range of a
+    // The document, or nullopt with *problem set: "the text is larger than N bytes", "not valid JSON (line L,
+    // column C)", "field PATH is nested deeper than N levels", "field PATH is a number beyond the range of a
     // double" (PATH is "the top level" for a number that is the whole document).
     static std::optional<nlohmann::json> parse(std::string_view text, const JsonLimits& limits,
                                                std::string* problem);

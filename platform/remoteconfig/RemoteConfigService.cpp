@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonReader.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 #include "platform/store/BrowserStorage.h"
 
@@ -17,6 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 const char* const savedFileName = "remote-config.json";
+
 #ifdef __EMSCRIPTEN__
 constexpr bool workerThreads = false;  // a page has one thread: tasks wait for settle() there too
 #else
@@ -59,6 +60,11 @@ RemoteConfigService::~RemoteConfigService() {
     std::unique_lock lock(tasksMutex_);
     stopping_ = true;
     queued_.clear();
+    for (const std::shared_ptr<PendingAnswer>& pending : pending_) {
+        std::lock_guard answerLock(pending->mutex);
+        pending->abandoned = true;
+        pending->changed.notify_all();
+    }
     joinWorkers(lock);
 }
 
@@ -173,12 +179,22 @@ void RemoteConfigService::runFetch(double cacheExpirySeconds, const std::functio
         return;
     }
 
-    // Native builds answer here, on the task's thread; a browser answers later on the main thread.
+#ifdef __EMSCRIPTEN__
+    // A browser answers later, on the main thread between frames.
     std::weak_ptr<int> alive = lifeToken_;
-    RemoteConfigSource::fetch(options_.url, [this, alive, then](RemoteConfigSource::Answer answer) {
-        if (alive.expired()) return;  // the service went while the browser was fetching
-        finishFetch(std::move(answer), then);
-    });
+    RemoteConfigSource::fetch(options_.url, options_.limits,
+                              [this, alive, then](RemoteConfigSource::Answer answer) {
+                                  if (alive.expired()) return;  // the service went while the browser fetched
+                                  finishFetch(std::move(answer), then);
+                              });
+#else
+    std::optional<RemoteConfigSource::Answer> asked = askSource();
+    if (!asked) {
+        then(TaskOutcome::Cancelled);
+        return;
+    }
+    finishFetch(std::move(*asked), then);
+#endif
 }
 
 void RemoteConfigService::finishFetch(RemoteConfigSource::Answer answer,
@@ -217,6 +233,33 @@ void RemoteConfigService::finishFetch(RemoteConfigSource::Answer answer,
     then(outcome);
 }
 
+#ifndef __EMSCRIPTEN__
+std::optional<RemoteConfigSource::Answer> RemoteConfigService::askSource() {
+    auto pending = std::make_shared<PendingAnswer>();
+    {
+        std::lock_guard lock(tasksMutex_);
+        if (stopping_) return std::nullopt;
+        pending_.push_back(pending);
+    }
+    std::thread([pending, url = options_.url, limits = options_.limits] {
+        RemoteConfigSource::Answer answer = RemoteConfigSource::fetch(url, limits);
+        std::lock_guard lock(pending->mutex);
+        pending->answer = std::move(answer);
+        pending->changed.notify_all();
+    }).detach();
+
+    std::optional<RemoteConfigSource::Answer> answer;
+    {
+        std::unique_lock lock(pending->mutex);
+        pending->changed.wait(lock, [&] { return pending->answer || pending->abandoned; });
+        if (!pending->abandoned) answer = std::move(pending->answer);
+    }
+    std::lock_guard lock(tasksMutex_);
+    std::erase(pending_, pending);
+    return answer;
+}
+#endif
+
 DependencyStatus RemoteConfigService::dependencyStatus() const {
     if (options_.url.empty()) return DependencyStatus::UnavailableDisabled;
     if (!RemoteConfigSource::supports(options_.url)) return DependencyStatus::UnavailableInvalid;
@@ -239,20 +282,26 @@ void RemoteConfigService::loadActivated() {
     if (options_.dataDir.empty()) return;
     const std::filesystem::path path = options_.dataDir / savedFileName;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Json saved = Json::parse(text.str(), nullptr, false);
-    if (!in || saved.is_discarded() || !saved.is_object()) {
-        Log::write(std::string("remoteconfig: ignoring ") + savedFileName + ": not a JSON object");
+    if (!std::filesystem::exists(path, ec) && !std::filesystem::is_symlink(path, ec)) return;
+    std::string problem;
+    std::optional<Json> saved;
+    if (std::optional<std::string> text =
+            JsonReader::readFile(path, options_.limits.json.maxBytes, &problem)) {
+        saved = JsonReader::parse(*text, options_.limits.json, &problem);
+        if (saved && !saved->is_object()) saved.reset();
+        // A broken copy is described the same way, whatever broke it, unless the limits did.
+        if (!saved && (problem.rfind("not valid JSON", 0) == 0 || problem.empty()))
+            problem = "not a JSON object";
+    }
+    if (!saved) {
+        Log::write(std::string("remoteconfig: ignoring ") + savedFileName + ": " + problem);
         std::lock_guard saveLock(saveMutex_);
         savedFileBroken_ = true;
         return;
     }
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : saved.items()) activated_[key] = RemoteValue::fromJson(value);
-    activatedJson_ = saved.dump();
+    for (const auto& [key, value] : saved->items()) activated_[key] = RemoteValue::fromJson(value);
+    activatedJson_ = saved->dump();
 }
 
 void RemoteConfigService::saveActivated() {

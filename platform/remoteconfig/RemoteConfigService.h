@@ -47,6 +47,7 @@ class RemoteConfigService {
         std::filesystem::path dataDir;  // where the activated values are kept
         bool deterministic = false;
         std::function<DateTime()> now;  // local date-time of fetch and throttle stamps; empty: the real clock
+        RemoteConfigSource::Limits limits;  // of a fetch and of the saved values
     };
     struct FetchInfo {
         LastFetchStatus status = LastFetchStatus::Pending;  // Pending until a first fetch completes
@@ -55,10 +56,13 @@ class RemoteConfigService {
         DateTime fetchTime;     // when the last successful fetch completed
     };
 
-    // Loads the values an earlier run activated; a broken file costs one log line and is left in place.
+    // Loads the values an earlier run activated; a broken file (not JSON, beyond the limits) costs one log
+    // line and is left in place.
     explicit RemoteConfigService(Options options);
-    // Waits for running tasks, whose continuations still run; deterministic tasks that never got a settle()
-    // are dropped without running their continuations.
+    // Never waits on the network: a fetch still waiting for its source ends at once with Cancelled (the
+    // request itself runs out on its own, detached, within the fetch deadline). Continuations already
+    // running are waited for; deterministic tasks that never got a settle() are dropped without running
+    // their continuations.
     ~RemoteConfigService();
     RemoteConfigService(const RemoteConfigService&) = delete;
     RemoteConfigService& operator=(const RemoteConfigService&) = delete;
@@ -82,8 +86,8 @@ class RemoteConfigService {
     // Every key with the text of its value in force, for the state dump.
     std::map<std::string, std::string> snapshot() const;
 
-    // Blocks until every started task and its continuation have finished (deterministic: runs them here).
-    // Never call it from a continuation.
+    // Blocks until every started task and its continuation have finished (deterministic: runs them here),
+    // at most about the fetch deadline for each fetch. Never call it from a continuation.
     void settle();
 
   private:
@@ -91,12 +95,24 @@ class RemoteConfigService {
         std::map<std::string, RemoteValue> values;
         std::string json;  // the document as text, for saving
     };
+    // One answer being fetched on a thread of its own, which the service never joins: the task waits for
+    // the answer, or for the service to give up on it when it goes away.
+    struct PendingAnswer {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<RemoteConfigSource::Answer> answer;
+        bool abandoned = false;
+    };
 
     // Runs work as a task; when the service is shutting down, runs cancel on the caller's thread instead.
     void startTask(std::function<void()> work, std::function<void()> cancel);
     void joinWorkers(std::unique_lock<std::mutex>& tasksLock);
     void runFetch(double cacheExpirySeconds, const std::function<void(TaskOutcome)>& then);
     void finishFetch(RemoteConfigSource::Answer answer, const std::function<void(TaskOutcome)>& then);
+#ifndef __EMSCRIPTEN__
+    // The source's answer; nullopt when the service went away first.
+    std::optional<RemoteConfigSource::Answer> askSource();
+#endif
     DependencyStatus dependencyStatus() const;
     DateTime now() const;
     void loadActivated();
@@ -121,6 +137,7 @@ class RemoteConfigService {
     std::condition_variable tasksIdle_;
     std::deque<std::function<void()>> queued_;  // deterministic tasks waiting for settle()
     std::vector<std::thread> workers_;
+    std::vector<std::shared_ptr<PendingAnswer>> pending_;
     int running_ = 0;
     bool stopping_ = false;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);  // answers that come after the service go

@@ -42,7 +42,8 @@ TEST(JsonReader, RefusalsSayWhatAndWhereInOneShortLine) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"melee": {"levels": [{"attack": 1}, {"attack": 1e400}]}})",
          "field melee.levels[1].attack is a number beyond the range of a double"},
-        {"[[1], [2, " + std::string(400, '9') + "]]", "field [1][1] is a number beyond the range of a double"},
+        {"[[1], [2, " + std::string(400, '9') + "]]",
+         "field [1][1] is a number beyond the range of a double"},
         {"-1e400", "the top level is a number beyond the range of a double"},
         {R"({"a\u0000\u0001": 1e999})", "field a\\x00\\x01 is a number beyond the range of a double"},
         {"{\"a\": 1,\n  \"b\": tru}", "not valid JSON (line 2, column 11)"},
@@ -77,8 +78,10 @@ TEST(JsonReader, ReadsOnlyRegularFilesWithinTheBound) {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
 
     const std::pair<fs::path, std::string> refused[] = {
-        {dir / "big.json", "is larger than 4096 bytes"}, {dir / "pipe", "is not a regular file"},
-        {"/dev/zero", "is not a regular file"},        {dir, "is not a regular file"},
+        {dir / "big.json", "is larger than 4096 bytes"},
+        {dir / "pipe", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir, "is not a regular file"},
         {dir / "absent", "cannot be read"},
     };
     for (const auto& [path, expected] : refused) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -17,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An HTTP server on 127.0.0.1 that answers GET /config with whatever the test set. Requests are counted so
-// a test can tell whether the service asked at all.
+// An HTTP server on 127.0.0.1 that answers GET /config with whatever the test set, or drips its answer a
+// byte at a time; GET /moved redirects to wherever the test said. Requests are counted so a test can tell
+// whether the service asked at all.
 class ConfigServer {
   public:
     ConfigServer() {
@@ -28,7 +31,20 @@ class ConfigServer {
             std::lock_guard lock(mutex_);
             response.status = status_;
             for (const auto& [name, value] : headers_) response.set_header(name, value);
-            response.set_content(body_, "application/json");
+            if (dripping_) {
+                response.set_chunked_content_provider(
+                    "application/json", [this](size_t, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        return !stopping_ && sink.write(" ", 1);
+                    });
+                return;
+            }
+            response.set_content(body_, contentType_);
+        });
+        server_.Get("/moved", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            response.status = 302;
+            response.set_header("Location", location_);
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -37,17 +53,33 @@ class ConfigServer {
     }
     ~ConfigServer() { stop(); }
 
-    void answer(int status, std::string body, httplib::Headers headers = {}) {
+    void answer(int status, std::string body, httplib::Headers headers = {},
+                std::string contentType = "application/json") {
         std::lock_guard lock(mutex_);
         status_ = status;
         body_ = std::move(body);
         headers_ = std::move(headers);
+        contentType_ = std::move(contentType);
+    }
+    // From now on /config sends a blank every 50 ms and never ends its answer.
+    void drip() {
+        std::lock_guard lock(mutex_);
+        status_ = 200;
+        headers_.clear();
+        dripping_ = true;
+    }
+    void redirect(std::string location) {
+        std::lock_guard lock(mutex_);
+        location_ = std::move(location);
     }
     void stop() {
+        stopping_ = true;
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+    std::string url(const std::string& path = "/config") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     std::atomic<int> requests{0};
     std::string lastQuery;  // read after settle(), which orders it after the handler
@@ -56,11 +88,37 @@ class ConfigServer {
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     int status_ = 200;
     std::string body_ = "{}";
+    std::string contentType_ = "application/json";
     httplib::Headers headers_;
+    bool dripping_ = false;
+    std::string location_;
 };
+
+// A gzip stream of `size` zero bytes: a few kilobytes on the wire.
+std::string gzipOfZeros(size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (size_t fed = 0; fed < size; fed += zeros.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(std::min(zeros.size(), size - fed));
+        const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -80,9 +138,11 @@ class RemoteConfigServiceTest : public ::testing::Test {
         Log::take();
     }
 
-    std::unique_ptr<RemoteConfigService> makeService(const std::string& url, bool deterministic = false) {
-        return std::make_unique<RemoteConfigService>(
-            RemoteConfigService::Options{url, dataDir, deterministic, [this] { return clock; }});
+    std::unique_ptr<RemoteConfigService> makeService(const std::string& url, bool deterministic = false,
+                                                     double deadlineSeconds = 10) {
+        RemoteConfigService::Options options{url, dataDir, deterministic, [this] { return clock; }};
+        options.limits.deadlineSeconds = deadlineSeconds;
+        return std::make_unique<RemoteConfigService>(std::move(options));
     }
 
     // Fetches, waits for the outcome and returns it.
@@ -310,6 +370,111 @@ TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
     service->fetch(0, [](TaskOutcome) { throw std::runtime_error("boom"); });
     service->settle();
     EXPECT_EQ(Log::take(), (std::vector<std::string>{"remoteconfig: a task failed: boom"}));
+}
+
+// Answers that would crash, hang or exhaust the game are refused like any bad answer: one line, Faulted,
+// the values in force kept.
+TEST_F(RemoteConfigServiceTest, HostileAnswersAreRefusedWithinTheLimits) {
+    const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    writeFile(dataDir / "deep.json", deep);
+    writeFile(dataDir / "big.json", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}");
+    ConfigServer server;
+    struct Case {
+        std::string name;
+        std::function<std::string()> prepare;  // sets the server up, returns the address
+        std::string line;
+    } cases[] = {
+        {"deep over http",
+         [&] {
+             server.answer(200, deep);
+             return server.url();
+         },
+         "remoteconfig: fetch failed: the answer is refused: field a[0][0][0]"},
+        {"deep file", [&] { return "file://" + (dataDir / "deep.json").string(); },
+         "remoteconfig: fetch failed: the answer is refused: field a[0][0][0]"},
+        {"big file", [&] { return "file://" + (dataDir / "big.json").string(); },
+         "remoteconfig: fetch failed: the file is larger than 1048576 bytes"},
+        {"device", [&] { return std::string("file:///dev/zero"); },
+         "remoteconfig: fetch failed: the file is not a regular file"},
+        {"gzip inflating to 256 MiB",
+         [&] {
+             server.answer(200, gzipOfZeros(256u << 20), {{"Content-Encoding", "gzip"}},
+                           "application/octet-stream");
+             return server.url();
+         },
+         "remoteconfig: fetch failed: the answer is larger than 1048576 bytes"},
+        {"redirect to a file",
+         [&] {
+             server.redirect("file://" + (dataDir / "deep.json").string());
+             return server.url("/moved");
+         },
+         "remoteconfig: fetch failed: the server redirected to an address that is not http(s)"},
+        {"drips",
+         [&] {
+             server.drip();
+             return server.url();
+         },
+         "remoteconfig: fetch failed: no complete answer within 0.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto service = makeService(c.prepare(), false, 0.5);
+        service->setDefaults({{"intfreq", 60}});
+        Log::take();
+        EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+        EXPECT_EQ(service->info().reason, FetchFailureReason::Error);
+        service->activate();
+        EXPECT_EQ(number(*service, "intfreq"), 60);
+        const std::vector<std::string> lines = Log::take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_LT(lines[0].size(), 300u);
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, RedirectsAreFollowedToHttpAddresses) {
+    ConfigServer server;
+    server.answer(200, R"({"intfreq": 7})");
+    server.redirect("/config");
+    auto service = makeService(server.url("/moved"));
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
+    service->activate();
+    EXPECT_EQ(number(*service, "intfreq"), 7);
+
+    server.redirect(server.url("/moved"));  // to itself, forever
+    EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
+    EXPECT_EQ(Log::take().back(), "remoteconfig: fetch failed: too many redirects");
+}
+
+// A window run that quits while a fetch hangs must end at once: the service lets go of the fetch, which
+// completes as Cancelled. (Headless runs fetch inside settle() on the main thread, bounded by the deadline.)
+TEST_F(RemoteConfigServiceTest, DestructionNeverWaitsForTheNetwork) {
+    ConfigServer server;
+    server.drip();
+    std::optional<TaskOutcome> outcome;
+    auto service = makeService(server.url(), false, 3600);
+    service->fetch(0, [&](TaskOutcome o) { outcome = o; });
+    while (server.requests < 1) std::this_thread::yield();
+    service.reset();
+    EXPECT_EQ(outcome, TaskOutcome::Cancelled);
+}
+
+TEST_F(RemoteConfigServiceTest, SavedValuesBeyondTheLimitsAreIgnoredAndKept) {
+    const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    writeFile(dataDir / "remote-config.json", deep);
+    auto service = makeService("");
+    service->setDefaults({{"intfreq", 60}});
+    const std::vector<std::string> lines = Log::take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("remoteconfig: ignoring remote-config.json: field a[0][0]", 0), 0u) << lines[0];
+    EXPECT_EQ(number(*service, "intfreq"), 60);
+    EXPECT_EQ(readFile(dataDir / "remote-config.json"), deep);
+
+    fs::remove(dataDir / "remote-config.json");
+    ASSERT_EQ(::mkfifo((dataDir / "remote-config.json").c_str(), 0600), 0);
+    makeService("");  // would block forever opening the pipe
+    EXPECT_EQ(Log::take(),
+              (std::vector<std::string>{"remoteconfig: ignoring remote-config.json: is not a regular file"}));
 }
 
 }  // namespace
