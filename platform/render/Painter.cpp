@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/TriangleSplitter.h"
+
 namespace {
 Uint8 byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -32,6 +34,8 @@ Painter::Painter(SDL_Renderer* renderer, std::unique_ptr<FontLibrary> fonts)
       shapes_(std::make_unique<ShapeLibrary>(renderer)),
       texts_(std::make_unique<TextCache>(renderer, *fonts_)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 int Painter::width() const {
@@ -70,7 +74,27 @@ void Painter::mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertice
         float t = span > 0 ? (bottom - v.position.y) / span : 0;  // 0 at the bottom, 1 at the top
         v.color = toSdl(mix(paint.bottom, paint.top, t));
     }
-    SDL_RenderGeometry(renderer_, texture, out.data(), static_cast<int>(out.size()), indices.data(),
+    draw(texture, out, indices);
+}
+
+void Painter::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) {
+    int side = 0;
+    if (software_ && texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        side = std::max(w, h);
+    }
+    if (software_ && !TriangleSplitter::allFit(vertices, indices, side)) {
+        std::vector<SDL_Vertex> pieces;
+        std::vector<int> pieceIndices;
+        TriangleSplitter::split(vertices, indices, side, static_cast<float>(width()),
+                                static_cast<float>(height()), pieces, pieceIndices);
+        SDL_RenderGeometry(renderer_, texture, pieces.data(), static_cast<int>(pieces.size()),
+                           pieceIndices.data(), static_cast<int>(pieceIndices.size()));
+        return;
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 

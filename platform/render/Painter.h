@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 // The colours of a drawing: its bottom and its top on screen (equal for a plain tint). Vertex colours blend
 // between them, so a gradient stays upright whatever the drawing's turn.
@@ -71,11 +72,14 @@ class Painter {
     // snapToPixels rounds the target positions of an axis-aligned frame to whole pixels.
     void mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertices, const std::vector<int>& indices,
               const PixelFrame& frame, Paint paint, bool snapToPixels = false);
+    // Hands the triangles to SDL; the software renderer gets triangles too large for it in pieces.
+    void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void quad(SDL_Texture* texture, const PixelFrame& frame, Paint paint);
     void sliced(SDL_Texture* texture, const PixelFrame& frame, float radiusPixels, Paint paint);
     TextCache::Style styleFor(const TextLook& look, float boxWidth);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // SDL's own rasterizer, which needs big triangles split
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<ShapeLibrary> shapes_;
     std::unique_ptr<TextCache> texts_;

@@ -319,6 +319,19 @@ TEST_F(AppRunTest, HelpPrintsTheUsageAndEveryFlagAndExitsZero) {
     }
 }
 
+// Frames at the ends of the documented range: very tall screens give shapes SDL's software rasterizer could
+// not draw in one piece.
+TEST_F(AppRunTest, ShotsAtTheEndsOfTheScreenRange) {
+    for (const char* screen : {"3000x16384", "1x16384", "16384x1"}) {
+        SCOPED_TRACE(screen);
+        const fs::path shot = path(std::string("shot-") + screen + ".png");
+        RunResult r = runScript("wait 5\nshot " + shot.string() + "\n", std::string("data-") + screen,
+                                {"--screen", screen});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_GT(fs::file_size(shot), 100u);
+    }
+}
+
 TEST_F(AppRunTest, DataDirThatIsAFileIsRefused) {
     writeFile("plain", "not a folder");
     RunResult r = runScript("frames 1\n", "plain");

@@ -114,6 +114,13 @@ TEST_F(RenderSeamTest, TranslucentRoundedShapesBlendOnceEverywhereInside) {
         {"capsule at fractional pixels", Drawn::Capsule, {{175.71f, 160.29f}, {210.3f, 61.7f}, 0}, 0},
         {"upright capsule, turned 8 degrees", Drawn::Capsule, {{170.1f, 180.9f}, {48.4f, 260.6f}, 8}, 0},
         {"soft box at fractional pixels", Drawn::SoftBox, {{180.45f, 175.55f}, {220.3f, 140.7f}, 0}, 18},
+        // Far larger than the target, as on a very tall screen: SDL can't draw these in one piece.
+        {"box 40000 pixels wide", Drawn::RoundedBox, {{180.3f, 170.7f}, {40000.5f, 3000.2f}, 0}, 600},
+        {"box 30000 pixels square, turned 30 degrees",
+         Drawn::RoundedBox,
+         {{170.2f, 190.6f}, {30000, 30000}, 30},
+         900},
+        {"capsule 90000 pixels long, turned 10 degrees", Drawn::Capsule, {{180, 180}, {90000, 5000}, 10}, 0},
     };
     for (const SeamCase& c : cases) {
         SCOPED_TRACE(c.what);
