@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/store/BrowserStorage.h"
 
 namespace {
@@ -69,13 +74,20 @@ std::optional<int64_t> queryInt(sqlite3* db, const char* sql) {
     return result;
 }
 
-// Keys are shown in log lines; a control character in one must not break the line.
-std::string printable(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+// A path as a SQLite URI, which is how flags like immutable are given.
+std::string fileUri(const std::filesystem::path& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
     }
-    return out;
+    return uri;
 }
 }  // namespace
 
@@ -110,6 +122,12 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
     // A missing folder is made here; if that fails, opening the file below says why.
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
 
+    // Decide on a view that can't change anything before opening for writing: merely opening another
+    // program's database for writing and closing it again would fold its write-ahead log into it.
+    if (std::filesystem::exists(file, ignored)) {
+        if (const auto why = whyNotAStoreFile(file)) return fail(*why);
+    }
+
     sqlite3* handle = nullptr;
     const int opened =
         sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -137,7 +155,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
     return store;
 }
 
-// Only reads, so a file that isn't a store stays untouched. An empty database is a store not made yet.
+// Only reads. An empty database is a store not made yet.
 std::optional<std::string> PrefStore::whyNotAStore(sqlite3* db, bool* fresh) {
     const auto applicationId = queryInt(db, "PRAGMA application_id");
     const auto schemaObjects = queryInt(db, "SELECT count(*) FROM sqlite_master");
@@ -149,7 +167,54 @@ std::optional<std::string> PrefStore::whyNotAStore(sqlite3* db, bool* fresh) {
     const auto check = queryText(db, "PRAGMA quick_check(1)");
     if (!check || *check != "ok")
         return "the store is corrupted (" + check.value_or(sqlite3_errmsg(db)) + ")";
+    sqlite3_stmt* statement = nullptr;
+    const bool hasTable =
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    if (!hasTable) return "not a preference store (it has no table of preferences)";
     return std::nullopt;
+}
+
+// whyNotAStore on a view of the file that leaves it and everything beside it as it is. SQLite's read-only
+// mode still writes the shared-memory index beside a database in WAL mode, and creates it when missing, so:
+// without a log, the file is read as immutable; with a log, which may hold changes the file lacks yet, a
+// private copy of the two is read instead.
+std::optional<std::string> PrefStore::whyNotAStoreFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path log = file.string() + "-wal";
+    const bool hasLog = std::filesystem::file_size(log, ec) > 0 && !ec;
+    std::filesystem::path copyDir;
+    std::string uri;
+    int flags = SQLITE_OPEN_URI;
+    if (hasLog) {
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "mergearmy-store-XXXXXX").string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr)
+            return "cannot look at the store (no temporary folder)";
+        copyDir = pattern;
+        std::filesystem::copy_file(file, copyDir / "prefs.db", ec);
+        if (!ec) std::filesystem::copy_file(log, copyDir / "prefs.db-wal", ec);
+        if (ec) {
+            std::filesystem::remove_all(copyDir, ec);
+            return "cannot be read";
+        }
+        uri = fileUri(copyDir / "prefs.db");
+        flags |= SQLITE_OPEN_READWRITE;
+    } else {
+        uri = fileUri(file) + "?immutable=1";
+        flags |= SQLITE_OPEN_READONLY;
+    }
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open_v2(uri.c_str(), &handle, flags, nullptr);
+    std::optional<std::string> why;
+    if (opened != SQLITE_OK) {
+        why = handle ? sqlite3_errmsg(handle) : "out of memory";
+    } else {
+        bool fresh = false;
+        why = whyNotAStore(handle, &fresh);
+    }
+    sqlite3_close_v2(handle);
+    if (!copyDir.empty()) std::filesystem::remove_all(copyDir, ec);
+    return why;
 }
 
 bool PrefStore::createSchema(sqlite3* db) {
@@ -269,6 +334,6 @@ bool PrefStore::runWrite(sqlite3_stmt* statement, const std::string& what, const
 
 void PrefStore::logFailure(const std::string& what, const std::string& key) const {
     const std::string shown = logKeyFilter_ ? logKeyFilter_(key) : key;
-    const std::string subject = key.empty() ? what : what + " \"" + printable(shown) + "\"";
+    const std::string subject = key.empty() ? what : what + " \"" + LogText::shown(shown) + "\"";
     Log::write("store: " + subject + " failed: " + sqlite3_errmsg(connection_->db));
 }

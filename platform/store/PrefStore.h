@@ -25,8 +25,8 @@ class PrefStore {
 
     // Opens the store file, creating it (and its folder) when missing. Returns nullptr when the file can't
     // be opened or isn't a preference store (a directory, an unreadable file, a corrupted database, another
-    // program's database); the file is then left as it was and *error gets one line saying why (logged
-    // instead when error is null).
+    // program's database, one without our table); the file and its companions (-wal, -shm) are then left
+    // byte for byte as they were, and *error gets one line saying why (logged instead when error is null).
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file, std::string* error);
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -60,6 +60,7 @@ class PrefStore {
 
     explicit PrefStore(std::unique_ptr<Connection> connection);
     static std::optional<std::string> whyNotAStore(sqlite3* db, bool* fresh);
+    static std::optional<std::string> whyNotAStoreFile(const std::filesystem::path& file);
     static bool createSchema(sqlite3* db);
     bool prepareAll(std::string* error);
     Statement prepare(const char* sql, std::string* error) const;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,66 @@ TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
     EXPECT_EQ(PrefStore::open(file, &error), nullptr);
     EXPECT_NE(error.find("not a preference store"), std::string::npos) << error;
     EXPECT_EQ(readFile(file), before);
+}
+
+// Every file of a folder with a digest of its bytes (folders in it left out).
+std::map<std::string, size_t> folderContents(const fs::path& folder) {
+    std::map<std::string, size_t> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename()] = std::hash<std::string>{}(readFile(entry.path()));
+    return files;
+}
+
+// Databases that are not stores: opening one in WAL mode for writing and closing it would fold its log into
+// it and delete the log (even SQLite's read-only mode writes the shared-memory index beside it); switching
+// one to WAL mode would rewrite its header.
+TEST_F(PrefStoreTest, ARefusedDatabaseAndItsLogAreLeftByteForByte) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    const struct {
+        const char* what;
+        const char* sql;
+        bool killedWriter;  // the files are taken while the writer still has them open, as after a kill
+        const char* why;
+    } cases[] = {
+        {"another program's, its writer killed",
+         "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", true,
+         "a database of another program"},
+        {"another program's, closed", "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", false,
+         "a database of another program"},
+        {"ours by its id, without our table, its writer killed", "PRAGMA application_id=1296126541;", true,
+         "it has no table of preferences"},
+        {"ours by its id, without our table, in rollback mode",
+         "PRAGMA journal_mode=DELETE; PRAGMA application_id=1296126541; CREATE TABLE notes(text);", false,
+         "it has no table of preferences"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(file.string() + suffix);
+            fs::remove(elsewhere / (std::string("prefs.db") + suffix));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((elsewhere / "prefs.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        if (!c.killedWriter) sqlite3_close(db);
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            fs::copy_file(entry.path(), dir / entry.path().filename());
+        if (c.killedWriter) {
+            sqlite3_close(db);
+            ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+        }
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+
+        const auto before = folderContents(dir);
+        std::string error;
+        EXPECT_EQ(PrefStore::open(file, &error), nullptr);
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(folderContents(dir), before);
+    }
 }
 
 TEST_F(PrefStoreTest, ACorruptedStoreIsRefusedAndLeftAlone) {
