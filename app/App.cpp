@@ -14,6 +14,8 @@
 #include "app/SessionRecorder.h"
 #include "app/WindowDisplay.h"
 #include "content/ContentLibrary.h"
+#include "platform/engine/LogText.h"
+#include "platform/os/RegularFile.h"
 #include "platform/render/FontLibrary.h"
 #include "services/DeploymentSettings.h"
 
@@ -21,19 +23,32 @@ namespace {
 
 constexpr const char* windowTitle = "Merge Army";
 
+// Paths from the command line in messages: long enough for any real one, short enough for one line.
+constexpr size_t maxShownPath = 240;
+
+// Scripts of balance runs can be long, but a script is never a stream or a device.
+constexpr size_t maxScriptBytes = 64u << 20;
+
 std::optional<std::string> readScript(const std::string& name, std::istream& in, std::string* error) {
-    std::stringstream text;
     if (name == "-") {
-        text << in.rdbuf();
-        return text.str();
+        std::string text(maxScriptBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        if (text.size() > maxScriptBytes) {
+            *error =
+                "the script on standard input is larger than " + std::to_string(maxScriptBytes) + " bytes";
+            return std::nullopt;
+        }
+        return text;
     }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        *error = "cannot read the script " + name;
-        return std::nullopt;
+    std::string problem;
+    std::optional<std::string> text = RegularFile::read(name, maxScriptBytes, &problem);
+    if (!text) {
+        const std::string shown = LogText::shown(name, maxShownPath);
+        *error = problem == "cannot be read" ? "cannot read the script " + shown
+                                             : "the script " + shown + " " + problem;
     }
-    text << file.rdbuf();
-    return text.str();
+    return text;
 }
 
 std::optional<DeploymentSettings> readSettings(const CommandLine& line, std::string* error) {

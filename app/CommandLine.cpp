@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/engine/LogText.h"
+
 namespace {
 
 bool parseUnsigned(const std::string& text, uint64_t* value) {
@@ -75,7 +77,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         }
         bool takesValue = flag == "--script" || flag == "--data-dir" || flag == "--seed" ||
                           flag == "--screen" || flag == "--deployment" || flag == "--record";
-        if (!takesValue) return fail("unknown flag '" + flag + "'");
+        if (!takesValue) return fail("unknown flag '" + LogText::shown(flag, 40) + "'");
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
         const std::string& value = args[++i];
         if (flag == "--script") {
@@ -86,13 +88,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.dataDir = value;
         } else if (flag == "--seed") {
             if (!parseUnsigned(value, &line.seed))
-                return fail("--seed wants a non-negative whole number, not '" + value + "'");
+                return fail("--seed wants a non-negative whole number, not '" + LogText::shown(value, 40) +
+                            "'");
         } else if (flag == "--screen") {
             int w = 0, h = 0;
             if (!parseScreen(value, &w, &h))
                 return fail(
                     "--screen wants WxH with positive whole numbers from 1 to 16384 (e.g. 540x960), not '" +
-                    value + "'");
+                    LogText::shown(value, 40) + "'");
             line.screenWidth = w;
             line.screenHeight = h;
         } else if (flag == "--record") {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/engine/LogText.h"
 #include "platform/os/Os.h"
 
 namespace {
@@ -21,17 +22,18 @@ bool DataDir::prepare(const std::filesystem::path& dir, std::string* error) {
     std::error_code ec;
     if (std::filesystem::exists(dir, ec)) {
         if (!std::filesystem::is_directory(dir, ec)) {
-            *error = "data dir " + dir.string() + " is not a folder";
+            *error = "data dir " + LogText::shown(dir.string(), 240) + " is not a folder";
             return false;
         }
         if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
-            *error = "data dir " + dir.string() + " is not readable and writable";
+            *error = "data dir " + LogText::shown(dir.string(), 240) + " is not readable and writable";
             return false;
         }
         return true;
     }
     if (!std::filesystem::create_directories(dir, ec) || ec) {
-        *error = "cannot create data dir " + dir.string() + (ec ? " (" + ec.message() + ")" : "");
+        *error = "cannot create data dir " + LogText::shown(dir.string(), 240) +
+                 (ec ? " (" + ec.message() + ")" : "");
         return false;
     }
     return true;

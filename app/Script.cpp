@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include "app/ScriptCommands.h"
+#include "platform/engine/LogText.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 std::string ScriptStep::where() const {
-    return "script line " + std::to_string(lineNumber) + " (" + text + "): ";
+    return "script line " + std::to_string(lineNumber) + " (" + LogText::shown(text) + "): ";
 }
 
 std::optional<Script> Script::parse(std::string_view source, std::string* error) {
@@ -35,8 +36,8 @@ std::optional<Script> Script::parse(std::string_view source, std::string* error)
         step.text = std::string(line);
         ScriptLine words(line);
         step.command = findScriptCommand(words.name());
-        std::string why = step.command ? step.command->parse(words, step.args)
-                                       : "unknown command '" + std::string(words.name()) + "'";
+        // The message shows the line; an unknown command is its first word.
+        std::string why = step.command ? step.command->parse(words, step.args) : "unknown command";
         if (why.empty()) why = script.takeHead(step, inHead);
         if (!why.empty()) {
             std::string usage = step.command ? " (usage: " + std::string(step.command->usage) + ")" : "";

@@ -10,6 +10,7 @@
 #include "app/GameRunner.h"
 #include "app/StateQuery.h"
 #include "platform/engine/FloatChars.h"
+#include "platform/engine/LogText.h"
 #include "platform/store/PrefStore.h"
 
 ScriptLine::ScriptLine(std::string_view line) : line_(line) {
@@ -35,13 +36,18 @@ std::string ScriptLine::restFrom(size_t i) const {
 
 namespace {
 
+// A word of the line in a message: the line itself is shown once in front of it, so this stays short.
+std::string quoted(const std::string& word) {
+    return "'" + LogText::shown(word, 40) + "'";
+}
+
 constexpr double maxWaitSeconds = 1e7;  // about 16 weeks; keeps the frame count far from overflow
 
 // ---- argument checks -------------------------------------------------------------------------------------
 
 std::string wantCount(const ScriptLine& line, size_t count) {
     if (line.argCount() < count) return "missing argument";
-    if (line.argCount() > count) return "extra argument '" + line.arg(count) + "'";
+    if (line.argCount() > count) return "extra argument " + quoted(line.arg(count));
     return {};
 }
 
@@ -56,7 +62,7 @@ bool readNumber(const std::string& word, double* value) {
 
 std::string number(const ScriptLine& line, size_t i, ScriptArgs& args) {
     double value = 0;
-    if (!readNumber(line.arg(i), &value)) return "'" + line.arg(i) + "' is not a number";
+    if (!readNumber(line.arg(i), &value)) return quoted(line.arg(i)) + " is not a number";
     args.numbers.push_back(value);
     return {};
 }
@@ -64,8 +70,8 @@ std::string number(const ScriptLine& line, size_t i, ScriptArgs& args) {
 std::string wholeNumber(const ScriptLine& line, size_t i, double min, double max, ScriptArgs& args) {
     double value = 0;
     if (!readNumber(line.arg(i), &value) || value != std::floor(value))
-        return "'" + line.arg(i) + "' is not a whole number";
-    if (value < min || value > max) return "'" + line.arg(i) + "' is out of range";
+        return quoted(line.arg(i)) + " is not a whole number";
+    if (value < min || value > max) return quoted(line.arg(i)) + " is out of range";
     args.numbers.push_back(value);
     return {};
 }
@@ -74,7 +80,7 @@ std::string wholeNumber(const ScriptLine& line, size_t i, double min, double max
 std::string cell(const ScriptLine& line, size_t i, ScriptArgs& args) {
     const std::string& code = line.arg(i);
     if (code.size() != 2 || code[0] < '0' || code[0] > '2' || code[1] < '0' || code[1] > '4')
-        return "'" + code + "' is not a cell (row 0-2 then column 0-4, e.g. 03)";
+        return quoted(code) + " is not a cell (row 0-2 then column 0-4, e.g. 03)";
     args.words.push_back(code);
     return {};
 }
@@ -119,7 +125,7 @@ std::string seconds(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantCount(line, 1); !why.empty()) return why;
     if (auto why = number(line, 0, args); !why.empty()) return why;
     if (args.numbers[0] < 0) return "seconds can't be negative";
-    return args.numbers[0] > maxWaitSeconds ? "'" + line.arg(0) + "' is out of range" : "";
+    return args.numbers[0] > maxWaitSeconds ? quoted(line.arg(0)) + " is out of range" : "";
 }
 
 std::string frameCount(const ScriptLine& line, ScriptArgs& args) {
@@ -151,7 +157,7 @@ std::string clockStep(const ScriptLine& line, ScriptArgs& args) {
     double value = 0;
     bool signedNumber = !word.empty() && (word[0] == '+' || word[0] == '-');
     if (!signedNumber || !readNumber(word.substr(word[0] == '+' ? 1 : 0), &value))
-        return "'" + word + "' is not a signed number of seconds (e.g. +3600)";
+        return quoted(word) + " is not a signed number of seconds (e.g. +3600)";
     args.numbers.push_back(value);
     return {};
 }
@@ -162,7 +168,7 @@ std::string prefEdit(const ScriptLine& line, ScriptArgs& args) {
     const std::string& action = line.arg(0);
     args.words = {action, line.arg(1)};
     if (action == "del") return wantCount(line, 2);
-    if (action != "set") return "'" + action + "' is not a pref action (set or del)";
+    if (action != "set") return quoted(action) + " is not a pref action (set or del)";
     if (auto why = wantAtLeast(line, 4); !why.empty()) return why;
     const std::string& type = line.arg(2);
     args.words.push_back(type);
@@ -171,7 +177,7 @@ std::string prefEdit(const ScriptLine& line, ScriptArgs& args) {
         return wholeNumber(line, 3, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
                            args);
     }
-    if (type != "str") return "'" + type + "' is not a pref type (int or str)";
+    if (type != "str") return quoted(type) + " is not a pref type (int or str)";
     args.text = line.restFrom(3);
     return {};
 }
@@ -216,7 +222,7 @@ StepResult adsSettingRun(GameRunner& runner, const ScriptArgs& args) {
 std::string expectation(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantAtLeast(line, 3); !why.empty()) return why;
     if (!StateQuery::isOperator(line.arg(1)))
-        return "'" + line.arg(1) + "' is not a comparison (== != < <= > >=)";
+        return quoted(line.arg(1)) + " is not a comparison (== != < <= > >=)";
     args.words = {line.arg(0), line.arg(1)};
     args.text = line.restFrom(2);
     return {};
@@ -236,7 +242,7 @@ StepResult tapAt(GameRunner& runner, Vec2 pixel) {
 
 StepResult press(GameRunner& runner, const ScriptArgs& args) {
     auto centre = runner.visibleControlCentre(args.words[0]);
-    if (!centre) return StepResult::error("no visible control named '" + args.words[0] + "'");
+    if (!centre) return StepResult::error("no visible control named " + quoted(args.words[0]));
     return tapAt(runner, *centre);
 }
 

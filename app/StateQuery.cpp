@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/FloatChars.h"
+#include "platform/engine/LogText.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool StateQuery::holds(const Json& state, const std::string& path, const std::st
                        const std::string& expected, std::string* why) {
     std::optional<Json> value = find(state, path);
     if (!value) {
-        *why = "the state has no '" + path + "'";
+        *why = "the state has no '" + LogText::shown(path) + "'";
         return false;
     }
     double wanted = 0;
@@ -77,11 +78,14 @@ bool StateQuery::holds(const Json& state, const std::string& path, const std::st
     if (value->is_number() && readNumber(expected, &wanted)) {
         ok = compare(value->get<double>(), op, wanted);
     } else if (ordering) {
-        *why = path + " is " + textOf(*value) + ", which can't be ordered against '" + expected + "'";
+        *why = LogText::shown(path) + " is " + LogText::shown(textOf(*value)) +
+               ", which can't be ordered against '" + LogText::shown(expected) + "'";
         return false;
     } else {
         ok = compare(textOf(*value), op, expected);
     }
-    if (!ok) *why = path + " is " + textOf(*value) + ", not " + op + " " + expected;
+    if (!ok)
+        *why = LogText::shown(path) + " is " + LogText::shown(textOf(*value)) + ", not " + op + " " +
+               LogText::shown(expected);
     return ok;
 }

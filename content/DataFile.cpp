@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/json/JsonReader.h"
+#include "platform/os/RegularFile.h"
 
 using Json = nlohmann::json;
 
@@ -126,7 +127,7 @@ Json DataFile::parse(const std::string& name, const std::string& text) {
 
 DataFile::DataFile(const std::filesystem::path& dir, std::string name) : name_(std::move(name)) {
     std::string problem;
-    std::optional<std::string> text = JsonReader::readFile(dir / name_, JsonLimits{}.maxBytes, &problem);
+    std::optional<std::string> text = RegularFile::read(dir / name_, JsonLimits{}.maxBytes, &problem);
     if (!text) {
         const std::string file = (dir / name_).string();
         throw ContentError("content: " + name_ + ": " +

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,11 +22,5 @@ class JsonReader {
     // column C)", "field PATH is nested deeper than N levels", "field PATH is a number beyond the range of a
     // double" (PATH is "the top level" for a number that is the whole document).
     static std::optional<nlohmann::json> parse(std::string_view text, const JsonLimits& limits,
-                                               std::string* problem);
-
-    // The whole of a regular file of at most maxBytes; nullopt with *problem set ("cannot be read", "is not
-    // a regular file", "is larger than N bytes"). Never blocks on a pipe or a device, never reads more than
-    // maxBytes + 1 bytes.
-    static std::optional<std::string> readFile(const std::filesystem::path& path, size_t maxBytes,
                                                std::string* problem);
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonReader.h"
+#include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 #include "platform/store/BrowserStorage.h"
 
@@ -285,8 +286,7 @@ void RemoteConfigService::loadActivated() {
     if (!std::filesystem::exists(path, ec) && !std::filesystem::is_symlink(path, ec)) return;
     std::string problem;
     std::optional<Json> saved;
-    if (std::optional<std::string> text =
-            JsonReader::readFile(path, options_.limits.json.maxBytes, &problem)) {
+    if (std::optional<std::string> text = RegularFile::read(path, options_.limits.json.maxBytes, &problem)) {
         saved = JsonReader::parse(*text, options_.limits.json, &problem);
         if (saved && !saved->is_object()) saved.reset();
         // A broken copy is described the same way, whatever broke it, unless the limits did.

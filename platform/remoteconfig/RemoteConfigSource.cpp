@@ -18,6 +18,7 @@
 #endif
 
 #include "platform/engine/Log.h"
+#include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteValue.h"
 
 namespace {
@@ -319,7 +320,7 @@ Answer fetchFile(const std::string& url, const Limits& limits) {
     if (hasPrefix(path, "localhost/")) path = path.substr(std::string("localhost").size());
     path = percentDecoded(path);
     std::string problem;
-    std::optional<std::string> text = JsonReader::readFile(path, limits.json.maxBytes, &problem);
+    std::optional<std::string> text = RegularFile::read(path, limits.json.maxBytes, &problem);
     if (!text)
         return errorAnswer(problem == "cannot be read" ? "cannot read the file" : "the file " + problem);
     return documentAnswer(*text, limits.json);

@@ -109,7 +109,7 @@ PrefStore::~PrefStore() = default;
 
 std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<PrefStore> {
-        const std::string line = "store: cannot open " + file.string() + ": " + why;
+        const std::string line = "store: cannot open " + LogText::shown(file.string(), 240) + ": " + why;
         if (error) {
             *error = line;
         } else {
@@ -150,7 +150,8 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
     std::string why;
     if (!store->prepareAll(&why)) return fail("not a preference store (" + why + ")");
     if (!journal || *journal != "wal") {
-        Log::write("store: " + file.string() + " runs without a write-ahead log; sets may fail");
+        Log::write("store: " + LogText::shown(file.string(), 240) +
+                   " runs without a write-ahead log; sets may fail");
     }
     return store;
 }

@@ -174,8 +174,10 @@ TEST_F(AppRunTest, RemoteWritesWhatTheLocalServerAnswers) {
 
 struct Refusal {
     const char* name;
-    std::vector<std::string> flags;  // "DATA" stands for the data dir, "SCRIPT" for a script file
-    const char* script;
+    // "DATA" stands for the data dir, "SCRIPT" for a script file, "BROKEN" for a broken JSON file, "FOLDER"
+    // for a folder
+    std::vector<std::string> flags;
+    std::string script;
     int code;
     const char* message;
 };
@@ -199,6 +201,8 @@ TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
                 args.push_back(writeFile("refused.script", refusal.script).string());
             else if (flag == "BROKEN")
                 args.push_back(path("broken.json").string());
+            else if (flag == "FOLDER")
+                args.push_back(root_.string());
             else
                 args.push_back(flag);
         }
@@ -206,7 +210,8 @@ TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
     };
     RunResult r = runOn(path("data"));
     EXPECT_EQ(r.code, refusal.code) << r.err;
-    EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 600u) << "a refusal is short, whatever the input";
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(contents(path("data")), before);
 
@@ -247,6 +252,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "pref set gold int 1\nwait 1 2\n",
                 2,
                 "script line 2 (wait 1 2): extra argument '2'"},
+        Refusal{"BadScriptLineShownOnceEscaped",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT"},
+                std::string("frames 1\nwa\0it 1\n", 17),
+                2,
+                "script line 2 (wa\\x00it 1): unknown command\n"},
+        Refusal{"HugeScriptLine",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT"},
+                "wait " + std::string(10'000'000, '9') + "x\n",
+                2,
+                "script line 1 (wait 9999"},
+        Refusal{"HugeFlag",
+                {"--headless", std::string(10'000'000, 'f'), "--data-dir", "DATA"},
+                "",
+                2,
+                "unknown flag 'ffff"},
+        Refusal{"ScriptIsAFolder",
+                {"--headless", "--data-dir", "DATA", "--script", "FOLDER"},
+                "",
+                2,
+                "is not a regular file"},
         Refusal{"MissingScript",
                 {"--headless", "--data-dir", "DATA", "--script", "/nonexistent/x.script"},
                 "",

@@ -25,7 +25,7 @@ TEST_P(ScriptRefusesTest, NamesLineNumberTextAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptBadLines, ScriptRefusesTest,
-    ::testing::Values(BadLine{"jump 3", "unknown command 'jump'"}, BadLine{"wait", "missing argument"},
+    ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "missing argument"},
                       BadLine{"wait 1 2", "extra argument '2'"},
                       BadLine{"wait soon", "'soon' is not a number"}, BadLine{"wait -1", "negative"},
                       BadLine{"wait nan", "not a number"}, BadLine{"frames 2.5", "not a whole number"},
@@ -62,6 +62,23 @@ TEST(ScriptParseTest, SeedAndScreenAtTheHeadSetUpTheRunAndALaterScreenResizes) {
     EXPECT_FALSE(script->steps()[3].head);  // runs: resizes a headless screen
     EXPECT_FALSE(Script::parse("seed 1\nseed 2\n", &error));
     EXPECT_NE(error.find("set twice"), std::string::npos) << error;
+}
+
+// The line is shown once, whatever it holds: control bytes escaped, a huge line cut short.
+TEST(ScriptParseTest, ABadLineIsShownOnceEscapedAndShort) {
+    const std::string huge(10'000'000, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("wa\0it 1\x01", 8), "script line 1 (wa\\x00it 1\\x01): unknown command"},
+        {"frobnicate", "script line 1 (frobnicate): unknown command"},
+        {"wait " + huge, "script line 1 (wait " + std::string(75, 'x') + "...): '" + std::string(40, 'x') +
+                             "...' is not a number (usage: wait SECONDS)"},
+        {huge, "script line 1 (" + std::string(80, 'x') + "...): unknown command"},
+    };
+    for (const auto& [line, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::parse(line, &error));
+        EXPECT_EQ(error, expected);
+    }
 }
 
 TEST(ScriptParseTest, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/LogText.h"
+#include "platform/os/RegularFile.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(JsonReader, RefusalsSayWhatAndWhereInOneShortLine) {
     }
 }
 
-TEST(JsonReader, ReadsOnlyRegularFilesWithinTheBound) {
+TEST(RegularFile, ReadsOnlyRegularFilesWithinTheBound) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("jsonreader-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -86,11 +87,11 @@ TEST(JsonReader, ReadsOnlyRegularFilesWithinTheBound) {
     };
     for (const auto& [path, expected] : refused) {
         std::string problem;
-        EXPECT_FALSE(JsonReader::readFile(path, 4096, &problem).has_value()) << path;
+        EXPECT_FALSE(RegularFile::read(path, 4096, &problem).has_value()) << path;
         EXPECT_EQ(problem, expected) << path;
     }
     std::string problem;
-    EXPECT_EQ(JsonReader::readFile(dir / "small.json", 4096, &problem), "{}");
+    EXPECT_EQ(RegularFile::read(dir / "small.json", 4096, &problem), "{}");
     fs::remove_all(dir);
 }
 
