@@ -1,15 +1,22 @@
 #include "services/DeploymentSettings.h"
 
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/engine/LogText.h"
+#include "platform/json/JsonReader.h"
+#include "platform/os/RegularFile.h"
 
 namespace {
 
 using Json = nlohmann::json;
 using CharTest = std::function<bool(char)>;
+
+// A settings file is a few kilobytes; the bound only keeps a wrong file from costing memory.
+constexpr size_t maxFileBytes = 1 << 20;
+constexpr size_t maxShownPath = 240;
 
 // A field that is missing or malformed; carries the dotted path and what is wrong, never the value.
 struct FieldError {
@@ -145,7 +152,7 @@ DeploymentSettings fromJson(const Json& root) {
         s.attributionEventTokens[role] = Secret(shapedField(events, "attribution.events", role, 6,
                                                             isLowerAlnum, "6 lower-case letters or digits"));
     for (const auto& [name, value] : events.items())
-        require(s.attributionEventTokens.count(name) == 1, "attribution.events." + name,
+        require(s.attributionEventTokens.count(name) == 1, "attribution.events." + LogText::shown(name, 40),
                 "is not a known role");
 
     s.contactEmail = stringField(root, "", "contact_email");
@@ -215,34 +222,32 @@ const Secret& DeploymentSettings::attributionEventToken(const std::string& role)
 
 std::optional<DeploymentSettings> DeploymentSettings::parse(const std::string& text,
                                                             const std::string& source, std::string* error) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The parser's message carries the byte offset, not the text around it.
-        fail(error,
-             "deployment settings " + source + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    const std::string where = "deployment settings " + LogText::shown(source, maxShownPath) + ": ";
+    std::string problem;
+    const std::optional<Json> root =
+        JsonReader::parse(text, JsonLimits{maxFileBytes, JsonLimits{}.maxDepth}, &problem);
+    if (!root) {
+        // The reader names the place (line and column, or the field), never the text there.
+        fail(error, where + problem);
         return std::nullopt;
     }
     try {
-        return fromJson(root);
+        return fromJson(*root);
     } catch (const FieldError& e) {
-        fail(error, "deployment settings " + source + ": field \"" + e.path + "\" " + e.problem);
+        fail(error, where + "field \"" + e.path + "\" " + e.problem);
     }
     return std::nullopt;
 }
 
 std::optional<DeploymentSettings> DeploymentSettings::load(const std::filesystem::path& path,
                                                            std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        fail(error, "deployment settings " + path.string() + ": cannot be read");
+    std::string problem;
+    const std::optional<std::string> text = RegularFile::read(path, maxFileBytes, &problem);
+    if (!text) {
+        fail(error, "deployment settings " + LogText::shown(path.string(), maxShownPath) + ": " + problem);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path.string(), error);
+    return parse(*text, path.string(), error);
 }
 
 DeploymentSettings DeploymentSettings::defaults() {

@@ -1,6 +1,7 @@
 #include "services/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -109,22 +110,57 @@ TEST(DeploymentSettingsTest, ErrorsNeverQuoteTheBadValue) {
     EXPECT_EQ(error.find(almostKey), std::string::npos) << error;
 }
 
+// Texts the JSON parser can't hold, and names made to flood the line, still give the usual short line.
+TEST(DeploymentSettingsTest, HostileTextsNameTheFieldInOneShortLine) {
+    const std::string marker = "\"@@\"";
+    const struct {
+        std::function<void(Json&)> change;  // sets a field to "@@", replaced by `raw` in the text
+        std::string raw;
+        std::string message;
+    } cases[] = {
+        {[](Json& j) { j["ad_simulation"]["fill_rate"] = "@@"; }, "1e400",
+         "deployment settings test.json: field ad_simulation.fill_rate is a number beyond the range of a "
+         "double"},
+        {[](Json& j) { j["attribution"]["events"]["@@"] = "abcdef"; }, "",  // the marker is a key here
+         "deployment settings test.json: field "
+         "\"attribution.events.rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr...\" "
+         "is not a known role"},
+        {[](Json& j) { j["ad_units"] = "@@"; }, std::string(100'000, '[') + std::string(100'000, ']'),
+         "deployment settings test.json: field ad_units[0][0][0]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Json json = shippedJson();
+        c.change(json);
+        std::string text = json.dump();
+        text.replace(text.find(marker), marker.size(),
+                     c.raw.empty() ? "\"" + std::string(900'000, 'r') + "\"" : c.raw);
+        std::string error;
+        EXPECT_FALSE(DeploymentSettings::parse(text, "test.json", &error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 300u);
+    }
+}
+
 TEST(DeploymentSettingsTest, UnreadableFilesGiveOneClearLine) {
     TempDir temp("deployment");
     const fs::path dir = temp.path();
     std::ofstream(dir / "bad.json") << "{\"ad_sdk_key\": ";
     std::ofstream(dir / "array.json") << "[]";
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);  // would block a plain read forever
     struct Case {
         fs::path path;
         std::string expected;
     };
     const Case cases[] = {
         {dir / "absent.json", "deployment settings " + (dir / "absent.json").string() + ": cannot be read"},
-        {dir, "deployment settings " + dir.string() + ": cannot be read"},
+        {dir, "deployment settings " + dir.string() + ": is not a regular file"},
         {dir / "bad.json",
-         "deployment settings " + (dir / "bad.json").string() + ": not valid JSON (byte 16)"},
+         "deployment settings " + (dir / "bad.json").string() + ": not valid JSON (line 1, column 16)"},
         {dir / "array.json", "deployment settings " + (dir / "array.json").string() +
                                  ": field \"(top level)\" must be an object"},
+        {dir / "pipe.json",
+         "deployment settings " + (dir / "pipe.json").string() + ": is not a regular file"},
     };
     for (const Case& c : cases) {
         std::string error;
