@@ -20,7 +20,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
+#include "platform/json/JsonReader.h"
+#include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteValue.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
@@ -305,11 +308,11 @@ bool GameRunner::restart(std::string* error) {
 bool GameRunner::setRemote(const std::string& key, const std::string& value, std::string* error) {
     std::filesystem::path file = config_.dataDir / "remote-server.json";
     nlohmann::json document = nlohmann::json::object();
-    if (std::ifstream in(file); in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-        if (parsed.is_object()) document = std::move(parsed);
+    // What the server answered so far, read within the bounds of a fetch; anything else starts over.
+    std::string problem;
+    if (auto text = RegularFile::read(file, JsonLimits{}.maxBytes, &problem)) {
+        auto parsed = JsonReader::parse(*text, JsonLimits{}, &problem);
+        if (parsed && parsed->is_object()) document = std::move(*parsed);
     }
     if (auto number = RemoteValue::parseNumber(value); number && std::isfinite(*number))
         document[key] = *number;
@@ -322,14 +325,14 @@ bool GameRunner::setRemote(const std::string& key, const std::string& value, std
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out) {
-            *error = "cannot write " + temporary.string();
+            *error = "cannot write " + LogText::shown(temporary.string(), 240);
             return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);
     if (ec) {
-        *error = "cannot write " + file.string() + " (" + ec.message() + ")";
+        *error = "cannot write " + LogText::shown(file.string(), 240) + " (" + ec.message() + ")";
         return false;
     }
     return true;

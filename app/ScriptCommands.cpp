@@ -201,11 +201,11 @@ std::string adsSetting(const ScriptLine& line, ScriptArgs& args) {
     if (what == "latency") {
         if (auto why = number(line, 1, args); !why.empty()) return why;
         return args.numbers[0] < 0 || args.numbers[0] > maxWaitSeconds
-                   ? "'" + line.arg(1) + "' is out of range"
+                   ? quoted(line.arg(1)) + " is out of range"
                    : "";
     }
     if (what == "consent-state") return wholeNumber(line, 1, 0, 2, args);
-    return "'" + what + "' is not an ad setting (fill, latency or consent-state)";
+    return quoted(what) + " is not an ad setting (fill, latency or consent-state)";
 }
 
 StepResult adsSettingRun(GameRunner& runner, const ScriptArgs& args) {

@@ -7,9 +7,10 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libfontconfig-dev fontconfig fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   xvfb xauth
   gnuplot-nox parallel
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--web" ]; then
   # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingLayers.h"
@@ -218,7 +219,7 @@ bool Renderer::savePng(const std::string& path, std::string* error) const {
     std::string why = ok ? "" : std::string("render: cannot read the frame: ") + SDL_GetError();
     if (ok && IMG_SavePNG(surface, path.c_str()) != 0) {
         ok = false;
-        why = "render: cannot write " + path + ": " + IMG_GetError();
+        why = "render: cannot write " + LogText::shown(path, 240) + ": " + IMG_GetError();
     }
     SDL_FreeSurface(surface);
     return ok || fail(why);
