@@ -127,6 +127,16 @@ bool isPackageId(const std::string& text) {
     return true;
 }
 
+// Role names are words joined by '_' ("level_5", "tutorial_completed"); tokens and keys are not.
+bool looksLikeRole(const std::string& name) {
+    if (name.size() > 40 || name.empty() || name.front() == '_' || name.back() == '_' ||
+        name.find('_') == std::string::npos)
+        return false;
+    for (char c : name)
+        if (!(isLowerAlnum(c) || c == '_')) return false;
+    return true;
+}
+
 void require(bool ok, const std::string& path, const std::string& problem) {
     if (!ok) throw FieldError{path, problem};
 }
@@ -151,9 +161,12 @@ DeploymentSettings fromJson(const Json& root) {
     for (const std::string& role : DeploymentSettings::attributionEventRoles())
         s.attributionEventTokens[role] = Secret(shapedField(events, "attribution.events", role, 6,
                                                             isLowerAlnum, "6 lower-case letters or digits"));
-    for (const auto& [name, value] : events.items())
-        require(s.attributionEventTokens.count(name) == 1, "attribution.events." + LogText::shown(name, 40),
-                "is not a known role");
+    for (const auto& [name, value] : events.items()) {
+        if (s.attributionEventTokens.count(name) == 1) continue;
+        // A mistyped role is worth naming; a name that could be a token put in the wrong place is not shown.
+        if (!looksLikeRole(name)) throw FieldError{"attribution.events", "holds an entry that is no role"};
+        throw FieldError{"attribution.events." + name, "is not a known role"};
+    }
 
     s.contactEmail = stringField(root, "", "contact_email");
     require(isEmailAddress(s.contactEmail), "contact_email", "must be an e-mail address");

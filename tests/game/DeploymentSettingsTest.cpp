@@ -102,12 +102,21 @@ TEST(DeploymentSettingsTest, EveryBadFieldIsNamed) {
 }
 
 TEST(DeploymentSettingsTest, ErrorsNeverQuoteTheBadValue) {
-    Json json = shippedJson();
     const std::string almostKey = std::string(85, 'k');
-    json["ad_sdk_key"] = almostKey;
-    std::string error;
-    EXPECT_FALSE(parseJson(json, &error));
-    EXPECT_EQ(error.find(almostKey), std::string::npos) << error;
+    const std::string token = "tok999", sdkKey = std::string(40, 'K') + "-" + std::string(45, 'q');
+    const std::pair<std::string, std::function<void(Json&)>> cases[] = {
+        {almostKey, [&](Json& j) { j["ad_sdk_key"] = almostKey; }},
+        // Tokens and keys put where a role name belongs.
+        {token, [&](Json& j) { j["attribution"]["events"][token] = "level5"; }},
+        {sdkKey, [&](Json& j) { j["attribution"]["events"][sdkKey] = "abcdef"; }},
+    };
+    for (const auto& [secret, change] : cases) {
+        Json json = shippedJson();
+        change(json);
+        std::string error;
+        EXPECT_FALSE(parseJson(json, &error));
+        EXPECT_EQ(error.find(secret), std::string::npos) << error;
+    }
 }
 
 // Texts the JSON parser can't hold, and names made to flood the line, still give the usual short line.
@@ -122,9 +131,7 @@ TEST(DeploymentSettingsTest, HostileTextsNameTheFieldInOneShortLine) {
          "deployment settings test.json: field ad_simulation.fill_rate is a number beyond the range of a "
          "double"},
         {[](Json& j) { j["attribution"]["events"]["@@"] = "abcdef"; }, "",  // the marker is a key here
-         "deployment settings test.json: field "
-         "\"attribution.events.rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr...\" "
-         "is not a known role"},
+         "deployment settings test.json: field \"attribution.events\" holds an entry that is no role"},
         {[](Json& j) { j["ad_units"] = "@@"; }, std::string(100'000, '[') + std::string(100'000, ']'),
          "deployment settings test.json: field ad_units[0][0][0]"},
     };
