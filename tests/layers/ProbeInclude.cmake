@@ -12,7 +12,8 @@ foreach(dir ${dirs})
 endforeach()
 execute_process(COMMAND ${COMPILER} ${flags} ${WORK}/probe.cpp
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REGEX MATCH "${HEADER}: No such file" notFound "${out}")
+# GCC says "X: No such file or directory", clang "'X' file not found".
+string(REGEX MATCH "(${HEADER}: No such file|'${HEADER}' file not found)" notFound "${out}")
 if(VERDICT STREQUAL "sees")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "#include \"${HEADER}\" should compile here but does not:\n${out}")
