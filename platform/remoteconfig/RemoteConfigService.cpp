@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
@@ -242,12 +243,21 @@ std::optional<RemoteConfigSource::Answer> RemoteConfigService::askSource() {
         if (stopping_) return std::nullopt;
         pending_.push_back(pending);
     }
-    std::thread([pending, url = options_.url, limits = options_.limits] {
-        RemoteConfigSource::Answer answer = RemoteConfigSource::fetch(url, limits);
-        std::lock_guard lock(pending->mutex);
-        pending->answer = std::move(answer);
-        pending->changed.notify_all();
-    }).detach();
+    try {
+        std::thread([pending, url = options_.url, limits = options_.limits] {
+            RemoteConfigSource::Answer answer = RemoteConfigSource::fetch(url, limits);
+            std::lock_guard lock(pending->mutex);
+            pending->answer = std::move(answer);
+            pending->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: ask here, which the deadline still bounds.
+        {
+            std::lock_guard lock(tasksMutex_);
+            std::erase(pending_, pending);
+        }
+        return RemoteConfigSource::fetch(options_.url, options_.limits);
+    }
 
     std::optional<RemoteConfigSource::Answer> answer;
     {
@@ -289,7 +299,7 @@ void RemoteConfigService::loadActivated() {
     if (std::optional<std::string> text = RegularFile::read(path, options_.limits.json.maxBytes, &problem)) {
         saved = JsonReader::parse(*text, options_.limits.json, &problem);
         if (saved && !saved->is_object()) saved.reset();
-        // A broken copy is described the same way, whatever broke it, unless the limits did.
+        // Text that is no JSON object reads as it always has; the limits say what they found.
         if (!saved && (problem.rfind("not valid JSON", 0) == 0 || problem.empty()))
             problem = "not a JSON object";
     }
