@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/engine/LogText.h"
 #include "platform/os/RegularFile.h"
 
@@ -71,9 +72,8 @@ TEST(JsonReader, RefusalsSayWhatAndWhereInOneShortLine) {
 }
 
 TEST(RegularFile, ReadsOnlyRegularFilesWithinTheBound) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("jsonreader-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempDir temp{"regularfile"};
+    const fs::path dir = temp.path();
     std::ofstream(dir / "small.json") << "{}";
     std::ofstream(dir / "big.json") << std::string(5000, ' ');
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -92,7 +92,6 @@ TEST(RegularFile, ReadsOnlyRegularFilesWithinTheBound) {
     }
     std::string problem;
     EXPECT_EQ(RegularFile::read(dir / "small.json", 4096, &problem), "{}");
-    fs::remove_all(dir);
 }
 
 TEST(LogText, EscapesControlBytesAndCutsAtWholeCharacters) {
