@@ -4,6 +4,7 @@
 
 #include "platform/analytics/CollectorSender.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonReader.h"
 
 AttributionService::AttributionService(EventSink::Options options)
     : options_(options), sink_(std::move(options)) {}
@@ -71,9 +72,12 @@ void AttributionService::loadTransactions() {
     std::ifstream in(options_.file, std::ios::binary);
     std::string text;
     while (std::getline(in, text)) {
-        const auto line = nlohmann::json::parse(text, nullptr, false);
-        if (!line.is_object() || !line.contains("params") || !line["params"].is_object()) continue;
-        const auto id = line["params"].find("transaction_id");
-        if (id != line["params"].end() && id->is_string()) transactions_.insert(id->get<std::string>());
+        std::string why;
+        const auto line = JsonReader::parse(text, JsonLimits{}, &why);
+        if (!line || !line->is_object() || !line->contains("params") || !(*line)["params"].is_object())
+            continue;
+        const nlohmann::json& params = (*line)["params"];
+        const auto id = params.find("transaction_id");
+        if (id != params.end() && id->is_string()) transactions_.insert(id->get<std::string>());
     }
 }

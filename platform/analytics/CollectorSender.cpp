@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/analytics/EventFile.h"
+#include "platform/json/JsonReader.h"
 
 namespace {
 
@@ -141,9 +142,12 @@ CollectorSender::Outcome CollectorSender::deliverNext(Stream& stream, std::strin
     nlohmann::json events = nlohmann::json::array();
     size_t broken = batch.oversized;
     for (const std::string& line : batch.lines) {
-        auto event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_object())
-            events.push_back(std::move(event));
+        // Within the bounds of any JSON from outside: a line nested too deep would overflow the stack when
+        // the batch is written out.
+        std::string why;
+        auto event = JsonReader::parse(line, JsonLimits{}, &why);
+        if (event && event->is_object())
+            events.push_back(std::move(*event));
         else
             ++broken;
     }

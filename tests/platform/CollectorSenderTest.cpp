@@ -156,13 +156,16 @@ TEST_F(CollectorSenderTest, BrokenLinesArePassedOverAndReported) {
     std::string problem;
     ASSERT_TRUE(events.append("not json", &problem));
     ASSERT_TRUE(events.append("[1,2]", &problem));
+    // Nested far deeper than any event: writing it into a batch would overflow the stack.
+    ASSERT_TRUE(
+        events.append("{\"a\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}", &problem));
     appendEvents(1, 1);
     auto sender = makeSender();
     ASSERT_TRUE(sender->waitDelivered(10s));
     EXPECT_EQ(accepted(), names(0, 2));
     std::lock_guard lock(reportMutex);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("passed over 2 broken line(s)"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("passed over 3 broken line(s)"), std::string::npos) << reports[0];
 }
 
 TEST_F(CollectorSenderTest, AnAckThatCanNotBeTrustedResendsFromTheStart) {
