@@ -35,12 +35,13 @@ std::string stateText(const StateWriter::Json& state) {
     return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A JSON file of the data dir within the bounds of any JSON from outside; null when it can't be had.
 nlohmann::json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str(), nullptr, false);
+    std::string problem;
+    const std::optional<std::string> text = RegularFile::read(file, JsonLimits{}.maxBytes, &problem);
+    if (!text) return nullptr;
+    std::optional<nlohmann::json> json = JsonReader::parse(*text, JsonLimits{}, &problem);
+    return json ? std::move(*json) : nlohmann::json();
 }
 
 }  // namespace

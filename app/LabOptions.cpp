@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "bot/BotPolicy.h"
+#include "platform/engine/LogText.h"
 #include "services/RemoteKey.h"
 
 namespace {
@@ -44,11 +45,12 @@ std::optional<LabSetting> parseSet(const std::string& text, std::string* why) {
     LabSetting set;
     set.key = text.substr(0, eq);
     if (eq == std::string::npos || set.key.empty()) {
-        *why = "--set wants KEY=V1,V2,... (e.g. levelvariant=1,2,3,4), not '" + text + "'";
+        *why =
+            "--set wants KEY=V1,V2,... (e.g. levelvariant=1,2,3,4), not '" + LogText::shown(text, 40) + "'";
         return std::nullopt;
     }
     if (!isRemoteKey(set.key)) {
-        *why = "--set: '" + set.key + "' is not a remote setting of the game";
+        *why = "--set: '" + LogText::shown(set.key, 40) + "' is not a remote setting of the game";
         return std::nullopt;
     }
     std::string list = text.substr(eq + 1);
@@ -58,7 +60,7 @@ std::optional<LabSetting> parseSet(const std::string& text, std::string* why) {
         std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         int32_t value = 0;
         if (!parseWhole(word, &value)) {
-            *why = "--set " + set.key + ": '" + word +
+            *why = "--set " + set.key + ": '" + LogText::shown(word, 40) +
                    "' is not a whole number (remote settings are 32-bit integers)";
             return std::nullopt;
         }
@@ -135,7 +137,7 @@ std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args
                                              "--rocket", "--rewarded", "--run-job"};
         bool known = false;
         for (const char* v : valued) known = known || flag == v;
-        if (!known) return fail("unknown flag '" + flag + "'");
+        if (!known) return fail("unknown flag '" + LogText::shown(flag, 40) + "'");
         if (o.merge && flag != "--out") return fail("lab merge takes --out DIR and the shards' folders only");
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
         const std::string& value = args[++i];
@@ -144,18 +146,18 @@ std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args
             auto range = parseRange(value, '-');
             if (!range || range->first < 1 || range->second < range->first || range->second > maxLevel)
                 return fail("--levels wants A-B with 1 <= A <= B <= " + std::to_string(maxLevel) + ", not '" +
-                            value + "'");
+                            LogText::shown(value, 40) + "'");
             o.firstLevel = range->first;
             o.lastLevel = range->second;
         } else if (flag == "--seeds") {
             if (!parseWhole(value, &o.seeds) || o.seeds < 1 || o.seeds > maxSeeds)
                 return fail("--seeds wants a whole number from 1 to " + std::to_string(maxSeeds) + ", not '" +
-                            value + "'");
+                            LogText::shown(value, 40) + "'");
         } else if (flag == "--policy") {
             if (!BotPolicy::named(value)) {
                 std::string names;
                 for (const std::string& n : BotPolicy::names()) names += (names.empty() ? "" : ", ") + n;
-                return fail("--policy: '" + value + "' is not a policy (" + names + ")");
+                return fail("--policy: '" + LogText::shown(value, 40) + "' is not a policy (" + names + ")");
             }
             o.policy = value;
         } else if (flag == "--set") {
@@ -168,7 +170,7 @@ std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args
             int jobs = 0;
             if (!parseWhole(value, &jobs) || jobs < 1 || jobs > maxJobs)
                 return fail("--jobs wants a whole number from 1 to " + std::to_string(maxJobs) + ", not '" +
-                            value + "'");
+                            LogText::shown(value, 40) + "'");
             o.jobs = jobs;
         } else if (flag == "--out") {
             if (value.empty()) return fail("--out needs a folder");
@@ -178,14 +180,17 @@ std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args
             auto range = parseRange(value, '/');
             if (!range || value.find('/') == std::string::npos || range->second < 1 || range->first < 1 ||
                 range->first > range->second)
-                return fail("--shard wants K/N with 1 <= K <= N (e.g. 2/3), not '" + value + "'");
+                return fail("--shard wants K/N with 1 <= K <= N (e.g. 2/3), not '" +
+                            LogText::shown(value, 40) + "'");
             o.shard = range->first;
             o.shardCount = range->second;
         } else if (flag == "--max-retries") {
             if (!parseWhole(value, &o.maxRetries) || o.maxRetries < 1)
-                return fail("--max-retries wants a whole number of at least 1, not '" + value + "'");
+                return fail("--max-retries wants a whole number of at least 1, not '" +
+                            LogText::shown(value, 40) + "'");
         } else if (flag == "--rocket" || flag == "--rewarded") {
-            if (value != "on" && value != "off") return fail(flag + " wants on or off, not '" + value + "'");
+            if (value != "on" && value != "off")
+                return fail(flag + " wants on or off, not '" + LogText::shown(value, 40) + "'");
             (flag == "--rocket" ? o.rocket : o.rewarded) = value == "on";
         } else {
             int job = 0;

@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "app/LabOptions.h"
+#include "platform/engine/LogText.h"
+#include "platform/json/JsonReader.h"
+#include "platform/os/RegularFile.h"
 
 LabSweep LabSweep::of(const LabOptions& options) {
     LabSweep sweep;
@@ -46,15 +49,17 @@ bool LabSweep::write(const std::filesystem::path& file, std::string* error) cons
 }
 
 std::optional<LabSweep> LabSweep::read(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + file.string();
+    std::string problem;
+    const std::optional<std::string> text = RegularFile::read(file, JsonLimits{}.maxBytes, &problem);
+    if (!text) {
+        *error = problem == "cannot be read" ? "cannot read " + LogText::shown(file.string(), 240)
+                                             : LogText::shown(file.string(), 240) + " " + problem;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> parsed = JsonReader::parse(*text, JsonLimits{}, &problem);
+    const nlohmann::json doc = parsed ? *parsed : nlohmann::json();
     try {
+        if (!parsed) throw std::runtime_error(problem);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
         LabSweep sweep;
         sweep.description = doc.at("sweep");
@@ -69,7 +74,8 @@ std::optional<LabSweep> LabSweep::read(const std::filesystem::path& file, std::s
         }
         return sweep;
     } catch (const std::exception& e) {
-        *error = file.string() + ": not a sweep of the lab (" + e.what() + ")";
+        *error = LogText::shown(file.string(), 240) + ": not a sweep of the lab (" +
+                 LogText::shown(e.what(), 200) + ")";
         return std::nullopt;
     }
 }

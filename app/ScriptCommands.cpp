@@ -107,7 +107,7 @@ std::string seedValue(const ScriptLine& line, ScriptArgs& args) {
     uint64_t seed = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), seed);
     if (word.empty() || ec != std::errc() || end != word.data() + word.size())
-        return "'" + word + "' is not a seed (a non-negative whole number)";
+        return quoted(word) + " is not a seed (a non-negative whole number)";
     args.words.push_back(word);
     return {};
 }
@@ -116,7 +116,7 @@ std::string screenSize(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantCount(line, 1); !why.empty()) return why;
     int w = 0, h = 0;
     if (!CommandLine::parseScreen(line.arg(0), &w, &h))
-        return "'" + line.arg(0) + "' is not WxH with whole numbers from 1 to 16384";
+        return quoted(line.arg(0)) + " is not WxH with whole numbers from 1 to 16384";
     args.numbers = {static_cast<double>(w), static_cast<double>(h)};
     return {};
 }

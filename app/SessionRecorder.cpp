@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/engine/FloatChars.h"
+#include "platform/engine/LogText.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -52,7 +53,8 @@ bool SessionRecorder::begin(uint64_t seed, int screenWidth, int screenHeight, co
     height_ = screenHeight;
     for (const PrefStore::Entry& e : store.all()) {
         if (!isOneWord(e.key) || (!e.isInt && !fitsOnALine(e.stringValue))) {
-            *error = "cannot record: the stored key '" + e.key + "' can't be written as a script line";
+            *error = "cannot record: the stored key '" + LogText::shown(e.key, 40) +
+                     "' can't be written as a script line";
             return false;
         }
         write("pref set " + e.key +
@@ -62,8 +64,8 @@ bool SessionRecorder::begin(uint64_t seed, int screenWidth, int screenHeight, co
         for (const auto& [key, value] : remoteServer.items()) {
             std::string text = value.is_string() ? value.get<std::string>() : value.dump();
             if (!isOneWord(key) || !fitsOnALine(text)) {
-                *error =
-                    "cannot record: the remote server's key '" + key + "' can't be written as a script line";
+                *error = "cannot record: the remote server's key '" + LogText::shown(key, 40) +
+                         "' can't be written as a script line";
                 return false;
             }
             write("remote " + key + " " + (value.is_string() ? "\"" + text + "\"" : text));

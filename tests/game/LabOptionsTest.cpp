@@ -77,14 +77,18 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--rocket", "maybe"}, "--rocket wants on or off"},
         {{"--seeds"}, "--seeds needs a value"},
         {{"--fast"}, "unknown flag '--fast'"},
+        // Words from the command line are shown escaped and cut short.
+        {{std::string("--f\0st", 6) + std::string(10'000, 'x')}, "unknown flag '--f\\x00stxxxx"},
+        {{"--policy", "lu\x01" "cky" + std::string(10'000, 'y')}, "'lu\\x01ckyyyyy"},
         {{"merge", "a"}, "lab merge needs --out DIR"},
         {{"merge", "--out", "x"}, "needs the folders of the shards"},
         {{"merge", "--out", "x", "--seeds", "2", "a"}, "lab merge takes --out DIR"},
     };
     for (const BadLab& c : cases) {
         std::string error;
-        EXPECT_FALSE(parse(c.args, &error)) << c.args.front();
-        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_FALSE(parse(c.args, &error)) << c.args.front().substr(0, 40);
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 600u);
     }
 }
 
@@ -165,6 +169,14 @@ TEST_F(LabMergeTest, ShardsOfAnotherSweepOrWithABrokenRowAreRefusedAndNothingIsW
     shard("b", 2, {}, "defaults,2,greedy-merge,1,win,six,0,50,100,3,2,player,3,2,1,0,0,plain\n");
     EXPECT_EQ(merge(&err), 1);
     EXPECT_NE(err.find("lab.csv line 2 is not a row of the lab"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
+
+    // A sweep file nested too deep to read is refused like any other broken one.
+    shard("b", 2, {}, goodRow);
+    std::ofstream(dir_ / "b" / "sweep.json", std::ios::binary | std::ios::trunc)
+        << std::string(100'000, '[') << std::string(100'000, ']');
+    EXPECT_EQ(merge(&err), 1);
+    EXPECT_NE(err.find("not a sweep of the lab (field [0][0]"), std::string::npos) << err.substr(0, 300);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
 }
 

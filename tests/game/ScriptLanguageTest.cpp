@@ -70,6 +70,9 @@ TEST(ScriptParseTest, ABadLineIsShownOnceEscapedAndShort) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("wa\0it 1\x01", 8), "script line 1 (wa\\x00it 1\\x01): unknown command"},
         {"frobnicate", "script line 1 (frobnicate): unknown command"},
+        {"seed 1\x01",
+         "script line 1 (seed 1\\x01): '1\\x01' is not a seed (a non-negative whole number) "
+         "(usage: seed N)"},
         {"wait " + huge, "script line 1 (wait " + std::string(75, 'x') + "...): '" + std::string(40, 'x') +
                              "...' is not a number (usage: wait SECONDS)"},
         {huge, "script line 1 (" + std::string(80, 'x') + "...): unknown command"},

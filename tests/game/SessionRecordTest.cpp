@@ -107,6 +107,24 @@ TEST_F(SessionRecordTest, AStoreThatNoScriptLineCanHoldIsRefusedAndKept) {
     EXPECT_EQ(store->getString("note"), "two\nlines");
 }
 
+// What the local remote server answers goes into the recording; an answer nested too deep to write out
+// is left out (as a fetch would refuse it), and a key with a control byte is named escaped.
+TEST_F(SessionRecordTest, ARemoteServerFileBeyondTheBoundsNeitherCrashesNorFloodsTheLine) {
+    fs::create_directories(path("deep"));
+    std::ofstream(path("deep") / "remote-server.json", std::ios::binary)
+        << "{\"a\": " << std::string(100'000, '[') << std::string(100'000, ']') << "}";
+    RunResult deep = headless("deep", "frames 1\n", {"--record", path("deep.script").string()});
+    EXPECT_EQ(deep.code, 0) << deep.err;
+
+    fs::create_directories(path("odd"));
+    std::ofstream(path("odd") / "remote-server.json", std::ios::binary)
+        << "{\"two\\nlines" << std::string(10'000, 'k') << "\": 1}";
+    RunResult odd = headless("odd", "frames 1\n", {"--record", path("odd.script").string()});
+    EXPECT_EQ(odd.code, 1);
+    EXPECT_NE(odd.err.find("the remote server's key 'two\\x0alines"), std::string::npos) << odd.err;
+    EXPECT_LT(odd.err.size(), 400u);
+}
+
 TEST_F(SessionRecordTest, ARecordingThatCanNotBeWrittenStopsTheRunBeforeTheDataDir) {
     RunResult r = headless("data", "frames 1\n", {"--record", path("no/such/folder/r.script").string()});
     EXPECT_EQ(r.code, 1);
