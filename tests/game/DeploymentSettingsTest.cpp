@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "TempDir.h"
 #include "content/ContentLibrary.h"
@@ -154,21 +155,22 @@ TEST(DeploymentSettingsTest, UnreadableFilesGiveOneClearLine) {
     const fs::path dir = temp.path();
     std::ofstream(dir / "bad.json") << "{\"ad_sdk_key\": ";
     std::ofstream(dir / "array.json") << "[]";
-    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);  // would block a plain read forever
     struct Case {
         fs::path path;
         std::string expected;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {dir / "absent.json", "deployment settings " + (dir / "absent.json").string() + ": cannot be read"},
         {dir, "deployment settings " + dir.string() + ": is not a regular file"},
         {dir / "bad.json",
          "deployment settings " + (dir / "bad.json").string() + ": not valid JSON (line 1, column 16)"},
         {dir / "array.json", "deployment settings " + (dir / "array.json").string() +
                                  ": field \"(top level)\" must be an object"},
-        {dir / "pipe.json",
-         "deployment settings " + (dir / "pipe.json").string() + ": is not a regular file"},
     };
+    // A pipe would block a plain read forever (a browser's file system makes a plain file of it).
+    if (::mkfifo((dir / "pipe.json").c_str(), 0600) == 0 && fs::is_fifo(dir / "pipe.json"))
+        cases.push_back({dir / "pipe.json",
+                         "deployment settings " + (dir / "pipe.json").string() + ": is not a regular file"});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(DeploymentSettings::load(c.path, &error));

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/engine/LogText.h"
@@ -76,15 +77,15 @@ TEST(RegularFile, ReadsOnlyRegularFilesWithinTheBound) {
     const fs::path dir = temp.path();
     std::ofstream(dir / "small.json") << "{}";
     std::ofstream(dir / "big.json") << std::string(5000, ' ');
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-
-    const std::pair<fs::path, std::string> refused[] = {
+    std::vector<std::pair<fs::path, std::string>> refused = {
         {dir / "big.json", "is larger than 4096 bytes"},
-        {dir / "pipe", "is not a regular file"},
         {"/dev/zero", "is not a regular file"},
         {dir, "is not a regular file"},
         {dir / "absent", "cannot be read"},
     };
+    // A browser's file system makes a plain file of a pipe.
+    if (::mkfifo((dir / "pipe").c_str(), 0600) == 0 && fs::is_fifo(dir / "pipe"))
+        refused.push_back({dir / "pipe", "is not a regular file"});
     for (const auto& [path, expected] : refused) {
         std::string problem;
         EXPECT_FALSE(RegularFile::read(path, 4096, &problem).has_value()) << path;
