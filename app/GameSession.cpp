@@ -1,12 +1,17 @@
 #include "app/GameSession.h"
 
+#include <chrono>
+
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AppEventsService.h"
 #include "platform/analytics/AttributionService.h"
+#include "platform/analytics/CollectorPump.h"
 #include "platform/analytics/CollectorSender.h"
 #include "platform/analytics/EventJournal.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/analytics/FetchPoster.h"
+#else
 #include "platform/analytics/HttplibPoster.h"
 #endif
 #include "platform/audio/AudioSystem.h"
@@ -27,21 +32,37 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {}
 void GameSession::startEventServices() {
     const std::filesystem::path folder = config_.dataDir / "events";
     journal_ = std::make_unique<EventJournal>();
-#ifdef __EMSCRIPTEN__
-    // The sender needs a thread and an HTTP library that a page lacks: events stay in the data dir.
-    if (config_.settings && !config_.settings->collectorUrl.empty())
-        Log::write("analytics: the web version does not deliver events to a collector; they stay in " +
-                   folder.string());
-#else
+    EventDelivery* delivery = nullptr;
     if (config_.settings && !config_.settings->collectorUrl.empty()) {
-        CollectorSender::Options delivery;
-        delivery.url = config_.settings->collectorUrl;
-        delivery.poster = std::make_unique<HttplibPoster>();
+#ifdef __EMSCRIPTEN__
+        // A page has one thread: the browser's fetch posts, and the frames drive the delivery.
+        if (FetchPoster::available()) {
+            CollectorPump::Options pumped;
+            pumped.url = config_.settings->collectorUrl;
+            pumped.poster = std::make_unique<FetchPoster>(pumped.postDeadlineSeconds);
+            pumped.now = [] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            };
+            pumped.report = [](const std::string& line) { Log::echo(line); };
+            collectorPump_ = std::make_unique<CollectorPump>(std::move(pumped));
+            delivery = collectorPump_.get();
+        } else {
+            Log::write(
+                "analytics: this build has no browser to reach the collector through; the events stay "
+                "in " +
+                folder.string());
+        }
+#else
+        CollectorSender::Options threaded;
+        threaded.url = config_.settings->collectorUrl;
+        threaded.poster = std::make_unique<HttplibPoster>();
         // Echoed, not kept: when the network answers must not change what a headless run reports.
-        delivery.report = [](const std::string& line) { Log::echo(line); };
-        collector_ = std::make_unique<CollectorSender>(std::move(delivery));
-    }
+        threaded.report = [](const std::string& line) { Log::echo(line); };
+        collector_ = std::make_unique<CollectorSender>(std::move(threaded));
+        delivery = collector_.get();
 #endif
+    }
     LocalClock* clock = config_.clock;
     auto sink = [&](const char* service, const char* file) {
         EventSink::Options options;
@@ -49,16 +70,16 @@ void GameSession::startEventServices() {
         options.file = folder / file;
         options.now = [clock] { return clock->now(); };
         options.journal = journal_.get();
-        options.sender = collector_.get();
+        options.sender = delivery;
         return options;
     };
     analytics_ = std::make_unique<AnalyticsService>(sink("analytics", "analytics.jsonl"));
     attribution_ = std::make_unique<AttributionService>(sink("attribution", "attribution.jsonl"));
     appEvents_ = std::make_unique<AppEventsService>(sink("appevents", "appevents.jsonl"));
     // The attribution stream joins once the service has started with its app token.
-    if (collector_) {
-        collector_->addStream("analytics", folder / "analytics.jsonl");
-        collector_->addStream("appevents", folder / "appevents.jsonl");
+    if (delivery) {
+        delivery->addStream("analytics", folder / "analytics.jsonl");
+        delivery->addStream("appevents", folder / "appevents.jsonl");
     }
     EventController::setAnalytics(analytics_.get());
 }
@@ -120,9 +141,11 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     const bool settleRemote = settled;
 #endif
     RemoteConfigService* remoteService = settleRemote ? session->remote_.get() : nullptr;
-    engine->beforeFrame = [remoteService, network = session->ads_.get()] {
+    engine->beforeFrame = [remoteService, network = session->ads_.get(),
+                           pump = session->collectorPump_.get()] {
         if (remoteService) remoteService->settle();
         network->pump();
+        if (pump) pump->pump();
     };
 
     config.registerScenes(engine->scenes());
@@ -147,4 +170,5 @@ GameSession::~GameSession() {
     attribution_.reset();
     analytics_.reset();
     collector_.reset();  // waits for a post in flight
+    collectorPump_.reset();
 }

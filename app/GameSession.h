@@ -11,6 +11,7 @@ class AnalyticsService;
 class AppEventsService;
 class AttributionService;
 class AudioSystem;
+class CollectorPump;
 class CollectorSender;
 class DeploymentSettings;
 class Engine;
@@ -46,9 +47,9 @@ struct SessionConfig {
 };
 
 // One run of the game on one data dir, as one process of it: the store, the OS, audio, remote
-// configuration, the ad network, the three event services (their files in DATA/events/, delivered by a
-// collector sender when the settings name a collector) and the engine with the scenes of the content, started
-// from the start scene.
+// configuration, the ad network, the three event services (their files in DATA/events/, delivered when the
+// settings name a collector: by a sender on its own thread, or in a page by a pump driven from the frames)
+// and the engine with the scenes of the content, started from the start scene.
 // Destroying a session is a killed process: no onDisable/onDestroy runs, and nothing is flushed that
 // a store set had not already committed.
 class GameSession {
@@ -66,7 +67,7 @@ class GameSession {
     RemoteConfigService& remote() { return *remote_; }
     AdNetwork& ads() { return *ads_; }
     EventJournal& events() { return *journal_; }
-    // Null when the deployment settings name no collector.
+    // Null when the deployment settings name no collector, and in a page.
     CollectorSender* collector() { return collector_.get(); }
     const SessionConfig& config() const { return config_; }
 
@@ -82,7 +83,9 @@ class GameSession {
     std::unique_ptr<RemoteConfigService> remote_;
     std::unique_ptr<AdNetwork> ads_;  // runs on the engine's clock; outlives the components that use it
     std::unique_ptr<EventJournal> journal_;
-    std::unique_ptr<CollectorSender> collector_;  // before the services, which tell it of new lines
+    // Before the services, which tell them of new lines. At most one of the two: a page has no threads.
+    std::unique_ptr<CollectorSender> collector_;
+    std::unique_ptr<CollectorPump> collectorPump_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<AttributionService> attribution_;
     std::unique_ptr<AppEventsService> appEvents_;

@@ -8,10 +8,10 @@ set(WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=4MB -sFETCH=1)
 # Node 18 and later offer fetch(), which makes this Emscripten's loader take the wasm path for a URL.
 set(WEB_NODE node --no-experimental-fetch)
 
-# The collector's sender posts from a thread of its own through cpp-httplib; a page has neither, so the web
-# build keeps its events in the data dir (app/GameSession.cpp).
+# The desktop's collector sender posts from a thread of its own through cpp-httplib; a page has neither and
+# delivers its events from the frames through the browser's fetch instead (CollectorPump, FetchPoster).
 get_target_property(WEB_PLATFORM_SOURCES platform SOURCES)
-list(FILTER WEB_PLATFORM_SOURCES EXCLUDE REGEX "platform/analytics/HttplibPoster\\.cpp$")
+list(FILTER WEB_PLATFORM_SOURCES EXCLUDE REGEX "platform/analytics/(HttplibPoster|CollectorSender)\\.cpp$")
 set_target_properties(platform PROPERTIES SOURCES "${WEB_PLATFORM_SOURCES}")
 
 # ---- node: the headless runner ----
@@ -71,8 +71,8 @@ if(MERGEARMY_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-  # Files whose tests need a local HTTP server, a window or a forked child, the collector's (not in the page
-  # yet), and the test that holds our text conversions to the standard library's, which this one lacks.
+  # Files whose tests need a local HTTP server, a window, a forked child or threads (the desktop's collector
+  # sender), and the test that holds our text conversions to the standard library's, which this one lacks.
   set(WEB_SKIPPED_TEST_FILES
       platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp game/RemoteDataManagerTest.cpp
       game/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp

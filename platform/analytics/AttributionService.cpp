@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/analytics/CollectorSender.h"
+#include "platform/analytics/EventDelivery.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonReader.h"
 

@@ -1,20 +1,6 @@
 #include "platform/analytics/CollectorSender.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "platform/analytics/EventFile.h"
-#include "platform/json/JsonReader.h"
-
-namespace {
-
-std::string seconds(double s) {
-    return std::to_string(static_cast<long long>(std::ceil(s))) + " s";
-}
-
-}  // namespace
-
-CollectorSender::CollectorSender(Options options) : options_(std::move(options)) {
+CollectorSender::CollectorSender(Options options) : options_(std::move(options)), queue_(options_) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -34,13 +20,7 @@ void CollectorSender::addStream(const std::string& name, const std::filesystem::
                                 nlohmann::json fields) {
     {
         std::lock_guard lock(mutex_);
-        auto same =
-            std::find_if(streams_.begin(), streams_.end(), [&](const Stream& s) { return s.name == name; });
-        if (same != streams_.end()) {
-            same->fields = std::move(fields);
-        } else {
-            streams_.push_back({name, file, std::move(fields), std::nullopt});
-        }
+        added_.push_back({name, file, std::move(fields)});
         dirty_ = true;
     }
     wake_.notify_all();
@@ -56,125 +36,41 @@ void CollectorSender::notify() {
 
 bool CollectorSender::waitDelivered(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return roundDone_.wait_for(lock, timeout, [this] { return !dirty_ && allDelivered(); });
-}
-
-bool CollectorSender::allDelivered() const {
-    for (const Stream& s : streams_)
-        if (s.acked.value_or(0) < EventFile::size(s.file)) return false;
-    return true;
+    return roundDone_.wait_for(lock, timeout, [this] { return !dirty_ && settled_; });
 }
 
 void CollectorSender::run() {
-    double pause = options_.firstRetrySeconds;
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (!dirty_) {
-            wake_.wait(lock, [this] { return stopping_ || dirty_; });
-            continue;
-        }
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || dirty_; });
+        if (stopping_) break;
         dirty_ = false;
-        std::string problem;
-        const bool delivered = deliverRound(lock, &problem);
+        settled_ = false;
+        for (NewStream& stream : added_) queue_.addStream(stream.name, stream.file, std::move(stream.fields));
+        added_.clear();
+
+        lock.unlock();
+        const bool delivered = deliverRound();
+        lock.lock();
+        settled_ = delivered;
         roundDone_.notify_all();
-        if (delivered) {
-            if (failedAttempts_ > 0)
-                say("collector: delivering again after " + std::to_string(failedAttempts_) +
-                    " failed attempts");
-            failedAttempts_ = 0;
-            pause = options_.firstRetrySeconds;
-            continue;
-        }
-        if (failedAttempts_++ == 0)
-            say("collector: delivery failed (" + problem + "); retrying in " + seconds(pause) +
-                ", then less and less often");
+        if (delivered) continue;
         // Appends meanwhile only mark work to do; the pause is kept either way.
-        wake_.wait_for(lock, std::chrono::duration<double>(pause), [this] { return stopping_; });
-        pause = std::min(pause * 2, options_.maxRetrySeconds);
+        wake_.wait_for(lock, std::chrono::duration<double>(queue_.retryPause()),
+                       [this] { return stopping_.load(); });
         dirty_ = true;
     }
     finished_ = true;
     roundDone_.notify_all();
 }
 
-// Delivers batch after batch of every stream until all are drained; false at the first failed post.
-bool CollectorSender::deliverRound(std::unique_lock<std::mutex>& lock, std::string* problem) {
-    bool more = true;
-    while (more && !stopping_) {
-        more = false;
-        for (size_t i = 0; i < streams_.size() && !stopping_; ++i) {
-            Stream stream = streams_[i];
-            lock.unlock();
-            const Outcome outcome = deliverNext(stream, problem);
-            lock.lock();
-            streams_[i].acked = stream.acked;
-            if (outcome == Outcome::Failed) return false;
-            if (outcome == Outcome::Delivered) more = true;
-        }
+// Posts batch after batch until every stream is acknowledged (true), or a post fails or the sender stops.
+bool CollectorSender::deliverRound() {
+    while (!stopping_) {
+        std::optional<CollectorQueue::Post> post = queue_.next();
+        if (!post) return true;
+        const HttpPoster::Answer answer = options_.poster->post(options_.url, post->body, "application/json");
+        if (!queue_.answered(*post, answer)) return false;
     }
-    return true;
-}
-
-uint64_t CollectorSender::acknowledged(Stream& stream) {
-    if (!stream.acked) {
-        stream.acked = EventFile::readAck(stream.file);
-        if (!stream.acked) {
-            // Sending again is better than losing: the collector can drop what it has by "from".
-            say("collector: " + EventFile::ackPath(stream.file).string() +
-                " is unreadable; delivering the stream " + stream.name + " from its start");
-            stream.acked = 0;
-        }
-    }
-    if (*stream.acked > EventFile::size(stream.file)) {
-        say("collector: " + stream.file.string() +
-            " is shorter than what was delivered of it; delivering it from its start");
-        stream.acked = 0;
-    }
-    return *stream.acked;
-}
-
-CollectorSender::Outcome CollectorSender::deliverNext(Stream& stream, std::string* problem) {
-    const uint64_t from = acknowledged(stream);
-    const EventFile::Batch batch =
-        EventFile::read(stream.file, from, options_.maxBatchLines, options_.maxBatchBytes);
-    if (batch.end == batch.begin) return Outcome::Idle;
-
-    nlohmann::json events = nlohmann::json::array();
-    size_t broken = batch.oversized;
-    for (const std::string& line : batch.lines) {
-        // Within the bounds of any JSON from outside: a line nested too deep would overflow the stack when
-        // the batch is written out.
-        std::string why;
-        auto event = JsonReader::parse(line, JsonLimits{}, &why);
-        if (event && event->is_object())
-            events.push_back(std::move(*event));
-        else
-            ++broken;
-    }
-    if (broken > 0)
-        say("collector: passed over " + std::to_string(broken) + " broken line(s) of " +
-            stream.file.string());
-
-    if (!events.empty()) {
-        nlohmann::json body = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
-        for (const auto& [key, value] : stream.fields.items()) body[key] = value;
-        body["events"] = std::move(events);
-        const HttpPoster::Answer answer = options_.poster->post(
-            options_.url, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-            "application/json");
-        if (answer.status < 200 || answer.status > 299) {
-            *problem = answer.status == 0 ? answer.problem
-                                          : "the collector answered HTTP " + std::to_string(answer.status);
-            return Outcome::Failed;
-        }
-    }
-    stream.acked = batch.end;
-    std::string ackProblem;
-    if (!EventFile::writeAck(stream.file, batch.end, &ackProblem))
-        say("collector: " + ackProblem + "; a later run will deliver those events again");
-    return Outcome::Delivered;
-}
-
-void CollectorSender::say(const std::string& line) const {
-    if (options_.report) options_.report(line);
+    return false;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/store/BrowserStorage.h"
+
 namespace {
 
 std::string failure(const std::string& what, const std::filesystem::path& file, int error) {
@@ -55,6 +57,7 @@ bool EventFile::append(const std::string& line, std::string* problem) {
         return false;
     }
     tailChecked_ = true;
+    BrowserStorage::persist();
     return true;
 }
 
@@ -144,5 +147,6 @@ bool EventFile::writeAck(const std::filesystem::path& file, uint64_t offset, std
         *problem = "cannot replace " + ack.string() + " (" + ec.message() + ")";
         return false;
     }
+    BrowserStorage::persist();
     return true;
 }

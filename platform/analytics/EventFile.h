@@ -10,6 +10,7 @@
 // is still to be delivered, so nothing a process appended is lost when it is killed.
 //
 // Each line is appended by one write, so a reader that stops at the last '\n' never takes half an event.
+// In a page, each append and each .ack written starts the write-back to the browser's storage.
 // append() belongs to one thread (the main thread); the static readers may run on any thread.
 class EventFile {
   public:

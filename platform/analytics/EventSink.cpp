@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/analytics/CollectorSender.h"
+#include "platform/analytics/EventDelivery.h"
 #include "platform/analytics/EventJournal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/analytics/EventFile.h"
 #include "platform/engine/DateTime.h"
 
-class CollectorSender;
+class EventDelivery;
 class EventJournal;
 
 // Where one event service puts what it is given: a line {"time", "event", "params"} appended to its file,
@@ -15,11 +15,11 @@ class EventJournal;
 class EventSink {
   public:
     struct Options {
-        std::string service;                // the journal's name of the service, e.g. "analytics"
-        std::filesystem::path file;         // its JSON-lines file
-        std::function<DateTime()> now;      // the local date-time of the stamps
-        EventJournal* journal = nullptr;    // optional
-        CollectorSender* sender = nullptr;  // optional; told when a line was appended
+        std::string service;              // the journal's name of the service, e.g. "analytics"
+        std::filesystem::path file;       // its JSON-lines file
+        std::function<DateTime()> now;    // the local date-time of the stamps
+        EventJournal* journal = nullptr;  // optional
+        EventDelivery* sender = nullptr;  // optional; told when a line was appended
     };
     explicit EventSink(Options options);
 

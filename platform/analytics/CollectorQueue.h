@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/analytics/HttpPoster.h"
+
+// How the event files reach a collector, whoever does the posting and the waiting (the threaded sender on a
+// desktop, the frame-driven pump in a page). Each file is a stream; its lines go out in order, in batches
+// posted as one JSON object
+//     {"stream": NAME, "from": OFFSET, "to": OFFSET, ...the stream's fields, "events": [line, ...]}
+// and a 2xx answer acknowledges them: the offset after the batch is then kept in FILE.ack (replaced
+// atomically) and those lines are never posted again, in this run or a later one. Anything else is a failed
+// attempt, to be retried after a pause that doubles from firstRetrySeconds up to maxRetrySeconds; the files
+// are the queue, so what is still undelivered when the process ends goes out in a later run. A batch is at
+// most maxBatchLines lines and maxBatchBytes bytes, and it is the only part of a file held in memory. "from"
+// and "to" let a collector drop the one batch that a process killed between the answer and the .ack may
+// post again.
+//
+// Lines that are not JSON objects, and lines longer than maxBatchBytes, are passed over and reported. The
+// queue only reads the files and writes the .ack files beside them. One thread at a time.
+class CollectorQueue {
+  public:
+    struct Options {
+        std::function<void(const std::string&)> report;  // delivery trouble; never shows an address
+        double firstRetrySeconds = 1;
+        double maxRetrySeconds = 60;
+        size_t maxBatchLines = 100;
+        size_t maxBatchBytes = 256 * 1024;
+    };
+    // One batch to post: body goes to the collector, and its answer goes back to answered().
+    struct Post {
+        size_t stream = 0;  // index among the streams, in the order they were first added
+        uint64_t from = 0;
+        uint64_t to = 0;  // the offset a 2xx answer acknowledges
+        std::string body;
+    };
+
+    explicit CollectorQueue(Options options) : options_(std::move(options)) {}
+
+    // Delivers file as stream name, from its acknowledged offset; fields go into each of its batches.
+    // Adding a name again replaces its fields.
+    void addStream(const std::string& name, const std::filesystem::path& file,
+                   nlohmann::json fields = nlohmann::json::object());
+    // The next batch to post, taking the streams in turn; nullopt once every stream is acknowledged up to
+    // the end of its file. A batch of nothing but broken lines is acknowledged here, without a post.
+    std::optional<Post> next();
+    // The collector's answer to post: true when it acknowledged the batch. Otherwise the attempt failed and
+    // retryPause() says how long to wait before the next one.
+    bool answered(const Post& post, const HttpPoster::Answer& answer);
+    double retryPause() const { return pause_; }
+    // Every stream is acknowledged up to the end of its file.
+    bool delivered() const;
+
+  private:
+    struct Stream {
+        std::string name;
+        std::filesystem::path file;
+        nlohmann::json fields;
+        std::optional<uint64_t> acked;  // loaded from FILE.ack on first use
+    };
+
+    std::optional<Post> nextOf(Stream& stream, size_t index);
+    uint64_t acknowledged(Stream& stream);
+    void acknowledge(Stream& stream, uint64_t offset);
+    void say(const std::string& line) const;
+
+    Options options_;
+    std::vector<Stream> streams_;
+    size_t turn_ = 0;  // the stream whose batch comes next
+    int failedAttempts_ = 0;
+    double pause_ = options_.firstRetrySeconds;
+};

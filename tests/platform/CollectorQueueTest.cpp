@@ -1,0 +1,129 @@
+#include "platform/analytics/CollectorQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TempDir.h"
+#include "platform/analytics/EventFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+void append(const fs::path& file, const std::string& prefix, int from, int count) {
+    EventFile events(file);
+    std::string problem;
+    for (int i = from; i < from + count; ++i)
+        ASSERT_TRUE(events.append(Json{{"event", prefix + std::to_string(i)}}.dump(), &problem)) << problem;
+}
+
+std::vector<std::string> eventNames(const Json& body) {
+    std::vector<std::string> names;
+    for (const Json& e : body["events"]) names.push_back(e["event"]);
+    return names;
+}
+
+class CollectorQueueTest : public ::testing::Test {
+  protected:
+    CollectorQueue makeQueue(size_t maxLines = 100) {
+        CollectorQueue::Options options;
+        options.report = [this](const std::string& line) { reports.push_back(line); };
+        options.firstRetrySeconds = 1;
+        options.maxRetrySeconds = 4;
+        options.maxBatchLines = maxLines;
+        return CollectorQueue(std::move(options));
+    }
+
+    TempDir temp{"collector-queue"};
+    const fs::path a = temp / "a.jsonl";
+    const fs::path b = temp / "b.jsonl";
+    std::vector<std::string> reports;
+};
+
+TEST_F(CollectorQueueTest, StreamsTakeTurnsInBatchesThatCarryTheirRangeAndFields) {
+    append(a, "a", 0, 5);
+    append(b, "b", 0, 3);
+    CollectorQueue queue = makeQueue(2);
+    queue.addStream("a", a, {{"app_token", "first"}});
+    queue.addStream("b", b);
+    queue.addStream("a", a, {{"app_token", "second"}});  // the fields are replaced, the stream stays one
+
+    std::vector<std::string> order;
+    std::map<std::string, uint64_t> expectedFrom;
+    while (std::optional<CollectorQueue::Post> post = queue.next()) {
+        const Json body = Json::parse(post->body);
+        const std::string stream = body["stream"];
+        order.push_back(stream + ":" + std::to_string(body["events"].size()));
+        EXPECT_EQ(body["from"], expectedFrom[stream]);
+        EXPECT_EQ(body["from"], post->from);
+        EXPECT_EQ(body["to"], post->to);
+        EXPECT_EQ(body.value("app_token", ""), stream == "a" ? "second" : "");
+        expectedFrom[stream] = post->to;
+        ASSERT_TRUE(queue.answered(*post, {200, ""}));
+        ASSERT_LT(order.size(), 10u);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a:2", "b:2", "a:2", "b:1", "a:1"}));
+    EXPECT_TRUE(queue.delivered());
+    EXPECT_EQ(EventFile::readAck(a), EventFile::size(a));
+    EXPECT_EQ(EventFile::readAck(b), EventFile::size(b));
+
+    append(b, "b", 3, 1);
+    EXPECT_FALSE(queue.delivered());
+    std::optional<CollectorQueue::Post> post = queue.next();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(eventNames(Json::parse(post->body)), std::vector<std::string>{"b3"});
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(CollectorQueueTest, AFailedAnswerKeepsTheBatchWhileThePauseDoublesUpToItsCap) {
+    append(a, "a", 0, 2);
+    CollectorQueue queue = makeQueue();
+    queue.addStream("a", a);
+    struct Attempt {
+        HttpPoster::Answer answer;
+        double pauseAfter;
+    };
+    const Attempt attempts[] = {
+        {{503, ""}, 1}, {{0, "could not connect"}, 2}, {{500, ""}, 4}, {{404, ""}, 4}, {{0, "timed out"}, 4}};
+    for (const Attempt& attempt : attempts) {
+        std::optional<CollectorQueue::Post> post = queue.next();
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->from, 0u);
+        EXPECT_FALSE(queue.answered(*post, attempt.answer));
+        EXPECT_EQ(queue.retryPause(), attempt.pauseAfter) << attempt.answer.status;
+        EXPECT_EQ(EventFile::readAck(a), 0u);
+    }
+    std::optional<CollectorQueue::Post> post = queue.next();
+    ASSERT_TRUE(post);
+    EXPECT_TRUE(queue.answered(*post, {204, ""}));
+    EXPECT_EQ(queue.retryPause(), 1);
+    EXPECT_FALSE(queue.next());
+
+    ASSERT_EQ(reports.size(), 2u);  // once when it starts failing, once when it gets through again
+    EXPECT_NE(reports[0].find("HTTP 503"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("retrying in 1 s"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("after 5 failed attempts"), std::string::npos) << reports[1];
+}
+
+// A batch with nothing to post is acknowledged on the spot, so the collector never gets an empty one.
+TEST_F(CollectorQueueTest, ABatchOfBrokenLinesOnlyIsAcknowledgedWithoutAPost) {
+    EventFile events(a);
+    std::string problem;
+    ASSERT_TRUE(events.append("not json", &problem));
+    ASSERT_TRUE(events.append("[1]", &problem));
+    CollectorQueue queue = makeQueue(2);
+    queue.addStream("a", a);
+    EXPECT_FALSE(queue.next());
+    EXPECT_EQ(EventFile::readAck(a), EventFile::size(a));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("passed over 2 broken line(s)"), std::string::npos) << reports[0];
+
+    append(a, "a", 0, 1);
+    std::optional<CollectorQueue::Post> post = queue.next();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(eventNames(Json::parse(post->body)), std::vector<std::string>{"a0"});
+}
+
+}  // namespace
