@@ -60,8 +60,9 @@ target_link_options(mergearmy_page PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web 
   # link leaves out unless asked. A response file, since CMake garbles a '$' in a link option.
   "@${CMAKE_BINARY_DIR}/page-link.rsp")
 file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
-     # the state and control hooks the browser test reads (app/GameRunner.cpp)
-     "-sEXPORTED_RUNTIME_METHODS=ccall\n")
+     # the state and control hooks the browser test reads (app/GameRunner.cpp), and the page's files, where it
+     # compares the event files with what its collector received
+     "-sEXPORTED_RUNTIME_METHODS=ccall,FS\n")
 set_property(TARGET mergearmy_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
 
 # ---- tests under node ----

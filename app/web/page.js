@@ -34,3 +34,23 @@ Module['preRun'].push(function () {
     return running || again;
   };
 })();
+
+// A deployment.json beside the page (the format of --deployment) takes the place of the shipped placeholder
+// settings, so that a site names its collector and its remote configuration without a build of its own. It
+// comes from the page's own server, which is trusted as the page's code is. Without one (a 404), the page
+// runs on the shipped settings.
+(function () {
+  var pageArguments = Module['arguments'] = Module['arguments'] || [];  // the array main() will be given
+  Module['preRun'].push(function () {
+    addRunDependency('deployment');
+    fetch('deployment.json', { cache: 'no-cache' })
+      .then(function (response) { return response.ok ? response.text() : null; })
+      .then(function (text) {
+        if (text === null) return;
+        FS.writeFile('/deployment.json', text);
+        pageArguments.push('--deployment', '/deployment.json');
+      })
+      .catch(function (error) { console.warn('deployment: cannot read deployment.json: ' + error); })
+      .then(function () { removeRunDependency('deployment'); });
+  });
+})();

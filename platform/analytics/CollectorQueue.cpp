@@ -92,11 +92,11 @@ std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_
             continue;
         }
 
-        nlohmann::json body = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
+        nlohmann::ordered_json body = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
         for (const auto& [key, value] : stream.fields.items()) body[key] = value;
         body["events"] = std::move(events);
         return Post{index, batch.begin, batch.end,
-                    body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+                    body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
     }
 }
 

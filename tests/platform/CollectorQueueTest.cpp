@@ -69,11 +69,15 @@ TEST_F(CollectorQueueTest, StreamsTakeTurnsInBatchesThatCarryTheirRangeAndFields
     EXPECT_EQ(EventFile::readAck(a), EventFile::size(a));
     EXPECT_EQ(EventFile::readAck(b), EventFile::size(b));
 
-    append(b, "b", 3, 1);
+    // An event goes out as its line has it, its fields in their order.
+    const std::string line = R"({"time":"t","event":"b3","params":{"z":1,"a":0.006}})";
+    EventFile events(b);
+    std::string problem;
+    ASSERT_TRUE(events.append(line, &problem)) << problem;
     EXPECT_FALSE(queue.delivered());
     std::optional<CollectorQueue::Post> post = queue.next();
     ASSERT_TRUE(post);
-    EXPECT_EQ(eventNames(Json::parse(post->body)), std::vector<std::string>{"b3"});
+    EXPECT_NE(post->body.find(R"("events":[)" + line + "]"), std::string::npos) << post->body;
     EXPECT_TRUE(reports.empty());
 }
 
