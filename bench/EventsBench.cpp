@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
 #include "platform/analytics/AnalyticsService.h"
+#include "platform/analytics/CollectorPump.h"
 #include "platform/analytics/CollectorSender.h"
 
 namespace {
@@ -58,3 +60,61 @@ static void BM_AnalyticsLogEvent(benchmark::State& state) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
 BENCHMARK(BM_AnalyticsLogEvent)->Arg(0)->Arg(1);
+
+namespace {
+
+// Takes every batch before its post() returns, and counts them.
+class InstantAsyncPoster : public AsyncHttpPoster {
+  public:
+    explicit InstantAsyncPoster(int* posts) : posts_(posts) {}
+    void post(const std::string&, const std::string&, const std::string&,
+              std::function<void(const Answer&)> done) override {
+        ++*posts_;
+        done({200, ""});
+    }
+    void dropAll() override {}
+
+  private:
+    int* posts_;
+};
+
+}  // namespace
+
+// What the page's frame that starts a full batch costs it: the pump reads 100 "ad_impression" lines from the
+// file, checks and serialises them into the batch and hands it to the browser's fetch (here a stand-in that
+// answers at once, so the .ack is written in the same call). The lines are appended untimed.
+static void BM_CollectorPumpFullBatch(benchmark::State& state) {
+    TempDir scratch{"pumpbench"};
+    int posts = 0;
+    double now = 0;
+    CollectorPump::Options delivery;
+    delivery.url = "http://127.0.0.1:9/collect";
+    delivery.poster = std::make_unique<InstantAsyncPoster>(&posts);
+    delivery.now = [&now] { return now; };
+    CollectorPump pump(std::move(delivery));
+    pump.addStream("analytics", scratch.path() / "analytics.jsonl");
+    EventSink::Options sink;
+    sink.service = "analytics";
+    sink.file = scratch.path() / "analytics.jsonl";
+    sink.now = [] { return DateTime::fromFields(2026, 6, 1, 10, 0, 0); };
+    sink.sender = &pump;
+    AnalyticsService analytics(sink);
+    const AnalyticsService::Params params{{"ad_platform", std::string("vendor")},
+                                          {"ad_source", std::string("network")},
+                                          {"ad_unit_name", std::string("0000000000000002")},
+                                          {"ad_format", std::string("interstitial")},
+                                          {"value", 0.0042},
+                                          {"currency", std::string("USD")}};
+    int batches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 100; ++i) analytics.logEvent("ad_impression", params);
+        now += 1.0 / 60;
+        state.ResumeTiming();
+        pump.pump();
+        ++batches;
+    }
+    pump.pump();  // nothing may be left over: every frame took its whole batch
+    if (posts != batches) state.SkipWithError("the frames did not each post one full batch");
+}
+BENCHMARK(BM_CollectorPumpFullBatch);

@@ -9,6 +9,38 @@
 
 namespace {
 
+// Reads a line through without building it, refusing it once it nests deeper than any JSON from outside
+// may: the collector would overflow its stack on it.
+class BoundedCheck : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++depth_ <= JsonLimits{}.maxDepth; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth_ >= 0; }
+    bool start_array(std::size_t) override { return ++depth_ <= JsonLimits{}.maxDepth; }
+    bool end_array() override { return --depth_ >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    int depth_ = 0;
+};
+
+// A JSON object within the bounds of outside JSON; the lexer also holds it to be UTF-8 throughout.
+bool isEventLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] != '{' || line.size() > JsonLimits{}.maxBytes) return false;
+    BoundedCheck check;
+    return nlohmann::json::sax_parse(line, &check);
+}
+
 std::string seconds(double s) {
     return std::to_string(static_cast<long long>(std::ceil(s))) + " s";
 }
@@ -72,17 +104,16 @@ std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_
             EventFile::read(stream.file, from, options_.maxBatchLines, options_.maxBatchBytes);
         if (batch.end == batch.begin) return std::nullopt;
 
-        nlohmann::json events = nlohmann::json::array();
+        // The lines go out as they are: checked, but not parsed into values and written out again.
+        std::string events;
         size_t broken = batch.oversized;
         for (const std::string& line : batch.lines) {
-            // Within the bounds of any JSON from outside: a line nested too deep would overflow the stack when
-            // the batch is written out.
-            std::string why;
-            auto event = JsonReader::parse(line, JsonLimits{}, &why);
-            if (event && event->is_object())
-                events.push_back(std::move(*event));
-            else
+            if (!isEventLine(line)) {
                 ++broken;
+                continue;
+            }
+            if (!events.empty()) events += ',';
+            events += line;
         }
         if (broken > 0)
             say("collector: passed over " + std::to_string(broken) + " broken line(s) of " +
@@ -92,11 +123,14 @@ std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_
             continue;
         }
 
-        nlohmann::ordered_json body = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
-        for (const auto& [key, value] : stream.fields.items()) body[key] = value;
-        body["events"] = std::move(events);
-        return Post{index, batch.begin, batch.end,
-                    body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+        nlohmann::ordered_json head = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
+        for (const auto& [key, value] : stream.fields.items()) head[key] = value;
+        std::string body = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        body.pop_back();  // its closing brace: the events come last
+        body += ",\"events\":[";
+        body += events;
+        body += "]}";
+        return Post{index, batch.begin, batch.end, std::move(body)};
     }
 }
 

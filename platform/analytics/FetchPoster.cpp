@@ -62,7 +62,7 @@ FetchPoster::~FetchPoster() {
 }
 
 bool FetchPoster::available() {
-    return EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; }) != 0;
+    return EM_ASM_INT({ return globalThis.XMLHttpRequest ? 1 : 0; }) != 0;
 }
 
 void FetchPoster::post(const std::string& url, const std::string& body, const std::string& contentType,

@@ -111,23 +111,38 @@ TEST_F(CollectorQueueTest, AFailedAnswerKeepsTheBatchWhileThePauseDoublesUpToIts
     EXPECT_NE(reports[1].find("after 5 failed attempts"), std::string::npos) << reports[1];
 }
 
-// A batch with nothing to post is acknowledged on the spot, so the collector never gets an empty one.
-TEST_F(CollectorQueueTest, ABatchOfBrokenLinesOnlyIsAcknowledgedWithoutAPost) {
+// Broken lines are passed over; a batch with nothing else is acknowledged on the spot, so the collector
+// never gets an empty one.
+TEST_F(CollectorQueueTest, BrokenLinesArePassedOverAndABatchOfThemOnlyIsAcknowledgedWithoutAPost) {
     EventFile events(a);
     std::string problem;
-    ASSERT_TRUE(events.append("not json", &problem));
-    ASSERT_TRUE(events.append("[1]", &problem));
-    CollectorQueue queue = makeQueue(2);
+    const std::string tooDeep = "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}";
+    for (const std::string& line : {std::string("not json"), std::string("[1]"), std::string("{} {}"),
+                                    std::string("{\"event\":\"\xff\"}"),  // not UTF-8
+                                    std::string("{\"n\":1e999}"), tooDeep})
+        ASSERT_TRUE(events.append(line, &problem));
+    // Just within the bounds: 64 levels in all.
+    const std::string deepest = "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}";
+    ASSERT_TRUE(events.append(deepest, &problem));
+    CollectorQueue queue = makeQueue(10);
     queue.addStream("a", a);
+    std::optional<CollectorQueue::Post> post = queue.next();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(Json::parse(post->body)["events"], Json::array({Json::parse(deepest)}));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("passed over 6 broken line(s)"), std::string::npos) << reports[0];
+    ASSERT_TRUE(queue.answered(*post, {200, ""}));
+    reports.clear();
+
+    ASSERT_TRUE(events.append("not json", &problem));
     EXPECT_FALSE(queue.next());
     EXPECT_EQ(EventFile::readAck(a), EventFile::size(a));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("passed over 2 broken line(s)"), std::string::npos) << reports[0];
 
     append(a, "a", 0, 1);
-    std::optional<CollectorQueue::Post> post = queue.next();
-    ASSERT_TRUE(post);
-    EXPECT_EQ(eventNames(Json::parse(post->body)), std::vector<std::string>{"a0"});
+    std::optional<CollectorQueue::Post> later = queue.next();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(eventNames(Json::parse(later->body)), std::vector<std::string>{"a0"});
 }
 
 }  // namespace

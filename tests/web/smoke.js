@@ -170,8 +170,9 @@ async function tap(page, name) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
-async function openGame(page, url) {
+async function openGame(page, url, loaded = () => {}) {
   await page.goto(url);
+  loaded();
   return until(page, 'the game screen', (s) => s.scene === 1 && visible(s, 'startFightButton') && s.my.length > 0, 60);
 }
 
@@ -261,9 +262,9 @@ async function main() {
     const colours = await colourCount(page, png);
     if (colours < 20) throw new Error(`the screenshot is blank (${colours} colours)`);
 
-    s = await openGame(page, url);
+    // Up again once the page that was there is gone: what waited is the new page's to deliver.
+    s = await openGame(page, url, () => { collector.down = false; });
     if (s.gold !== paidGold) throw new Error(`gold after reload ${s.gold}, expected ${paidGold}`);
-    collector.down = false;
     const files = await untilDelivered(page, collector, 'the events at the collector after the reload');
     for (const name of streams) {
       const sent = delivered(collector, name).events.map((e) => JSON.stringify(e));
