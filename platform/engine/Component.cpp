@@ -13,11 +13,11 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_->activeInHierarchy() || !awoken_) return;
     if (enabled && !live_) {
-        live_ = true;
+        scene().setLive(*this, true);
         if (!started_) scene().awaitStart(*gameObject_);
         Callback::run("onEnable", gameObject_->name(), [this] { onEnable(); });
     } else if (!enabled && live_) {
-        live_ = false;
+        scene().setLive(*this, false);
         Callback::run("onDisable", gameObject_->name(), [this] { onDisable(); });
     }
 }

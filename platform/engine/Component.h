@@ -40,18 +40,26 @@ class Component {
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
+    // The defaults do no work but note that this component has no such callback, so that the scene stops
+    // calling it: a frame costs only the components that do something in it.
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
+    virtual void update() { noUpdate_ = true; }
     virtual void onTriggerEnter(Collider2D& other) { (void)other; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
+
+    // Engine side: the place of this component among those of its object (they are never removed singly).
+    size_t slotOnObject() const { return slot_; }
 
   private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;
+    size_t slot_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not
     bool started_ = false;
+    bool noUpdate_ = false;       // the default update ran: this component has none
+    bool noFixedUpdate_ = false;  // likewise fixedUpdate
 };

@@ -11,18 +11,20 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then nothing below changes either
+    activeInHierarchy_ = now;
+    for (GameObject* c : children_) c->refreshActiveInHierarchy();
 }
 
+// The whole tree knows its new state before the first callback runs, as callbacks may look anywhere in it.
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInHierarchy_;
     activeSelf_ = active;
-    bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    refreshActiveInHierarchy();
+    if (wasActive != activeInHierarchy_) propagateActivation(activeInHierarchy_);
 }
 
 void GameObject::propagateActivation(bool nowActive) {
@@ -39,13 +41,14 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     Vec3 pos = transform_.position();
     float rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInHierarchy_;
 
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++parentChanges_;
     transform_.touch();
+    refreshActiveInHierarchy();
 
     if (worldPositionStays) {
         transform_.setPosition(pos);
@@ -54,8 +57,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         transform_.setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
-    bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    if (wasActive != activeInHierarchy_) propagateActivation(activeInHierarchy_);
 }
 
 int GameObject::siblingIndex() const {
@@ -84,6 +86,7 @@ GameObject* GameObject::findDeep(std::string_view name) const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
+    component->slot_ = components_.size();
     components_.push_back(std::move(component));
     if (scene_.constructing())
         scene_.deferWake(*this);

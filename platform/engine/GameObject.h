@@ -27,7 +27,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every ancestor are active. Kept up to date by setActive and setParent.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Deactivating calls onDisable on the components of this object and its active descendants and stops
     // their routines; activating calls awake (first time) and onEnable.
     void setActive(bool active);
@@ -73,16 +74,21 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
     bool markedForDestroy() const { return markedForDestroy_; }
     unsigned parentChanges() const { return parentChanges_; }
+    // Order of creation in the scene: earlier objects have lower numbers.
+    uint64_t creationIndex() const { return creationIndex_; }
 
   private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     void propagateActivation(bool nowActive);
+    // Recomputes activeInHierarchy here and, where it changed, below.
+    void refreshActiveInHierarchy();
 
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool markedForDestroy_ = false;
     bool destroyRequested_ = false;  // destroy() was called on this very object
     bool tornDown_ = false;          // onDisable/onDestroy have run; removed at the end of the frame

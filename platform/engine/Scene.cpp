@@ -130,7 +130,7 @@ void Scene::wake(GameObject& obj) {
             Callback::run("awake", obj.name(), [c] { c->awake(); });
         }
         if (c->enabled_ && !c->live_ && obj.activeInHierarchy()) {
-            c->live_ = true;
+            setLive(*c, true);
             if (!c->started_) awaitStart(obj);
             Callback::run("onEnable", obj.name(), [c] { c->onEnable(); });
         }
@@ -158,7 +158,7 @@ void Scene::disableTree(GameObject& obj) {
     for (size_t k = 0; k < obj.components_.size(); ++k) {
         Component* c = obj.components_[k].get();
         if (c->live_) {
-            c->live_ = false;
+            setLive(*c, false);
             Callback::run("onDisable", obj.name(), [c] { c->onDisable(); });
         }
         routines_.stopAllOf(c);
@@ -167,6 +167,17 @@ void Scene::disableTree(GameObject& obj) {
 
 void Scene::awaitStart(GameObject& obj) {
     awaitingStart_.push_back(&obj);
+}
+
+void Scene::setLive(Component& c, bool live) {
+    c.live_ = live;
+    if (!live) {
+        updaters_.remove(c);
+        fixedUpdaters_.remove(c);
+        return;
+    }
+    if (!c.noUpdate_) updaters_.add(c);
+    if (!c.noFixedUpdate_) fixedUpdaters_.add(c);
 }
 
 // Only objects with a component gone live since the last pass are visited, in creation order, so starts run
@@ -191,22 +202,20 @@ void Scene::runStarts() {
 }
 
 // Objects created during the pass wait for the next one, as do components that have not started yet.
-template <class Call>
-void Scene::runOnStarted(const char* what, Call call) {
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy()) continue;
-        for (size_t k = 0; k < o.components_.size(); ++k) {
-            Component* c = o.components_[k].get();
-            if (c->live_ && c->started_) Callback::run(what, o.name(), [c, &call] { call(*c); });
-        }
-    }
+template <class Call, class Skipped>
+void Scene::runOnStarted(ComponentList& list, const char* what, Call call, Skipped skipped) {
+    list.pass(createdCount_, [&](Component& c) {
+        if (!c.started_ || !c.live_ || !c.gameObject_->activeInHierarchy()) return;
+        Callback::run(what, c.gameObject_->name(), [&c, &call] { call(c); });
+        if (skipped(c)) list.remove(c);
+    });
 }
 
 void Scene::fixedStep() {
     runStarts();
-    runOnStarted("fixedUpdate", [](Component& c) { c.fixedUpdate(); });
+    runOnStarted(
+        fixedUpdaters_, "fixedUpdate", [](Component& c) { c.fixedUpdate(); },
+        [](const Component& c) { return c.noFixedUpdate_; });
     physics_->step(Time::fixedDeltaTime);
 }
 
@@ -221,7 +230,9 @@ void Scene::frame() {
         time.leaveFixedStep();
     }
     runStarts();
-    runOnStarted("update", [](Component& c) { c.update(); });
+    runOnStarted(
+        updaters_, "update", [](Component& c) { c.update(); },
+        [](const Component& c) { return c.noUpdate_; });
     routines_.resumeDue();
     tweens_.advance();
     removeDestroyed();
@@ -251,7 +262,7 @@ void Scene::tearDown(const std::vector<GameObject*>& objects) {
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
             if (c->live_) {
-                c->live_ = false;
+                setLive(*c, false);
                 Callback::run("onDisable", o->name(), [c] { c->onDisable(); });
             }
             routines_.stopAllOf(c);

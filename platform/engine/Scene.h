@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/TweenManager.h"
@@ -16,9 +17,10 @@ struct Template;
 // Owns the objects of one loaded scene and runs its frames:
 //   fixed steps (each: pending starts, every fixedUpdate, the physics step, trigger-enter callbacks)
 //   -> pending starts -> every update -> routines -> tweens -> removal of destroyed objects.
-// Objects created while a frame runs get their start before their first fixedUpdate or update. Lists are
-// walked by index over the count at the start of a pass, so adding objects during a pass is safe; they join
-// the next pass.
+// Objects created while a frame runs get their start before their first fixedUpdate or update. The update
+// and fixedUpdate passes walk lists of the live components that have such a callback, kept as components go
+// live and leave (see ComponentList), in the order a walk over all objects would take; objects created
+// during a pass join the next one.
 class Scene {
   public:
     Scene(Engine& engine, int buildIndex);
@@ -77,15 +79,20 @@ class Scene {
     void propagateEnable(GameObject& obj);
     void propagateDisable(GameObject& obj);
     void awaitStart(GameObject& obj);  // a component of obj went live before its start
+    // Every change of a component's live state goes through here, which keeps the pass lists.
+    void setLive(Component& component, bool live);
+    // How many live components the update and fixedUpdate passes visit; for tests of the bookkeeping.
+    size_t updateListSize() const { return updaters_.size(); }
+    size_t fixedUpdateListSize() const { return fixedUpdaters_.size(); }
     bool constructing() const { return constructionDepth_ > 0; }
 
   private:
     void runStarts();
     void fixedStep();
-    // Calls call(component) on every live, started component of every active object, in list order. A
-    // template, so that the compiler still sees which virtual is called (and skips the empty defaults).
-    template <class Call>
-    void runOnStarted(const char* what, Call call);
+    // Calls call(component) on every started component of list, in list order; drops those that turn out to
+    // have no such callback (skipped tells).
+    template <class Call, class Skipped>
+    void runOnStarted(ComponentList& list, const char* what, Call call, Skipped skipped);
     void removeDestroyed();
     void disableTree(GameObject& obj);
     void enableTree(GameObject& obj);
@@ -102,6 +109,7 @@ class Scene {
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> unwoken_;
     std::vector<GameObject*> awaitingStart_;  // may hold an object more than once
+    ComponentList updaters_, fixedUpdaters_;
     uint64_t createdCount_ = 0;
     int constructionDepth_ = 0;
     bool unloaded_ = false;
