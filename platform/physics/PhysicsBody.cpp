@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -58,12 +59,18 @@ PhysicsBody::PhysicsBody(b2World& world, GameObject& object, BodyType type, Rigi
     body_ = world.CreateBody(&def);
     bodyPosition_ = seen_.position;
     bodyAngle_ = body_->GetAngle();
+    box2dChanged_ = def.enabled;
+}
+
+bool PhysicsBody::takeBox2dChange() {
+    return std::exchange(box2dChanged_, false);
 }
 
 void PhysicsBody::setType(BodyType type) {
     if (type == type_) return;
     type_ = type;
     body_->SetType(toBox2d(type));
+    box2dChanged_ = true;
     placeInBox2d();
 }
 
@@ -72,16 +79,14 @@ bool PhysicsBody::freeSensor() const {
 }
 
 bool PhysicsBody::wantsFree() const {
-    if (type_ != BodyType::Kinematic) return false;
-    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
-        if (!f->IsSensor()) return false;
-    return true;
+    return type_ == BodyType::Kinematic && !hasSolidFixture();
 }
 
 void PhysicsBody::placeInBox2d() {
     bool free = wantsFree();
     if (free == freeSensor()) return;
     body_->SetEnabled(!free);
+    box2dChanged_ = true;
     if (!free) return;
     body_->SetLinearVelocity(b2Vec2_zero);  // nothing integrates it any more
     body_->SetAngularVelocity(0);
@@ -105,11 +110,13 @@ b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.built_ = g;
     b2Fixture* fixture = body_->CreateFixture(&def);
+    box2dChanged_ |= !freeSensor();
     placeInBox2d();
     return fixture;
 }
 
 void PhysicsBody::removeFixture(Collider2D& collider) {
+    box2dChanged_ |= !freeSensor();
     body_->DestroyFixture(collider.fixture_);
     placeInBox2d();
 }
@@ -132,6 +139,7 @@ void PhysicsBody::pullTransform() {
         seen_ = pose;
         if (moved) {
             body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
+            box2dChanged_ |= !freeSensor();
             body_->SetAwake(true);
             bodyPosition_ = pose.position;
             bodyAngle_ = body_->GetAngle();
@@ -148,6 +156,7 @@ void PhysicsBody::refreshShapes() {
         Collider2D& collider = *Collider2D::of(f);
         if (f->IsSensor() != collider.isTrigger) {
             f->SetSensor(collider.isTrigger);
+            box2dChanged_ = true;
             resensed = true;
         }
         Collider2D::Geometry g = collider.geometry(seen_.scale);
@@ -161,13 +170,16 @@ void PhysicsBody::refreshShapes() {
         reshaped = true;
     }
     // Same pose: only re-fits the fixtures' boxes in the broad phase.
-    if (reshaped) body_->SetTransform(body_->GetPosition(), body_->GetAngle());
+    if (reshaped) {
+        body_->SetTransform(body_->GetPosition(), body_->GetAngle());
+        box2dChanged_ |= !freeSensor();
+    }
     if (resensed) placeInBox2d();
 }
 
-void PhysicsBody::applyMotion(float dt) {
+bool PhysicsBody::applyMotion(float dt) {
     // A free sensor is not integrated: settleMotion puts it on its targets.
-    if (!rigidbody_ || type_ == BodyType::Static || freeSensor()) return;
+    if (!rigidbody_ || type_ == BodyType::Static || freeSensor()) return false;
     b2Vec2 v = body_->GetLinearVelocity();
     float w = body_->GetAngularVelocity();
     if (dt > 0 && rigidbody_->targetPosition_)
@@ -177,6 +189,14 @@ void PhysicsBody::applyMotion(float dt) {
     if (rigidbody_->freezePosition_) v.SetZero();
     body_->SetLinearVelocity(v);
     body_->SetAngularVelocity(w);
+    return rigidbody_->targetPosition_ || rigidbody_->targetRotation_ || v.x != 0 || v.y != 0 || w != 0 ||
+           (type_ == BodyType::Dynamic && hasSolidFixture());
+}
+
+bool PhysicsBody::hasSolidFixture() const {
+    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return true;
+    return false;
 }
 
 void PhysicsBody::settleMotion() {

@@ -46,12 +46,17 @@ class PhysicsBody {
 
     // A pose or scale changed by game code reaches the body, and shapes follow their colliders.
     void pullTransform();
-    // Before a step: the velocities of pending moves, and the position freeze.
-    void applyMotion(float dt);
+    // Before a step: the velocities of pending moves, and the position freeze. True when Box2D's step would
+    // move this body or push it (a pending move, a velocity, a solid shape on a dynamic body).
+    bool applyMotion(float dt);
     // After integrating: a pending move ends exactly on its target and stops there.
     void settleMotion();
     // After the step: a body the step moved writes its pose to the transform (z kept).
     void pushTransform();
+
+    // True once after anything that Box2D's step must see happened to this body: created in Box2D, moved or
+    // reshaped by game code, its fixtures or its type changed, taken into Box2D or out of it.
+    bool takeBox2dChange();
 
     size_t index = 0;  // slot in the world's list
 
@@ -59,6 +64,7 @@ class PhysicsBody {
     static Pose readPose(const GameObject& object);
     void refreshShapes();
     bool wantsFree() const;
+    bool hasSolidFixture() const;
     void placeInBox2d();
 
     b2Body* body_ = nullptr;
@@ -70,4 +76,5 @@ class PhysicsBody {
     Vec2 bodyPosition_;         // the body's pose when last synced, to tell whether the step moved it
     float bodyAngle_ = 0;
     std::optional<float> settledDegrees_;  // a moveRotation target, written back as given rather than rounded
+    bool box2dChanged_ = false;
 };

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Scene.h"
 #include "platform/physics/Collider2D.h"
@@ -73,13 +74,19 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::step(float dt) {
-    pullTransforms();
-    for (auto& b : bodies_) b->applyMotion(dt);
-    world_->Step(dt, velocityIterations, positionIterations);
+    bool still = pullTransforms();
+    for (auto& b : bodies_) still &= !b->applyMotion(dt);
+    // A step in which nothing in Box2D moves changes nothing in it once a step like it has run (that one
+    // settles the poses Box2D derives from its own sweep), so from the second such step on it is left out -
+    // most frames of a game that waits for the player. Free sensors are not in Box2D: the sweep runs always.
+    stillSteps_ = still ? stillSteps_ + 1 : 0;
+    bool box2dSteps = stillSteps_ < 2;
+    if (box2dSteps) world_->Step(dt, velocityIterations, positionIterations);
     for (auto& b : bodies_) b->settleMotion();
     // Step(0) finds and updates contacts without integrating, so a begin of touching caused by this step's
     // movement is reported in this step rather than the next.
-    world_->Step(0, velocityIterations, positionIterations);
+    if (box2dSteps) world_->Step(0, velocityIterations, positionIterations);
+    if (box2dSteps) ++box2dStepCount_;
     sweep_->run(bodies_, *listener_);
     for (auto& b : bodies_) b->pushTransform();
     dispatchTriggers();
@@ -94,12 +101,18 @@ void PhysicsWorld::dispatchTriggers() {
     }
 }
 
-void PhysicsWorld::pullTransforms() const {
-    for (auto& b : bodies_) b->pullTransform();
+bool PhysicsWorld::pullTransforms() {
+    bool unchanged = !std::exchange(box2dChanged_, false);
+    for (auto& b : bodies_) {
+        b->pullTransform();
+        unchanged &= !b->takeBox2dChange();
+    }
+    return unchanged;
 }
 
-std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
-    pullTransforms();  // only refreshes the bodies' poses; contacts wait for the next step
+std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) {
+    // Only refreshes the bodies' poses; contacts wait for the next step, which learns of the change.
+    for (auto& b : bodies_) b->pullTransform();
     b2Vec2 p{worldPoint.x, worldPoint.y};
     PointQuery query(p);
     b2AABB box;
@@ -139,6 +152,7 @@ PhysicsBody& PhysicsWorld::createBody(GameObject& object, Rigidbody2D* rigidbody
 }
 
 void PhysicsWorld::destroyBody(PhysicsBody& body) {
+    box2dChanged_ |= !body.freeSensor();
     world_->DestroyBody(&body.body());
     size_t i = body.index;
     std::swap(bodies_[i], bodies_.back());

@@ -16,7 +16,8 @@ class SensorSweep;
 class TriggerListener;
 
 // The 2D physics of one scene (Box2D, gravity 0), owned by the scene. The scene calls step() once per fixed
-// step, after every fixedUpdate. Bodies never sleep.
+// step, after every fixedUpdate. Bodies never sleep; instead the world leaves Box2D's step out while nothing
+// in it moves, which gives the same contacts.
 class PhysicsWorld {
   public:
     explicit PhysicsWorld(Scene& scene);
@@ -33,7 +34,7 @@ class PhysicsWorld {
 
     // Colliders containing the world point, the one drawn on top first (ties: the later-created object
     // first). Uses the transforms as they are now.
-    std::vector<Collider2D*> overlapPoint(Vec2 worldPoint) const;
+    std::vector<Collider2D*> overlapPoint(Vec2 worldPoint);
 
     // How "on top" an object is drawn (higher = on top), which orders overlapPoint. Set by whoever builds
     // the scene, so that a world picks the same with or without a renderer; unset, every object ranks the
@@ -48,11 +49,14 @@ class PhysicsWorld {
     void detach(Collider2D& collider);
 
     size_t bodyCount() const { return bodies_.size(); }
+    // Steps in which Box2D itself was stepped (the others had nothing in it move); for tests.
+    uint64_t box2dStepCount() const { return box2dStepCount_; }
 
   private:
     PhysicsBody& createBody(GameObject& object, Rigidbody2D* rigidbody);
     void destroyBody(PhysicsBody& body);
-    void pullTransforms() const;
+    // True when nothing that Box2D's step must see has changed since the last step.
+    bool pullTransforms();
     void dispatchTriggers();
 
     Scene& scene_;
@@ -61,4 +65,7 @@ class PhysicsWorld {
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     PickOrder pickOrder_;
+    bool box2dChanged_ = false;  // a body in Box2D was destroyed since the last step
+    int stillSteps_ = 0;         // steps in a row in which nothing in Box2D moved
+    uint64_t box2dStepCount_ = 0;
 };

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace {
+
+class Toucher : public Component {
+  public:
+    std::vector<std::string> touched;
+    void onTriggerEnter(Collider2D& other) override { touched.push_back(other.gameObject().name()); }
+};
+
+// A world that has come to rest (a fighter beside a cell, nothing moving) and then is woken in one way.
+class PhysicsStillTest : public ::testing::Test {
+  public:
+    Engine engine{1, 1080, 1920, true};
+    Scene scene{engine, 0};
+    GameObject* fighter = nullptr;
+    GameObject* cell = nullptr;
+
+    PhysicsStillTest() {
+        cell = scene.createObject("cell");
+        cell->addComponent<Toucher>();
+        cell->addComponent<BoxCollider2D>();
+        fighter = scene.createObject("fighter");
+        fighter->transform().setPosition({-3, 0, 0});
+        fighter->addComponent<Toucher>();
+        fighter->addComponent<Rigidbody2D>();
+        fighter->addComponent<CircleCollider2D>()->radius = 0.25f;
+    }
+    void step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            engine.time().beginFrame(Time::fixedDeltaTime);  // one fixed step per frame
+            scene.frame();
+        }
+    }
+    uint64_t box2dSteps() { return scene.physics().box2dStepCount(); }
+    static std::vector<std::string>& touched(GameObject* o) { return o->getComponent<Toucher>()->touched; }
+};
+
+TEST_F(PhysicsStillTest, BoxTwoDRestsWhileNothingInItMoves) {
+    step(3);
+    uint64_t resting = box2dSteps();
+    step(30);
+    EXPECT_EQ(box2dSteps(), resting) << "a still world needs no Box2D step";
+    fighter->getComponent<Rigidbody2D>()->setFreezePosition(true);  // a flag alone moves nothing
+    step(5);
+    EXPECT_EQ(box2dSteps(), resting);
+}
+
+struct Wake {
+    const char* name;
+    std::function<void(PhysicsStillTest&)> act;
+};
+
+class PhysicsWakeTest : public PhysicsStillTest, public ::testing::WithParamInterface<Wake> {};
+
+// Whatever wakes the world is stepped at once, and its contact begins in that very step, as it would in a
+// world that never rested.
+TEST_P(PhysicsWakeTest, ContactBeginsInTheStepThatCausesIt) {
+    step(10);
+    uint64_t resting = box2dSteps();
+    GetParam().act(*this);
+    step();
+    EXPECT_GT(box2dSteps(), resting);
+    EXPECT_EQ(touched(fighter), std::vector<std::string>{"cell"});
+    EXPECT_EQ(touched(cell), std::vector<std::string>{"fighter"});
+    step(10);
+    EXPECT_EQ(touched(fighter).size(), 1u) << "one enter per begin of touching";
+}
+
+const Wake wakes[] = {
+    {"TransformMoved",
+     [](PhysicsStillTest& t) {
+         t.fighter->transform().setPosition({0, 0, 0});
+     }},
+    {"MovePosition",
+     [](PhysicsStillTest& t) {
+         t.fighter->getComponent<Rigidbody2D>()->movePosition({0, 0});
+     }},
+    {"StaticCellMoved",
+     [](PhysicsStillTest& t) {
+         t.cell->transform().setPosition({-3, 0, 0});
+     }},
+    {"ColliderGrows", [](PhysicsStillTest& t) { t.fighter->getComponent<CircleCollider2D>()->radius = 3; }},
+    {"CellEnabled",
+     [](PhysicsStillTest& t) {
+         t.cell->setActive(false);
+         t.step(5);
+         t.cell->transform().setPosition({-3, 0, 0});
+         t.cell->setActive(true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsWakeTest, ::testing::ValuesIn(wakes),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsStillTest, ASolidShapeOnADynamicBodyKeepsBoxTwoDStepping) {
+    // Box2D's position solver may push such a body while it stands, so the world can't rest for it.
+    fighter->getComponent<CircleCollider2D>()->isTrigger = false;
+    step(3);
+    uint64_t before = box2dSteps();
+    step(5);
+    EXPECT_EQ(box2dSteps(), before + 5);
+}
+
+}  // namespace
