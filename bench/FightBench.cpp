@@ -2,7 +2,7 @@
 //   RealWorstCaseFrame: 15 against 15 fighters of the top ranged level of the shipped catalogue on the full
 //   grids of the shipped arena, the fight started as the button starts it; the 300 frames from 0.75 s to
 //   5.75 s into the fight, the same every run: five volleys of 120 projectiles and the first falls.
-//   FightScaling/N: N fighters (half a side) of the top ranged level, in rows of five facing each other,
+//   FightScaling/N: N fighters (half a side) of the top ranged level, one pair per lane across the arena,
 //   firing their four barrels every 0.3 s as in WorstCaseFrame and made to outlast the measured 300
 //   frames; cost per frame and per fighter. The arena's grids hold 15 a side, so these stand at points of
 //   the battlefield instead of cells.
@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
@@ -132,12 +133,21 @@ void FightScaling(benchmark::State& state) {
     Character& gun = arena.keep(arena.army().fireChars.back());
     gun.life = std::numeric_limits<int32_t>::max();  // nobody falls while measured: the counts stay
     gun.timeBtwBullets = 0.3f;                       // the volleys of the bare worst case
-    for (int i = 0; i < count / 2; ++i) {
-        float x = static_cast<float>(i % 5 - 2) * 1.62f;
-        float row = static_cast<float>(i / 5);
-        arena.spawn(gun, false, {x, -1.45f - row});
-        arena.spawn(gun, true, {x, 2.05f + row});
+    // One lane per pair: the two sides in one row each, across the gap of the grids' middle rows, so every
+    // fighter's nearest enemy is the one straight across at the same distance and each fighter's share of
+    // the work is the same at every size. The arena's side borders move out to keep every lane in play.
+    int perSide = count / 2;
+    float halfRow = static_cast<float>(perSide - 1) * 1.62f / 2;
+    for (int i = 0; i < perSide; ++i) {
+        float x = static_cast<float>(i) * 1.62f - halfRow;
+        arena.spawn(gun, false, {x, -3.0f});
+        arena.spawn(gun, true, {x, 3.6f});
     }
+    GameObject* camera = arena.gm().mainCamera();
+    for (auto [name, x] :
+         {std::pair{"destroypointx1", -halfRow - 2}, std::pair{"destroypointx2", halfRow + 2}})
+        if (GameObject* border = camera ? camera->find(name) : nullptr)
+            border->transform().setLocalPosition({x, 0, 0});
     arena.gm().fightStarted = true;
     arena.runner().waitSeconds(2);
     for (auto _ : state) arena.runner().runFrames(1);

@@ -28,6 +28,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
         Log::write("routine: not started, object \"" + gameObject_->name() + "\" is inactive");
         return {};
     }
+    startedRoutines_ = true;
     return scene().routines().start(this, std::move(routine));
 }
 

@@ -60,6 +60,7 @@ class Component {
     bool awoken_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not
     bool started_ = false;
-    bool noUpdate_ = false;       // the default update ran: this component has none
-    bool noFixedUpdate_ = false;  // likewise fixedUpdate
+    bool noUpdate_ = false;         // the default update ran: this component has none
+    bool noFixedUpdate_ = false;    // likewise fixedUpdate
+    bool startedRoutines_ = false;  // only then may the scheduler hold routines of this component
 };

@@ -19,25 +19,39 @@ class ComponentList {
     // Harmless for one that is not in the list.
     void remove(Component& component);
     bool contains(const Component& component) const;
-    size_t size() const { return items_.size(); }
+    size_t size() const { return items_.size() - holes_; }
 
     // Calls visit(component) in list order for every component whose object was created before
     // createdBefore (the scene's creation count when the pass began). Not reentrant.
     template <class Visit>
     void pass(uint64_t createdBefore, Visit visit) {
+        compact();
         for (cursor_ = 0; cursor_ < items_.size();) {
-            Component* c = items_[cursor_++];
-            if (objectOrder(*c) >= createdBefore) break;  // the rest were created during the pass
-            visit(*c);
+            Item& item = items_[cursor_++];
+            if (item.order.object >= createdBefore) break;  // the rest were created during the pass
+            if (item.component) visit(*item.component);
         }
         cursor_ = 0;
     }
 
   private:
-    static uint64_t objectOrder(const Component& c);
-    // The first slot whose component comes at or after c in walk order.
-    size_t slotOf(const Component& c) const;
+    // Where a walk over the objects meets a component: its object's creation, then its place on the object.
+    struct Order {
+        uint64_t object;
+        size_t slot;
+        auto operator<=>(const Order&) const = default;
+    };
+    // A removed component leaves a hole that keeps its place until the next pass closes it, so removing is
+    // cheap even from the middle of a long list (projectiles die in any order).
+    struct Item {
+        Order order;
+        Component* component;  // nullptr: a hole
+    };
+    static Order orderOf(const Component& c);
+    size_t slotOf(Order order) const;  // the first item at or after order
+    void compact();
 
-    std::vector<Component*> items_;
-    size_t cursor_ = 0;  // while a pass runs: the slot it visits next; kept in place by add and remove
+    std::vector<Item> items_;
+    size_t holes_ = 0;
+    size_t cursor_ = 0;  // while a pass runs: the item it visits next; kept in place by add
 };

@@ -46,6 +46,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (parent_ && parent_->tornDown_) scene_.noteChildOfTornDown();
     ++parentChanges_;
     transform_.touch();
     refreshActiveInHierarchy();

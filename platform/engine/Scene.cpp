@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
@@ -78,6 +79,7 @@ void Scene::destroy(GameObject* obj) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->markedForDestroy_ = true;
+        marked_.push_back(o);
         for (GameObject* c : o->children_) stack.push_back(c);
     }
 }
@@ -161,7 +163,7 @@ void Scene::disableTree(GameObject& obj) {
             setLive(*c, false);
             Callback::run("onDisable", obj.name(), [c] { c->onDisable(); });
         }
-        routines_.stopAllOf(c);
+        if (c->startedRoutines_) routines_.stopAllOf(c);
     }
 }
 
@@ -257,7 +259,7 @@ void Scene::collectTree(GameObject& obj, std::vector<GameObject*>& out) {
 }
 
 // Everything destroyed together goes inactive first, then every awoken component hears onDestroy.
-void Scene::tearDown(const std::vector<GameObject*>& objects) {
+void Scene::tearDown(std::span<GameObject* const> objects) {
     for (GameObject* o : objects)
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
@@ -265,7 +267,7 @@ void Scene::tearDown(const std::vector<GameObject*>& objects) {
                 setLive(*c, false);
                 Callback::run("onDisable", o->name(), [c] { c->onDisable(); });
             }
-            routines_.stopAllOf(c);
+            if (c->startedRoutines_) routines_.stopAllOf(c);
         }
     for (GameObject* o : objects)
         for (size_t k = 0; k < o->components_.size(); ++k) {
@@ -278,6 +280,8 @@ void Scene::tearDown(const std::vector<GameObject*>& objects) {
 
 // A child given to an object after that object's teardown must go with it, or it would keep a freed parent.
 void Scene::destroyOrphans() {
+    if (!orphansPossible_) return;
+    orphansPossible_ = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (!o->tornDown_ && o->parent_ && o->parent_->tornDown_) destroy(o);
@@ -286,32 +290,47 @@ void Scene::destroyOrphans() {
 
 void Scene::removeDestroyed() {
     if (pendingDestroy_.empty()) return;
+    std::vector<GameObject*> dead;
     // onDisable/onDestroy may destroy more objects; keep going until nothing is pending.
     do {
         while (!pendingDestroy_.empty()) {
             std::vector<GameObject*> batch;
             batch.swap(pendingDestroy_);
-            std::vector<GameObject*> dying;
-            for (GameObject* root : batch) collectTree(*root, dying);
-            tearDown(dying);
+            size_t from = dead.size();
+            for (GameObject* root : batch) collectTree(*root, dead);
+            tearDown(std::span(dead).subspan(from));
         }
         destroyOrphans();
     } while (!pendingDestroy_.empty());
 
-    std::erase_if(awaitingStart_, [](const GameObject* o) { return o->tornDown_; });
+    auto isDead = [](const GameObject* o) { return o->tornDown_; };
+    std::erase_if(awaitingStart_, isDead);
+    for (GameObject* o : marked_)
+        if (!o->tornDown_) o->markedForDestroy_ = false;  // moved out of a destroyed tree in time
+    marked_.clear();
+    // Each surviving parent drops its dead children in one pass (a container may lose hundreds a frame).
+    std::vector<GameObject*> parents;
+    for (GameObject* o : dead)
+        if (o->parent_ && !o->parent_->tornDown_) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (GameObject* p : parents) std::erase_if(p->children_, isDead);
+
+    // The list is in creation order and what dies is mostly young (projectiles, effects), so it is compacted
+    // from the oldest of the dead on.
+    uint64_t oldest = std::numeric_limits<uint64_t>::max();
+    for (const GameObject* o : dead) oldest = std::min(oldest, o->creationIndex_);
+    auto first = std::lower_bound(objects_.begin(), objects_.end(), oldest,
+                                  [](const auto& o, uint64_t index) { return o->creationIndex_ < index; });
     std::vector<std::shared_ptr<GameObject>> removed;
-    size_t kept = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.tornDown_) {
-            o.markedForDestroy_ = false;  // moved out of a destroyed tree in time
-            objects_[kept++] = std::move(objects_[i]);
-            continue;
-        }
-        if (o.parent_ && !o.parent_->tornDown_) std::erase(o.parent_->children_, &o);
-        removed.push_back(std::move(objects_[i]));
+    auto kept = first;
+    for (auto it = first; it != objects_.end(); ++it) {
+        if ((*it)->tornDown_)
+            removed.push_back(std::move(*it));
+        else
+            *kept++ = std::move(*it);
     }
-    objects_.resize(kept);
+    objects_.erase(kept, objects_.end());
     for (auto& o : removed) {
         o->parent_ = nullptr;
         o->children_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ class Scene {
     void propagateEnable(GameObject& obj);
     void propagateDisable(GameObject& obj);
     void awaitStart(GameObject& obj);  // a component of obj went live before its start
+    // An object was given to a parent whose teardown has run: the end of the frame must look for orphans.
+    void noteChildOfTornDown() { orphansPossible_ = true; }
     // Every change of a component's live state goes through here, which keeps the pass lists.
     void setLive(Component& component, bool live);
     // How many live components the update and fixedUpdate passes visit; for tests of the bookkeeping.
@@ -97,7 +100,7 @@ class Scene {
     void disableTree(GameObject& obj);
     void enableTree(GameObject& obj);
     void collectTree(GameObject& obj, std::vector<GameObject*>& out);
-    void tearDown(const std::vector<GameObject*>& objects);
+    void tearDown(std::span<GameObject* const> objects);
     void destroyOrphans();
 
     Engine& engine_;
@@ -107,11 +110,13 @@ class Scene {
     TweenManager tweens_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> marked_;  // marked by destroy() since the last removal; may repeat
     std::vector<GameObject*> unwoken_;
     std::vector<GameObject*> awaitingStart_;  // may hold an object more than once
     ComponentList updaters_, fixedUpdaters_;
     uint64_t createdCount_ = 0;
     int constructionDepth_ = 0;
+    bool orphansPossible_ = false;
     bool unloaded_ = false;
     bool inFrame_ = false;
 };
