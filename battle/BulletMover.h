@@ -24,5 +24,5 @@ class BulletMover : public Component {
     void update() override;
 
   private:
-    bool outside() const;
+    bool outside(Vec3 worldPosition) const;
 };

@@ -60,7 +60,9 @@ class Component {
     bool awoken_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not
     bool started_ = false;
-    bool noUpdate_ = false;         // the default update ran: this component has none
-    bool noFixedUpdate_ = false;    // likewise fixedUpdate
-    bool startedRoutines_ = false;  // only then may the scheduler hold routines of this component
+    bool noUpdate_ = false;       // the default update ran: this component has none
+    bool noFixedUpdate_ = false;  // likewise fixedUpdate
+    bool startedRoutines_ = false;
+    bool inUpdaters_ = false;       // in the scene's update list; likewise fixedUpdate
+    bool inFixedUpdaters_ = false;  // only then may the scheduler hold routines of this component
 };

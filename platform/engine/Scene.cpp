@@ -173,13 +173,17 @@ void Scene::awaitStart(GameObject& obj) {
 
 void Scene::setLive(Component& c, bool live) {
     c.live_ = live;
-    if (!live) {
-        updaters_.remove(c);
-        fixedUpdaters_.remove(c);
-        return;
-    }
-    if (!c.noUpdate_) updaters_.add(c);
-    if (!c.noFixedUpdate_) fixedUpdaters_.add(c);
+    listIn(updaters_, c, c.inUpdaters_, live && !c.noUpdate_);
+    listIn(fixedUpdaters_, c, c.inFixedUpdaters_, live && !c.noFixedUpdate_);
+}
+
+void Scene::listIn(ComponentList& list, Component& c, bool& member, bool wanted) {
+    if (member == wanted) return;
+    member = wanted;
+    if (wanted)
+        list.add(c);
+    else
+        list.remove(c);
 }
 
 // Only objects with a component gone live since the last pass are visited, in creation order, so starts run
@@ -204,20 +208,21 @@ void Scene::runStarts() {
 }
 
 // Objects created during the pass wait for the next one, as do components that have not started yet.
-template <class Call, class Skipped>
-void Scene::runOnStarted(ComponentList& list, const char* what, Call call, Skipped skipped) {
+template <class Call>
+void Scene::runOnStarted(ComponentList& list, bool Component::*member, const char* what, Call call,
+                         bool Component::*skipped) {
     list.pass(createdCount_, [&](Component& c) {
         if (!c.started_ || !c.live_ || !c.gameObject_->activeInHierarchy()) return;
         Callback::run(what, c.gameObject_->name(), [&c, &call] { call(c); });
-        if (skipped(c)) list.remove(c);
+        if (c.*skipped) listIn(list, c, c.*member, false);
     });
 }
 
 void Scene::fixedStep() {
     runStarts();
     runOnStarted(
-        fixedUpdaters_, "fixedUpdate", [](Component& c) { c.fixedUpdate(); },
-        [](const Component& c) { return c.noFixedUpdate_; });
+        fixedUpdaters_, &Component::inFixedUpdaters_, "fixedUpdate", [](Component& c) { c.fixedUpdate(); },
+        &Component::noFixedUpdate_);
     physics_->step(Time::fixedDeltaTime);
 }
 
@@ -233,8 +238,8 @@ void Scene::frame() {
     }
     runStarts();
     runOnStarted(
-        updaters_, "update", [](Component& c) { c.update(); },
-        [](const Component& c) { return c.noUpdate_; });
+        updaters_, &Component::inUpdaters_, "update", [](Component& c) { c.update(); },
+        &Component::noUpdate_);
     routines_.resumeDue();
     tweens_.advance();
     removeDestroyed();

@@ -92,10 +92,12 @@ class Scene {
   private:
     void runStarts();
     void fixedStep();
-    // Calls call(component) on every started component of list, in list order; drops those that turn out to
-    // have no such callback (skipped tells).
-    template <class Call, class Skipped>
-    void runOnStarted(ComponentList& list, const char* what, Call call, Skipped skipped);
+    // Calls call(component) on every started component of list (membership flag member), in list order;
+    // drops those that turn out to have no such callback (flag skipped).
+    template <class Call>
+    void runOnStarted(ComponentList& list, bool Component::*member, const char* what, Call call,
+                      bool Component::*skipped);
+    static void listIn(ComponentList& list, Component& c, bool& member, bool wanted);
     void removeDestroyed();
     void disableTree(GameObject& obj);
     void enableTree(GameObject& obj);
