@@ -19,4 +19,6 @@ class AudioOutput {
     virtual void stop(VoiceId voice) = 0;
     virtual bool isPlaying(VoiceId voice) const = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;
+    // Whether starting a voice reads the clip's samples (a device does; a recorder only needs the length).
+    virtual bool playsSamples() const { return true; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 #include "platform/backends/headless/RecordingAudio.h"
@@ -52,6 +53,13 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::addClip(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
+    if (output_->playsSamples() && !clip->rendered()) {
+        try {
+            rendering_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
+        } catch (const std::system_error&) {
+            // No thread to spare: the clip renders when it first plays instead.
+        }
+    }
     std::string name = clip->name;
     clips_.insert_or_assign(std::move(name), std::move(clip));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@ class AudioSystem {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // Makes clip findable by its name, replacing an earlier clip of that name. A null clip is ignored.
+    // Makes clip findable by its name, replacing an earlier clip of that name. A null clip is ignored. On an
+    // output that plays samples, a clip not yet rendered starts rendering on a worker thread, so its first
+    // play finds it ready; a silent output never renders it.
     void addClip(std::shared_ptr<const AudioClip> clip);
     // A clip added before, by name; nullptr for an unknown name.
     const AudioClip* clip(const std::string& name) const;
@@ -57,4 +60,5 @@ class AudioSystem {
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     std::deque<std::string> sounds_;
     bool silent_ = false;
+    std::vector<std::future<void>> rendering_;  // declared last: waited for first
 };

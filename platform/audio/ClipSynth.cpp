@@ -15,7 +15,7 @@ using Noise = ClipSynth::Noise;
 using Partial = ClipSynth::Partial;
 
 // A sine by table with linear interpolation: errors near -130 dB, far below hearing, at a fraction of the
-// cost of std::sin for the millions of partial samples built at start-up. phase is in cycles.
+// cost of std::sin for the millions of partial samples a clip takes. phase is in cycles.
 double sine(double phase) {
     constexpr int size = 4096;
     static const std::vector<double> table = [] {
@@ -51,20 +51,13 @@ double vibrato(const Note& n, double t) {
     if (n.vibratoDepth <= 0) return 1;
     return 1 + n.vibratoDepth * smoothstep(t / 0.25) * std::sin(twoPi * n.vibratoRate * t);
 }
-}  // namespace
-
-const ClipSynth::Timbre ClipSynth::pureTone = {{1, 1}};
-
-ClipSynth::ClipSynth(double seconds) : samples_(sampleAt(seconds), 0.0f) {}
 
 // Fades and glides advance by a constant factor per sample: exact exponentials without an exp() or pow()
-// per sample, which keeps start-up synthesis fast.
-void ClipSynth::add(const Note& n) {
-    Samples& out = samples_;
+// per sample, which keeps synthesis fast.
+void addNote(Samples& out, const Note& n, const ClipSynth::Timbre& timbre) {
     size_t first = sampleAt(n.start);
     if (first >= out.size()) return;
     size_t count = std::min(sampleAt(n.duration), out.size() - first);
-    const Timbre& timbre = *n.timbre;
     std::vector<double> phase(timbre.size(), 0.0), fall(timbre.size(), 1.0), fade(timbre.size());
     for (size_t p = 0; p < timbre.size(); ++p) fade[p] = std::exp(-timbre[p].decayScale / (n.decay * rate));
     double f = n.freq;
@@ -91,8 +84,7 @@ void ClipSynth::add(const Note& n) {
     }
 }
 
-void ClipSynth::add(const Noise& n) {
-    Samples& out = samples_;
+void addNoise(Samples& out, const Noise& n) {
     constexpr size_t cutoffEvery = 16;  // samples; the cutoff moves far slower than that
     size_t first = sampleAt(n.start);
     if (first >= out.size()) return;
@@ -116,17 +108,55 @@ void ClipSynth::add(const Noise& n) {
     }
 }
 
-void ClipSynth::normalize() {
+void level(Samples& out) {
     float peak = 0;
-    for (float v : samples_) peak = std::max(peak, std::abs(v));
+    for (float v : out) peak = std::max(peak, std::abs(v));
     if (peak <= 0) return;
     float scale = static_cast<float>(peakLevel / peak);
-    for (float& v : samples_) v *= scale;
+    for (float& v : out) v *= scale;
+}
+
+void saturateAll(Samples& out, double drive) {
+    double norm = std::tanh(drive);
+    for (float& v : out) v = static_cast<float>(std::tanh(drive * v) / norm);
+}
+}  // namespace
+
+const ClipSynth::Timbre ClipSynth::pureTone = {{1, 1}};
+
+ClipSynth::ClipSynth(double seconds) : frames_(sampleAt(seconds)) {}
+
+void ClipSynth::append(Step step) {
+    steps_.push_back(std::move(step));
+    rendered_.reset();
+}
+
+// Each step keeps copies of what it needs (the note's timbre too): rendering may come much later.
+void ClipSynth::add(const Note& note) {
+    append([note, timbre = *note.timbre](Samples& out) { addNote(out, note, timbre); });
+}
+
+void ClipSynth::add(const Noise& noise) {
+    append([noise](Samples& out) { addNoise(out, noise); });
+}
+
+void ClipSynth::normalize() {
+    append(level);
 }
 
 void ClipSynth::saturate(double drive) {
-    double norm = std::tanh(drive);
-    for (float& v : samples_) v = static_cast<float>(std::tanh(drive * v) / norm);
+    append([drive](Samples& out) { saturateAll(out, drive); });
+}
+
+std::vector<float> ClipSynth::render(size_t frames, const std::vector<Step>& steps) {
+    Samples out(frames, 0.0f);
+    for (const Step& step : steps) step(out);
+    return out;
+}
+
+const std::vector<float>& ClipSynth::samples() const {
+    if (!rendered_) rendered_ = render(frames_, steps_);
+    return *rendered_;
 }
 
 void ClipSynth::gain(double factor) {
@@ -134,7 +164,8 @@ void ClipSynth::gain(double factor) {
 }
 
 std::shared_ptr<const AudioClip> ClipSynth::clip(std::string name) const {
-    return std::make_shared<const AudioClip>(AudioClip{std::move(name), samples_});
+    return std::make_shared<const AudioClip>(
+        std::move(name), frames_, [frames = frames_, steps = steps_] { return render(frames, steps); });
 }
 
 double ClipSynth::midi(int note) {

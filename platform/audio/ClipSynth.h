@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 // Builds a clip in code: a buffer of silence of a fixed length into which notes (tones made of partials)
 // and bursts of filtered noise are mixed, then levelled. The same calls give the same samples on every run
 // and machine (fixed noise seeds, no platform random). Sounds fade in and out over their attack and release,
-// so nothing clicks. Any thread.
+// so nothing clicks. The calls are written down and rendered only when samples are asked for - by samples(),
+// or by the clip that clip() makes, the first time its samples are needed. Any thread.
 class ClipSynth {
   public:
     // One overtone of a tone: frequency ratio to the fundamental, gain, and how much faster it dies away
@@ -26,7 +28,7 @@ class ClipSynth {
 
     // A pitched sound placed in the clip. Times in seconds from the clip start; frequencies in Hz. The pitch
     // glides exponentially from freq to freqEnd over glide seconds (0: the whole note). timbre must outlive
-    // the add() call.
+    // the add() call (it is copied).
     struct Note {
         double start = 0;
         double duration = 0.2;
@@ -68,8 +70,9 @@ class ClipSynth {
     // to the others, for a sound heard often that should stay in the background.
     void gain(double factor);
 
-    const std::vector<float>& samples() const { return samples_; }
-    // The finished clip under a name.
+    // The samples of everything added so far, rendered now.
+    const std::vector<float>& samples() const;
+    // The finished clip under a name; it renders when its samples are first needed.
     std::shared_ptr<const AudioClip> clip(std::string name) const;
 
     // The frequency of a MIDI note number (69: A4, 440 Hz).
@@ -78,5 +81,11 @@ class ClipSynth {
     static std::function<double(double)> sweep(double a, double b, double time);
 
   private:
-    std::vector<float> samples_;
+    using Step = std::function<void(std::vector<float>&)>;  // one call, applied to the whole buffer
+    void append(Step step);
+    static std::vector<float> render(size_t frames, const std::vector<Step>& steps);
+
+    size_t frames_;
+    std::vector<Step> steps_;
+    mutable std::optional<std::vector<float>> rendered_;  // samples() of the steps so far
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestWorld.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Time.h"
@@ -49,13 +50,26 @@ TEST(SoundLibrary, NamesAreExactlyTheGamesClips) {
     EXPECT_EQ(SoundLibrary::make("Victory"), nullptr);
     EXPECT_EQ(SoundLibrary::make(""), nullptr);
 
-    // An audio system given the library finds every clip by its name, with the samples make() builds.
+    // An audio system given the library finds every clip by its name, of the length make() gives. (Its
+    // clips are shared by the whole process and stay unrendered here; see the headless run below.)
     Time time;
     auto audio = AudioSystem::recording(time);
     SoundLibrary::addTo(*audio);
     for (const Expected& e : clips) {
         ASSERT_NE(audio->clip(e.name), nullptr) << e.name;
-        EXPECT_EQ(audio->clip(e.name)->samples, SoundLibrary::make(e.name)->samples) << e.name;
+        EXPECT_EQ(audio->clip(e.name)->frames(), SoundLibrary::make(e.name)->frames()) << e.name;
+    }
+}
+
+TEST(SoundLibrary, AHeadlessRunHearsItsSoundsWithoutRenderingOne) {
+    TestWorld world;
+    world.reachLevel();
+    world.takeSounds();
+    world.press("meleeButtonGold");
+    EXPECT_EQ(world.takeSounds(), std::vector<std::string>{"appear"});
+    for (const std::string& name : SoundLibrary::names()) {
+        ASSERT_NE(world.audio().clip(name), nullptr) << name;
+        EXPECT_FALSE(world.audio().clip(name)->rendered()) << name;
     }
 }
 
@@ -65,8 +79,9 @@ TEST(SoundLibrary, EveryClipIsAudibleCleanAndOfItsLength) {
         auto clip = SoundLibrary::make(e.name);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name, e.name);
-        const std::vector<float>& s = clip->samples;
+        const std::vector<float>& s = clip->samples();
         ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.size(), clip->frames()) << "the length known before rendering is the length rendered";
         EXPECT_GE(clip->length(), e.shortest);
         EXPECT_LE(clip->length(), e.longest);
         EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); }));
@@ -81,14 +96,14 @@ TEST(SoundLibrary, EveryClipIsAudibleCleanAndOfItsLength) {
 
 TEST(SoundLibrary, OutputIsDeterministicAndClipsDiffer) {
     for (const Expected& e : clips) {
-        EXPECT_EQ(SoundLibrary::make(e.name)->samples, SoundLibrary::make(e.name)->samples) << e.name;
+        EXPECT_EQ(SoundLibrary::make(e.name)->samples(), SoundLibrary::make(e.name)->samples()) << e.name;
     }
-    EXPECT_NE(SoundLibrary::make("fire")->samples, SoundLibrary::make("hit")->samples);
+    EXPECT_NE(SoundLibrary::make("fire")->samples(), SoundLibrary::make("hit")->samples());
 }
 
 TEST(SoundLibrary, WheelLoopsWithoutAClickAtTheSeam) {
     auto wheel = SoundLibrary::make("wheel");
-    const std::vector<float>& s = wheel->samples;
+    const std::vector<float>& s = wheel->samples();
     // The tail has died out and the head rises from zero, so end-to-start is as smooth as silence.
     EXPECT_LT(peak(s, s.size() - ms(10), s.size()), 0.005f);
     EXPECT_LT(std::abs(s.front() - s.back()), 0.005f);

@@ -280,12 +280,11 @@ TEST_F(AudioVoicesTest, DeactivatingOrDestroyingTheSourceEndsItsVoices) {
 TEST(RecordingAudio, VoicesEndOnTheClockAndEndedOnesAreForgotten) {
     double now = 0;
     RecordingAudio out([&now] { return now; });
-    auto clip =
-        std::make_shared<const AudioClip>(AudioClip{"beep", std::vector<float>(AudioClip::sampleRate, 0.5f)});
+    auto clip = std::make_shared<const AudioClip>("beep", std::vector<float>(AudioClip::sampleRate, 0.5f));
     auto oneSecond = out.start(clip, 1, 1, false);
     auto loop = out.start(clip, 1, 1, true);
     EXPECT_EQ(out.start(nullptr, 1, 1, false), 0u);
-    EXPECT_EQ(out.start(std::make_shared<const AudioClip>(AudioClip{"empty", {}}), 1, 1, false), 0u);
+    EXPECT_EQ(out.start(std::make_shared<const AudioClip>("empty", std::vector<float>{}), 1, 1, false), 0u);
     now = 0.999;
     EXPECT_TRUE(out.isPlaying(oneSecond));
     now = 1.0;

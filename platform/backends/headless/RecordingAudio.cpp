@@ -9,7 +9,7 @@ RecordingAudio::RecordingAudio(std::function<double()> now) : now_(std::move(now
 
 AudioOutput::VoiceId RecordingAudio::start(std::shared_ptr<const AudioClip> clip, float, float pitch,
                                            bool loop) {
-    if (!clip || clip->samples.empty() || !(pitch > 0)) return 0;
+    if (!clip || clip->empty() || !(pitch > 0)) return 0;
     sweepEnded();
     double end = loop ? std::numeric_limits<double>::infinity() : now_() + clip->length() / pitch;
     VoiceId id = nextId_++;

@@ -6,7 +6,8 @@
 #include "platform/audio/AudioOutput.h"
 
 // The silent output: nothing reaches a device; a voice counts as playing for its clip's length (divided by
-// its pitch) on the given clock, a looping one until stopped. Headless runs drive the clock with virtual
+// its pitch) on the given clock, a looping one until stopped. It never asks for samples, so clips made from
+// recipes are never rendered for it. Headless runs drive the clock with virtual
 // time, so what plays is as deterministic as the rest of the run. Main thread only.
 class RecordingAudio : public AudioOutput {
   public:
@@ -17,6 +18,7 @@ class RecordingAudio : public AudioOutput {
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;
     void setVolume(VoiceId, float) override {}  // nothing is heard
+    bool playsSamples() const override { return false; }
 
     // Voices still held (playing ones and ended ones not yet swept); for tests of the bookkeeping.
     size_t voiceCount() const { return voices_.size(); }

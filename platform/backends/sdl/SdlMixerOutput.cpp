@@ -97,7 +97,7 @@ SdlMixerOutput::~SdlMixerOutput() {
 
 AudioOutput::VoiceId SdlMixerOutput::start(std::shared_ptr<const AudioClip> clip, float volume, float pitch,
                                            bool loop) {
-    if (!clip || clip->samples.empty() || !(pitch > 0)) return 0;
+    if (!clip || clip->empty() || !(pitch > 0)) return 0;
     sweepEnded();
     int channel = freeChannel();
     if (channel < 0) {
@@ -106,7 +106,7 @@ AudioOutput::VoiceId SdlMixerOutput::start(std::shared_ptr<const AudioClip> clip
     }
     auto voice = std::make_unique<Voice>();
     double step = pitch * AudioClip::sampleRate / deviceRate_;
-    voice->pcm = convert(clip->samples, step, deviceChannels_, loop);
+    voice->pcm = convert(clip->samples(), step, deviceChannels_, loop);
     voice->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(voice->pcm.data()),
                                      static_cast<Uint32>(voice->pcm.size() * sizeof(int16_t)));
     if (!voice->chunk) {
