@@ -72,11 +72,12 @@ std::string fileUrl(const std::filesystem::path& file) {
     return url;
 }
 
-// A headless run draws only for its first shot; the fonts are looked for now so that a missing font stops
-// the run before it touches the data dir.
-std::unique_ptr<Display> openDisplay(const CommandLine& line, std::string* error) {
+// A headless run draws only for its first shot; when its script has one, the fonts are looked for now, so
+// that a missing font stops the run before it touches the data dir. One without a shot needs no fonts and
+// does not pay for fontconfig's start-up.
+std::unique_ptr<Display> openDisplay(const CommandLine& line, bool draws, std::string* error) {
     if (line.headless) {
-        if (!FontLibrary::create(error)) return nullptr;
+        if (draws && !FontLibrary::create(error)) return nullptr;
         return std::make_unique<HeadlessDisplay>();
     }
     return WindowDisplay::open(line.width(), line.height(), windowTitle, error);
@@ -134,7 +135,7 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     auto settings = std::make_unique<DeploymentSettings>(std::move(*loadedSettings));
     auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
     if (!content) return refuse(error, exitRefused);
-    auto display = openDisplay(*line, &error);
+    auto display = openDisplay(*line, !script || script->draws(), &error);
     if (!display) return refuse(error, exitRefused);
     std::unique_ptr<SessionRecorder> recorder;
     if (line->record) {

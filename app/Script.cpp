@@ -71,3 +71,9 @@ std::string Script::takeHead(ScriptStep& step, bool& inHead) {
     }
     return {};
 }
+
+bool Script::draws() const {
+    for (const ScriptStep& step : steps_)
+        if (step.command && step.command->name == "shot") return true;
+    return false;
+}

@@ -45,6 +45,8 @@ class Script {
     static std::optional<Script> parse(std::string_view source, std::string* error);
     const std::vector<ScriptStep>& steps() const { return steps_; }
     const ScriptHead& head() const { return head_; }
+    // Whether some step draws a frame (`shot`); a headless run that never does needs no fonts.
+    bool draws() const;
 
   private:
     // Takes a seed or screen line into the head while the head lasts; returns the problem, if any.

@@ -1,7 +1,6 @@
 #include "platform/backends/sdl/SdlMixerOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/backends/sdl/MixerLibrary.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -48,13 +48,14 @@ std::vector<int16_t> convert(const std::vector<float>& in, double step, int chan
 // One started sound: its samples in device format and the chunk that plays them. The chunk only points at
 // pcm, so it must be freed first.
 struct SdlMixerOutput::Voice {
-    Voice() = default;
+    explicit Voice(const MixerLibrary& library) : mix(library) {}
     ~Voice() {
-        if (chunk) Mix_FreeChunk(chunk);  // halts the channel if it still plays this chunk
+        if (chunk) mix.freeChunk(chunk);  // halts the channel if it still plays this chunk
     }
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
 
+    const MixerLibrary& mix;
     std::vector<int16_t> pcm;
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
@@ -65,33 +66,39 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
+    std::string why;
+    const MixerLibrary* mix = MixerLibrary::load(&why);
+    if (!mix) return fail(why);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(std::string("no audio subsystem: ") + SDL_GetError());
-    if (Mix_OpenAudio(AudioClip::sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
-        std::string why = std::string("no audio device: ") + Mix_GetError();
+    if (mix->openAudio(AudioClip::sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
+        why = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix->querySpec(&rate, &format, &channels);
     if (format != AUDIO_S16SYS || rate <= 0 || channels <= 0) {
-        Mix_CloseAudio();
+        mix->closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("the audio device opened in a format the mixer can't feed");
     }
-    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(rate, channels));
+    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(*mix, rate, channels));
 }
 
-SdlMixerOutput::SdlMixerOutput(int deviceRate, int deviceChannels)
-    : deviceRate_(deviceRate), deviceChannels_(deviceChannels), mixerChannels_(firstMixerChannels) {
-    Mix_AllocateChannels(mixerChannels_);
+SdlMixerOutput::SdlMixerOutput(const MixerLibrary& mix, int deviceRate, int deviceChannels)
+    : mix_(mix),
+      deviceRate_(deviceRate),
+      deviceChannels_(deviceChannels),
+      mixerChannels_(firstMixerChannels) {
+    mix_.allocateChannels(mixerChannels_);
 }
 
 SdlMixerOutput::~SdlMixerOutput() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
     voices_.clear();
-    Mix_CloseAudio();
+    mix_.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -104,19 +111,19 @@ AudioOutput::VoiceId SdlMixerOutput::start(std::shared_ptr<const AudioClip> clip
         Log::write("audio: every mixer channel is busy; a sound was dropped");
         return 0;
     }
-    auto voice = std::make_unique<Voice>();
+    auto voice = std::make_unique<Voice>(mix_);
     double step = pitch * AudioClip::sampleRate / deviceRate_;
     voice->pcm = convert(clip->samples(), step, deviceChannels_, loop);
-    voice->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(voice->pcm.data()),
+    voice->chunk = mix_.quickLoadRaw(reinterpret_cast<Uint8*>(voice->pcm.data()),
                                      static_cast<Uint32>(voice->pcm.size() * sizeof(int16_t)));
     if (!voice->chunk) {
-        Log::write(std::string("audio: cannot make a mixer chunk: ") + Mix_GetError());
+        Log::write(std::string("audio: cannot make a mixer chunk: ") + SDL_GetError());
         return 0;
     }
-    Mix_Volume(channel, mixVolume(volume));  // before it sounds, so it never starts at the last volume
-    voice->channel = Mix_PlayChannel(channel, voice->chunk, loop ? -1 : 0);
+    mix_.volume(channel, mixVolume(volume));  // before it sounds, so it never starts at the last volume
+    voice->channel = mix_.playChannelTimed(channel, voice->chunk, loop ? -1 : 0, -1);
     if (voice->channel < 0) {
-        Log::write(std::string("audio: cannot play: ") + Mix_GetError());
+        Log::write(std::string("audio: cannot play: ") + SDL_GetError());
         return 0;
     }
     VoiceId id = nextId_++;
@@ -127,7 +134,7 @@ AudioOutput::VoiceId SdlMixerOutput::start(std::shared_ptr<const AudioClip> clip
 void SdlMixerOutput::stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    if (playing(*it->second)) Mix_HaltChannel(it->second->channel);
+    if (playing(*it->second)) mix_.haltChannel(it->second->channel);
     voices_.erase(it);
 }
 
@@ -138,21 +145,21 @@ bool SdlMixerOutput::isPlaying(VoiceId voice) const {
 
 void SdlMixerOutput::setVolume(VoiceId voice, float volume) {
     auto it = voices_.find(voice);
-    if (it != voices_.end() && playing(*it->second)) Mix_Volume(it->second->channel, mixVolume(volume));
+    if (it != voices_.end() && playing(*it->second)) mix_.volume(it->second->channel, mixVolume(volume));
 }
 
 // A channel reused by a later voice plays another chunk, so the chunk tells whether this voice still sounds.
 bool SdlMixerOutput::playing(const Voice& voice) const {
-    return Mix_Playing(voice.channel) != 0 && Mix_GetChunk(voice.channel) == voice.chunk;
+    return mix_.playing(voice.channel) != 0 && mix_.getChunk(voice.channel) == voice.chunk;
 }
 
 int SdlMixerOutput::freeChannel() {
     for (;;) {
         for (int c = 0; c < mixerChannels_; ++c) {
-            if (Mix_Playing(c) == 0) return c;
+            if (mix_.playing(c) == 0) return c;
         }
         if (mixerChannels_ >= mostMixerChannels) return -1;
-        int grown = Mix_AllocateChannels(mixerChannels_ * 2);
+        int grown = mix_.allocateChannels(mixerChannels_ * 2);
         if (grown <= mixerChannels_) return -1;
         mixerChannels_ = grown;
     }

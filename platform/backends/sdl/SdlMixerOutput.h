@@ -5,8 +5,11 @@
 
 #include "platform/audio/AudioOutput.h"
 
-// The device output through SDL_mixer: every voice is its own chunk on a free mixer channel, converted at
-// start to the device's rate and channel count (with the pitch folded into the resampling). Owns the SDL
+class MixerLibrary;
+
+// The device output through SDL_mixer (loaded when the first output opens, see MixerLibrary): every voice is
+// its own chunk on a free mixer channel, converted at start to the device's rate and channel count (with the
+// pitch folded into the resampling). Owns the SDL
 // audio subsystem and the mixer while it lives; at most one at a time. Main thread only.
 class SdlMixerOutput : public AudioOutput {
   public:
@@ -25,11 +28,12 @@ class SdlMixerOutput : public AudioOutput {
 
   private:
     struct Voice;
-    SdlMixerOutput(int deviceRate, int deviceChannels);
+    SdlMixerOutput(const MixerLibrary& mix, int deviceRate, int deviceChannels);
     bool playing(const Voice& voice) const;
     int freeChannel();
     void sweepEnded();
 
+    const MixerLibrary& mix_;
     int deviceRate_;
     int deviceChannels_;
     int mixerChannels_;
