@@ -330,6 +330,19 @@ TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
     }
 }
 
+TEST_F(AppRunTest, OnlyAHeadlessScriptThatDrawsNeedsTheFonts) {
+    // A fontconfig that knows no fonts at all.
+    ScopedEnv fonts("FONTCONFIG_FILE", writeFile("nofonts.conf", "<fontconfig></fontconfig>\n").c_str());
+    RunResult plain = runScript("frames 5\nstate\n", "plain");
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.states().size(), 1u);
+
+    RunResult drawing = runScript("frames 5\nshot " + path("frame.png").string() + "\n", "drawing");
+    EXPECT_EQ(drawing.code, 1);
+    EXPECT_NE(drawing.err.find("font \"DejaVu Sans\" not found"), std::string::npos) << drawing.err;
+    EXPECT_FALSE(fs::exists(path("drawing"))) << "refused before the data dir is touched";
+}
+
 TEST_F(AppRunTest, HelpPrintsTheUsageAndEveryFlagAndExitsZero) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--help"}, {"-h"}, {"--seed", "4", "-h"}}) {
