@@ -9,11 +9,12 @@ class Collider2D;
 class Engine;
 
 // A behaviour attached to a scene object. The engine drives it in this order (written down once, honoured
-// everywhere): awake when the object is created active (or first activated), onEnable right after awake and
-// on every activation, start once before its first fixedUpdate or update, fixedUpdate every 0.02 s of game
-// time, onTriggerEnter after the physics step in which its collider began touching another, update every
-// frame, onDisable on deactivation and before destruction, onDestroy when removed at the end of the frame.
-// Enabling walks a tree parents first; disabling and destroying walk it children first.
+// everywhere): onAttach as it is added to its object, awake when the object is created active (or first
+// activated), onEnable right after awake and on every activation, start once before its first fixedUpdate or
+// update, fixedUpdate every 0.02 s of game time, onTriggerEnter after the physics step in which its collider
+// began touching another, update every frame, onDisable on deactivation and before destruction, onDestroy
+// when removed at the end of the frame. Enabling walks a tree parents first; disabling and destroying walk it
+// children first.
 class Component {
   public:
     virtual ~Component() = default;
@@ -37,6 +38,9 @@ class Component {
     void stopRoutine(RoutineHandle handle);  // harmless for a routine that has ended
     void stopAllRoutines();
 
+    // Right after the component is added to its object (active or not), before awake: for modules that
+    // index their components. Most components need nothing here.
+    virtual void onAttach() {}
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

@@ -88,7 +88,9 @@ GameObject* GameObject::findDeep(std::string_view name) const {
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     component->slot_ = components_.size();
+    Component& added = *component;
     components_.push_back(std::move(component));
+    added.onAttach();
     if (scene_.constructing())
         scene_.deferWake(*this);
     else if (activeInHierarchy())

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ComponentList.h"
@@ -74,6 +76,15 @@ class Scene {
     // True while frame() runs (a scene can't be replaced then).
     bool inFrame() const { return inFrame_; }
 
+    // The scene's own instance of T, made on first use and dropped with the scene: where a module above the
+    // engine keeps what it knows of one scene (the widgets index its canvases there).
+    template <class T>
+    T& context() {
+        std::shared_ptr<void>& slot = contexts_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Engine side, used by GameObject.
     void wake(GameObject& obj);
     void deferWake(GameObject& obj);  // inside a construction: wake obj when it ends
@@ -110,6 +121,7 @@ class Scene {
     std::unique_ptr<PhysicsWorld> physics_;  // declared first: destroyed after the objects that use it
     RoutineScheduler routines_;
     TweenManager tweens_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts_;  // outlives the objects
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> marked_;  // marked by destroy() since the last removal; may repeat

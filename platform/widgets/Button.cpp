@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/engine/Engine.h"
+#include "platform/widgets/CanvasIndex.h"
 
 Button::Button() {
     setCornerRadius(36);
@@ -37,4 +38,9 @@ float Button::squash() const {
     // From the squeezed size up past 1 and back, settling at the end of the spring.
     float t = releasedFor_ / springSeconds;
     return 1 - (1 - pressedScale) * std::cos(3 * std::numbers::pi_v<float> * t) * (1 - t);
+}
+
+void Button::onAttach() {
+    CanvasIndex::of(scene()).add(*this, this);
+    indexed_ = true;
 }

@@ -26,6 +26,7 @@ class Button : public Image {
     static constexpr float springSeconds = 0.3f;
     void draw(Painter& painter, const WidgetFrame& at) override;
     void onDisable() override { held_ = false; }
+    void onAttach() override;  // enters the scene's CanvasIndex as a button
 
   protected:
     void update() override;

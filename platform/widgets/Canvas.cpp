@@ -7,35 +7,48 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/CanvasIndex.h"
 
 namespace {
-std::vector<Canvas*> canvases(Scene& scene) {
+// The canvases that count, by sortingOrder and then in creation order: the first of each object, objects
+// being destroyed left out.
+std::vector<Canvas*> canvases(const CanvasIndex& index) {
     std::vector<Canvas*> out;
-    for (auto& obj : scene.objects()) {
-        if (obj->markedForDestroy()) continue;
-        if (auto* c = obj->getComponent<Canvas>()) out.push_back(c);
+    for (Canvas* c : index.canvases()) {
+        const GameObject& obj = c->gameObject();
+        if (obj.markedForDestroy() || index.canvasOn(obj) != c) continue;
+        out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
-void collect(GameObject& obj, std::vector<Widget*>& out) {
-    for (auto& comp : obj.components())
-        if (auto* w = dynamic_cast<Widget*>(comp.get())) out.push_back(w);
+void collect(const CanvasIndex& index, GameObject& obj, std::vector<Widget*>& out) {
+    for (Widget* w : index.widgetsOn(obj)) out.push_back(w);
     for (GameObject* child : obj.children())
-        if (!child->getComponent<Canvas>()) collect(*child, out);
+        if (!index.canvasOn(*child)) collect(index, *child, out);
 }
 
-void place(GameObject& obj, const CanvasPlacement& parent, std::vector<Canvas::Placed>& out) {
+void place(const CanvasIndex& index, GameObject& obj, const CanvasPlacement& parent,
+           std::vector<Canvas::Placed>& out) {
     if (!obj.activeSelf()) return;
     CanvasPlacement p = Widget::childPlacement(parent, obj);
-    for (auto& comp : obj.components())
-        if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) out.push_back({w, p});
+    for (Widget* w : index.widgetsOn(obj))
+        if (w->enabled()) out.push_back({w, p});
     for (GameObject* child : obj.children())
-        if (!child->getComponent<Canvas>()) place(*child, p, out);
+        if (!index.canvasOn(*child)) place(index, *child, p, out);
 }
 }  // namespace
+
+Canvas::~Canvas() {
+    if (indexed_) CanvasIndex::of(scene()).remove(*this);
+}
+
+void Canvas::onAttach() {
+    CanvasIndex::of(scene()).add(*this);
+    indexed_ = true;
+}
 
 float Canvas::scaleFor(int screenWidth, int screenHeight) {
     float s = std::min(screenWidth / referenceWidth, screenHeight / referenceHeight);
@@ -62,19 +75,21 @@ Vec2 Canvas::screenToCanvas(Vec2 p) const {
 }
 
 std::vector<Widget*> Canvas::allWidgets(Scene& scene) {
+    const CanvasIndex& index = CanvasIndex::of(scene);
     std::vector<Widget*> out;
-    for (Canvas* c : canvases(scene)) collect(c->gameObject(), out);
+    for (Canvas* c : canvases(index)) collect(index, c->gameObject(), out);
     return out;
 }
 
 std::vector<Canvas::Placed> Canvas::placedWidgets(Scene& scene) {
+    const CanvasIndex& index = CanvasIndex::of(scene);
     std::vector<Placed> out;
-    for (Canvas* c : canvases(scene)) {
+    for (Canvas* c : canvases(index)) {
         if (!c->isActiveAndEnabled()) continue;
         CanvasPlacement root = c->rootPlacement();
-        for (auto& comp : c->gameObject().components())
-            if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) out.push_back({w, root});
-        for (GameObject* child : c->gameObject().children()) place(*child, root, out);
+        for (Widget* w : index.widgetsOn(c->gameObject()))
+            if (w->enabled()) out.push_back({w, root});
+        for (GameObject* child : c->gameObject().children()) place(index, *child, root, out);
     }
     return out;
 }
@@ -90,27 +105,33 @@ Widget* Canvas::widgetAt(Scene& scene, Vec2 screen) {
     return nullptr;
 }
 
-Button* Canvas::buttonOf(Widget* widget) {
+Button* Canvas::buttonOf(const CanvasIndex& index, Widget* widget) {
     for (GameObject* o = widget ? &widget->gameObject() : nullptr; o; o = o->parent()) {
-        if (auto* b = o->getComponent<Button>()) return b;
-        if (o->getComponent<Canvas>()) break;
+        if (Button* b = index.buttonOn(*o)) return b;
+        if (index.canvasOn(*o)) break;
     }
     return nullptr;
 }
 
 void Canvas::dispatchPointer(Scene& scene) {
     Input& input = scene.engine().input();
+    CanvasIndex& index = CanvasIndex::of(scene);
     if (input.pressedThisFrame()) {
         if (Widget* hit = widgetAt(scene, input.position())) {
             input.markPressOnUI();
-            if (Button* b = buttonOf(hit); b && b->interactable) b->held_ = true;
+            if (Button* b = buttonOf(index, hit); b && b->interactable) {
+                b->held_ = true;
+                index.held.push_back(b);
+            }
         }
     }
     if (!input.releasedThisFrame()) return;
-    Button* target = buttonOf(widgetAt(scene, input.position()));
+    Button* target = buttonOf(index, widgetAt(scene, input.position()));
     std::vector<Button*> released;
-    for (Widget* w : allWidgets(scene))
-        if (auto* b = dynamic_cast<Button*>(w); b && b->held_) released.push_back(b);
+    for (const Ref<Button>& b : index.held)  // a hold ends also when its button is disabled or destroyed
+        if (b && b->held_ && std::find(released.begin(), released.end(), b.get()) == released.end())
+            released.push_back(b.get());
+    index.held.clear();
     // Clear every hold before any click runs: a click may change the UI.
     for (Button* b : released) b->held_ = false;
     for (Button* b : released)

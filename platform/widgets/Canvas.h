@@ -6,6 +6,7 @@
 #include "platform/widgets/Widget.h"
 
 class Button;
+class CanvasIndex;
 class Scene;
 
 // The root of a screen-space UI: widgets are components on objects below it. The canvas is laid out at a
@@ -16,6 +17,8 @@ class Scene;
 class Canvas : public Component {
   public:
     static constexpr float referenceWidth = 1080, referenceHeight = 1920;
+    ~Canvas() override;
+    void onAttach() override;  // enters the scene's CanvasIndex
 
     int sortingOrder = 0;  // higher: drawn above, and pressed before, canvases of lower order
 
@@ -44,5 +47,6 @@ class Canvas : public Component {
     static Widget* widgetAt(Scene& scene, Vec2 screen);
 
   private:
-    static Button* buttonOf(Widget* widget);
+    static Button* buttonOf(const CanvasIndex& index, Widget* widget);
+    bool indexed_ = false;
 };

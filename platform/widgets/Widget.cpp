@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasIndex.h"
 
 namespace {
 Vec2 turn(Vec2 v, float degrees) {
@@ -20,7 +21,8 @@ float WidgetFrame::unitPixels() const {
 }
 
 CanvasPlacement Widget::childPlacement(const CanvasPlacement& parent, const GameObject& obj) {
-    const Widget* w = obj.getComponent<Widget>();
+    const std::vector<Widget*>& widgets = CanvasIndex::of(obj.scene()).widgetsOn(obj);
+    const Widget* w = widgets.empty() ? nullptr : widgets.front();
     Vec2 anchor = w ? w->anchor : Vec2{};
     Vec3 local = obj.transform().localPosition();
     Vec3 localScale = obj.transform().localScale();
@@ -40,9 +42,19 @@ bool Widget::contains(const CanvasPlacement& p, Vec2 canvasPoint) {
     return std::abs(local.x) <= p.size.x / 2 && std::abs(local.y) <= p.size.y / 2;
 }
 
+Widget::~Widget() {
+    if (indexed_) CanvasIndex::of(scene()).remove(*this);
+}
+
+void Widget::onAttach() {
+    CanvasIndex::of(scene()).add(*this, nullptr);
+    indexed_ = true;
+}
+
 Canvas* Widget::canvasOf(const GameObject& obj) {
+    const CanvasIndex& index = CanvasIndex::of(obj.scene());
     for (const GameObject* o = &obj; o; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>()) return c;
+        if (Canvas* c = index.canvasOn(*o)) return c;
     return nullptr;
 }
 

@@ -40,6 +40,7 @@ struct WidgetFrame {
 // nearest ancestor widget's, or the canvas's; a plain object in between passes it on, moved and scaled.
 class Widget : public Component {
   public:
+    ~Widget() override;
     Vec2 size{100, 100};  // canvas units at scale 1
     Vec2 anchor{0, 0};
     bool raycastTarget = true;  // takes (and so blocks) presses
@@ -69,4 +70,10 @@ class Widget : public Component {
         (void)painter;
         (void)at;
     }
+
+    // Enters the scene's CanvasIndex (an override must do the same).
+    void onAttach() override;
+
+  protected:
+    bool indexed_ = false;  // in the scene's CanvasIndex, which it leaves when destroyed
 };

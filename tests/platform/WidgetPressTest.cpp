@@ -160,6 +160,18 @@ TEST_F(WidgetPressTest, AClickMayHideItsOwnButton) {
     EXPECT_EQ(clicks, std::vector<std::string>{"close"});
 }
 
+TEST_F(WidgetPressTest, AButtonDestroyedWhileHeldNeitherClicksNorLingers) {
+    button("doomed", {0, 0});
+    pointer(true, centre);
+    scene.destroy(scene.find("Canvas/doomed"));
+    scene.frame();  // removed at the end of this frame
+    pointer(false, centre);
+    EXPECT_TRUE(clicks.empty());
+    button("next", {0, 0});  // the next press starts from nothing held
+    tap(centre);
+    EXPECT_EQ(clicks, std::vector<std::string>{"next"});
+}
+
 TEST(CanvasWidgetsTest, AllWidgetsListsEveryWidgetInHierarchyOrder) {
     Engine engine{1, 1080, 1920, true};
     Scene scene{engine, 0};
@@ -178,6 +190,16 @@ TEST(CanvasWidgetsTest, AllWidgetsListsEveryWidgetInHierarchyOrder) {
     EXPECT_TRUE(wa1->isVisible());
     wa1->setEnabled(false);
     EXPECT_FALSE(wa1->isVisible());
+
+    // Widgets come and go with their components and objects; a canvas added later counts at once.
+    auto* wa2 = a->addComponent<Text>();
+    EXPECT_EQ(Canvas::allWidgets(scene), (std::vector<Widget*>{wa, wa2, wa1, wb}));
+    scene.destroy(a);
+    scene.frame();
+    EXPECT_EQ(Canvas::allWidgets(scene), (std::vector<Widget*>{wb}));
+    loose->gameObject().addComponent<Canvas>();
+    EXPECT_EQ(Canvas::allWidgets(scene), (std::vector<Widget*>{wb, loose}));
+    EXPECT_EQ(loose->canvas(), loose->gameObject().getComponent<Canvas>());
 }
 
 }  // namespace
