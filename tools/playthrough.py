@@ -15,10 +15,10 @@ import subprocess
 import sys
 import tempfile
 
-BUYS_PER_LEVEL = 2
+BUYS_PER_LEVEL = 4
 FIGHT_STEP = 5  # seconds waited between looks at a running fight
 MOST_FIGHT_SECONDS = 90
-MOST_ROUNDS = 80  # fights, won or lost
+MOST_ROUNDS = 120  # fights, won or lost
 
 
 class Player:
@@ -50,16 +50,22 @@ class Player:
     def visible(state, name):
         return state["ui"].get(name, {}).get("visible", False)
 
-    # What comes up over the game: an ad after a fight, the card of a new best fighter after a merge.
+    # What comes up over the game and how a player dismisses it: an ad after a fight (closable after its
+    # countdown), the card of a new best fighter after a merge, the rate-us dialog, the offline-earnings
+    # offer, a note that no ad is ready.
+    CLOSERS = ["cardOkButton", "rateCloseButton", "offlineCloseButton", "adsNotReadyCloseButton"]
+
     def close_overlays(self, state):
-        while True:
+        for _ in range(20):
             if state["ads"]["showing"]:
                 self.lines += ["wait 5.5", "press adCloseButton", "wait 0.5"]
-            elif self.visible(state, "cardOkButton"):
-                self.lines += ["press cardOkButton", "wait 0.5"]
             else:
-                return state
+                closer = next((c for c in self.CLOSERS if self.visible(state, c)), None)
+                if not closer:
+                    return state
+                self.lines += ["press " + closer, "wait 0.5"]
             state = self.state()
+        sys.exit("something on screen does not go away")
 
     def buy(self, state):
         kinds = ["fireButtonGold", "meleeButtonGold"]
@@ -106,7 +112,8 @@ class Player:
             state = self.state()
             if self.visible(state, "victoryPanel") or self.visible(state, "failPanel"):
                 return self.takePayment()
-        sys.exit("a fight did not end within %d s" % MOST_FIGHT_SECONDS)
+        shown = [name for name, control in state["ui"].items() if control["visible"]]
+        sys.exit("a fight did not end within %d s; on screen: %s" % (MOST_FIGHT_SECONDS, " ".join(shown)))
 
     def play(self):
         state = self.state()
