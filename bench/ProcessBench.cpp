@@ -4,7 +4,7 @@
 // busy machine the CPU time is the steadier figure.
 //   BM_StartUpToFirstState: bench/startup.script, to the first state of the game scene.
 //   BM_PlayThrough20: bench/playthrough20.script (written by tools/playthrough.py), a player's first 20
-//   levels: buying, merging, 81 fights won and lost, the panels and ads between them; realtime is game
+//   levels: buying, merging, 85 fights won and lost, the panels and ads between them; realtime is game
 //   seconds per wall second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 BUYS_PER_LEVEL = 4
-FIGHT_STEP = 5  # seconds waited between looks at a running fight
+FIGHT_STEP = 1  # seconds between looks at a running fight: the player takes the payment when it comes
 MOST_FIGHT_SECONDS = 90
 MOST_ROUNDS = 120  # fights, won or lost
 

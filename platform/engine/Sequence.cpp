@@ -47,22 +47,23 @@ constexpr double slack = 1e-6;  // frame times are floats; an item due at 0.2 s 
 }
 
 // The next item due by localTime and not yet visited in this pass: the earliest, ties in the order added.
-size_t Sequence::nextDue(double localTime, const std::vector<bool>& visited) const {
+size_t Sequence::nextDue(double localTime, uint64_t pass) const {
     size_t next = items_.size();
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (item.done || (i < visited.size() && visited[i]) || localTime + slack < item.at) continue;
+        if (item.done || item.visitedIn == pass || localTime + slack < item.at) continue;
         if (next == items_.size() || item.at < items_[next].at) next = i;
     }
     return next;
 }
 
 // Plays the items due by localTime in time order. Returns false when everything has played.
+// Each pass marks what it played with its own number, so a pass started from inside another (by a callback)
+// keeps its marks apart, and a mark needs no memory of its own.
 bool Sequence::play(double localTime) {
-    std::vector<bool> visited(items_.size(), false);
-    for (size_t i = nextDue(localTime, visited); i < items_.size(); i = nextDue(localTime, visited)) {
-        visited.resize(items_.size(), false);  // a callback may have added items
-        visited[i] = true;
+    const uint64_t pass = ++passes_;
+    for (size_t i = nextDue(localTime, pass); i < items_.size(); i = nextDue(localTime, pass)) {
+        items_[i].visitedIn = pass;
         double at = items_[i].at;
         if (items_[i].callback) {
             items_[i].done = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,11 +36,13 @@ class Sequence : public Tween {
         std::shared_ptr<Tween> tween;
         std::function<void()> callback;
         bool done = false;
+        uint64_t visitedIn = 0;  // the pass of play() that last played it
     };
     void add(float at, std::shared_ptr<Tween> tween);
-    size_t nextDue(double localTime, const std::vector<bool>& visited) const;
+    size_t nextDue(double localTime, uint64_t pass) const;
     bool play(double localTime);
     std::vector<Item> items_;
+    uint64_t passes_ = 0;
     float end_ = 0;
     float lastStart_ = 0;
 };

@@ -9,7 +9,8 @@ void TweenManager::add(std::shared_ptr<Tween> tween) {
 void TweenManager::advance() {
     size_t count = entries_.size();  // tweens added by callbacks below wait for the next frame
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
-        auto tween = entries_[i].tween;
+        // Entries are only added while this runs (their list may move, the tweens don't): a plain pointer.
+        Tween* tween = entries_[i].tween.get();
         if (tween->nested() || !tween->isActive()) continue;
         if (entries_[i].createdFrame >= time_.frameCount()) continue;
         entries_[i].elapsed += time_.deltaTime();
