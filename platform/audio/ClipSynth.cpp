@@ -160,7 +160,9 @@ const std::vector<float>& ClipSynth::samples() const {
 }
 
 void ClipSynth::gain(double factor) {
-    for (float& v : samples_) v = static_cast<float>(v * factor);
+    append([factor](Samples& out) {
+        for (float& v : out) v = static_cast<float>(v * factor);
+    });
 }
 
 std::shared_ptr<const AudioClip> ClipSynth::clip(std::string name) const {

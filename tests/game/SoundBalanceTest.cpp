@@ -18,10 +18,10 @@ double loudness(const std::string& name, double volume) {
     if (!clip) return -200;
     const double rate = AudioClip::sampleRate;
     const double rc = 1 / (2 * std::numbers::pi * 150), dt = 1 / rate, a = rc / (rc + dt);
-    std::vector<double> heard(clip->samples.size());
+    std::vector<double> heard(clip->samples().size());
     double prevIn = 0, prevOut = 0;
     for (size_t i = 0; i < heard.size(); ++i) {
-        double in = clip->samples[i];
+        double in = clip->samples()[i];
         prevOut = a * (prevOut + in - prevIn);
         prevIn = in;
         heard[i] = prevOut;
