@@ -3,8 +3,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ComponentList.h"
@@ -80,9 +78,10 @@ class Scene {
     // engine keeps what it knows of one scene (the widgets index its canvases there).
     template <class T>
     T& context() {
-        std::shared_ptr<void>& slot = contexts_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        static const size_t slot = nextContextSlot_++;  // one number per kind, for every scene
+        if (contexts_.size() <= slot) contexts_.resize(slot + 1);
+        if (!contexts_[slot]) contexts_[slot] = std::make_shared<T>();
+        return *static_cast<T*>(contexts_[slot].get());
     }
 
     // Engine side, used by GameObject.
@@ -121,7 +120,8 @@ class Scene {
     std::unique_ptr<PhysicsWorld> physics_;  // declared first: destroyed after the objects that use it
     RoutineScheduler routines_;
     TweenManager tweens_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts_;  // outlives the objects
+    std::vector<std::shared_ptr<void>> contexts_;  // by kind's slot; outlives the objects
+    static inline size_t nextContextSlot_ = 0;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> marked_;  // marked by destroy() since the last removal; may repeat

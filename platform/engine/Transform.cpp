@@ -39,8 +39,18 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
+Vec3 Transform::turned(Vec3 v) const {
+    if (localRotation_ == 0) return v;  // as rotateZ: no sin/cos rounding
+    if (localRotation_ != trigDegrees_) {
+        trigDegrees_ = localRotation_;
+        trigCos_ = std::cos(localRotation_ * degToRad);
+        trigSin_ = std::sin(localRotation_ * degToRad);
+    }
+    return {v.x * trigCos_ - v.y * trigSin_, v.x * trigSin_ + v.y * trigCos_, v.z};
+}
+
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = rotateZ(local.scaled(localScale_), localRotation_) + localPosition_;
+    Vec3 p = turned(local.scaled(localScale_)) + localPosition_;
     GameObject* parent = owner_.parent();
     return parent ? parent->transform().transformPoint(p) : p;
 }
@@ -75,6 +85,26 @@ void Transform::setRotation(float worldDegrees) {
 Vec3 Transform::lossyScale() const {
     GameObject* parent = owner_.parent();
     return parent ? parent->transform().lossyScale().scaled(localScale_) : localScale_;
+}
+
+Transform::Pose Transform::worldPose() const {
+    // The chain from this object up to its root; rotation and scale compose from the root down, the
+    // position from here up, as rotation(), lossyScale() and transformPoint() do.
+    constexpr size_t mostKept = 32;
+    const Transform* chain[mostKept];
+    size_t depth = 0;
+    for (const GameObject* o = &owner_; o && depth < mostKept; o = o->parent())
+        chain[depth++] = &o->transform();
+    if (depth == mostKept) return {position(), rotation(), lossyScale()};  // deeper than any scene we build
+    Pose pose{localPosition_, chain[depth - 1]->localRotation_, chain[depth - 1]->localScale_};
+    for (size_t i = depth - 1; i-- > 0;) {
+        pose.rotation = pose.rotation + chain[i]->localRotation_;
+        pose.scale = pose.scale.scaled(chain[i]->localScale_);
+    }
+    for (size_t i = 1; i < depth; ++i)
+        pose.position =
+            chain[i]->turned(pose.position.scaled(chain[i]->localScale_)) + chain[i]->localPosition_;
+    return pose;
 }
 
 Vec3 Transform::right() const {

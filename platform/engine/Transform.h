@@ -24,6 +24,15 @@ class Transform {
     void setRotation(float worldDegrees);
     Vec3 lossyScale() const;  // world scale
 
+    // position(), rotation() and lossyScale() together, from one walk up the parent chain (the same sums
+    // in the same order, so the same values to the last bit).
+    struct Pose {
+        Vec3 position;
+        float rotation;
+        Vec3 scale;
+    };
+    Pose worldPose() const;
+
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
     Vec3 right() const;  // the local x axis in world space, unit length
@@ -38,9 +47,14 @@ class Transform {
     void touch();
 
   private:
+    // v turned by this transform's own angle. The angle's cosine and sine are kept while it stays the same,
+    // as it does for most objects most of the time.
+    Vec3 turned(Vec3 v) const;
+
     GameObject& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_ = Vec3::one();
     unsigned version_ = 0;
+    mutable float trigDegrees_ = 0, trigCos_ = 1, trigSin_ = 0;  // cos and sin of trigDegrees_
 };

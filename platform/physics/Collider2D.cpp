@@ -12,11 +12,11 @@ constexpr float degToRad = 0.017453292519943295f;
 }
 
 Collider2D::Bounds Collider2D::bounds() const {
-    const Transform& t = transform();
-    Geometry g = geometry(t.lossyScale().xy());
-    float angle = t.rotation() * degToRad;
+    Transform::Pose world = transform().worldPose();
+    Geometry g = geometry(world.scale.xy());
+    float angle = world.rotation * degToRad;
     float c = std::cos(angle), s = std::sin(angle);
-    Vec2 at = t.position().xy();
+    Vec2 at = world.position.xy();
     Vec2 center{at.x + g.center.x * c - g.center.y * s, at.y + g.center.x * s + g.center.y * c};
     Vec2 half = g.halfExtents;
     if (!g.round) {

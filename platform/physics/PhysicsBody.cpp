@@ -122,8 +122,8 @@ void PhysicsBody::removeFixture(Collider2D& collider) {
 }
 
 PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
-    const Transform& t = object.transform();
-    return {t.position().xy(), t.rotation(), t.lossyScale().xy()};
+    Transform::Pose world = object.transform().worldPose();
+    return {world.position.xy(), world.rotation, world.scale.xy()};
 }
 
 void PhysicsBody::pullTransform() {
