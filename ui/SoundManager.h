@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 
 class AudioSource;
-struct AudioClip;
+class AudioClip;
 
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
 // the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are

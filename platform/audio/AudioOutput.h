@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-struct AudioClip;
+class AudioClip;
 
 // Where started sounds go: a device mixer or a recorder. A voice is one playing sound, named by the id
 // start() returns (never 0; 0 stands for "nothing started"). Ids of voices that ended stay valid to ask

@@ -331,6 +331,9 @@ TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
 }
 
 TEST_F(AppRunTest, OnlyAHeadlessScriptThatDrawsNeedsTheFonts) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's fonts are packed files: there is no fontconfig to take them away";
+#endif
     // A fontconfig that knows no fonts at all.
     ScopedEnv fonts("FONTCONFIG_FILE", writeFile("nofonts.conf", "<fontconfig></fontconfig>\n").c_str());
     RunResult plain = runScript("frames 5\nstate\n", "plain");
