@@ -53,15 +53,23 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::addClip(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
-    if (output_->playsSamples() && !clip->rendered()) {
-        try {
-            rendering_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
-        } catch (const std::system_error&) {
-            // No thread to spare: the clip renders when it first plays instead.
-        }
-    }
+    if (output_->playsSamples() && !clip->rendered()) renderAhead(clip);
     std::string name = clip->name;
     clips_.insert_or_assign(std::move(name), std::move(clip));
+}
+
+// A device plays the samples: they are made now, so that no first play waits for them - on a worker thread
+// where there are threads, else here.
+void AudioSystem::renderAhead(const std::shared_ptr<const AudioClip>& clip) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    clip->samples();
+#else
+    try {
+        rendering_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
+    } catch (const std::system_error&) {
+        clip->samples();  // no thread to spare
+    }
+#endif
 }
 
 const AudioClip* AudioSystem::clip(const std::string& name) const {

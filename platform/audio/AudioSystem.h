@@ -32,8 +32,8 @@ class AudioSystem {
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // Makes clip findable by its name, replacing an earlier clip of that name. A null clip is ignored. On an
-    // output that plays samples, a clip not yet rendered starts rendering on a worker thread, so its first
-    // play finds it ready; a silent output never renders it.
+    // output that plays samples, a clip not yet rendered is rendered ahead of its first play (on a worker
+    // thread where there are threads); a silent output never renders it.
     void addClip(std::shared_ptr<const AudioClip> clip);
     // A clip added before, by name; nullptr for an unknown name.
     const AudioClip* clip(const std::string& name) const;
@@ -55,6 +55,8 @@ class AudioSystem {
     std::weak_ptr<const bool> lifeToken() const { return lifeToken_; }
 
   private:
+    void renderAhead(const std::shared_ptr<const AudioClip>& clip);
+
     std::shared_ptr<const bool> lifeToken_ = std::make_shared<const bool>(true);
     std::unique_ptr<AudioOutput> output_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
