@@ -31,7 +31,7 @@ const char* const libraryNames[] = {
 template <class Fn>
 bool find(void* library, const char* name, Fn& into, std::string* missing) {
     into = reinterpret_cast<Fn>(SDL_LoadFunction(library, name));
-    if (!into && missing->empty()) *missing = name;
+    if (!into) *missing = name;
     return into != nullptr;
 }
 
@@ -45,16 +45,16 @@ bool loadOnce() {
     }
     std::string missing;
     MixerLibrary& m = loaded;
-    bool all = find(library, "Mix_OpenAudio", m.openAudio, &missing) &
-               find(library, "Mix_QuerySpec", m.querySpec, &missing) &
-               find(library, "Mix_CloseAudio", m.closeAudio, &missing) &
-               find(library, "Mix_AllocateChannels", m.allocateChannels, &missing) &
-               find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw, &missing) &
-               find(library, "Mix_FreeChunk", m.freeChunk, &missing) &
-               find(library, "Mix_PlayChannelTimed", m.playChannelTimed, &missing) &
-               find(library, "Mix_Volume", m.volume, &missing) &
-               find(library, "Mix_HaltChannel", m.haltChannel, &missing) &
-               find(library, "Mix_Playing", m.playing, &missing) &
+    bool all = find(library, "Mix_OpenAudio", m.openAudio, &missing) &&
+               find(library, "Mix_QuerySpec", m.querySpec, &missing) &&
+               find(library, "Mix_CloseAudio", m.closeAudio, &missing) &&
+               find(library, "Mix_AllocateChannels", m.allocateChannels, &missing) &&
+               find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw, &missing) &&
+               find(library, "Mix_FreeChunk", m.freeChunk, &missing) &&
+               find(library, "Mix_PlayChannelTimed", m.playChannelTimed, &missing) &&
+               find(library, "Mix_Volume", m.volume, &missing) &&
+               find(library, "Mix_HaltChannel", m.haltChannel, &missing) &&
+               find(library, "Mix_Playing", m.playing, &missing) &&
                find(library, "Mix_GetChunk", m.getChunk, &missing);
     if (!all) {
         loadError = "SDL_mixer lacks " + missing;
