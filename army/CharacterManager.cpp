@@ -51,12 +51,18 @@ CharacterManager::CharacterManager() : input_(*this), savedArmy_(*this) {}
 
 // ---- counters -------------------------------------------------------------------------------------------
 
+// Counters start at 1 (a price is the counter times 50, so below 1 a purchase would pay the buyer); a best
+// level lies in its catalogue (0 for a kind never merged), since the level generator builds formations
+// around it.
 void CharacterManager::init() {
     Prefs prefs = Prefs::of(engine());
-    meleeCreate = prefs.getInt(PrefKey::meleeCreate, 1);
-    fireCreate = prefs.getInt(PrefKey::fireCreate, 1);
-    meleeMaxUp = prefs.getInt(PrefKey::meleeMaxUp, 0);
-    fireMaxUp = prefs.getInt(PrefKey::fireMaxUp, 0);
+    meleeCreate = prefs.getIntWithin(PrefKey::meleeCreate, 1, 1, INT32_MAX);
+    fireCreate = prefs.getIntWithin(PrefKey::fireCreate, 1, 1, INT32_MAX);
+    const auto last = [](const std::vector<Character>& catalogue) {
+        return std::max(static_cast<int32_t>(catalogue.size()) - 1, 0);
+    };
+    meleeMaxUp = prefs.getIntWithin(PrefKey::meleeMaxUp, 0, 0, UnitCatalogue::idOf(last(meleeChars), true));
+    fireMaxUp = prefs.getIntWithin(PrefKey::fireMaxUp, 0, 0, UnitCatalogue::idOf(last(fireChars), false));
 }
 
 void CharacterManager::increaseMeleeCreate(int32_t val) {
@@ -296,9 +302,13 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 
 // ---- battle outcome -------------------------------------------------------------------------------------
 
+// Only a running fight ends: a merge while preparing removes two fighters too, and with no enemy placed (a
+// formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
+// the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
     GlobalManager* gm = GlobalManager::instance.get();
-    GameButtonManager* buttons = gm ? gm->gameButtonManager : nullptr;
+    if (!gm || !gm->fightStarted) return;
+    GameButtonManager* buttons = gm->gameButtonManager;
     if (enemyArmy.empty()) {
         Log::write("WIN!");
         startRoutine(WaitAndDo(1.0f, [buttons] {

@@ -7,6 +7,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"
+#include "game/Prefs.h"
 #include "game/SceneTag.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -71,6 +72,8 @@ void DragMergeInput::release() {
     if (!army_.engine().input().releasedThisFrame()) return;
     CharAI* held = current_ ? current_->getComponent<CharAI>() : nullptr;
     if (army_.selected && held && held->currentCell) {
+        // A merge writes the best level and the army: one step in the store, whatever a kill interrupts.
+        auto merge = Prefs::of(army_.engine()).batch();
         bool mergeable = held->upgradable;
         if (GameObject* marker = held->currentCell->child(0)) marker->setActive(false);
         if (mergeable && held->merged)

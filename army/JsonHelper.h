@@ -1,10 +1,12 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "army/DataModel.h"
+#include "platform/json/JsonReader.h"
 
 // Arrays of records to JSON text and back, wrapped in an object with the single array member "Items".
 // Members are written in declaration order, compactly unless asked to pretty-print.
@@ -35,11 +37,14 @@ class JsonHelper {
         return prettyPrint ? wrapper.dump(4) : wrapper.dump();
     }
 
-    // Throws FormatError for text that is not a wrapper of T.
+    // Throws FormatError for text that is not a wrapper of T, or lies outside JsonLimits (the stored text
+    // comes from a file on the device, which anything may have written).
     template <class T>
     static std::vector<T> FromJson(const std::string& json) {
-        nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-        if (parsed.is_discarded()) throw FormatError("not JSON");
+        std::string problem;
+        std::optional<nlohmann::json> document = JsonReader::parse(json, JsonLimits{}, &problem);
+        if (!document) throw FormatError(problem);
+        const nlohmann::json& parsed = *document;
         if (!parsed.is_object()) throw FormatError("not a JSON object");
         auto items = parsed.find("Items");
         if (items == parsed.end() || !items->is_array()) throw FormatError("no \"Items\" array");

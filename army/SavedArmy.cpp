@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "army/CharacterManager.h"
@@ -11,6 +12,7 @@
 #include "battle/CharAI.h"
 #include "game/Prefs.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
 
 namespace {
@@ -19,6 +21,18 @@ namespace {
 int rangedPosition(int32_t charId) {
     return static_cast<int>(
         std::clamp<int64_t>(int64_t{charId} - UnitCatalogue::fireOffset, INT32_MIN, INT32_MAX));
+}
+
+// The stored text of a key; a key that holds a number gives the number's digits, so its value can still be
+// kept.
+std::string storedText(const Prefs& prefs, PrefKey key) {
+    const std::string notText("\x01");
+    const std::string text = prefs.getString(key, notText);
+    return text == notText ? std::to_string(prefs.getInt(key, 0)) : text;
+}
+
+std::string quoted(PrefKey key) {
+    return "\"" + std::string(textOf(key)) + "\"";
 }
 
 }  // namespace
@@ -39,27 +53,65 @@ void SavedArmy::save() {
 void SavedArmy::load() {
     Prefs prefs = Prefs::of(army_.engine());
     if (!prefs.has(PrefKey::myarmy)) return;
-    // A key that holds a number reads as this marker, so its value can still be kept.
-    const std::string notText("\x01");
-    std::string raw = prefs.getString(PrefKey::myarmy, notText);
-    if (raw == notText) raw = std::to_string(prefs.getInt(PrefKey::myarmy, 0));
-    Log::write("RAW DATA: " + raw);
+    const std::string raw = storedText(prefs, PrefKey::myarmy);
+    Log::write("RAW DATA: " + LogText::shown(raw, rawShownBytes));
+    std::vector<DataModel> entries;
     try {
-        data_ = JsonHelper::FromJson<DataModel>(raw);
+        entries = JsonHelper::FromJson<DataModel>(raw);
     } catch (const JsonHelper::FormatError& e) {
-        setAside(raw, e.what());
+        setAside(prefs, raw, e.what());
+        return;
     }
+    std::string firstLeftOut;
+    data_ = onePerCell(entries, &firstLeftOut);
+    if (data_.size() == entries.size()) return;
+    {
+        auto step = prefs.batch();
+        keepInBackup(prefs, raw);
+        prefs.setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+    }
+    Log::write("*** saved army: " + std::to_string(entries.size() - data_.size()) + " of " +
+               std::to_string(entries.size()) + " entries name no free cell of the grid (the first: " +
+               firstLeftOut + "); kept in " + quoted(PrefKey::myarmyBackup) + ", the others placed");
 }
 
-// Nothing the player had is lost: the unreadable text moves to the backup key, and without "myarmy" the
-// default army takes its place.
-void SavedArmy::setAside(const std::string& raw, const std::string& why) {
-    Prefs prefs = Prefs::of(army_.engine());
-    prefs.setString(PrefKey::myarmyBackup, raw);
-    prefs.remove(PrefKey::myarmy);
+// The entries in order, each kept when it names a cell of the player's grid that no earlier entry took.
+std::vector<DataModel> SavedArmy::onePerCell(const std::vector<DataModel>& entries,
+                                             std::string* firstLeftOut) const {
+    GameObject* grid = GridCells::of(true);
+    std::set<std::string> taken;
+    std::vector<DataModel> kept;
+    for (const DataModel& entry : entries) {
+        if (GridCells::find(grid, entry.coord) && taken.insert(entry.coord).second) {
+            kept.push_back(entry);
+        } else if (firstLeftOut->empty()) {
+            *firstLeftOut = "fighter " + std::to_string(entry.charId) + " in \"" +
+                            LogText::shown(entry.coord) + "\"" +
+                            (taken.count(entry.coord) ? ", taken" : ", no such cell");
+        }
+    }
+    return kept;
+}
+
+// Without "myarmy" the default army takes the place of an unreadable one.
+void SavedArmy::setAside(Prefs& prefs, const std::string& raw, const std::string& why) {
+    {
+        auto step = prefs.batch();
+        keepInBackup(prefs, raw);
+        prefs.remove(PrefKey::myarmy);
+    }
     data_.clear();
-    Log::write("*** saved army unreadable (" + why + "); kept as \"" +
-               std::string(textOf(PrefKey::myarmyBackup)) + "\", the default army takes its place");
+    Log::write("*** saved army unreadable (" + why + "); kept as " + quoted(PrefKey::myarmyBackup) +
+               ", the default army takes its place");
+}
+
+// The newest backup goes first; the others move down a place and the oldest of backupCount is dropped.
+void SavedArmy::keepInBackup(Prefs& prefs, const std::string& raw) {
+    static constexpr PrefKey slots[backupCount] = {PrefKey::myarmyBackup, PrefKey::myarmyBackup2,
+                                                   PrefKey::myarmyBackup3};
+    for (int i = backupCount - 1; i > 0; --i)
+        if (prefs.has(slots[i - 1])) prefs.setString(slots[i], storedText(prefs, slots[i - 1]));
+    prefs.setString(slots[0], raw);
 }
 
 void SavedArmy::generate() {
@@ -67,7 +119,7 @@ void SavedArmy::generate() {
     for (const DataModel& entry : data_) {
         if (!GridCells::find(grid, entry.coord)) {
             Log::write("*** saved fighter " + std::to_string(entry.charId) + " names no cell \"" +
-                       entry.coord + "\"; skipped");
+                       LogText::shown(entry.coord) + "\"; skipped");
             continue;
         }
         if (entry.isMelee)

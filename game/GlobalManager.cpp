@@ -1,6 +1,7 @@
 #include "game/GlobalManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -312,7 +313,8 @@ void GlobalManager::nextLevel() {
         Log::write(std::string("*** finished_level event not reported: ") + e.what());
     }
     admostManager->showInterstitialWithCheck();
-    permData->savedLevel = permData->savedLevel + 1;
+    // The level stops at the largest number it can hold instead of wrapping round to a negative one.
+    if (permData->savedLevel < INT32_MAX) permData->savedLevel = permData->savedLevel + 1;
     permData->setSavedLevel();
     eventController->trackLevel(permData->savedLevel);
     if (permData->savedLevel == 3) eventController->trackTutorialCompleted();

@@ -1,5 +1,6 @@
 #include "game/PermData.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "game/Prefs.h"
@@ -15,7 +16,7 @@ void PermData::init() {
     rateus = prefs.getInt(PrefKey::rateus, 0);
     vibration = prefs.getInt(PrefKey::vibration, 1);
     sound = prefs.getInt(PrefKey::sound, 1);
-    savedLevel = prefs.getInt(PrefKey::savedLevel, 1);
+    savedLevel = prefs.getIntWithin(PrefKey::savedLevel, 1, 1, INT32_MAX);
     if (prefs.has(PrefKey::lastOfflineEarningTime))
         lastOfflineEarningTime = prefs.getString(PrefKey::lastOfflineEarningTime);
     else

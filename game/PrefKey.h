@@ -18,7 +18,10 @@ enum class PrefKey {
     meleeMaxUp,              // int, default 0: best melee id reached by merging
     fireMaxUp,               // int, default 0: best ranged id reached by merging
     myarmy,                  // string (JSON): the saved army; absent until the default army is placed
-    myarmyBackup,            // string: an unreadable saved army, kept so nothing the player had is lost
+    myarmyBackup,            // string: the newest saved army that could not be placed whole (unreadable, or
+                             // with entries naming no free cell), kept so nothing the player had is lost
+    myarmyBackup2,           // string: the backup before it
+    myarmyBackup3,           // string: the oldest backup kept
     currentRockets,          // int, default the remote "rocketstartup": the rocket stock
     intcomp,                 // int, default 0: interstitial ads displayed
     rewardedcomp,            // int, default 0: rewards earned from rewarded ads
@@ -56,6 +59,10 @@ constexpr std::string_view textOf(PrefKey key) {
             return "myarmy";
         case PrefKey::myarmyBackup:
             return "myarmy_backup";
+        case PrefKey::myarmyBackup2:
+            return "myarmy_backup_2";
+        case PrefKey::myarmyBackup3:
+            return "myarmy_backup_3";
         case PrefKey::currentRockets:
             return "currentRockets";
         case PrefKey::intcomp:

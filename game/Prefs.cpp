@@ -1,6 +1,9 @@
 #include "game/Prefs.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/store/PrefStore.h"
 
 Prefs Prefs::of(Engine& engine) {
@@ -13,6 +16,15 @@ bool Prefs::has(PrefKey key) const {
 
 int32_t Prefs::getInt(PrefKey key, int32_t def) const {
     return store_.getInt(text(key), def);
+}
+
+int32_t Prefs::getIntWithin(PrefKey key, int32_t def, int32_t lo, int32_t hi) const {
+    const int32_t stored = getInt(key, def);
+    const int32_t usable = std::clamp(stored, lo, hi);
+    if (usable != stored)
+        Log::write("*** stored \"" + text(key) + "\" " + std::to_string(stored) + " is out of range; " +
+                   std::to_string(usable) + " is used");
+    return usable;
 }
 
 std::string Prefs::getString(PrefKey key, const std::string& def) const {

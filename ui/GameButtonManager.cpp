@@ -9,6 +9,7 @@
 #include "economy/GoldManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
@@ -98,12 +99,18 @@ void GameButtonManager::buyWithGold(bool melee) {
         Log::write("*** no free cell on the grid: purchase refused");
         return;
     }
-    account.decreaseGold(melee ? account.meleeCost : account.fireCost);
-    army.generateChar(0, true, melee, 1.0f);
-    if (melee)
-        army.increaseMeleeCreate(1);
-    else
-        army.increaseFireCreate(1);
+    {
+        // The gold, the counter and the fighter in the saved army land together, so a purchase is never
+        // paid for without its fighter or counted without its payment.
+        auto purchase = Prefs::of(engine()).batch();
+        account.decreaseGold(melee ? account.meleeCost : account.fireCost);
+        army.generateChar(0, true, melee, 1.0f);
+        if (melee)
+            army.increaseMeleeCreate(1);
+        else
+            army.increaseFireCreate(1);
+        army.saveCurrentArmy();
+    }
     refreshCharacterButtons();
     if (SoundManager* s = controller().soundManager) s->playAppear();
 }
@@ -134,6 +141,7 @@ void GameButtonManager::fireAdActionAfterAd() {
 // Two first-level fighters; a grid filled while the ad ran takes what fits, and only those count as bought.
 void GameButtonManager::giveAdFighters(bool melee) {
     CharacterManager& army = *controller().charManager;
+    auto purchase = Prefs::of(engine()).batch();  // the counter and the fighters in the saved army together
     int32_t placed = 0;
     for (int i = 0; i < adFighterCount && army.hasFreeCell(true); ++i) {
         army.generateChar(0, true, melee, 1.0f);
@@ -147,6 +155,7 @@ void GameButtonManager::giveAdFighters(bool melee) {
         army.increaseMeleeCreate(placed);
     else
         army.increaseFireCreate(placed);
+    army.saveCurrentArmy();
     if (SoundManager* s = controller().soundManager) s->playAppear();
 }
 void GameButtonManager::showVictoryPanel() {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -272,26 +273,22 @@ bool PrefStore::findValue(const std::string& key, const char* what) const {
 
 bool PrefStore::setInt(const std::string& key, int32_t value) {
     StatementUse use(upsert_.get());
-    if (!bindText(upsert_.get(), 1, key) || sqlite3_bind_int(upsert_.get(), 2, value) != SQLITE_OK) {
-        logFailure("setInt", key);
-        return false;
-    }
+    if (!bindText(upsert_.get(), 1, key) || sqlite3_bind_int(upsert_.get(), 2, value) != SQLITE_OK)
+        return writeFailed(upsert_.get(), "setInt", key);
     return runWrite(upsert_.get(), "setInt", key);
 }
 
 bool PrefStore::setString(const std::string& key, const std::string& value) {
     StatementUse use(upsert_.get());
-    if (!bindText(upsert_.get(), 1, key) || !bindText(upsert_.get(), 2, value)) {
-        logFailure("setString", key);
-        return false;
-    }
+    if (!bindText(upsert_.get(), 1, key) || !bindText(upsert_.get(), 2, value))
+        return writeFailed(upsert_.get(), "setString", key);
     return runWrite(upsert_.get(), "setString", key);
 }
 
 void PrefStore::deleteKey(const std::string& key) {
     StatementUse use(remove_.get());
     if (!bindText(remove_.get(), 1, key)) {
-        logFailure("deleteKey", key);
+        writeFailed(remove_.get(), "deleteKey", key);
         return;
     }
     runWrite(remove_.get(), "deleteKey", key);
@@ -323,18 +320,77 @@ std::vector<PrefStore::Entry> PrefStore::all() const {
     return entries;
 }
 
-// Autocommit: the statement is its own transaction, committed to the log before sqlite3_step returns.
-bool PrefStore::runWrite(sqlite3_stmt* statement, const std::string& what, const std::string& key) {
-    if (sqlite3_step(statement) == SQLITE_DONE) {
-        BrowserStorage::persist();
-        return true;
+void PrefStore::begin() {
+    ++batchDepth_;
+}
+
+bool PrefStore::commit() {
+    assert(batchDepth_ > 0 && "commit without begin");
+    if (batchDepth_ == 0) return false;
+    if (--batchDepth_ > 0) return !batchFailed_;
+    bool ok = !batchFailed_;
+    batchFailed_ = false;
+    if (transactionOpen_) {
+        transactionOpen_ = false;
+        if (sqlite3_exec(connection_->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            committed();
+        } else {
+            logFailure("commit", "", "; the batch is undone");
+            if (!sqlite3_get_autocommit(connection_->db))
+                sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            ok = false;
+        }
     }
-    logFailure(what, key);
+    return ok;
+}
+
+// Outside a batch the statement is its own transaction, committed to the log before sqlite3_step returns;
+// inside one it joins the batch's transaction, which its first write opens.
+bool PrefStore::runWrite(sqlite3_stmt* statement, const std::string& what, const std::string& key) {
+    const bool inBatch = batchDepth_ > 0;
+    if (inBatch && (batchFailed_ || (!transactionOpen_ && !openTransaction(what, key)))) return false;
+    if (sqlite3_step(statement) != SQLITE_DONE) return writeFailed(statement, what, key);
+    if (!inBatch) committed();
+    return true;
+}
+
+// Alone, a failed write changes nothing; in a batch it undoes the whole batch.
+bool PrefStore::writeFailed(sqlite3_stmt* statement, const std::string& what, const std::string& key) {
+    if (batchDepth_ == 0) {
+        logFailure(what, key);
+        return false;
+    }
+    if (batchFailed_) return false;  // said once for the batch
+    logFailure(what, key, "; the writes of its batch are undone");
+    sqlite3_reset(statement);  // a statement left running would keep the rollback from ending it
+    abandonBatch();
     return false;
 }
 
-void PrefStore::logFailure(const std::string& what, const std::string& key) const {
+bool PrefStore::openTransaction(const std::string& what, const std::string& key) {
+    if (sqlite3_exec(connection_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        transactionOpen_ = true;
+        return true;
+    }
+    logFailure(what, key, "; the writes of its batch are refused");
+    batchFailed_ = true;
+    return false;
+}
+
+void PrefStore::abandonBatch() {
+    // Some failures (a full disk, an I/O error) roll the transaction back by themselves.
+    if (!sqlite3_get_autocommit(connection_->db))
+        sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionOpen_ = false;
+    batchFailed_ = true;
+}
+
+void PrefStore::committed() {
+    BrowserStorage::persist();
+}
+
+void PrefStore::logFailure(const std::string& what, const std::string& key, const char* outcome) const {
     const std::string shown = logKeyFilter_ ? logKeyFilter_(key) : key;
     const std::string subject = key.empty() ? what : what + " \"" + LogText::shown(shown) + "\"";
-    Log::write("store: " + subject + " failed: " + sqlite3_errmsg(connection_->db));
+    Log::write("store: " + subject + " failed: " + sqlite3_errmsg(connection_->db) + outcome);
 }

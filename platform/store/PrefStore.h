@@ -13,7 +13,9 @@ struct sqlite3_stmt;
 // The game's preference store: a flat map from string keys to 32-bit integers or strings, kept in one
 // SQLite file. Every set is its own committed transaction in a write-ahead log, so a process killed right
 // after a set returned loses nothing. (A power cut may lose the last few sets, never the store itself.)
-// Keys and values are arbitrary bytes. One store object per file and thread; not thread-safe.
+// Several writes that belong together go in a batch (begin/commit, or a scoped Batch): they are committed
+// as one transaction, so a killed process keeps all of them or none. Keys and values are arbitrary bytes.
+// One store object per file and thread; not thread-safe.
 class PrefStore {
   public:
     struct Entry {
@@ -44,6 +46,26 @@ class PrefStore {
     bool setString(const std::string& key, const std::string& value);
     void deleteKey(const std::string& key);
     void deleteAll();
+
+    // From begin() to the matching commit(), sets and deletes go into one transaction, committed by the
+    // outermost commit(); batches nest, so a step made of smaller steps is still one. Reads see the batch's
+    // writes at once. A write that fails inside a batch rolls the whole batch back (one line says so) and
+    // the batch's later writes are refused: the store keeps what it had before the batch. commit() returns
+    // false when the batch was rolled back or could not be committed. Prefer Batch, which can't be left open.
+    void begin();
+    bool commit();
+    // A batch for the life of a scope.
+    class Batch {
+      public:
+        explicit Batch(PrefStore& store) : store_(store) { store_.begin(); }
+        ~Batch() { store_.commit(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        PrefStore& store_;
+    };
+
     // Every entry, sorted by the bytes of the key.
     std::vector<Entry> all() const;
     // How a key appears in the store's console lines (for keys that carry a secret); unset: as it is.
@@ -66,9 +88,17 @@ class PrefStore {
     Statement prepare(const char* sql, std::string* error) const;
     bool findValue(const std::string& key, const char* what) const;
     bool runWrite(sqlite3_stmt* statement, const std::string& what, const std::string& key);
-    void logFailure(const std::string& what, const std::string& key) const;
+    bool writeFailed(sqlite3_stmt* statement, const std::string& what, const std::string& key);
+    bool openTransaction(const std::string& what, const std::string& key);
+    void abandonBatch();
+    // Every committed change passes here, once per transaction.
+    void committed();
+    void logFailure(const std::string& what, const std::string& key, const char* outcome = "") const;
 
     std::unique_ptr<Connection> connection_;
     std::function<std::string(const std::string&)> logKeyFilter_;
     Statement select_, upsert_, remove_, removeAll_, selectAll_;
+    int batchDepth_ = 0;
+    bool transactionOpen_ = false;  // a batch has written: BEGIN ran, COMMIT is due
+    bool batchFailed_ = false;      // a write of this batch failed: it was rolled back
 };

@@ -167,8 +167,9 @@ TEST_F(AdmostManagerTest, EachRewardKindReachesItsOperation) {
         {9, 2, 0, 1, false},  // no such kind: nothing
         {AdmostManager::REWARD_TYPE_MELEE, 4, 0, 1, false},
         {AdmostManager::REWARD_TYPE_FIRE, 6, 0, 1, false},
-        {AdmostManager::REWARD_TYPE_SPINNER_FAIL, 2, 300, 1, true},  // the level is rebuilt as after a defeat
-        {AdmostManager::REWARD_TYPE_SPINNER_VICTORY, 2, 300, 2, false},
+        // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
+        {AdmostManager::REWARD_TYPE_SPINNER_FAIL, 6, 300, 1, true},
+        {AdmostManager::REWARD_TYPE_SPINNER_VICTORY, 6, 300, 2, false},
     };
     int32_t rewards = 0;
     for (const Case& c : cases) {

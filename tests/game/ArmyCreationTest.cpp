@@ -9,6 +9,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "economy/GoldManager.h"
+#include "game/GlobalManager.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
@@ -225,6 +226,7 @@ TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
 // ---- removal and the battle outcome ---------------------------------------------------------------------
 
 TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
+    game.gm().fightStarted = true;
     game.army().generateMelee(0, true, "00");
     game.army().generateMelee(0, false, "00");
     GameObject* stray = game.scene().createObject("stray");
@@ -243,6 +245,7 @@ TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
 }
 
 TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
+    game.gm().fightStarted = true;
     game.army().generateMelee(0, true, "00");
     GameObject* enemy = game.army().generateMelee(0, false, "00");
     game.frames(1);
@@ -256,6 +259,7 @@ TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
 }
 
 TEST_F(ArmyCreationTest, LastPlayerFighterShowsFailAndPanelsNeverShowTogether) {
+    game.gm().fightStarted = true;
     GameObject* ally = game.army().generateMelee(0, true, "00");
     GameObject* enemy = game.army().generateMelee(0, false, "00");
     game.frames(1);

@@ -224,6 +224,7 @@ TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
 
 TEST(CharAIDamage, DeathAtZeroLifeRemovesTheFighterWithItsEffect) {
     Battlefield w;
+    w.startFight();
     GameObject* victim = w.spawn(w.ranged(0, 5, 0), true, {0, 0});
     w.spawn(w.ranged(0, 5, 0), false, {0, -3});
     Character hitter;
@@ -354,6 +355,7 @@ TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
 // meanwhile.
 TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
     Battlefield w;
+    w.startFight();
     GameObject* ally = w.spawn(w.ranged(0, 5, 0), false, {0, 0});
     w.spawn(w.ranged(0, 100, 0), true, {0, 3});
     w.frames(1);

@@ -66,6 +66,8 @@ TEST(NamedKeysTest, StoredTextsStayAsTheyAre) {
         {PrefKey::fireMaxUp, "fireMaxUp"},
         {PrefKey::myarmy, "myarmy"},
         {PrefKey::myarmyBackup, "myarmy_backup"},
+        {PrefKey::myarmyBackup2, "myarmy_backup_2"},
+        {PrefKey::myarmyBackup3, "myarmy_backup_3"},
         {PrefKey::currentRockets, "currentRockets"},
         {PrefKey::intcomp, "intcomp"},
         {PrefKey::rewardedcomp, "rewardedcomp"},

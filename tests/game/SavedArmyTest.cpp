@@ -84,43 +84,65 @@ TEST_F(SavedArmyTest, SavedIdsAreClampedIntoTheCatalogues) {
                            R"({"charId":1007,"coord":"01","isMelee":false,"scaleFact":0},)"
                            R"({"charId":5,"coord":"02","isMelee":false,"scaleFact":0},)"
                            R"({"charId":99,"coord":"03","isMelee":true,"scaleFact":0},)"
-                           R"({"charId":4,"coord":"03","isMelee":true,"scaleFact":0},)"
                            R"({"charId":-2147483648,"coord":"04","isMelee":false,"scaleFact":0},)"
                            R"({"charId":2147483647,"coord":"10","isMelee":false,"scaleFact":0},)"
                            R"({"charId":-2147483648,"coord":"14","isMelee":true,"scaleFact":0}]})");
     game.army().startMyArmy();
-    // Two entries naming one cell give two fighters there; the ends of the id range land on the ends of the
-    // catalogues.
-    EXPECT_EQ(army(), (Army{{1003, "00"},
-                            {1005, "01"},
-                            {1000, "02"},
-                            {5, "03"},
-                            {4, "03"},
-                            {1000, "04"},
-                            {1005, "10"},
-                            {0, "14"}}));
+    // The ends of the id range land on the ends of the catalogues.
+    EXPECT_EQ(
+        army(),
+        (Army{{1003, "00"}, {1005, "01"}, {1000, "02"}, {5, "03"}, {1000, "04"}, {1005, "10"}, {0, "14"}}));
     EXPECT_TRUE(game.logged("RAW DATA: {\"Items\":[{\"charId\":1003"));
+    EXPECT_FALSE(game.store().has("myarmy_backup")) << "an army placed whole is not backed up";
 }
 
-TEST_F(SavedArmyTest, EntryNamingNoCellIsSkipped) {
-    game.store().setString("myarmy", R"({"Items":[{"charId":1,"coord":"35","isMelee":true,"scaleFact":0},)"
-                                     R"({"charId":2,"coord":"","isMelee":true,"scaleFact":0},)"
-                                     R"({"charId":1002,"coord":"20","isMelee":false,"scaleFact":0}]})");
+// One fighter per cell: an entry naming no cell, or a cell an earlier entry took, is left out. The stored
+// text as it was goes to the backup and the placed army is stored, so the next start reads what stands.
+TEST_F(SavedArmyTest, EntriesWithoutAFreeCellAreLeftOutAndKeptInTheBackup) {
+    const std::string stored = R"({"Items":[{"charId":1,"coord":"35","isMelee":true,"scaleFact":0},)"
+                               R"({"charId":1002,"coord":"20","isMelee":false,"scaleFact":0},)"
+                               R"({"charId":2,"coord":"","isMelee":true,"scaleFact":0},)"
+                               R"({"charId":4,"coord":"20","isMelee":true,"scaleFact":0},)"
+                               R"({"charId":3,"coord":"00","isMelee":true,"scaleFact":0}]})";
+    game.store().setString("myarmy", stored);
     game.army().startMyArmy();
-    EXPECT_EQ(army(), (Army{{1002, "20"}}));
-    EXPECT_TRUE(game.logged("names no cell \"35\"; skipped"));
+    EXPECT_EQ(army(), (Army{{1002, "20"}, {3, "00"}}));
+    EXPECT_EQ(game.store().getString("myarmy_backup"), stored);
+    EXPECT_EQ(game.store().getString("myarmy"),
+              R"({"Items":[{"charId":1002,"coord":"20","isMelee":false,"scaleFact":0.0},)"
+              R"({"charId":3,"coord":"00","isMelee":true,"scaleFact":0.0}]})");
+    EXPECT_EQ(
+        game.logCount("*** saved army: 3 of 5 entries name no free cell of the grid (the first: fighter 1 "
+                      "in \"35\", no such cell); kept in \"myarmy_backup\", the others placed"),
+        1);
+}
+
+// Thousands of fighters saved in one cell once took minutes to place, on every start.
+TEST_F(SavedArmyTest, AHugeArmyInOneCellPlacesOneFighter) {
+    std::vector<DataModel> crowd(10000, DataModel{1001, "12", false, 0});
+    game.store().setString("myarmy", JsonHelper::ToJson(crowd));
+    game.army().startMyArmy();
+    game.frames(2);
+    EXPECT_EQ(army(), (Army{{1001, "12"}}));
+    EXPECT_EQ(game.store().getString("myarmy_backup"), JsonHelper::ToJson(crowd));
+    EXPECT_TRUE(game.logged("*** saved army: 9999 of 10000 entries"));
 }
 
 TEST_F(SavedArmyTest, UnreadableArmyIsKeptAsideAndTheDefaultPlaced) {
-    for (const char* bad : {"{\"Items\":[{\"charId\":1000", R"({"Items":"none"})", "[1,2]"}) {
+    const std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string tooLarge = R"({"Items":[],"pad":")" + std::string(2 << 20, 'x') + R"("})";
+    for (const std::string& bad :
+         {std::string("{\"Items\":[{\"charId\":1000"), std::string(R"({"Items":"none"})"),
+          std::string("[1,2]"), tooDeep, tooLarge}) {
         game.army().destroyAndClearStage();
         game.store().deleteKey("myarmy_backup");
         game.store().setString("myarmy", bad);
         game.army().startMyArmy();
-        EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}})) << bad;
+        EXPECT_EQ(army(), (Army{{1000, "11"}, {1000, "13"}})) << bad.substr(0, 40);
         EXPECT_EQ(game.store().getString("myarmy_backup"), bad);
         EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
         EXPECT_TRUE(game.logged("*** saved army unreadable"));
+        for (const std::string& line : game.takeLog()) EXPECT_LE(line.size(), 1000u) << line.substr(0, 80);
         game.frames(1);
     }
     game.store().setInt("myarmy", 7);  // a number where the text belongs
@@ -128,6 +150,19 @@ TEST_F(SavedArmyTest, UnreadableArmyIsKeptAsideAndTheDefaultPlaced) {
     game.army().startMyArmy();
     EXPECT_EQ(game.store().getString("myarmy_backup"), "7");
     EXPECT_EQ(game.store().getString("myarmy"), defaultArmy);
+}
+
+// A second unreadable army used to overwrite the first one's backup: the backups rotate, newest first.
+TEST_F(SavedArmyTest, BackupsRotateNewestFirst) {
+    for (const char* bad : {"first", "second", "third", "fourth"}) {
+        game.army().destroyAndClearStage();
+        game.store().setString("myarmy", bad);
+        game.army().startMyArmy();
+        game.frames(1);
+    }
+    EXPECT_EQ(game.store().getString("myarmy_backup"), "fourth");
+    EXPECT_EQ(game.store().getString("myarmy_backup_2"), "third");
+    EXPECT_EQ(game.store().getString("myarmy_backup_3"), "second");
 }
 
 TEST_F(SavedArmyTest, FightersLostInAFightComeBackAndRocketsDoNot) {

@@ -105,10 +105,11 @@ TEST_F(SettingsPanelTest, RestartClosesThePanelAndPreparesTheLevelAgain) {
     reachLevel();
     script("press meleeButtonGold\nframes 2\n");
     ASSERT_EQ(army().myArmy.size(), 3u);
+    army().generateMelee(0, true, "24");  // a fighter the store never heard of
     script("press settingsButton\nwait 0.7\npress restartButton\nframes 2\n");
     EXPECT_FALSE(visible("settings"));
     EXPECT_EQ(gm().permData->savedLevel, 1);
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the saved army, as after a lost fight";
+    EXPECT_EQ(army().myArmy.size(), 3u) << "the saved army (the purchase saved it), as after a lost fight";
     EXPECT_TRUE(visible("startFightButton"));
 }
 

@@ -221,6 +221,88 @@ TEST_F(PrefStoreTest, AKilledWriterLosesNoSetThatReturned) {
     }
 }
 
+// A batch is one transaction: a process killed inside it leaves none of its writes, one killed after it all
+// of them. The child writes a batch over what a first set stored, acknowledges each write, and is killed
+// before or after the batch's end.
+TEST_F(PrefStoreTest, AKilledBatchLeavesAllOrNoneOfItsWrites) {
+    for (const bool killInside : {true, false}) {
+        SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
+        fs::remove(file);
+        fs::remove(dir / "prefs.db-wal");
+        int ack[2];
+        ASSERT_EQ(pipe(ack), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ack[0]);
+            auto store = PrefStore::open(file, nullptr);
+            if (!store || !store->setInt("gold", 50)) _exit(1);
+            store->begin();
+            store->setInt("gold", 0);
+            store->begin();  // a step inside the step
+            store->setInt("meleeCreate", 2);
+            store->setString("myarmy", "three fighters");
+            if (!store->commit() || store->getInt("meleeCreate") != 2) _exit(2);  // reads see the batch
+            store->deleteKey("myarmy_backup");
+            if (!killInside && !store->commit()) _exit(3);
+            const char done = 1;
+            if (write(ack[1], &done, 1) != 1) _exit(4);
+            pause();
+            _exit(5);
+        }
+        close(ack[1]);
+        char done = 0;
+        const bool acknowledged = read(ack[0], &done, 1) == 1;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ack[0]);
+        ASSERT_TRUE(acknowledged) << "the child stopped early, status " << status;
+
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("gold"), killInside ? 50 : 0);
+        EXPECT_EQ(store->has("meleeCreate"), !killInside);
+        EXPECT_EQ(store->has("myarmy"), !killInside);
+    }
+}
+
+// A write that fails inside a batch undoes the batch and refuses its later writes, with one line; the store
+// keeps what it had before the batch and takes writes again after it.
+TEST_F(PrefStoreTest, AFailedWriteUndoesItsBatch) {
+    ASSERT_TRUE(openStore()->setInt("gold", 50));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PrefStore::open(file, nullptr);
+        if (!store) _exit(10);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        Log::take();
+        {
+            PrefStore::Batch batch(*store);
+            if (!store->setInt("gold", 0)) _exit(12);
+            if (store->setString("huge", std::string(4 * 1024 * 1024, 'x'))) _exit(13);
+            if (store->setInt("meleeCreate", 2)) _exit(14);  // refused: its batch is gone
+        }
+        if (store->getInt("gold") != 50 || store->has("huge") || store->has("meleeCreate")) _exit(15);
+        const auto lines = Log::take();
+        if (lines.size() != 1 || lines[0].rfind("store: setString \"huge\" failed: ", 0) != 0 ||
+            lines[0].find("; the writes of its batch are undone") == std::string::npos)
+            _exit(16);
+        if (!store->setInt("gold", 60)) _exit(17);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(openStore()->getInt("gold"), 60);
+}
+
 // A full disk (here: a file size limit) fails the set with one log line; the store keeps what it had.
 TEST_F(PrefStoreTest, AFailedSetReturnsFalseAndKeepsTheStore) {
     ASSERT_TRUE(openStore()->setInt("gold", 50));
