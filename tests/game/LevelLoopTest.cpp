@@ -160,11 +160,17 @@ TEST_F(LevelLoopTest, SceneEventsSwitchOffTheGridLinesAndWriteToTheConsole) {
     EXPECT_EQ(takeLog(), std::vector<std::string>{"merge me"});
 }
 
+// Only a running fight ends: a merge while preparing removes two fighters, and with no enemy on the grid it
+// once paid a victory nobody fought. The empty grid is decided when the fight starts.
 TEST_F(LevelLoopTest, AFightAgainstAnEmptyGridIsWonAtOnce) {
     launch();
     setRemote("levelvariant", "5");  // no such table: nothing is placed
     reachLevel();
     ASSERT_TRUE(army().enemyArmy.empty());
+    script("drag 11 13\nwait 1.5\n");
+    ASSERT_EQ(army().myArmy.size(), 1u) << "the two first fighters merged";
+    EXPECT_FALSE(logged(takeLog(), "WIN!"));
+    EXPECT_EQ(state()["ui"]["victoryPanel"]["visible"], false);
     gm().startFight();
     EXPECT_TRUE(gm().fightStarted);
     wait(1.2);
