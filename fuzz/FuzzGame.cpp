@@ -1,0 +1,65 @@
+#include "FuzzGame.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/GameRunner.h"
+#include "app/HeadlessDisplay.h"
+#include "app/Script.h"
+#include "content/ContentLibrary.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/SceneManager.h"
+#include "services/DeploymentSettings.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "fuzz: %s\n", why.c_str());
+    std::abort();
+}
+
+const ContentLibrary& content() {
+    static const std::unique_ptr<ContentLibrary> library = [] {
+        std::string error;
+        auto loaded = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
+        if (!loaded) fail("the shipped content does not load: " + error);
+        return loaded;
+    }();
+    return *library;
+}
+
+}  // namespace
+
+FuzzGame::FuzzGame(const std::filesystem::path& dataDir) {
+    static const DeploymentSettings settings = DeploymentSettings::defaults();
+    SessionConfig config;
+    config.dataDir = dataDir;
+    config.settings = &settings;
+    config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
+    config.registerScenes = [](SceneManager& scenes) { content().registerScenes(scenes); };
+    std::string error;
+    runner_ = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out_, &error);
+    if (!runner_) fail("the game does not start: " + error);
+}
+
+FuzzGame::~FuzzGame() = default;
+
+void FuzzGame::play(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        std::string error;
+        const auto script = Script::parse(line, &error);
+        if (!script) fail("a harness line does not parse: " + error);
+        std::ostringstream refused;
+        runner_->runScript(*script, refused);
+    }
+    out_.str({});
+}
+
+PrefStore& FuzzGame::store() {
+    return runner_->store();
+}
+
+GlobalManager* FuzzGame::controller() const {
+    return GlobalManager::instance.get();
+}

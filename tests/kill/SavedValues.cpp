@@ -1,0 +1,67 @@
+#include "SavedValues.h"
+
+#include "army/CharacterManager.h"
+#include "army/JsonHelper.h"
+#include "battle/RocketManager.h"
+#include "economy/GoldManager.h"
+#include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "platform/store/PrefStore.h"
+
+namespace {
+
+std::optional<int32_t> storedInt(const PrefStore& store, const char* key) {
+    if (!store.has(key)) return std::nullopt;
+    return store.getInt(key);
+}
+
+// The field as the store would hold it: absent when the store lacks the key and the field has its default.
+std::optional<int32_t> mirrored(int32_t field, const std::optional<int32_t>& stored,
+                                std::optional<int32_t> defaultValue) {
+    if (!stored && defaultValue && field == *defaultValue) return std::nullopt;
+    return field;
+}
+
+std::string shown(const std::optional<int32_t>& value) {
+    return value ? std::to_string(*value) : "-";
+}
+
+}  // namespace
+
+SavedValues SavedValues::of(const PrefStore& store) {
+    SavedValues v;
+    v.savedLevel = storedInt(store, "savedLevel");
+    v.gold = storedInt(store, "gold");
+    v.meleeCreate = storedInt(store, "meleeCreate");
+    v.fireCreate = storedInt(store, "fireCreate");
+    v.meleeMaxUp = storedInt(store, "meleeMaxUp");
+    v.fireMaxUp = storedInt(store, "fireMaxUp");
+    v.currentRockets = storedInt(store, "currentRockets");
+    if (store.has("myarmy")) v.myarmy = store.getString("myarmy");
+    return v;
+}
+
+SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
+    SavedValues v;
+    v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
+    v.gold = mirrored(gm.goldManager->gold, stored.gold, GoldManager::startGold);
+    const CharacterManager& army = *gm.charManager;
+    v.meleeCreate = mirrored(army.meleeCreate, stored.meleeCreate, 1);
+    v.fireCreate = mirrored(army.fireCreate, stored.fireCreate, 1);
+    v.meleeMaxUp = mirrored(army.meleeMaxUp, stored.meleeMaxUp, 0);
+    v.fireMaxUp = mirrored(army.fireMaxUp, stored.fireMaxUp, 0);
+    // The stock's default is a remote setting: a stock not stored yet is whatever it is.
+    v.currentRockets =
+        stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->currentRockets) : std::nullopt;
+    // The army as last saved or loaded; nothing of it before the first.
+    if (stored.myarmy || !army.currentArmyData().empty())
+        v.myarmy = JsonHelper::ToJson(army.currentArmyData());
+    return v;
+}
+
+std::string SavedValues::line() const {
+    return "savedLevel=" + shown(savedLevel) + " gold=" + shown(gold) + " meleeCreate=" + shown(meleeCreate) +
+           " fireCreate=" + shown(fireCreate) + " meleeMaxUp=" + shown(meleeMaxUp) +
+           " fireMaxUp=" + shown(fireMaxUp) + " currentRockets=" + shown(currentRockets) +
+           " myarmy=" + (myarmy ? *myarmy : "-");
+}
