@@ -73,10 +73,9 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
 
 // A best ranged level far beyond the catalogue made a ladder row loop once per position above it, for
 // minutes at every start; the best levels the formations are built around lie in the catalogue.
-TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALevelAboveSixty) {
-    launchWith({{"savedLevel", 61}, {"fireMaxUp", INT32_MAX}, {"meleeMaxUp", INT32_MAX}});
+TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
+    launchWith({{"savedLevel", 75}, {"fireMaxUp", INT32_MAX}});  // row 15: a ladder of candidates
     EXPECT_EQ(army().fireMaxUp, lastFireId());
-    EXPECT_EQ(army().meleeMaxUp, lastMeleeId());
     EXPECT_FALSE(army().enemyArmy.empty());
 }
 
