@@ -54,7 +54,8 @@ class PrefStore {
     // false when the batch was rolled back or could not be committed. Prefer Batch, which can't be left open.
     void begin();
     bool commit();
-    // A batch for the life of a scope.
+    // A batch for the life of a scope, committed as the scope ends, also when an exception leaves it: the
+    // caller's own state holds the changes made so far by then, and the store follows it.
     class Batch {
       public:
         explicit Batch(PrefStore& store) : store_(store) { store_.begin(); }
