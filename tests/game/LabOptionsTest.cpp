@@ -79,11 +79,7 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--fast"}, "unknown flag '--fast'"},
         // Words from the command line are shown escaped and cut short.
         {{std::string("--f\0st", 6) + std::string(10'000, 'x')}, "unknown flag '--f\\x00stxxxx"},
-        {{"--policy",
-          "lu\x01"
-          "cky" +
-              std::string(10'000, 'y')},
-         "'lu\\x01ckyyyyy"},
+        {{"--policy", "lu\x01" "cky" + std::string(10'000, 'y')}, "'lu\\x01ckyyyyy"},
         {{"merge", "a"}, "lab merge needs --out DIR"},
         {{"merge", "--out", "x"}, "needs the folders of the shards"},
         {{"merge", "--out", "x", "--seeds", "2", "a"}, "lab merge takes --out DIR"},
