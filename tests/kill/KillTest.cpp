@@ -15,9 +15,10 @@
 // one of the store's file changes (KillingVfs): the moments inside a step, which a random time hardly ever
 // hits.
 //
-//   kill_test [--kills N] [--jobs J] [--seed S] [--work DIR]    the test (defaults 100, 2, random, a temp
-//   dir) kill_test play DATA_DIR KILL_BEFORE                          one play (KILL_BEFORE 0: never killed)
-#include <fcntl.h>
+// The test: kill_test [--kills N] [--jobs J] [--seed S] [--work DIR], by default 100 kills, 2 at a time, a
+// random seed (printed, so a run can be repeated) and a folder of the system's temporary one. Every play has
+// a data dir of its own in the work folder; a wrong store's stays there, the others go. One play:
+// kill_test play DATA_DIR KILL_BEFORE (KILL_BEFORE 0: never killed from inside).
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -39,7 +40,6 @@
 
 #include "KillingVfs.h"
 #include "SavedValues.h"
-#include "TempDir.h"
 #include "app/GameRunner.h"
 #include "app/HeadlessDisplay.h"
 #include "army/JsonHelper.h"
@@ -196,7 +196,7 @@ std::optional<std::string> integrity(const fs::path& file) {
     return result;
 }
 
-// What is wrong with the store a killed play left, or nothing.
+// What is wrong with the store a killed play left, or nothing. reference: every line of a whole play.
 std::optional<std::string> judge(const Play& killed, const std::vector<std::string>& reference,
                                  const fs::path& dataDir) {
     size_t reports = 0;
@@ -254,8 +254,8 @@ std::optional<Options> parse(int argc, char** argv) {
 }
 
 int test(const std::string& self, const Options& options) {
-    TempDir temp("mergearmy-kill");
-    const fs::path work = options.work.value_or(temp.path());
+    const fs::path work =
+        options.work.value_or(fs::temp_directory_path() / ("mergearmy-kill-" + std::to_string(getpid())));
     fs::create_directories(work);
     std::printf("kill test: seed %llu (--seed %llu repeats these kills)\n",
                 static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
@@ -271,8 +271,7 @@ int test(const std::string& self, const Options& options) {
         return 1;
     }
     const int64_t changes = std::stoll(reference.lines.back().substr(5));
-    const std::vector<std::string> played(reference.lines.begin(), reference.lines.end() - 1);
-    const size_t reports = played.size();
+    const size_t reports = reference.lines.size() - 1;
     const double playSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("kill test: the play reports %zu times, changes the store's files %lld times, takes %.1f s\n",
@@ -301,7 +300,7 @@ int test(const std::string& self, const Options& options) {
                 fs::remove_all(dir);
                 continue;
             }
-            const auto problem = judge(killed, played, dir);
+            const auto problem = judge(killed, reference.lines, dir);
             std::lock_guard<std::mutex> hold(lock);
             ++kills;
             if (!problem) {
@@ -324,6 +323,8 @@ int test(const std::string& self, const Options& options) {
     std::printf("kill test: %d kills (%d plays ended first), %d wrong stores, %.1f s in all\n", kills.load(),
                 finished.load(), failures.load(), seconds);
     if (failures > 0) return 1;
+    fs::remove_all(referenceDir);
+    if (!options.work) fs::remove_all(work);
     if (kills < options.kills) {
         std::printf("kill test: only %d of %d kills landed\n", kills.load(), options.kills);
         return 1;
