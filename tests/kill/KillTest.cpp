@@ -11,7 +11,7 @@
 // every report in order, and each killed play must have printed the beginning of that list.
 //
 // Half the kills come from outside at a random moment: after a random report, a random delay of up to 20 ms
-// (the play runs about 50 frames a millisecond). The other half come from inside, right before a random
+// (the play runs some 150 frames a millisecond). The other half come from inside, right before a random
 // one of the store's file changes (KillingVfs): the moments inside a step, which a random time hardly ever
 // hits.
 //
