@@ -175,7 +175,7 @@ TEST_F(AppRunTest, RemoteWritesWhatTheLocalServerAnswers) {
 struct Refusal {
     const char* name;
     // "DATA" stands for the data dir, "SCRIPT" for a script file, "BROKEN" for a broken JSON file, "FOLDER"
-    // for a folder
+    // for a folder; in a flag or the script, "HUGE:c" for ten million of the character c (see expandHuge)
     std::vector<std::string> flags;
     std::string script;
     int code;
@@ -183,6 +183,16 @@ struct Refusal {
 };
 
 class AppRefusesTest : public AppRunTest, public ::testing::WithParamInterface<Refusal> {};
+
+// The huge inputs are made as a case runs: every test process builds all the cases' parameters, and CTest
+// runs each case in a process of its own.
+std::string expandHuge(const std::string& text) {
+    const std::string marker = "HUGE:";
+    const size_t at = text.find(marker);
+    if (at == std::string::npos || at + marker.size() >= text.size()) return text;
+    return text.substr(0, at) + std::string(10'000'000, text[at + marker.size()]) +
+           text.substr(at + marker.size() + 1);
+}
 
 TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
     // A data dir from an earlier run, to see that nothing in it changes.
@@ -198,13 +208,13 @@ TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
             if (flag == "DATA")
                 args.push_back(dataDir.string());
             else if (flag == "SCRIPT")
-                args.push_back(writeFile("refused.script", refusal.script).string());
+                args.push_back(writeFile("refused.script", expandHuge(refusal.script)).string());
             else if (flag == "BROKEN")
                 args.push_back(path("broken.json").string());
             else if (flag == "FOLDER")
                 args.push_back(root_.string());
             else
-                args.push_back(flag);
+                args.push_back(expandHuge(flag));
         }
         return run(args);
     };
@@ -259,14 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "script line 2 (wa\\x00it 1): unknown command\n"},
         Refusal{"HugeScriptLine",
                 {"--headless", "--data-dir", "DATA", "--script", "SCRIPT"},
-                "wait " + std::string(10'000'000, '9') + "x\n",
+                "wait HUGE:9x\n",
                 2,
                 "script line 1 (wait 9999"},
-        Refusal{"HugeFlag",
-                {"--headless", std::string(10'000'000, 'f'), "--data-dir", "DATA"},
-                "",
-                2,
-                "unknown flag 'ffff"},
+        Refusal{"HugeFlag", {"--headless", "HUGE:f", "--data-dir", "DATA"}, "", 2, "unknown flag 'ffff"},
         Refusal{"ScriptIsAFolder",
                 {"--headless", "--data-dir", "DATA", "--script", "FOLDER"},
                 "",
