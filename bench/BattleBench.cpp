@@ -31,7 +31,7 @@ void placeGrid(Battlefield& w, const Character& rec, bool enemy, float y0) {
 void WorstCaseFrame(benchmark::State& state) {
     guarded(state, [&] {
         Battlefield w;
-        FighterLook look;
+        PlacedLook look;
         look.barrels = 4;
         Character& gun = w.ranged(8, 1000000000, 4, 0.3f, look);
         gun.gameTemplate = w.army().fireChars.back().gameTemplate;

@@ -18,7 +18,7 @@ float wrapped(float degrees) {
 }
 
 GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
-    FighterLook look;
+    PlacedLook look;
     look.triggFreq = triggFreq;
     GameObject* f = w.spawn(w.ranged(0, 100, 0, 1, look), false, {0, 0});
     f->getComponent<CharAnim>()->idleAnim = idleKind;

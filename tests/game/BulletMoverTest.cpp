@@ -64,7 +64,7 @@ TEST(BulletMover, TheBordersMoveWithTheCamera) {
 
 TEST(BulletMover, AZeroDirectionProjectileStaysUntilAnEnemyTouchesIt) {
     Battlefield w;
-    FighterLook look;
+    PlacedLook look;
     look.barrels = 1;
     look.zeroBarrel = true;
     w.spawn(w.ranged(10, 100, 1, 1, look), false, {0, -2});

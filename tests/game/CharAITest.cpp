@@ -18,7 +18,7 @@
 
 namespace {
 
-float wrapped(float degrees) {
+float wrappedDegrees(float degrees) {
     float r = std::fmod(degrees, 360.0f);
     return r < 0 ? r + 360 : r;
 }
@@ -122,7 +122,8 @@ TEST(CharAIMotion, TurnsTheShortWayByTheClampedFactor) {
         w.startFight();
         w.frameOf(c.frameSeconds);  // the update asks for the new angle
         w.frameOf(0.02f);           // exactly one physics step applies it
-        EXPECT_NEAR(wrapped(ally->transform().rotation()), c.expected, 0.01) << "frame " << c.frameSeconds;
+        EXPECT_NEAR(wrappedDegrees(ally->transform().rotation()), c.expected, 0.01)
+            << "frame " << c.frameSeconds;
     }
 }
 
@@ -243,7 +244,7 @@ TEST(CharAIFire, ProjectilesCarryOneBarrelsShareOfTheAttack) {
     };
     for (Case c : {Case{7, 2, 2, 6}, Case{7, 0, 1, 7}}) {
         Battlefield w;
-        FighterLook look;
+        PlacedLook look;
         look.barrels = c.templateBarrels;
         w.spawn(w.ranged(c.attack, 100, c.recordBarrels, 1, look), false, {0, -2});
         GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});

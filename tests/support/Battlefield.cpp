@@ -15,7 +15,7 @@ Battlefield::Battlefield(const TestWorldOptions& options) : TestWorld(options) {
     clearStage();
 }
 
-Character& Battlefield::melee(int attack, int life, float standDistance, FighterLook look) {
+Character& Battlefield::melee(int attack, int life, float standDistance, PlacedLook look) {
     Record& r = records_.emplace_back(Record{army().meleeChars.at(0), look});
     r.character.attack = attack;
     r.character.life = life;
@@ -23,7 +23,7 @@ Character& Battlefield::melee(int attack, int life, float standDistance, Fighter
     return r.character;
 }
 
-Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, FighterLook look) {
+Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, PlacedLook look) {
     if (look.barrels == 0) look.barrels = namluCount;
     const Character* level = nullptr;
     for (const Character& c : army().fireChars)
@@ -44,7 +44,7 @@ Character& Battlefield::ranged(int attack, int life, int namluCount, float timeB
     return c;
 }
 
-const FighterLook* Battlefield::lookOf(const Character& record) const {
+const PlacedLook* Battlefield::lookOf(const Character& record) const {
     for (const Record& r : records_)
         if (&r.character == &record) return &r.look;
     return nullptr;
@@ -56,7 +56,7 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     CharAI& fighter = ai(o);
     fighter.setMe(record);
     fighter.amIEnemy = enemy;
-    if (const FighterLook* look = lookOf(record)) {
+    if (const PlacedLook* look = lookOf(record)) {
         if (!record.isMelee) fighter.namluCount = look->barrels;
         if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
         if (look->zeroBarrel)

@@ -9,7 +9,7 @@
 struct Template;
 
 // How a fighter placed by hand shoots and idles, beyond the figures of its record.
-struct FighterLook {
+struct PlacedLook {
     // Barrels that fire; 0: as many as the record has (none for a record of none). The fighter is made
     // from the first ranged level whose template has at least that many.
     int barrels = 0;
@@ -25,9 +25,9 @@ class Battlefield : public TestWorld {
     explicit Battlefield(const TestWorldOptions& options = {});
 
     // A melee record: the first level's fighter with these figures.
-    Character& melee(int attack, int life, float standDistance = 1, FighterLook look = {});
+    Character& melee(int attack, int life, float standDistance = 1, PlacedLook look = {});
     // A ranged record that stands 6 units off and fires projectiles of scale 0.3 at 8 units a second.
-    Character& ranged(int attack, int life, int namluCount, float timeBtwBullets = 1, FighterLook look = {});
+    Character& ranged(int attack, int life, int namluCount, float timeBtwBullets = 1, PlacedLook look = {});
     // Places a fighter as the army manager does, at a world point instead of a cell, and lists it.
     GameObject* spawn(const Character& record, bool enemy, Vec2 at);
 
@@ -44,9 +44,9 @@ class Battlefield : public TestWorld {
   private:
     struct Record {
         Character character;
-        FighterLook look;
+        PlacedLook look;
     };
-    const FighterLook* lookOf(const Character& record) const;
+    const PlacedLook* lookOf(const Character& record) const;
 
     std::deque<Record> records_;
 };
