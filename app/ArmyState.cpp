@@ -9,7 +9,7 @@
 
 namespace {
 
-double rounded(float value) {
+double tenThousandths(float value) {
     return std::round(static_cast<double>(value) * 1e4) / 1e4;
 }
 
@@ -22,9 +22,9 @@ Json fighterEntry(const GameObject& unit) {
     entry["cell"] = unit.parent() ? unit.parent()->name() : "";
     entry["life"] = ai ? ai->currentLife : 0;
     entry["status"] = ai ? ai->status : 0;
-    entry["scaleFact"] = ai ? rounded(ai->scaleFact) : 0.0;
-    entry["x"] = rounded(p.x);
-    entry["y"] = rounded(p.y);
+    entry["scaleFact"] = ai ? tenThousandths(ai->scaleFact) : 0.0;
+    entry["x"] = tenThousandths(p.x);
+    entry["y"] = tenThousandths(p.y);
     entry["name"] = unit.name();
     return entry;
 }

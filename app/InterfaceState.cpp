@@ -10,7 +10,7 @@
 namespace {
 
 template <class Json>
-void addFields(Json& state) {
+void addInterfaceFields(Json& state) {
     GlobalManager* gm = GlobalManager::instance.get();
     GameObject* panel = gm && gm->gameButtonManager ? gm->gameButtonManager->rateUsPanel : nullptr;
     RateUsManager* dialog = panel ? panel->getComponent<RateUsManager>() : nullptr;
@@ -24,8 +24,8 @@ void addFields(Json& state) {
 }  // namespace
 
 void addInterfaceStateFields(nlohmann::json& state) {
-    addFields(state);
+    addInterfaceFields(state);
 }
 void addInterfaceStateFields(nlohmann::ordered_json& state) {
-    addFields(state);
+    addInterfaceFields(state);
 }

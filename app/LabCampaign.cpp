@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string fileUrl(const std::filesystem::path& file) {
+std::string labFileUrl(const std::filesystem::path& file) {
     // The data dir is one the lab made itself under the temporary folder: no character needs escaping.
     return "file://" + std::filesystem::absolute(file).string();
 }
@@ -27,7 +27,7 @@ CampaignEnd LabCampaign::play(const ContentLibrary& content, const CampaignSpec&
     config.dataDir = dataDir;
     config.seed = spec.seed;
     config.settings = &settings;
-    config.remoteUrl = fileUrl(dataDir / "remote-server.json");
+    config.remoteUrl = labFileUrl(dataDir / "remote-server.json");
     config.registerScenes = [&content](SceneManager& scenes) { content.registerScenes(scenes); };
     std::ostringstream nowhere;
     std::string error;

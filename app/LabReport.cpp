@@ -60,7 +60,7 @@ Aggregate aggregate(const LabSweep& sweep, const std::vector<LabRow>& rows) {
     return a;
 }
 
-std::string number(double v) {
+std::string numberText(double v) {
     if (std::isnan(v)) return "NaN";
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", v);
@@ -129,7 +129,7 @@ void writeData(const fs::path& file, const Aggregate& a, const std::vector<Colum
             if (bySetting != a.at.end())
                 if (auto found = bySetting->second.find(level); found != bySetting->second.end())
                     stats = &found->second;
-            for (Column column : columns) out << "\t" << (stats ? number(column(*stats)) : "NaN");
+            for (Column column : columns) out << "\t" << (stats ? numberText(column(*stats)) : "NaN");
         }
         out << "\n";
     }
@@ -143,7 +143,7 @@ void writeWalls(const fs::path& file, const Aggregate& a) {
         if (bySetting == a.at.end()) continue;
         for (const auto& [level, stats] : bySetting->second)
             if (level >= a.firstLevel && stats.isWall())
-                out << level << "\t" << number(stats.retries()) << "\t" << i << "\n";
+                out << level << "\t" << numberText(stats.retries()) << "\t" << i << "\n";
     }
 }
 
@@ -183,7 +183,8 @@ std::string gnuplotScript(const Aggregate& a) {
         }
         if (name == "retries")
             gp << ", \\\n     'plots/walls.dat' using 1:2 with points pt 9 ps 1.4 lc rgb '#d62728' title "
-               << gnuplotString("wall (>= " + number(LabReport::wallRetries) + " retries, or a run stopped)");
+               << gnuplotString("wall (>= " + numberText(LabReport::wallRetries) +
+                                " retries, or a run stopped)");
         gp << "\n";
     }
     return gp.str();
@@ -218,7 +219,7 @@ std::string summaryTable(const Aggregate& a, const LabSweep& sweep) {
                 walls += stats.isWall();
             }
         h << "<tr><td>" << escapeHtml(s) << "</td><td>" << runs << "</td><td>" << through << "</td><td>"
-          << fights << "</td><td>" << (fights ? number(100.0 * wins / fights) + " %" : "-") << "</td><td>"
+          << fights << "</td><td>" << (fights ? numberText(100.0 * wins / fights) + " %" : "-") << "</td><td>"
           << walls << "</td></tr>\n";
     }
     return h.str() + "</table>\n";
@@ -234,8 +235,8 @@ std::string wallTable(const Aggregate& a) {
         for (const auto& [level, stats] : found->second) {
             if (level < a.firstLevel || !stats.isWall()) continue;
             ++count;
-            h << "<tr><td>" << escapeHtml(s) << "</td><td>" << level << "</td><td>" << number(stats.retries())
-              << "</td><td>" << stats.wallEnds << "</td></tr>\n";
+            h << "<tr><td>" << escapeHtml(s) << "</td><td>" << level << "</td><td>"
+              << numberText(stats.retries()) << "</td><td>" << stats.wallEnds << "</td></tr>\n";
         }
     }
     if (count == 0) return "<p>No level is a wall in this sweep.</p>\n";
@@ -307,7 +308,7 @@ bool LabReport::write(const fs::path& outDir, const LabSweep& sweep, const std::
          "p is worth two of level p - 1); rockets are left out. A level is marked as a wall when the runs "
          "lost "
          "it at least "
-      << number(wallRetries) << " times on average before winning it, or when a run stopped there.</p>\n"
+      << numberText(wallRetries) << " times on average before winning it, or when a run stopped there.</p>\n"
       << "<h2>Summary</h2>\n"
       << summaryTable(a, sweep);
     if (!plotsMissing->empty()) h << "<p><b>No plots:</b> " << escapeHtml(*plotsMissing) << "</p>\n";

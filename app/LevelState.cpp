@@ -7,7 +7,7 @@
 namespace {
 
 template <class Json>
-void addFields(Json& state) {
+void addLevelFields(Json& state) {
     GlobalManager* gm = GlobalManager::instance.get();
     LevelGenerator* levels = gm ? gm->levelGenerator : nullptr;
     std::string statue;
@@ -29,8 +29,8 @@ void addFields(Json& state) {
 }  // namespace
 
 void addLevelStateFields(nlohmann::json& state) {
-    addFields(state);
+    addLevelFields(state);
 }
 void addLevelStateFields(nlohmann::ordered_json& state) {
-    addFields(state);
+    addLevelFields(state);
 }

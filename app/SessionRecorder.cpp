@@ -19,7 +19,7 @@ bool fitsOnALine(const std::string& text) {
     return text.find_first_of("\r\n") == std::string::npos;
 }
 
-std::string point(Vec2 p) {
+std::string pointText(Vec2 p) {
     return SessionRecorder::exact(p.x) + " " + SessionRecorder::exact(p.y);
 }
 
@@ -94,11 +94,11 @@ void SessionRecorder::frame(bool held, Vec2 pixel) {
     }
     flushIdleFrames();
     if (held && !held_)
-        write("down " + point(pixel));
+        write("down " + pointText(pixel));
     else if (!held && held_)
-        write(pixel == pixel_ ? "up" : "up " + point(pixel));
+        write(pixel == pixel_ ? "up" : "up " + pointText(pixel));
     else
-        write("move " + point(pixel));
+        write("move " + pointText(pixel));
     held_ = held;
     pixel_ = pixel;
 }

@@ -12,7 +12,7 @@ using Json = nlohmann::ordered_json;
 
 const char* const operators[] = {"==", "!=", "<", "<=", ">", ">="};
 
-bool readNumber(const std::string& text, double* value) {
+bool readExpectedNumber(const std::string& text, double* value) {
     auto [end, ec] = FloatChars::fromChars(text.data(), text.data() + text.size(), *value);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
@@ -75,7 +75,7 @@ bool StateQuery::holds(const Json& state, const std::string& path, const std::st
     double wanted = 0;
     bool ordering = op != "==" && op != "!=";
     bool ok = false;
-    if (value->is_number() && readNumber(expected, &wanted)) {
+    if (value->is_number() && readExpectedNumber(expected, &wanted)) {
         ok = compare(value->get<double>(), op, wanted);
     } else if (ordering) {
         *why = LogText::shown(path) + " is " + LogText::shown(textOf(*value)) +

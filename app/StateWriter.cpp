@@ -40,7 +40,7 @@ std::string shownText(const GameObject& obj) {
 }
 
 // Game seconds to the microsecond: enough to tell frames apart, short to read.
-double rounded(double seconds) {
+double millionths(double seconds) {
     return std::round(seconds * 1e6) / 1e6;
 }
 
@@ -96,7 +96,7 @@ void StateWriter::collectEvents(GameSession& session) {
 }
 
 void StateWriter::writeTime(Json& state, GameSession& session) const {
-    state["t"] = rounded(session.engine().time().time());
+    state["t"] = millionths(session.engine().time().time());
     state["frame"] = session.engine().time().frameCount();
 }
 
@@ -126,7 +126,7 @@ void StateWriter::writeScreen(Json& state, GameSession& session) const {
     Json camera = {{"x", 0.0}, {"y", 0.0}};
     if (GameObject* cam = scene ? scene->findWithTag("MainCamera") : nullptr) {
         Vec3 p = cam->transform().position();
-        camera = {{"x", rounded(p.x)}, {"y", rounded(p.y)}};
+        camera = {{"x", millionths(p.x)}, {"y", millionths(p.y)}};
     }
     state["camera"] = camera;
 }

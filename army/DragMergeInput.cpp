@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr long pulseMs = 150;
+constexpr long dragPulseMs = 150;
 constexpr float returnGlideSeconds = 0.2f;
 
-SoundManager* sounds() {
+SoundManager* dragSounds() {
     GlobalManager* gm = GlobalManager::instance.get();
     return gm ? gm->soundManager : nullptr;
 }
@@ -55,8 +55,8 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     army_.selected = true;
-    Vibrate().vibrate(pulseMs);
-    if (SoundManager* s = sounds()) s->playHold();
+    Vibrate().vibrate(dragPulseMs);
+    if (SoundManager* s = dragSounds()) s->playHold();
 }
 
 void DragMergeInput::dragHeld() {
@@ -119,5 +119,5 @@ void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.gameObject());
     army_.saveCurrentArmy();
-    Vibrate().vibrate(pulseMs);
+    Vibrate().vibrate(dragPulseMs);
 }

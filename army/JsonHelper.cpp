@@ -8,7 +8,7 @@ std::string where(size_t index, const char* member) {
     return "Items[" + std::to_string(index) + "]." + member;
 }
 
-const nlohmann::json& member(const nlohmann::json& object, const char* name, size_t index) {
+const nlohmann::json& memberAt(const nlohmann::json& object, const char* name, size_t index) {
     auto it = object.find(name);
     if (it == object.end()) throw JsonHelper::FormatError(where(index, name) + " is missing");
     return *it;
@@ -29,7 +29,7 @@ template <>
 DataModel JsonHelper::fromJsonValue<DataModel>(const nlohmann::json& value, size_t index) {
     if (!value.is_object()) throw FormatError("Items[" + std::to_string(index) + "] is not an object");
     DataModel unit;
-    const nlohmann::json& id = member(value, "charId", index);
+    const nlohmann::json& id = memberAt(value, "charId", index);
     if (!id.is_number_integer()) throw FormatError(where(index, "charId") + " is not an integer");
     int64_t wide = id.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(
                                                  id.get<uint64_t>(), std::numeric_limits<int64_t>::max()))
@@ -37,10 +37,10 @@ DataModel JsonHelper::fromJsonValue<DataModel>(const nlohmann::json& value, size
     if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
         throw FormatError(where(index, "charId") + " is out of range");
     unit.charId = static_cast<int32_t>(wide);
-    const nlohmann::json& coord = member(value, "coord", index);
+    const nlohmann::json& coord = memberAt(value, "coord", index);
     if (!coord.is_string()) throw FormatError(where(index, "coord") + " is not a string");
     unit.coord = coord.get<std::string>();
-    const nlohmann::json& melee = member(value, "isMelee", index);
+    const nlohmann::json& melee = memberAt(value, "isMelee", index);
     if (!melee.is_boolean()) throw FormatError(where(index, "isMelee") + " is not a boolean");
     unit.isMelee = melee.get<bool>();
     // Written as zero for the player's army and ignored by readers: any number, or none, will do.

@@ -41,7 +41,7 @@ CharacterManager* army() {
     return gm ? gm->charManager : nullptr;
 }
 
-SoundManager* sounds() {
+SoundManager* fightSounds() {
     GlobalManager* gm = controller();
     return gm ? gm->soundManager : nullptr;
 }
@@ -136,7 +136,7 @@ void CharAI::update() {
     if (status == CharStatus::IDLE && gm && gm->fightStarted) {
         status = CharStatus::RUN;
         if (me->isRocket)
-            if (SoundManager* s = sounds()) s->playRocket();
+            if (SoundManager* s = fightSounds()) s->playRocket();
     }
     setTarget();
     if (status == CharStatus::IDLE || !hasTarget()) return;
@@ -222,7 +222,7 @@ void CharAI::getHit(const Character& hitterMe) {
     int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
     int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;
     currentLife -= damage;
-    if (SoundManager* s = sounds()) s->playHit();
+    if (SoundManager* s = fightSounds()) s->playHit();
     if (currentLife <= 0) die();
 }
 
@@ -266,7 +266,7 @@ Routine CharAI::spawnProcess() {
         co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
         try {
             if (status == CharStatus::ATTACK && !gone()) {
-                if (SoundManager* s = sounds()) s->playFire();
+                if (SoundManager* s = fightSounds()) s->playFire();
                 if (namluCount > 0) spawner(namlu, firePoint);
                 if (namluCount > 1) spawner(namlu2, firePoint2);
                 if (namluCount > 2) spawner(namlu3, firePoint3);

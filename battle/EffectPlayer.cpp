@@ -10,11 +10,11 @@
 
 namespace {
 // The tints of the tree's sprites and interface images; flung pieces (Debris) fade on their own.
-void collect(GameObject& obj, std::vector<Color*>& out) {
+void collectColors(GameObject& obj, std::vector<Color*>& out) {
     if (obj.getComponent<Debris>()) return;
     if (auto* s = obj.getComponent<SpriteRenderer>()) out.push_back(&s->color);
     if (auto* i = obj.getComponent<Image>()) out.push_back(&i->color);
-    for (GameObject* c : obj.children()) collect(*c, out);
+    for (GameObject* c : obj.children()) collectColors(*c, out);
 }
 }  // namespace
 
@@ -22,7 +22,7 @@ void EffectPlayer::start() {
     baseScale_ = transform().localScale();
     if (fade) {
         std::vector<Color*> found;
-        collect(gameObject(), found);
+        collectColors(gameObject(), found);
         for (Color* c : found) faded_.push_back({c, c->a});
     }
     show(0);

@@ -10,7 +10,7 @@
 using Json = nlohmann::json;
 
 namespace {
-std::string joined(const std::string& path, const std::string& key) {
+std::string joinedPath(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
 }
 std::string numberText(double v) {
@@ -23,8 +23,8 @@ std::string numberText(double v) {
 DataNode DataNode::operator[](const std::string& key) const {
     if (!value_->is_object()) fail("must be an object");
     auto it = value_->find(key);
-    if (it == value_->end()) DataNode(*file_, joined(path_, key), *value_).fail("is missing");
-    return DataNode(*file_, joined(path_, key), *it);
+    if (it == value_->end()) DataNode(*file_, joinedPath(path_, key), *value_).fail("is missing");
+    return DataNode(*file_, joinedPath(path_, key), *it);
 }
 
 std::vector<DataNode> DataNode::list(size_t minCount) const {

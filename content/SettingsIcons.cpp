@@ -8,7 +8,7 @@
 #include "platform/widgets/Image.h"
 
 namespace {
-const Color ink = Color::hex(0x1d2433, 0.65f);
+const Color settingsInk = Color::hex(0x1d2433, 0.65f);
 const Color paper = Color::white();
 
 Image* part(WidgetKit& kit, GameObject* parent, const char* name, Vec2 at, Vec2 size, Color color,
@@ -20,7 +20,7 @@ Image* part(WidgetKit& kit, GameObject* parent, const char* name, Vec2 at, Vec2 
 
 Image* inked(Image* img, float width) {
     img->outlineWidth = width;
-    img->outlineColor = ink;
+    img->outlineColor = settingsInk;
     return img;
 }
 

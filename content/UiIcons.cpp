@@ -5,7 +5,7 @@
 #include "platform/widgets/Image.h"
 
 namespace {
-const Color ink = Color::hex(0x1d2433);
+const Color iconInk = Color::hex(0x1d2433);
 }  // namespace
 
 void UiIcons::coin(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
@@ -28,7 +28,7 @@ void UiIcons::sword(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
         g, "blade", WidgetKit::at({}, {0, size * 0.12f}, {size * 0.16f, size * 0.8f}, Color::hex(0xe9ecef)),
         Shape::roundedBox(size * 0.05f));
     blade->outlineWidth = 4;
-    blade->outlineColor = ink.withAlpha(0.7f);
+    blade->outlineColor = iconInk.withAlpha(0.7f);
     kit.image(g, "guard",
               WidgetKit::at({}, {0, -size * 0.26f}, {size * 0.46f, size * 0.11f}, Color::hex(0xffd43b)),
               Shape::roundedBox(size * 0.04f))
@@ -46,13 +46,13 @@ void UiIcons::cannon(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
         Shape::roundedBox(size * 0.06f));
     barrel->gameObject().transform().setLocalRotation(25);
     barrel->outlineWidth = 4;
-    barrel->outlineColor = ink.withAlpha(0.7f);
+    barrel->outlineColor = iconInk.withAlpha(0.7f);
     Image* wheel = kit.image(
         g, "wheel",
         WidgetKit::at({}, {-size * 0.1f, -size * 0.16f}, {size * 0.46f, size * 0.46f}, Color::hex(0xa0522d)),
         Shape::circle());
     wheel->outlineWidth = 4;
-    wheel->outlineColor = ink.withAlpha(0.7f);
+    wheel->outlineColor = iconInk.withAlpha(0.7f);
     kit.image(
         g, "hub",
         WidgetKit::at({}, {-size * 0.1f, -size * 0.16f}, {size * 0.14f, size * 0.14f}, Color::hex(0xffd43b)),
@@ -76,23 +76,23 @@ void UiIcons::rocket(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {
             WidgetKit::at({}, {side * size * 0.14f, -size * 0.2f}, {size * 0.18f, size * 0.26f}, red),
             Shape::convex({{-0.5f * side, -0.5f}, {0.5f * side, -0.5f}, {-0.5f * side, 0.5f}}));
         fin->outlineWidth = 3;
-        fin->outlineColor = ink.withAlpha(0.6f);
+        fin->outlineColor = iconInk.withAlpha(0.6f);
     }
     Image* body = kit.image(g, "body", WidgetKit::at({}, {0, 0}, {size * 0.28f, size * 0.62f}, white),
                             Shape::capsule());
     body->outlineWidth = 4;
-    body->outlineColor = ink.withAlpha(0.6f);
+    body->outlineColor = iconInk.withAlpha(0.6f);
     Image* nose = kit.image(g, "nose", WidgetKit::at({}, {0, size * 0.3f}, {size * 0.28f, size * 0.2f}, red),
                             Shape::polygon(3, 0));
     nose->outlineWidth = 3;
-    nose->outlineColor = ink.withAlpha(0.6f);
+    nose->outlineColor = iconInk.withAlpha(0.6f);
     kit.image(g, "rocketBand", WidgetKit::at({}, {0, -size * 0.14f}, {size * 0.28f, size * 0.06f}, red),
               Shape::box());
     Image* window = kit.image(
         g, "window", WidgetKit::at({}, {0, size * 0.07f}, {size * 0.14f, size * 0.14f}, Color::hex(0x74c0fc)),
         Shape::circle());
     window->outlineWidth = 3;
-    window->outlineColor = ink.withAlpha(0.6f);
+    window->outlineColor = iconInk.withAlpha(0.6f);
 }
 
 void UiIcons::play(WidgetKit& kit, GameObject* parent, Vec2 at, float size) {

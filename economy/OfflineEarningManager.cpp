@@ -22,7 +22,7 @@
 
 namespace {
 
-GlobalManager& controller() {
+GlobalManager& offlineController() {
     return wired(GlobalManager::instance.get(), "game controller");
 }
 
@@ -56,7 +56,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 void OfflineEarningManager::checkOfflineEarnings() {
     if (!offlineEarningsOn) return;
     recomputeAmount();
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(offlineController().permData, "permData");
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
     if (!stamp) {
@@ -74,14 +74,15 @@ void OfflineEarningManager::checkOfflineEarnings() {
 
 void OfflineEarningManager::setLastOfflineEarningTime() {
     try {
-        wired(controller().permData, "permData").saveLastOfflineEarningTime(engine().clock().now().format());
+        wired(offlineController().permData, "permData")
+            .saveLastOfflineEarningTime(engine().clock().now().format());
     } catch (const std::exception& e) {
         Log::write(std::string("startCountdown Error: ") + e.what());
     }
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal = doubled(wired(controller().goldManager, "goldManager").getLevelEndEarn());
+    offlineEarningsVal = doubled(wired(offlineController().goldManager, "goldManager").getLevelEndEarn());
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -95,7 +96,7 @@ void OfflineEarningManager::claimOfflineEarningNormal() {
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    AdmostManager& ads = wired(controller().admostManager, "admostManager");
+    AdmostManager& ads = wired(offlineController().admostManager, "admostManager");
     if (ads.isRewardedReady()) EventController::logEvent("rewarded_offlinerwd_double");
     ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS);
 }
@@ -106,7 +107,7 @@ void OfflineEarningManager::claimOfflineEarningAfterAd() {
 }
 
 void OfflineEarningManager::pay(int32_t amount) {
-    GlobalManager& gm = controller();
+    GlobalManager& gm = offlineController();
     closeOfflineearningPanel();
     if (gm.soundManager) gm.soundManager->playPrize();
     wired(gm.goldManager, "goldManager").increaseGold(amount);

@@ -19,7 +19,7 @@
 
 namespace {
 
-void setActive(GameObject* obj, bool active) {
+void setSpinPartActive(GameObject* obj, bool active) {
     if (obj) obj->setActive(active);
 }
 
@@ -29,7 +29,7 @@ bool touches(const Collider2D::Bounds& a, const Collider2D::Bounds& b) {
 }
 
 // A multiple of the base reward; a huge base stops at the top of the 32-bit range instead of wrapping.
-int32_t times(int32_t base, int32_t multiplier) {
+int32_t rewardTimes(int32_t base, int32_t multiplier) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{base} * multiplier, INT32_MIN, INT32_MAX));
 }
 
@@ -98,7 +98,7 @@ const SpinManager::Group* SpinManager::groupUnderMarker(const std::vector<Group>
 int32_t SpinManager::amountUnderMarker() const {
     std::vector<Group> groups = groupsInOrder();
     const Group* g = groupUnderMarker(groups);
-    return g ? times(earnVal, g->multiplier) : gapAmount;
+    return g ? rewardTimes(earnVal, g->multiplier) : gapAmount;
 }
 
 int32_t SpinManager::checkCollider(bool withControl) {
@@ -108,7 +108,7 @@ int32_t SpinManager::checkCollider(bool withControl) {
     std::vector<Group> groups = groupsInOrder();
     const Group* g = groupUnderMarker(groups);
     if (!g) return gapAmount;  // the claim text keeps what it showed
-    int32_t amount = times(earnVal, g->multiplier);
+    int32_t amount = rewardTimes(earnVal, g->multiplier);
     if (claimTextTM) claimTextTM->setText(GlobalManager::numberFormatter(amount));
     modifyGold(amount);
     return amount;
@@ -116,9 +116,9 @@ int32_t SpinManager::checkCollider(bool withControl) {
 
 void SpinManager::modifyGold(int32_t val) {
     (void)val;  // the amount is on the claim text already
-    setActive(boosterText, false);
-    setActive(goldIcon, true);
-    setActive(claimText, true);
+    setSpinPartActive(boosterText, false);
+    setSpinPartActive(goldIcon, true);
+    setSpinPartActive(claimText, true);
 }
 
 void SpinManager::claim() {
@@ -135,7 +135,7 @@ void SpinManager::claim() {
     movable = false;
     // The panel's controls are blocked from the press on: the ad is asked for 0.4 s later, and a no-thanks
     // or a second claim in between would pay twice.
-    setActive(protector(), true);
+    setSpinPartActive(protector(), true);
     waitAndStartTrigger(checkCollider(false));
     if (gm.soundManager) gm.soundManager->stopWheel();
 }
@@ -156,7 +156,7 @@ Routine SpinManager::waitAndStartProcess(int32_t val) {
     GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
     AdmostManager& ads = wired(gm.admostManager, "admostManager");
     ads.spinReward = val;
-    setActive(protector(), true);
+    setSpinPartActive(protector(), true);
     ads.showRewarded(isFail ? AdmostManager::REWARD_TYPE_SPINNER_FAIL
                             : AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
     co_await Wait(0.4f);

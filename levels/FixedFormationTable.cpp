@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Row {
+struct FixedRow {
     int level;
     const char* text;
 };
 
 // Table 1, every level.
-constexpr Row table1[] = {
+constexpr FixedRow table1[] = {
     {1, "F0:11 F0:13"},
     {2, "M0:02 F0:11 F0:13"},
     {3, "M1:02 F0:11 F1:13"},
@@ -79,7 +79,7 @@ constexpr Row table1[] = {
 };
 
 // Tables 2 to 4: only the rows in which they differ from table 1.
-constexpr Row table2[] = {
+constexpr FixedRow table2[] = {
     {28, "F4:00 F4:01 F4:03 F4:04"},
     {30, "F4:00 M5:12×1.4 F4:04"},
     {35, "M4:00 F5:02×1.2 M4:22 M4:04"},
@@ -90,21 +90,21 @@ constexpr Row table2[] = {
     {60, "F2:00 F2:01 M7:02×1.5 F2:03 F2:04"},
 };
 
-constexpr Row table3[] = {
+constexpr FixedRow table3[] = {
     {28, "F2:00 F4:01 F3:03 F2:04"},       {33, "M3:10 M3:01 M5:12 M3:03 M2:14"},
     {35, "M4:00 F5:02×1.2 M3:22 M3:04"},   {37, "F3:01 F4:12 F5:03"},
     {42, "F4:00 F2:01 F5:02 F2:03 F4:04"}, {45, "F1:00 F4:01 F6:12×1.4 F3:03 F1:04"},
     {46, "F2:00 F3:01 M6:12 F3:03 F2:04"}, {48, "F4:01 F5:12×1.2 F6:03"},
 };
 
-constexpr Row table4[] = {
+constexpr FixedRow table4[] = {
     {37, "F3:01 F5:12 F3:03"},
     {40, "M1:01 M6:12×1.2 M1:03"},
     {48, "F2:01 F5:12×1.2 F3:03"},
     {50, "F0:00 F7:02×1.5 F1:04"},
 };
 
-std::span<const Row> replacedRows(int number) {
+std::span<const FixedRow> replacedFixedRows(int number) {
     switch (number) {
         case 2:
             return table2;
@@ -148,11 +148,11 @@ const FixedFormationTable& FixedFormationTable::variant(int number) {
 FixedFormationTable::FixedFormationTable(int number) {
     if (number < 1 || number > 4) return;
     std::vector<const char*> texts(lastLevel, nullptr);
-    auto put = [&](const Row& row) {
+    auto put = [&](const FixedRow& row) {
         if (row.level >= firstLevel && row.level <= lastLevel) texts[row.level - 1] = row.text;
     };
-    for (const Row& row : table1) put(row);
-    for (const Row& row : replacedRows(number)) put(row);
+    for (const FixedRow& row : table1) put(row);
+    for (const FixedRow& row : replacedFixedRows(number)) put(row);
     rows.resize(lastLevel);
     for (int level = firstLevel; level <= lastLevel; ++level) {
         std::string error;

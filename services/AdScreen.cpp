@@ -12,7 +12,7 @@
 #include "services/DeploymentSettings.h"
 
 namespace {
-void show(GameObject* obj, bool visible) {
+void setShown(GameObject* obj, bool visible) {
     if (obj && obj->activeSelf() != visible) obj->setActive(visible);
 }
 void write(Text* text, const std::string& value) {
@@ -39,19 +39,19 @@ std::string AdScreen::countdownText(bool rewarded, double secondsLeft, bool rewa
 void AdScreen::update() {
     AdNetwork* net = engine().services().ads;
     const AdNetwork::ShowingAd* ad = net ? net->showing() : nullptr;
-    show(adScreen, ad != nullptr);
+    setShown(adScreen, ad != nullptr);
     if (ad) {
         fitToScreen();
         double left = net->showingSecondsLeft();
         bool rewarded = ad->format == AdFormat::Rewarded;
         write(adCountdown, countdownText(rewarded, left, ad->rewardEarned));
-        show(adCloseButton, net->showingClosable());
+        setShown(adCloseButton, net->showingClosable());
         if (adProgress)
             adProgress->setValue(ad->runSeconds > 0 ? static_cast<float>(1 - left / ad->runSeconds) : 1);
         write(adTagline, taglineOf(ad->info.creative));
     }
     std::optional<AdInfo> banner = net ? net->bannerAd() : std::nullopt;
-    show(adBanner, banner.has_value());
+    setShown(adBanner, banner.has_value());
     if (banner) write(bannerTagline, taglineOf(banner->creative));
 }
 

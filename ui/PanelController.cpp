@@ -10,7 +10,7 @@
 #include "ui/SoundManager.h"
 
 namespace {
-void setActive(GameObject* obj, bool active) {
+void setPanelPartActive(GameObject* obj, bool active) {
     if (obj) obj->setActive(active);
 }
 }  // namespace
@@ -18,8 +18,8 @@ void setActive(GameObject* obj, bool active) {
 void PanelController::onEnable() {
     GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
     if (GameButtonManager* buttons = gm.gameButtonManager) {
-        setActive(buttons->victoryButtonProtector, false);
-        setActive(buttons->failButtonProtector, false);
+        setPanelPartActive(buttons->victoryButtonProtector, false);
+        setPanelPartActive(buttons->failButtonProtector, false);
     }
     // A wheel ad closed early on this panel must read as closed without its reward.
     if (gm.admostManager) gm.admostManager->rewardReceived = false;

@@ -16,7 +16,7 @@
 namespace {
 constexpr int firstRangedId = 1000;
 
-void setActive(GameObject* obj, bool active) {
+void setTutorialPartActive(GameObject* obj, bool active) {
     if (obj) obj->setActive(active);
 }
 }  // namespace
@@ -27,8 +27,8 @@ void TutorialManager::init() {
         Log::write("NOT INITED");
         return;
     }
-    setActive(hand, false);
-    setActive(hand2, false);
+    setTutorialPartActive(hand, false);
+    setTutorialPartActive(hand2, false);
     Log::write("INITED");
     startAnim();
 }
@@ -37,7 +37,7 @@ void TutorialManager::startAnim() {
     std::optional<Vec3> first = handPositionOver(0);
     if (!hand || !demonstrationHolds() || !first) {
         Log::write("NOTSTARTED");
-        setActive(hand, false);
+        setTutorialPartActive(hand, false);
         return;
     }
     Log::write("STARTED");
@@ -71,8 +71,8 @@ Routine TutorialManager::demonstration() {
         if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
     }
     firstCompleted = true;
-    setActive(hand, false);
-    setActive(hand2, true);
+    setTutorialPartActive(hand, false);
+    setTutorialPartActive(hand2, true);
 }
 
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on

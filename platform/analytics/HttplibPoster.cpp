@@ -29,7 +29,7 @@ std::string transportProblem(httplib::Error error) {
     }
 }
 
-bool hasPrefix(const std::string& text, const char* prefix) {
+bool hasTextPrefix(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
@@ -37,7 +37,7 @@ bool hasPrefix(const std::string& text, const char* prefix) {
 
 HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string& body,
                                        const std::string& contentType) {
-    if (!hasPrefix(url, "http://") && !hasPrefix(url, "https://"))
+    if (!hasTextPrefix(url, "http://") && !hasTextPrefix(url, "https://"))
         return noAnswer("the collector address is not http:// or https://");
     try {
         const size_t hostStart = url.find("://") + 3;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string tooLarge(size_t maxBytes) {
+std::string fileTooLarge(size_t maxBytes) {
     return "is larger than " + std::to_string(maxBytes) + " bytes";
 }
 
@@ -30,7 +30,7 @@ std::optional<std::string> RegularFile::read(const std::filesystem::path& path, 
     } else if (!S_ISREG(info.st_mode)) {
         *problem = "is not a regular file";
     } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        *problem = tooLarge(maxBytes);
+        *problem = fileTooLarge(maxBytes);
     } else {
         // The file may grow while we read: stop one byte past the bound, which is enough to tell.
         std::string buffer;
@@ -49,7 +49,7 @@ std::optional<std::string> RegularFile::read(const std::filesystem::path& path, 
         if (failed) {
             *problem = "cannot be read";
         } else if (buffer.size() > maxBytes) {
-            *problem = tooLarge(maxBytes);
+            *problem = fileTooLarge(maxBytes);
         } else {
             text = std::move(buffer);
         }

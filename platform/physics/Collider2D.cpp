@@ -8,13 +8,13 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
-constexpr float degToRad = 0.017453292519943295f;
+constexpr float colliderDegToRad = 0.017453292519943295f;
 }
 
 Collider2D::Bounds Collider2D::bounds() const {
     Transform::Pose world = transform().worldPose();
     Geometry g = geometry(world.scale.xy());
-    float angle = world.rotation * degToRad;
+    float angle = world.rotation * colliderDegToRad;
     float c = std::cos(angle), s = std::sin(angle);
     Vec2 at = world.position.xy();
     Vec2 center{at.x + g.center.x * c - g.center.y * s, at.y + g.center.x * s + g.center.y * c};

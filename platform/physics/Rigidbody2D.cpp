@@ -7,7 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
-constexpr float radToDeg = 57.29577951308232f;
+constexpr float rigidbodyRadToDeg = 57.29577951308232f;
 }
 
 void Rigidbody2D::setBodyType(BodyType type) {
@@ -30,7 +30,7 @@ Vec2 Rigidbody2D::position() const {
 }
 
 float Rigidbody2D::rotation() const {
-    return body_ ? body_->body().GetAngle() * radToDeg : transform().rotation();
+    return body_ ? body_->body().GetAngle() * rigidbodyRadToDeg : transform().rotation();
 }
 
 Vec2 Rigidbody2D::velocity() const {

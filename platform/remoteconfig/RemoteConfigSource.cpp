@@ -135,7 +135,7 @@ bool isHttp(const std::string& url) {
     return hasPrefix(url, "http://") || hasPrefix(url, "https://");
 }
 
-std::string transportProblem(httplib::Error error) {
+std::string fetchTransportProblem(httplib::Error error) {
     switch (error) {
         case httplib::Error::Connection:
             return "could not connect to the server";
@@ -286,7 +286,8 @@ Answer fetchHttp(std::string url, const Limits& limits) {
         }
         if (exchange.status != 0 && exchange.status != 200)
             return errorAnswer("HTTP status " + std::to_string(exchange.status));
-        if (exchange.error != httplib::Error::Success) return errorAnswer(transportProblem(exchange.error));
+        if (exchange.error != httplib::Error::Success)
+            return errorAnswer(fetchTransportProblem(exchange.error));
         return documentAnswer(exchange.body, limits.json);
     }
     return errorAnswer("too many redirects");

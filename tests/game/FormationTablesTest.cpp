@@ -113,7 +113,7 @@ const std::map<int, std::map<int, std::string>> expectedReplaced = {
      }},
 };
 
-std::string expectedRow(int table, int level) {
+std::string expectedFormationRow(int table, int level) {
     const auto& replaced = expectedReplaced.at(table);
     auto found = replaced.find(level);
     return found != replaced.end() ? found->second : expectedTable1.at(level);
@@ -161,7 +161,7 @@ TEST(FormationTables, ReadWithoutErrors) {
 TEST(FormationTables, EveryRowPlacesTheDesignedUnitsInOrder) {
     for (int table = 1; table <= 4; ++table) {
         for (int level = 1; level <= 60; ++level) {
-            EXPECT_EQ(placed(table, level), expectedRow(table, level))
+            EXPECT_EQ(placed(table, level), expectedFormationRow(table, level))
                 << "table " << table << " level " << level;
         }
     }

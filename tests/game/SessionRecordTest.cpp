@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
+struct SessionRun {
     int code;
     std::string out, err;
 };
@@ -34,15 +34,15 @@ class SessionRecordTest : public ::testing::Test {
 
     fs::path path(const std::string& name) const { return temp_ / name; }
 
-    RunResult run(const std::vector<std::string>& args) const {
+    SessionRun run(const std::vector<std::string>& args) const {
         std::istringstream in;
         std::ostringstream out, err;
         int code = App::run(args, in, out, err);
         return {code, out.str(), err.str()};
     }
 
-    RunResult headless(const std::string& dataDir, const std::string& script,
-                       std::vector<std::string> extra = {}) const {
+    SessionRun headless(const std::string& dataDir, const std::string& script,
+                        std::vector<std::string> extra = {}) const {
         std::ofstream(path(dataDir + ".script"), std::ios::binary) << script;
         std::vector<std::string> args = {"--headless", "--data-dir", path(dataDir).string(), "--script",
                                          path(dataDir + ".script").string()};
@@ -59,7 +59,7 @@ TEST_F(SessionRecordTest, ARecordedSessionReplaysOnAFreshDataDirToTheSameStates)
 
     // Purchases, a drag whose release lands elsewhere than the last move, store and clock edits, a restart
     // and a fight, on a seed and screen of their own.
-    RunResult session =
+    SessionRun session =
         headless("session",
                  "wait 4.5\n"
                  "press meleeButtonGold\n"
@@ -85,7 +85,7 @@ TEST_F(SessionRecordTest, ARecordedSessionReplaysOnAFreshDataDirToTheSameStates)
         EXPECT_NE(recording.find(line), std::string::npos) << line << "\n" << recording;
     EXPECT_NE(recording.find("frames 270\n"), std::string::npos) << "idle frames are not run together";
 
-    RunResult replay = headless("replay", recording);
+    SessionRun replay = headless("replay", recording);
     ASSERT_EQ(replay.code, 0) << replay.err;
     EXPECT_EQ(replay.out, session.out);
     EXPECT_NE(session.out.find("\"fightStarted\":true"), std::string::npos) << "the session never fought";
@@ -99,7 +99,7 @@ TEST_F(SessionRecordTest, AStoreThatNoScriptLineCanHoldIsRefusedAndKept) {
         ASSERT_TRUE(store) << error;
         store->setString("note", "two\nlines");
     }
-    RunResult r = headless("data", "frames 1\n", {"--record", path("r.script").string()});
+    SessionRun r = headless("data", "frames 1\n", {"--record", path("r.script").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot record: the stored key 'note'"), std::string::npos) << r.err;
     auto store = PrefStore::open(path("data") / "prefs.db", &error);
@@ -113,28 +113,28 @@ TEST_F(SessionRecordTest, ARemoteServerFileBeyondTheBoundsNeitherCrashesNorFlood
     fs::create_directories(path("deep"));
     std::ofstream(path("deep") / "remote-server.json", std::ios::binary)
         << "{\"a\": " << std::string(100'000, '[') << std::string(100'000, ']') << "}";
-    RunResult deep = headless("deep", "frames 1\n", {"--record", path("deep.script").string()});
+    SessionRun deep = headless("deep", "frames 1\n", {"--record", path("deep.script").string()});
     EXPECT_EQ(deep.code, 0) << deep.err;
 
     fs::create_directories(path("odd"));
     std::ofstream(path("odd") / "remote-server.json", std::ios::binary)
         << "{\"two\\nlines" << std::string(10'000, 'k') << "\": 1}";
-    RunResult odd = headless("odd", "frames 1\n", {"--record", path("odd.script").string()});
+    SessionRun odd = headless("odd", "frames 1\n", {"--record", path("odd.script").string()});
     EXPECT_EQ(odd.code, 1);
     EXPECT_NE(odd.err.find("the remote server's key 'two\\x0alines"), std::string::npos) << odd.err;
     EXPECT_LT(odd.err.size(), 400u);
 }
 
 TEST_F(SessionRecordTest, ARecordingThatCanNotBeWrittenStopsTheRunBeforeTheDataDir) {
-    RunResult r = headless("data", "frames 1\n", {"--record", path("no/such/folder/r.script").string()});
+    SessionRun r = headless("data", "frames 1\n", {"--record", path("no/such/folder/r.script").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path("data")));
 }
 
 TEST_F(SessionRecordTest, AScriptThatSetsItsSeedRunsOnIt) {
-    RunResult a = headless("a", "seed 9\nwait 4.5\nstate\n");
-    RunResult b = headless("b", "wait 4.5\nstate\n", {"--seed", "9"});
+    SessionRun a = headless("a", "seed 9\nwait 4.5\nstate\n");
+    SessionRun b = headless("b", "wait 4.5\nstate\n", {"--seed", "9"});
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
 }

@@ -16,7 +16,7 @@
 #include "platform/engine/Scene.h"
 
 namespace {
-constexpr float frameDt = 1.0f / 60;
+constexpr float audioFrameDt = 1.0f / 60;
 
 // A headless engine with one empty scene, a recording AudioSystem on its clock and one source.
 class AudioSourceTest : public ::testing::Test {
@@ -34,11 +34,11 @@ class AudioSourceTest : public ::testing::Test {
     std::shared_ptr<const AudioClip> clip(const std::string& name) { return audio->sharedClip(name); }
     // Runs whole frames covering at least the given real seconds.
     void run(double seconds) {
-        for (int frames = static_cast<int>(std::ceil(seconds / frameDt - 1e-6)); frames > 0; --frames)
-            engine.frame(frameDt);
+        for (int frames = static_cast<int>(std::ceil(seconds / audioFrameDt - 1e-6)); frames > 0; --frames)
+            engine.frame(audioFrameDt);
     }
     void runUntilSilent(int maxFrames) {
-        for (int i = 0; i < maxFrames && source->isPlaying(); ++i) engine.frame(frameDt);
+        for (int i = 0; i < maxFrames && source->isPlaying(); ++i) engine.frame(audioFrameDt);
     }
 
     Engine engine;
@@ -87,7 +87,7 @@ TEST_F(AudioSourceTest, LoopPlaysUntilStoppedButOneShotsIgnoreIt) {
     EXPECT_FALSE(source->isPlaying());
 
     source->playOneShot(clip("loop"));
-    run(clip("loop")->length() + frameDt);
+    run(clip("loop")->length() + audioFrameDt);
     EXPECT_FALSE(source->isPlaying());
 }
 
@@ -167,7 +167,7 @@ TEST_F(AudioSourceTest, ASourceOutlivingItsSystemLetsGo) {
     audio.reset();
     EXPECT_FALSE(source->isPlaying());
     source->stop();
-    engine.frame(frameDt);  // update must not touch the gone system
+    engine.frame(audioFrameDt);  // update must not touch the gone system
 }
 
 TEST_F(AudioSourceTest, KeptSoundNamesAreBounded) {
@@ -243,7 +243,7 @@ TEST_F(AudioVoicesTest, VolumeReachesVoicesScaledClampedAndLive) {
     EXPECT_FLOAT_EQ(voices[4].volume, 1.0f);  // never above full
 
     source->volume = 0.25f;
-    engine.frame(frameDt);
+    engine.frame(audioFrameDt);
     EXPECT_FLOAT_EQ(voices[1].volume, 0.25f);
     EXPECT_FLOAT_EQ(voices[3].volume, 0.1f);
 
@@ -268,7 +268,7 @@ TEST_F(AudioVoicesTest, DeactivatingOrDestroyingTheSourceEndsItsVoices) {
     source->setEnabled(true);
     playLoopAndShot();
     engine.scene()->destroy(speaker);
-    engine.frame(frameDt);
+    engine.frame(audioFrameDt);
     EXPECT_FALSE(anyPlaying());
 
     source = engine.scene()->createObject("again")->addComponent<AudioSource>();

@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 class EventServicesTest : public ::testing::Test {
   protected:
@@ -35,10 +35,10 @@ class EventServicesTest : public ::testing::Test {
         options.journal = &journal;
         return options;
     }
-    std::vector<Json> lines(const std::string& service) const {
+    std::vector<OrderedJson> lines(const std::string& service) const {
         std::ifstream in(dir / "events" / (service + ".jsonl"));
-        std::vector<Json> out;
-        for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+        std::vector<OrderedJson> out;
+        for (std::string line; std::getline(in, line);) out.push_back(OrderedJson::parse(line));
         return out;
     }
     static bool anyLogLineHas(const std::vector<std::string>& log, const std::string& text) {
@@ -60,7 +60,7 @@ TEST_F(EventServicesTest, AnalyticsKeepsTheParametersInOrderWithTheirTypes) {
         "ad_impression",
         {{"ad_platform", std::string("ours")}, {"value", 0.0125}, {"currency", std::string("USD")}}));
 
-    const std::vector<Json> written = lines("analytics");
+    const std::vector<OrderedJson> written = lines("analytics");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0].dump(),
               R"({"time":"2026-06-01T10:00:04.250","event":"finished_level_3","params":{}})");
@@ -104,7 +104,7 @@ TEST_F(EventServicesTest, AttributionTracksOnlyOnceStartedAndDropsATransactionIt
         ASSERT_TRUE(attribution.start(config));
         EXPECT_TRUE(attribution.trackEvent({token, token}));
     }
-    const std::vector<Json> written = lines("attribution");
+    const std::vector<OrderedJson> written = lines("attribution");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0]["event"], "abc123");
     EXPECT_EQ(written[0]["params"].dump(), R"({"transaction_id":"abc123"})");
@@ -162,7 +162,7 @@ TEST_F(EventServicesTest, AppEventsWaitForInitialisationThenRecordActivationAndE
     appEvents.logAppEvent("Level Complete", std::nullopt, {{"level", "3"}});
     appEvents.logAppEvent("Purchase", 1.5, {{"content", "gold"}});
 
-    const std::vector<Json> written = lines("appevents");
+    const std::vector<OrderedJson> written = lines("appevents");
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0]["event"], AppEventsService::activationEvent);
     EXPECT_EQ(written[1]["event"], "Level Complete");

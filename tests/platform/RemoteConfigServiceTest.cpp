@@ -120,14 +120,14 @@ std::string gzipOfZeros(size_t size) {
     return out;
 }
 
-std::string readFile(const fs::path& path) {
+std::string readConfigFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
+void writeConfigFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -282,7 +282,7 @@ TEST_F(RemoteConfigServiceTest, TheQueryReachesTheServer) {
 }
 
 TEST_F(RemoteConfigServiceTest, FileAddressesAreRead) {
-    writeFile(dataDir / "served config.json", R"({"rocketon": 0})");
+    writeConfigFile(dataDir / "served config.json", R"({"rocketon": 0})");
     auto service = makeService("file://" + (dataDir / "served%20config.json").string());
     service->setDefaults({{"rocketon", 1}});
     EXPECT_EQ(fetchNow(*service), TaskOutcome::Completed);
@@ -295,7 +295,7 @@ TEST_F(RemoteConfigServiceTest, FileAddressesAreRead) {
 }
 
 TEST_F(RemoteConfigServiceTest, DependencyStatusFollowsAddressAndDataDir) {
-    writeFile(dataDir / "a-file", "x");
+    writeConfigFile(dataDir / "a-file", "x");
     struct Case {
         std::string url;
         fs::path dataDir;
@@ -320,7 +320,7 @@ TEST_F(RemoteConfigServiceTest, DependencyStatusFollowsAddressAndDataDir) {
 }
 
 TEST_F(RemoteConfigServiceTest, DeterministicTasksRunOnlyInSettleWithTheirFollowUps) {
-    writeFile(dataDir / "c.json", R"({"intfreq": 45})");
+    writeConfigFile(dataDir / "c.json", R"({"intfreq": 45})");
     auto service = makeService("file://" + (dataDir / "c.json").string(), true);
     std::vector<std::string> order;
     service->checkDependencies([&](DependencyStatus) {
@@ -347,25 +347,25 @@ TEST_F(RemoteConfigServiceTest, UnsettledDeterministicTasksAreDroppedAtDestructi
 
 TEST_F(RemoteConfigServiceTest, BrokenSavedFileIsLoggedIgnoredAndKept) {
     const std::string junk = "{\"intfreq\": 3";  // cut short, as by a full disk
-    writeFile(dataDir / "remote-config.json", junk);
-    writeFile(dataDir / "c.json", R"({"intfreq": 9})");
+    writeConfigFile(dataDir / "remote-config.json", junk);
+    writeConfigFile(dataDir / "c.json", R"({"intfreq": 9})");
 
     auto service = makeService("file://" + (dataDir / "c.json").string());
     service->setDefaults({{"intfreq", 60}});
     EXPECT_EQ(Log::take(),
               (std::vector<std::string>{"remoteconfig: ignoring remote-config.json: not a JSON object"}));
     EXPECT_EQ(number(*service, "intfreq"), 60);
-    EXPECT_EQ(readFile(dataDir / "remote-config.json"), junk);
+    EXPECT_EQ(readConfigFile(dataDir / "remote-config.json"), junk);
 
     fetchNow(*service);
     service->activate();
-    EXPECT_EQ(readFile(dataDir / "remote-config.json.broken"), junk)
+    EXPECT_EQ(readConfigFile(dataDir / "remote-config.json.broken"), junk)
         << "the broken file is set aside, not lost";
     EXPECT_EQ(RemoteConfigService({"", dataDir, false, nullptr}).getValue("intfreq")->number, 9);
 }
 
 TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
-    writeFile(dataDir / "c.json", "{}");
+    writeConfigFile(dataDir / "c.json", "{}");
     auto service = makeService("file://" + (dataDir / "c.json").string());
     service->fetch(0, [](TaskOutcome) { throw std::runtime_error("boom"); });
     service->settle();
@@ -376,8 +376,8 @@ TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
 // the values in force kept.
 TEST_F(RemoteConfigServiceTest, HostileAnswersAreRefusedWithinTheLimits) {
     const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
-    writeFile(dataDir / "deep.json", deep);
-    writeFile(dataDir / "big.json", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}");
+    writeConfigFile(dataDir / "deep.json", deep);
+    writeConfigFile(dataDir / "big.json", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}");
     ConfigServer server;
     struct Case {
         std::string name;
@@ -461,14 +461,14 @@ TEST_F(RemoteConfigServiceTest, DestructionNeverWaitsForTheNetwork) {
 
 TEST_F(RemoteConfigServiceTest, SavedValuesBeyondTheLimitsAreIgnoredAndKept) {
     const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
-    writeFile(dataDir / "remote-config.json", deep);
+    writeConfigFile(dataDir / "remote-config.json", deep);
     auto service = makeService("");
     service->setDefaults({{"intfreq", 60}});
     const std::vector<std::string> lines = Log::take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("remoteconfig: ignoring remote-config.json: field a[0][0]", 0), 0u) << lines[0];
     EXPECT_EQ(number(*service, "intfreq"), 60);
-    EXPECT_EQ(readFile(dataDir / "remote-config.json"), deep);
+    EXPECT_EQ(readConfigFile(dataDir / "remote-config.json"), deep);
 
     fs::remove(dataDir / "remote-config.json");
     ASSERT_EQ(::mkfifo((dataDir / "remote-config.json").c_str(), 0600), 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Host : Component {};
+struct TweenHost : Component {};
 
 class TweenTest : public EngineTest {
   public:
@@ -19,7 +19,7 @@ class TweenTest : public EngineTest {
     TweenTest() {
         markFrames = false;
         target = scene().createObject("target");
-        host = scene().createObject("host")->addComponent<Host>();
+        host = scene().createObject("host")->addComponent<TweenHost>();
         frames();  // tweens below are made in frame 1, at T = 1/60 s
     }
     int64_t frame() { return time().frameCount(); }
@@ -40,7 +40,7 @@ class TweenTest : public EngineTest {
     }
 
     GameObject* target = nullptr;
-    Host* host = nullptr;
+    TweenHost* host = nullptr;
 };
 
 struct DurationCase {

@@ -76,15 +76,15 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
-    int rate = 0, channels = 0;
+    int deviceRate = 0, channels = 0;
     Uint16 format = 0;
-    mix->querySpec(&rate, &format, &channels);
-    if (format != AUDIO_S16SYS || rate <= 0 || channels <= 0) {
+    mix->querySpec(&deviceRate, &format, &channels);
+    if (format != AUDIO_S16SYS || deviceRate <= 0 || channels <= 0) {
         mix->closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("the audio device opened in a format the mixer can't feed");
     }
-    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(*mix, rate, channels));
+    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(*mix, deviceRate, channels));
 }
 
 SdlMixerOutput::SdlMixerOutput(const MixerLibrary& mix, int deviceRate, int deviceChannels)
