@@ -1,36 +1,35 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ with clang into build-fuzz/, then runs each one: first over its
-# regression inputs (fuzz/regressions/NAME/, inputs that once broke something), then fuzzing for
-# FUZZ_SECONDS seconds (default 30) from its seed corpus (fuzz/corpus/NAME/; what a run finds on top stays
-# in build-fuzz/corpus/NAME/ and seeds the next run). A finding's input is kept in build-fuzz/findings/ and
-# the script exits 1. FUZZERS="script content" runs only those; FUZZ_JOBS harnesses run at a time (default:
-# one per core).
+# Builds the libFuzzer harnesses of fuzz/ in the sanitizer build (tools/sanitized-build.sh, into
+# build-asan-clang/; arguments go to its configure step), then runs each one: first over its regression inputs
+# (fuzz/regressions/NAME/, inputs that once broke something), then fuzzing for FUZZ_SECONDS seconds (default
+# 30) from its seed corpus (fuzz/corpus/NAME/; what a run finds on top stays in build-asan-clang/fuzz/corpus/NAME/
+# and seeds the next run). A finding's input is kept in build-asan-clang/fuzz/findings/ and the script exits
+# 1. FUZZERS="script content" runs only those; FUZZ_JOBS harnesses run at a time (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 names="${FUZZERS:-$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done)}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERGEARMY_FUZZ=ON \
-  -DMERGEARMY_TESTS=OFF -DMERGEARMY_BENCH=OFF -DMERGEARMY_WERROR=ON >/dev/null
 targets=()
 for name in $names; do targets+=("${name}_fuzz"); done
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
-mkdir -p build-fuzz/findings build-fuzz/logs
+TARGETS="${targets[*]}" bash tools/sanitized-build.sh "$@"
+out=build-asan-clang/fuzz
+mkdir -p "$out/findings" "$out/logs"
 
 run_one() {
-  local name="$1" bin="build-fuzz/fuzz/$1_fuzz" log="build-fuzz/logs/$1.log"
+  local name="$1" bin="$out/$1_fuzz" log="$out/logs/$1.log"
   local regressions=(fuzz/regressions/"$name"/*)
   if [ -e "${regressions[0]}" ] && ! "$bin" -rss_limit_mb=2560 "${regressions[@]}" >"$log" 2>&1; then
     tail -40 "$log"
     echo "fuzz: $name fails on one of its regression inputs (log: $log)"
     return 1
   fi
-  mkdir -p "build-fuzz/corpus/$name"
+  mkdir -p "$out/corpus/$name"
   if ! "$bin" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2560 \
-      -artifact_prefix="build-fuzz/findings/$name-" "build-fuzz/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+      -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     tail -40 "$log"
-    echo "fuzz: $name found a problem; its input is in build-fuzz/findings/ (log: $log)"
+    echo "fuzz: $name found a problem; its input is in $out/findings/ (log: $log)"
     return 1
   fi
   echo "fuzz: $name: ${#regressions[@]} regression inputs pass;" \

@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
 # Quick start: install what is missing, build, and run the whole test suite (unit tests, scenario scripts,
-# the desktop test under Xvfb), then the same suite again under address and undefined-behaviour sanitizers,
-# then each libFuzzer harness for FUZZ_SECONDS (default 30) through tools/fuzz.sh. Every build treats
-# warnings as errors. SKIP_SANITIZERS=1 skips the sanitizer pass, FUZZ=0 the fuzzers; WEB=1 adds the web
-# build's tests (tools/web-test.sh). CC=clang CXX=clang++ builds the suite with clang (into build-clang/
-# and build-asan-clang/).
+# the desktop test under Xvfb), then the same suite again under address and undefined-behaviour sanitizers
+# (clang's, tools/sanitized-build.sh), then each libFuzzer harness of that build for FUZZ_SECONDS (default
+# 30) through tools/fuzz.sh. Every build treats warnings as errors. SKIP_SANITIZERS=1 skips the sanitizer
+# pass, FUZZ=0 the fuzzers; WEB=1 adds the web build's tests (tools/web-test.sh). CC=clang CXX=clang++ builds
+# the first suite with clang (into build-clang/). CI=1 builds for a single run from scratch, as .ci/run does:
+# each library compiled in batches of its sources (a unity build) and with line tables for debug info only.
+# The time of each step is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+
+steps=()
+step() {
+  local name="$1" began=$SECONDS
+  shift
+  "$@"
+  steps+=("$(printf '%-24s %4d s' "$name" $((SECONDS - began)))")
+}
+report() { [ ${#steps[@]} -eq 0 ] || printf 'test: %s\n' "${steps[@]}"; }
+trap report EXIT
+
+build_args=(-DMERGEARMY_WERROR=ON)
+sanitizer_args=(-DMERGEARMY_WERROR=ON)
+web_args=()
+case "${CI:-0}" in 0 | false) ;; *)
+  unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+  build_args+=("${unity[@]}" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  sanitizer_args+=("${unity[@]}" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only")
+  web_args+=("${unity[@]}")
+  ;;
+esac
+
+step "install-deps" bash tools/install-deps.sh
 build_dir=build
 case "${CXX:-}" in *clang*) build_dir=build-clang ;; esac
 build_dir="${BUILD_DIR:-$build_dir}"
-BUILD_DIR="$build_dir" bash tools/build.sh -DMERGEARMY_WERROR=ON
-(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)")
+step "build" env BUILD_DIR="$build_dir" bash tools/build.sh "${build_args[@]}"
+step "tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
-  asan_dir="${build_dir/build/build-asan}"
-  cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DMERGEARMY_SANITIZE=ON -DMERGEARMY_WERROR=ON >/dev/null
-  cmake --build "$asan_dir" -j "$(nproc)"
-  (cd "$asan_dir" && ctest --output-on-failure -j "$(nproc)" -LE nosan)
+  step "sanitizer build" bash tools/sanitized-build.sh "${sanitizer_args[@]}"
+  step "sanitizer tests" ctest --test-dir build-asan-clang --output-on-failure -j "$(nproc)" -LE nosan
 fi
 if [ "${FUZZ:-1}" != "0" ]; then
-  bash tools/fuzz.sh
+  step "fuzzers" bash tools/fuzz.sh "${sanitizer_args[@]}"
 fi
 if [ "${WEB:-0}" = "1" ]; then
-  bash tools/web-test.sh
+  step "web" bash tools/web-test.sh "${web_args[@]}"
 fi

@@ -2,11 +2,11 @@
 # Builds the web version (tools/web-build.sh) and runs its tests: the scenario scripts and the unit tests
 # that need no threads, forks, local servers or window, on the node build; then the page in headless
 # Chromium with a phone's screen and touch (tests/web/smoke.js, driven by playwright-core from npm, kept in
-# the web cache). tools/test.sh runs this when WEB=1.
+# the web cache). tools/test.sh runs this when WEB=1. Arguments go to the build's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/web-env.sh
-bash tools/web-build.sh -DMERGEARMY_WERROR=ON
+bash tools/web-build.sh -DMERGEARMY_WERROR=ON "$@"
 (cd build-web && ctest --output-on-failure -j "${JOBS:-$(nproc)}")
 
 node_dir="$MERGEARMY_WEB_CACHE/node-$(sha256sum tests/web/package.json | cut -c1-12)"
