@@ -204,3 +204,17 @@ void PhysicsWorld::detach(Collider2D& collider) {
     collider.body_ = nullptr;
     collider.ownsBody_ = false;
 }
+
+// Box2D times its step, broad phase and each island's solve with gettimeofday for b2World::GetProfile, a
+// dozen clock reads per step with a few fighters - about a tenth of a fight's frame - and nothing here reads
+// that profile. Debian's shared library can't be built without the timers, but it calls them through its
+// symbol table, so these definitions take their place: a timer that reads zero, as Box2D's own build gives
+// on platforms without a clock of its choice (the browser build among them). Kept to the Linux build, where
+// the library is shared; b2World::GetProfile reads zero there too.
+#if defined(__linux__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+#endif
