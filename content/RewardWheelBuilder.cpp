@@ -49,6 +49,11 @@ Shape wedge() {
     return Shape::convex(points);
 }
 
+void onWheelLayer(BoxCollider2D& box) {
+    box.layer = RewardWheelBuilder::colliderLayer;
+    box.layerMask = 0;
+}
+
 }  // namespace
 
 const std::vector<std::string>& RewardWheelBuilder::boxNames() {
@@ -136,7 +141,9 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
             GameObject* c = scene_.createObject("collider", seg);
             c->transform().setLocalPosition({radius * 0.85f * std::sin(a), radius * 0.85f * std::cos(a), 0});
             c->transform().setLocalRotation(-a * 180.0f / std::numbers::pi_v<float>);
-            c->addComponent<BoxCollider2D>()->size = {rimBox, rimBox};
+            auto* box = c->addComponent<BoxCollider2D>();
+            box->size = {rimBox, rimBox};
+            onWheelLayer(*box);
             (wheel.*s.group).push_back(c);
         }
     }
@@ -147,6 +154,7 @@ void RewardWheelBuilder::marker(SpinManager& wheel, GameObject* root, float radi
     GameObject* m = kit.group(root, "marker", {}, {0, radius * 0.85f});
     wheel.ownCollider = m->addComponent<BoxCollider2D>();
     wheel.ownCollider->size = {radius * 0.06f, radius * 0.2f};
+    onWheelLayer(*wheel.ownCollider);
     // The pointer hangs from above the rim into the wheel.
     float s = radius * 0.3f;
     Image* pin =

@@ -26,6 +26,9 @@ class RewardWheelBuilder {
 
     // Colliders along each segment's rim.
     static constexpr int collidersPerSegment = 3;
+    // The wheel reads its boxes itself, where they are; they touch nothing, least of all the fighters the
+    // panel is drawn over.
+    static constexpr int colliderLayer = 1;
 
   private:
     void segments(SpinManager& wheel, GameObject* spinner, float radius);

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_fixture.h>
 
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Scene.h"
@@ -24,6 +25,11 @@ Collider2D::Bounds Collider2D::bounds() const {
         half = {ac * half.x + as * half.y, as * half.x + ac * half.y};
     }
     return {center - half, center + half};
+}
+
+bool Collider2D::meets(const Collider2D& other) const {
+    assert(layer >= 0 && layer < layerCount && other.layer >= 0 && other.layer < layerCount);
+    return (layerMask >> other.layer & 1u) != 0 && (other.layerMask >> layer & 1u) != 0;
 }
 
 void Collider2D::onEnable() {

@@ -12,12 +12,23 @@ class b2Fixture;
 // onTriggerEnter on the components of both objects, after the physics step. The shape exists while the
 // collider is enabled on an active object; a disabled one touches nothing.
 //
+// Each collider is on one of 16 collision layers. Two colliders meet only where each one's mask holds the
+// other's layer; colliders that don't meet never touch and report nothing. By default a collider is on
+// layer 0 and its mask holds every layer.
+//
 // Fields may be set at any time: the physics step reads size, offset and the object's world scale before
-// each step; isTrigger too.
+// each step; isTrigger, layer and layerMask too.
 class Collider2D : public Component {
   public:
+    static constexpr int layerCount = 16;
+
     bool isTrigger = true;
-    Vec2 offset{};  // centre of the shape in the object's local units
+    Vec2 offset{};                // centre of the shape in the object's local units
+    int layer = 0;                // 0 .. layerCount - 1
+    uint16_t layerMask = 0xffff;  // bit n: meets layer n
+
+    // True when the two colliders' layers let them touch.
+    bool meets(const Collider2D& other) const;
 
     // An axis-aligned box in world units.
     struct Bounds {

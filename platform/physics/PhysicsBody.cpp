@@ -36,6 +36,19 @@ void shapeBox(b2PolygonShape& box, const Collider2D::Geometry& g) {
                  toBox2d(g.center), 0);
 }
 
+// Box2D's own rule for categories and masks is the one Collider2D::meets states for layers.
+b2Filter filterOf(const Collider2D& collider) {
+    assert(collider.layer >= 0 && collider.layer < Collider2D::layerCount && "a collider's layer is 0 to 15");
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16_t>(1u << collider.layer);
+    filter.maskBits = collider.layerMask;
+    return filter;
+}
+
+bool sameFilter(const b2Filter& a, const b2Filter& b) {
+    return a.categoryBits == b.categoryBits && a.maskBits == b.maskBits && a.groupIndex == b.groupIndex;
+}
+
 void shapeCircle(b2CircleShape& circle, const Collider2D::Geometry& g) {
     circle.m_p = toBox2d(g.center);
     circle.m_radius = std::max(g.halfExtents.x, minHalfExtent);
@@ -107,6 +120,7 @@ b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
     def.density = 1;  // gives dynamic bodies a rotational inertia, so they can turn
     def.friction = 0;
     def.isSensor = collider.isTrigger;
+    def.filter = filterOf(collider);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.built_ = g;
     b2Fixture* fixture = body_->CreateFixture(&def);
@@ -139,7 +153,7 @@ void PhysicsBody::pullTransform() {
         seen_ = pose;
         if (moved) {
             body_->SetTransform(toBox2d(pose.position), pose.degrees * bodyDegToRad);
-            box2dChanged_ |= !freeSensor();
+            box2dChanged_ |= movesInBox2d();
             body_->SetAwake(true);
             bodyPosition_ = pose.position;
             bodyAngle_ = body_->GetAngle();
@@ -159,6 +173,10 @@ void PhysicsBody::refreshShapes() {
             box2dChanged_ = true;
             resensed = true;
         }
+        if (b2Filter filter = filterOf(collider); !sameFilter(filter, f->GetFilterData())) {
+            f->SetFilterData(filter);  // Box2D re-checks the fixture's contacts and pairs in its next step
+            box2dChanged_ |= !freeSensor();
+        }
         Collider2D::Geometry g = collider.geometry(seen_.scale);
         if (g == collider.built_) continue;
         assert(g.round == collider.built_.round && "a collider keeps its kind of shape");
@@ -172,7 +190,7 @@ void PhysicsBody::refreshShapes() {
     // Same pose: only re-fits the fixtures' boxes in the broad phase.
     if (reshaped) {
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
-        box2dChanged_ |= !freeSensor();
+        box2dChanged_ |= movesInBox2d();
     }
     if (resensed) placeInBox2d();
 }
@@ -189,8 +207,28 @@ bool PhysicsBody::applyMotion(float dt) {
     if (rigidbody_->freezePosition_) v.SetZero();
     body_->SetLinearVelocity(v);
     body_->SetAngularVelocity(w);
-    return rigidbody_->targetPosition_ || rigidbody_->targetRotation_ || v.x != 0 || v.y != 0 || w != 0 ||
-           (type_ == BodyType::Dynamic && hasSolidFixture());
+    return movesAway() || v.x != 0 || v.y != 0 || w != 0 || (type_ == BodyType::Dynamic && hasSolidFixture());
+}
+
+// A pending move to the pose the body has already (a fighter that has finished turning to its target
+// keeps asking for the angle it has) leaves Box2D as it is.
+bool PhysicsBody::movesAway() const {
+    const Rigidbody2D& rb = *rigidbody_;
+    bool moves =
+        rb.targetPosition_ && !rb.freezePosition_ && toBox2d(*rb.targetPosition_) != body_->GetPosition();
+    bool turns = rb.targetRotation_ && *rb.targetRotation_ * bodyDegToRad != body_->GetAngle();
+    return moves || turns;
+}
+
+// A static body whose colliders meet no layer can't begin or end a contact, nor push anything: Box2D's step
+// would find nothing new in its moves (the reward wheel turning over a still battlefield). It still moves in
+// Box2D's broad phase, as every body does.
+bool PhysicsBody::movesInBox2d() const {
+    if (freeSensor()) return false;
+    if (type_ != BodyType::Static) return true;
+    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetFilterData().maskBits != 0) return true;
+    return false;
 }
 
 bool PhysicsBody::hasSolidFixture() const {

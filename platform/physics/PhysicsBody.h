@@ -65,6 +65,8 @@ class PhysicsBody {
     void refreshShapes();
     bool wantsFree() const;
     bool hasSolidFixture() const;
+    bool movesAway() const;
+    bool movesInBox2d() const;
     void placeInBox2d();
 
     b2Body* body_ = nullptr;

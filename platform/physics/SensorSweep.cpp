@@ -96,7 +96,8 @@ void SensorSweep::run(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, T
         candidatesFor(s.box);
         for (uint32_t i : candidates_) {
             const Placed& t = targets_[i];
-            if (!b2TestOverlap(s.box, t.box) || !b2TestOverlap(s.shape, 0, t.shape, 0, s.pose, t.pose))
+            if (!s.collider->meets(*t.collider) || !b2TestOverlap(s.box, t.box) ||
+                !b2TestOverlap(s.shape, 0, t.shape, 0, s.pose, t.pose))
                 continue;
             Pair pair{key(s.collider), key(t.collider)};
             now_.push_back(pair);

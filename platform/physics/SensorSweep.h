@@ -13,9 +13,10 @@ class TriggerListener;
 
 // Physics-module internal: the trigger contacts of the free sensors (kinematic bodies kept out of Box2D, see
 // PhysicsBody::freeSensor) with the fixtures of dynamic bodies - the only bodies a kinematic one can touch.
-// After each step it tests every pair whose boxes overlap with Box2D's own overlap test and records each pair
-// that began touching, as Box2D records its own contacts. A grid over the targets finds, for each sensor,
-// the few targets near it, so the cost grows with the sensors and targets, not with their product.
+// After each step it tests every pair whose layers meet and whose boxes overlap with Box2D's own overlap test
+// and records each pair that began touching, as Box2D records its own contacts. A grid over the targets
+// finds, for each sensor, the few targets near it, so the cost grows with the sensors and targets, not with
+// their product.
 class SensorSweep {
   public:
     // Records in listener, in the order of bodies and their fixtures, every pair touching now that did not

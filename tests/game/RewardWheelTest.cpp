@@ -11,6 +11,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
 #include "services/AdmostManager.h"
@@ -310,6 +311,45 @@ TEST_F(RewardWheelTest, TheVictoryPanelThrowsConfettiAtItsIntervalsAndTheFailPan
     }
     wait(2);
     EXPECT_EQ(activeConfetti(), 0) << "every burst switches itself off";
+}
+
+TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
+    reachLevel();
+    auto wheelColliders = [&](bool fail) {
+        SpinManager& w = wheel(fail);
+        std::vector<BoxCollider2D*> all{w.ownCollider};
+        for (auto* group : {&w.collider1x, &w.collider2x, &w.collider2xNew, &w.collider3x, &w.collider300,
+                            &w.collider4x, &w.collider400, &w.collider5x, &w.collider500})
+            for (GameObject* o : *group) all.push_back(o->getComponent<BoxCollider2D>());
+        return all;
+    };
+    std::vector<Collider2D*> fighters;
+    for (auto* side : {&army().myArmy, &army().enemyArmy})
+        for (auto& f : *side) fighters.push_back(f->getComponent<Collider2D>());
+    ASSERT_FALSE(fighters.empty());
+
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "fail panel" : "victory panel");
+        float hiddenAngle = wheel(fail).spinner->transform().localRotation();
+        frames(30);
+        EXPECT_EQ(wheel(fail).spinner->transform().localRotation(), hiddenAngle) << "a hidden wheel stands";
+        for (BoxCollider2D* box : wheelColliders(fail))
+            EXPECT_FALSE(box->attached()) << "nor is it in the world";
+
+        open(fail);
+        frames(2);
+        uint64_t box2dSteps = scene().physics().box2dStepCount();
+        frames(30);
+        EXPECT_NE(wheel(fail).spinner->transform().localRotation(), hiddenAngle);
+        for (BoxCollider2D* box : wheelColliders(fail)) {
+            EXPECT_TRUE(box->attached());
+            for (Collider2D* f : fighters) EXPECT_FALSE(box->meets(*f));
+        }
+        EXPECT_EQ(scene().physics().box2dStepCount(), box2dSteps)
+            << "the turning wheel alone gives Box2D nothing to do while the fighters stand";
+        fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
+        frames(1);
+    }
 }
 
 TEST_F(RewardWheelTest, SmallScreenClassesHideTheBannerWhenAPanelOpens) {

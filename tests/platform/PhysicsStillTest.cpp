@@ -57,6 +57,30 @@ TEST_F(PhysicsStillTest, BoxTwoDRestsWhileNothingInItMoves) {
     EXPECT_EQ(box2dSteps(), resting);
 }
 
+// What changes nothing Box2D could see leaves it resting: moves to the pose a body has, and a static
+// collider that meets no layer moving and turning over the fighter.
+TEST_F(PhysicsStillTest, BoxTwoDRestsThroughWhatChangesNoContact) {
+    GameObject* wheel = scene.createObject("wheel");
+    wheel->transform().setPosition({5, 0, 0});
+    auto* box = wheel->addComponent<BoxCollider2D>();
+    box->layerMask = 0;
+    step(3);
+    uint64_t resting = box2dSteps();
+    auto* body = fighter->getComponent<Rigidbody2D>();
+    for (int i = 0; i < 20; ++i) {
+        body->moveRotation(body->rotation());
+        body->movePosition(body->position());
+        wheel->transform().setPosition({-3.0f + 0.1f * static_cast<float>(i), 0, 0});
+        wheel->transform().rotate(10);
+        step();
+    }
+    EXPECT_EQ(box2dSteps(), resting);
+    EXPECT_TRUE(touched(fighter).empty());
+    body->moveRotation(body->rotation() + 1);
+    step();
+    EXPECT_EQ(box2dSteps(), resting + 1) << "a real turn is stepped";
+}
+
 struct Wake {
     const char* name;
     std::function<void(PhysicsStillTest&)> act;
@@ -92,6 +116,15 @@ const Wake wakes[] = {
          t.cell->transform().setPosition({-3, 0, 0});
      }},
     {"ColliderGrows", [](PhysicsStillTest& t) { t.fighter->getComponent<CircleCollider2D>()->radius = 3; }},
+    {"CellMaskOpened",
+     [](PhysicsStillTest& t) {
+         auto* box = t.cell->getComponent<BoxCollider2D>();
+         box->layerMask = 0;
+         t.step(2);
+         t.cell->transform().setPosition({-3, 0, 0});
+         t.step(5);
+         box->layerMask = 0xffff;
+     }},
     {"CellEnabled",
      [](PhysicsStillTest& t) {
          t.cell->setActive(false);

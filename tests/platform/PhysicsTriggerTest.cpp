@@ -150,6 +150,62 @@ TEST_F(PhysicsTriggerTest, WhichBodyTypesTouch) {
     }
 }
 
+TEST_F(PhysicsTriggerTest, CollidersTouchOnlyWhereEachMaskHoldsTheOthersLayer) {
+    struct Case {
+        int moverLayer;
+        uint16_t moverMask;
+        int standingLayer;
+        uint16_t standingMask;
+        bool touch;
+    };
+    const Case cases[] = {
+        {0, 0xffff, 0, 0xffff, true},       {3, 0xffff, 0, 0xffff, true},    {3, 1u << 5, 5, 1u << 3, true},
+        {3, 1u << 5, 5, 1u << 4, false},    {3, 1u << 4, 5, 1u << 3, false}, {0, 0xffff, 1, 0, false},
+        {15, 1u << 15, 15, 1u << 15, true},
+    };
+    // Box2D's own pairs (a fighter walking into a cell) and the swept ones (a projectile reaching a fighter).
+    const std::optional<BodyType> kinds[][2] = {{BodyType::Dynamic, std::nullopt},
+                                                {BodyType::Kinematic, BodyType::Dynamic}};
+    int row = 0;
+    for (const auto& kind : kinds)
+        for (const Case& k : cases) {
+            float y = 10.0f * row++;
+            GameObject* standing = unit("standing" + std::to_string(row), {0, y}, kind[1]);
+            GameObject* mover = unit("mover" + std::to_string(row), {-3, y}, kind[0]);
+            mover->getComponent<Collider2D>()->layer = k.moverLayer;
+            mover->getComponent<Collider2D>()->layerMask = k.moverMask;
+            standing->getComponent<Collider2D>()->layer = k.standingLayer;
+            standing->getComponent<Collider2D>()->layerMask = k.standingMask;
+            EXPECT_EQ(mover->getComponent<Collider2D>()->meets(*standing->getComponent<Collider2D>()),
+                      k.touch);
+            step();
+            mover->getComponent<Rigidbody2D>()->movePosition({0, y});
+            step(2);
+            EXPECT_EQ(touched(mover).size(), k.touch ? 1u : 0u) << "row " << row;
+            EXPECT_EQ(touched(standing).size(), k.touch ? 1u : 0u) << "row " << row;
+        }
+}
+
+TEST_F(PhysicsTriggerTest, AMaskOpenedWhileOverlappingBeginsTouchingThen) {
+    for (bool swept : {false, true}) {
+        float y = swept ? 10.0f : 0.0f;
+        GameObject* standing = swept ? unit("fighter", {0, y}) : cell("cell", {0, y});
+        GameObject* mover = unit("mover", {0, y}, swept ? BodyType::Kinematic : BodyType::Dynamic);
+        Collider2D* shut = standing->getComponent<Collider2D>();
+        shut->layerMask = 0;
+        step(3);
+        EXPECT_TRUE(touched(mover).empty()) << "swept " << swept;
+        shut->layerMask = 0xffff;
+        step();
+        EXPECT_EQ(touched(mover).size(), 1u) << "swept " << swept;
+        shut->layerMask = 0;
+        step();
+        shut->layerMask = 0xffff;
+        step();
+        EXPECT_EQ(touched(mover).size(), 2u) << "shut and opened again: a new begin, swept " << swept;
+    }
+}
+
 TEST_F(PhysicsTriggerTest, EveryEnabledComponentOfBothObjectsHearsOfTheOther) {
     GameObject* c = cell("cell", {0, 0});
     GameObject* f = unit("fighter", {0, 3});
