@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "app/App.h"
 #include "platform/engine/Log.h"
@@ -295,28 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "broken.json"}),
     [](const auto& param) { return std::string(param.param.name); });
-
-// Sets an environment variable for the life of the object, restoring the old value after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);

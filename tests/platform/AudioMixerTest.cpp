@@ -2,37 +2,16 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TestClips.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Log.h"
 
-namespace {
-// Chooses SDL's audio driver for one test and restores the caller's choice after.
-class AudioDriver {
-  public:
-    explicit AudioDriver(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~AudioDriver() {
-        if (old_) {
-            setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
-}  // namespace
-
 TEST(AudioLive, WithoutADeviceTheGamePlaysSilentlyAndStillRecords) {
-    AudioDriver driver("no-such-driver");
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     Log::take();
     std::string error;
     auto audio = AudioSystem::live(&error);
@@ -55,7 +34,7 @@ TEST(AudioLive, WithoutADeviceTheGamePlaysSilentlyAndStillRecords) {
 
 // SDL's dummy driver mixes like a device without making a sound, so the mixer path runs for real.
 TEST(AudioLive, MixerVoicesPlayUntilStoppedAtAnyPitchBeyondTheFirstChannels) {
-    AudioDriver driver("dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     std::string error;
     auto audio = AudioSystem::live(&error);
     ASSERT_NE(audio, nullptr);

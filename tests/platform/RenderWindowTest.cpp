@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "ScopedEnv.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -111,28 +111,6 @@ TEST_F(RenderWindowTest, PresentsAFrameOfTheWindowSize) {
     EXPECT_EQ(engine.screenWidth(), 540);
     EXPECT_EQ(engine.screenHeight(), 960);
 }
-
-// Sets or clears an environment variable for its lifetime.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(RenderWindowNoDisplayTest, WithoutADisplayNoWindowOpensEvenWhereSdlWouldDrawOffscreen) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
