@@ -1,10 +1,10 @@
 #include "platform/analytics/HttplibPoster.h"
 
-#include <httplib.h>
-
-#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "platform/net/HttpAddress.h"
+#include "platform/net/TransportProblem.h"
 
 namespace {
 
@@ -12,41 +12,14 @@ HttpPoster::Answer noAnswer(std::string problem) {
     return {0, std::move(problem)};
 }
 
-std::string transportProblem(httplib::Error error) {
-    switch (error) {
-        case httplib::Error::Connection:
-            return "could not connect to the collector";
-        case httplib::Error::ConnectionTimeout:
-            return "the collector did not accept the connection in time";
-        case httplib::Error::Read:
-            return "the collector's answer did not arrive in time";
-        case httplib::Error::SSLConnection:
-        case httplib::Error::SSLLoadingCerts:
-        case httplib::Error::SSLServerVerification:
-            return "the secure connection failed";
-        default:
-            return "the request failed (" + httplib::to_string(error) + ")";
-    }
-}
-
-bool hasTextPrefix(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 }  // namespace
 
 HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string& body,
                                        const std::string& contentType) {
-    if (!hasTextPrefix(url, "http://") && !hasTextPrefix(url, "https://"))
-        return noAnswer("the collector address is not http:// or https://");
+    if (!HttpAddress::isHttp(url)) return noAnswer("the collector address is not http:// or https://");
     try {
-        const size_t hostStart = url.find("://") + 3;
-        const size_t pathStart = std::min(url.find_first_of("/?#", hostStart), url.size());
-        std::string path = url.substr(pathStart);
-        path = path.substr(0, path.find('#'));
-        if (path.empty() || path[0] != '/') path = "/" + path;
-
-        httplib::Client client(url.substr(0, pathStart));
+        const HttpAddress address = HttpAddress::split(url);
+        httplib::Client client(address.origin);
         client.set_connection_timeout(connectTimeoutSeconds);
         client.set_read_timeout(transferTimeoutSeconds);
         client.set_write_timeout(transferTimeoutSeconds);
@@ -66,7 +39,7 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
             stopped = true;
             client.stop();
         });
-        const httplib::Result result = client.Post(path, body, contentType);
+        const httplib::Result result = client.Post(address.path, body, contentType);
         {
             std::lock_guard lock(mutex_);
             done = true;
@@ -78,7 +51,7 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
             return noAnswer(cancelled_ ? "the delivery was cancelled"
                                        : "the collector took too long to answer");
         }
-        if (!result) return noAnswer(transportProblem(result.error()));
+        if (!result) return noAnswer(transportProblem(result.error(), "collector"));
         return {result->status, ""};
     } catch (const std::exception& e) {
         return noAnswer(std::string("the request failed (") + e.what() + ")");

@@ -14,10 +14,11 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/fetch.h>
 #else
-#include <httplib.h>
+#include "platform/net/TransportProblem.h"
 #endif
 
 #include "platform/engine/Log.h"
+#include "platform/net/HttpAddress.h"
 #include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteValue.h"
 
@@ -131,27 +132,6 @@ constexpr double connectTimeoutSeconds = 2;
 constexpr time_t transferTimeoutSeconds = 3;
 constexpr int maxRedirects = 5;
 
-bool isHttp(const std::string& url) {
-    return hasPrefix(url, "http://") || hasPrefix(url, "https://");
-}
-
-std::string fetchTransportProblem(httplib::Error error) {
-    switch (error) {
-        case httplib::Error::Connection:
-            return "could not connect to the server";
-        case httplib::Error::ConnectionTimeout:
-            return "the server did not accept the connection in time";
-        case httplib::Error::Read:
-            return "the server's answer did not arrive in time";
-        case httplib::Error::SSLConnection:
-        case httplib::Error::SSLLoadingCerts:
-        case httplib::Error::SSLServerVerification:
-            return "the secure connection failed";
-        default:
-            return "the request failed (" + httplib::to_string(error) + ")";
-    }
-}
-
 // Stops a request that is still running at the deadline. httplib's own timeouts only bound each read, so a
 // server that sends a byte now and then would hold the request forever without this.
 class Watchdog {
@@ -195,24 +175,10 @@ class Watchdog {
     std::thread thread_;  // last: starts once the rest is ready
 };
 
-struct Address {
-    std::string origin;  // scheme://host[:port]
-    std::string path;    // from the first '/', with the query, without any fragment
-};
-
-Address split(const std::string& url) {
-    const size_t hostStart = url.find("://") + 3;
-    const size_t pathStart = std::min(url.find_first_of("/?#", hostStart), url.size());
-    std::string path = url.substr(pathStart);
-    path = path.substr(0, path.find('#'));
-    if (path.empty() || path[0] != '/') path = "/" + path;
-    return {url.substr(0, pathStart), path};
-}
-
 // The address a redirect's Location names, seen from the address that answered.
 std::string resolve(const std::string& location, const std::string& from) {
     if (location.find("://") != std::string::npos) return location;
-    const Address base = split(from);
+    const HttpAddress base = HttpAddress::split(from);
     if (hasPrefix(location, "//")) return base.origin.substr(0, base.origin.find("://") + 1) + location;
     if (hasPrefix(location, "/")) return base.origin + location;
     const std::string folder = base.path.substr(0, base.path.find_last_of('/', base.path.find('?')) + 1);
@@ -233,7 +199,7 @@ struct Exchange {
 };
 
 Exchange ask(const std::string& url, const Limits& limits, SteadyClock::time_point deadline) {
-    const Address address = split(url);
+    const HttpAddress address = HttpAddress::split(url);
     httplib::Client client(address.origin);
     const double left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     const auto connectMicros = static_cast<time_t>(std::clamp(left, 0.001, connectTimeoutSeconds) * 1e6);
@@ -281,13 +247,14 @@ Answer fetchHttp(std::string url, const Limits& limits) {
             return {Answer::Kind::Throttled, {}, retryAfterSeconds(exchange.retryAfter), ""};
         if (isRedirect(exchange.status) && !exchange.location.empty()) {
             url = resolve(exchange.location, url);
-            if (!isHttp(url)) return errorAnswer("the server redirected to an address that is not http(s)");
+            if (!HttpAddress::isHttp(url))
+                return errorAnswer("the server redirected to an address that is not http(s)");
             continue;
         }
         if (exchange.status != 0 && exchange.status != 200)
             return errorAnswer("HTTP status " + std::to_string(exchange.status));
         if (exchange.error != httplib::Error::Success)
-            return errorAnswer(fetchTransportProblem(exchange.error));
+            return errorAnswer(transportProblem(exchange.error, "server"));
         return documentAnswer(exchange.body, limits.json);
     }
     return errorAnswer("too many redirects");
