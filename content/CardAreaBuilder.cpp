@@ -3,15 +3,14 @@
 #include "content/BuildOnEnable.h"
 
 #include "army/CharacterManager.h"
+#include "content/CardKit.h"
 #include "content/FighterBuilder.h"
+#include "content/ManagerCall.h"
 #include "content/PortraitKit.h"
-#include "content/ShapeKit.h"
 #include "content/UiBuilder.h"
 #include "content/WidgetKit.h"
 #include "game/GlobalManager.h"
 #include "platform/engine/Scene.h"
-#include "platform/render/Material.h"
-#include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
 
@@ -99,21 +98,9 @@ void CardAreaBuilder::plates(UiRefs& refs, GameObject* card, float statsY) {
 
 void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
     WidgetKit kit(scene_);
+    CardKit cardKit(scene_, look_);
     GameObject* area = c->parent();
-
-    UiBox ribbonBox = look_.box("resultRibbon");
-    ribbonBox.color = look_.color("victory");
-    ribbonBox.anchor = {0, 1};  // on the card's top edge, whatever the card's height
-    ribbonBox.at = {0, -10};
-    Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
-    ribbon->bottomEdge = 14;
-    ribbon->outlineWidth = 6;
-    ribbon->outlineColor = Color::white();
-    kit.text(&ribbon->gameObject(), "title", look_.text("newFighter"),
-             WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y}, Color::white(),
-                           ribbonBox.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 8;
+    cardKit.ribbon(c, look_.text("newFighter"), cardKit.ribbonOnTop("victory"));
 
     const UiBox& ok = look_.box("cardOkButton");
     float statsY = ok.at.y + ok.size.y / 2 + 110;
@@ -124,18 +111,8 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
     for (size_t p = 0; p < units_.fire.size(); ++p)
         refs.fireCards.push_back(levelCard(cards, units_.fire, p, false, statsY));
 
-    UiBox okBox = ok;
-    okBox.color = look_.color("continue");
-    Button* close = kit.button(c, "cardOkButton", okBox, [] {
-        GlobalManager* gm = GlobalManager::instance.get();
-        if (gm && gm->charManager) gm->charManager->hideCardArea();
-    });
-    close->material = Material::gradient(okBox.color, ShapeKit::lighter(okBox.color, 0.3f));
-    kit.text(
-           &close->gameObject(), "label", look_.text("ok"),
-           WidgetKit::at({}, {0, 4}, {okBox.size.x - 40, okBox.size.y - 20}, Color::white(), okBox.fontSize),
-           look_.color("text"))
-        ->outlineWidth = 6;
+    cardKit.action(c, "cardOkButton", "cardOkButton", "continue", "ok",
+                   managerCall(&GlobalManager::charManager, &CharacterManager::hideCardArea));
     area->setActive(false);
     refs.cardArea = area;
 }

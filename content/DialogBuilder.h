@@ -14,8 +14,6 @@ class DialogBuilder {
   public:
     DialogBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
 
-    // A dim named `name` over the whole canvas with a card laid out by the box `boxName`; returns the card.
-    GameObject* modalCard(GameObject* canvas, const std::string& name, const std::string& boxName);
     // Each returns its dim, built inactive.
     GameObject* consent(GameObject* canvas);
     GameObject* adsNotReady(GameObject* canvas);
@@ -25,11 +23,6 @@ class DialogBuilder {
     static const std::vector<std::string>& textNames();
 
   private:
-    void ribbon(GameObject* card, const std::string& title, const std::string& colorName);
-    void body(GameObject* card, const std::string& textName, float y, float height);
-    GameObject* action(GameObject* card, const std::string& name, const std::string& boxName,
-                       const std::string& colorName, const std::string& textName, void (*press)());
-
     Scene& scene_;
     const UiLook& look_;
 };

@@ -1,14 +1,13 @@
 #include "content/OfflineEarningBuilder.h"
 
+#include "content/CardKit.h"
 #include "content/ManagerCall.h"
-#include "content/ShapeKit.h"
 #include "content/UiBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
 #include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "platform/engine/Scene.h"
-#include "platform/render/Material.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
@@ -38,14 +37,10 @@ std::function<void()> onOffline(void (OfflineEarningManager::*operation)()) {
 
 void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     WidgetKit kit(scene_);
-    ribbon(card);
+    CardKit cards(scene_, look_);
+    cards.ribbon(card, look_.text("offlineTitle"), cards.ribbonOnTop("offline"));
     chest(card);
-    Text* body =
-        kit.text(card, "body", look_.text("offlineBody"),
-                 WidgetKit::at({}, {0, 20}, {720, 130}, Color::white(), 46), look_.color("textDark"));
-    body->outlineWidth = 0;
-    body->shadowOffset = {0, 0};
-    body->bold = false;
+    cards.body(card, "offlineBody", 20, 130);
 
     UiBox amountBox = look_.box("offlineAmount");
     Image* plate = kit.panel(card, "amountPlate",
@@ -61,8 +56,11 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     amount->outlineWidth = 7;
     refs.offlineEarningVal = amount;
 
-    GameObject* twice = action(card, "offlineDoubleButton", "offlineDoubleButton", "ad", "offlineDouble",
-                               onOffline(&OfflineEarningManager::claimOfflineEarningAd));
+    GameObject* twice =
+        &cards
+             .action(card, "offlineDoubleButton", "offlineDoubleButton", "ad", "offlineDouble",
+                     onOffline(&OfflineEarningManager::claimOfflineEarningAd))
+             ->gameObject();
     const UiBox& twiceBox = look_.box("offlineDoubleButton");
     float icon = twiceBox.size.y * 0.36f;
     UiIcons::play(kit, twice, {-twiceBox.size.x / 2 + twiceBox.size.y * 0.5f, 4}, icon);
@@ -71,8 +69,8 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
         label->transform().setLocalPosition({icon * 0.8f, 4, 0});
         label->size.x -= icon * 1.6f;
     }
-    action(card, "offlineClaimButton", "offlineClaimButton", "continue", "offlineClaim",
-           onOffline(&OfflineEarningManager::claimOfflineEarningNormal));
+    cards.action(card, "offlineClaimButton", "offlineClaimButton", "continue", "offlineClaim",
+                 onOffline(&OfflineEarningManager::claimOfflineEarningNormal));
 
     UiBox closeBox = look_.box("offlineCloseButton");
     closeBox.color = look_.color("close");
@@ -89,22 +87,6 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     GameObject* dim = card->parent();
     dim->setActive(false);
     refs.offlineEarningPanel = dim;
-}
-
-void OfflineEarningBuilder::ribbon(GameObject* card) {
-    WidgetKit kit(scene_);
-    UiBox box = look_.box("resultRibbon");
-    box.color = look_.color("offline");
-    box.anchor = {0, 1};
-    box.at = {0, -10};
-    Image* r = kit.panel(card, "ribbon", box, 40);
-    r->bottomEdge = 14;
-    r->outlineWidth = 6;
-    r->outlineColor = Color::white();
-    kit.text(&r->gameObject(), "title", look_.text("offlineTitle"),
-             WidgetKit::at({}, {0, 4}, {box.size.x - 40, box.size.y}, Color::white(), box.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 8;
 }
 
 // A chest brimming with gold: what the army gathered while the player was away.
@@ -125,19 +107,4 @@ void OfflineEarningBuilder::chest(GameObject* card) {
                             Shape::roundedBox(14));
     lock->outlineWidth = 5;
     lock->outlineColor = Color::hex(0xe67700);
-}
-
-GameObject* OfflineEarningBuilder::action(GameObject* card, const std::string& name,
-                                          const std::string& boxName, const std::string& colorName,
-                                          const std::string& textName, std::function<void()> press) {
-    WidgetKit kit(scene_);
-    UiBox box = look_.box(boxName);
-    box.color = look_.color(colorName);
-    Button* b = kit.button(card, name, box, std::move(press));
-    b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
-    kit.text(&b->gameObject(), "label", look_.text(textName),
-             WidgetKit::at({}, {0, 4}, {box.size.x - 40, box.size.y - 20}, Color::white(), box.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 6;
-    return &b->gameObject();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,7 @@ class OfflineEarningBuilder {
     static const std::vector<std::string>& textNames();
 
   private:
-    void ribbon(GameObject* card);
     void chest(GameObject* card);
-    GameObject* action(GameObject* card, const std::string& name, const std::string& boxName,
-                       const std::string& colorName, const std::string& textName,
-                       std::function<void()> press);
 
     Scene& scene_;
     const UiLook& look_;

@@ -3,13 +3,11 @@
 #include <array>
 #include <string>
 
-#include "content/SettingsIcons.h"
-#include "content/ShapeKit.h"
+#include "content/CardKit.h"
 #include "content/UiBuilder.h"
 #include "content/WidgetKit.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
-#include "platform/render/Material.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 #include "ui/RateUsManager.h"
@@ -40,6 +38,7 @@ const std::vector<std::string>& RateUsBuilder::textNames() {
 
 void RateUsBuilder::panel(UiRefs& refs, GameObject* card) {
     WidgetKit kit(scene_);
+    CardKit cards(scene_, look_);
     GameObject* panel = card->parent();
     auto* dialog = panel->addComponent<RateUsManager>();
     const UiBox cardBox = look_.box("rateUsCard");
@@ -47,15 +46,7 @@ void RateUsBuilder::panel(UiRefs& refs, GameObject* card) {
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.at.y = cardBox.size.y / 2 - 20;
     ribbonBox.color = look_.color("star");
-    Image* ribbon = kit.panel(card, "ribbon", ribbonBox, 40);
-    ribbon->bottomEdge = 14;
-    ribbon->outlineWidth = 6;
-    ribbon->outlineColor = Color::white();
-    kit.text(&ribbon->gameObject(), "title", look_.text("rateTitle"),
-             WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y}, Color::white(),
-                           ribbonBox.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 8;
+    cards.ribbon(card, look_.text("rateTitle"), ribbonBox);
     Text* question = kit.text(
         card, "question", look_.text("rateQuestion"),
         WidgetKit::at({}, {0, cardBox.size.y * 0.18f}, {cardBox.size.x - 80, 150}, Color::white(), 50),
@@ -82,25 +73,9 @@ void RateUsBuilder::panel(UiRefs& refs, GameObject* card) {
         *fields[i] = star;
     }
 
-    UiBox rateBox = look_.box("rateButton");
-    rateBox.color = look_.color("continue");
-    Button* rate = kit.button(card, "rateButton", rateBox, onDialog(dialog, &RateUsManager::rateIt));
-    rate->material = Material::gradient(rateBox.color, ShapeKit::lighter(rateBox.color, 0.3f));
-    kit.text(&rate->gameObject(), "label", look_.text("rate"),
-             WidgetKit::at({}, {0, 4}, {rateBox.size.x - 40, rateBox.size.y - 20}, Color::white(),
-                           rateBox.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 6;
-
-    UiBox closeBox = look_.box("closeButton");
-    closeBox.color = look_.color("close");
-    Button* close = kit.button(card, "rateCloseButton", closeBox, onDialog(dialog, &RateUsManager::closeIt));
-    close->shape = Shape::circle();
-    close->shadowSoftness = 0;
-    close->bottomEdge = 0;
-    close->outlineWidth = 6;
-    close->outlineColor = Color::white();
-    SettingsIcons::cross(kit, &close->gameObject(), {}, closeBox.size.y * 0.5f);
+    cards.action(card, "rateButton", "rateButton", "continue", "rate",
+                 onDialog(dialog, &RateUsManager::rateIt));
+    cards.closeButton(card, "rateCloseButton", onDialog(dialog, &RateUsManager::closeIt));
 
     panel->setActive(false);
     refs.rateUsPanel = panel;

@@ -1,5 +1,6 @@
 #include "content/SettingsBuilder.h"
 
+#include "content/CardKit.h"
 #include "content/ManagerCall.h"
 #include "content/SettingsIcons.h"
 #include "content/ShapeKit.h"
@@ -146,20 +147,12 @@ GameObject* SettingsBuilder::linkButton(GameObject* card, const std::string& nam
 }
 
 void SettingsBuilder::panel(UiRefs& refs, GameObject* card) {
-    WidgetKit kit(scene_);
+    CardKit cards(scene_, look_);
     UiBox ribbonBox = look_.box("resultRibbon");
     UiBox cardBox = look_.box("settingsCard");
     ribbonBox.at.y = cardBox.size.y / 2 - 20;
     ribbonBox.color = look_.color("switchFace");
-    Image* ribbon = kit.panel(card, "ribbon", ribbonBox, 40);
-    ribbon->bottomEdge = 14;
-    ribbon->outlineWidth = 6;
-    ribbon->outlineColor = Color::white();
-    kit.text(&ribbon->gameObject(), "title", look_.text("settings"),
-             WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y}, Color::white(),
-                           ribbonBox.fontSize),
-             look_.color("text"))
-        ->outlineWidth = 8;
+    cards.ribbon(card, look_.text("settings"), ribbonBox);
 
     const float switchX = look_.box("settingsSwitch").size.x * 0.6f;
     refs.soundButton = switchTile(card, "soundButton", look_.text("sound"), -switchX, true, &refs.soundsOff);
@@ -171,16 +164,7 @@ void SettingsBuilder::panel(UiRefs& refs, GameObject* card) {
     linkButton(card, "privacyButton", look_.text("privacy"), 0);
     linkButton(card, "restartButton", look_.text("restart"), linkX);
 
-    UiBox closeBox = look_.box("closeButton");
-    closeBox.color = look_.color("close");
-    Button* close =
-        kit.button(card, "settingsCloseButton", closeBox, buttons(&GameButtonManager::hideSettings));
-    close->shape = Shape::circle();
-    close->shadowSoftness = 0;
-    close->bottomEdge = 0;
-    close->outlineWidth = 6;
-    close->outlineColor = Color::white();
-    SettingsIcons::cross(kit, &close->gameObject(), {}, closeBox.size.y * 0.5f);
+    cards.closeButton(card, "settingsCloseButton", buttons(&GameButtonManager::hideSettings));
 
     GameObject* settings = card->parent();
     settings->setActive(false);

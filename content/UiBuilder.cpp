@@ -5,8 +5,10 @@
 #include "battle/Rotator.h"
 #include "content/AdScreenBuilder.h"
 #include "content/CardAreaBuilder.h"
+#include "content/CardKit.h"
 #include "content/CelebrationBuilder.h"
 #include "content/DialogBuilder.h"
+#include "content/ManagerCall.h"
 #include "content/OfflineEarningBuilder.h"
 #include "content/RateUsBuilder.h"
 #include "content/RewardWheelBuilder.h"
@@ -31,15 +33,7 @@
 
 namespace {
 
-// Presses reach the managers through the controller at press time, so a button never holds a stale manager.
-template <class Manager>
-std::function<void()> call(Manager* GlobalManager::*manager, void (Manager::*operation)()) {
-    return [manager, operation] {
-        GlobalManager* gm = GlobalManager::instance.get();
-        if (gm && gm->*manager) ((gm->*manager)->*operation)();
-    };
-}
-
+// Presses reach the controller at press time, so a button never holds a stale one.
 std::function<void()> callController(void (GlobalManager::*operation)()) {
     return [operation] {
         if (GlobalManager* gm = GlobalManager::instance.get()) (gm->*operation)();
@@ -167,7 +161,7 @@ GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& nam
     box.color = ad ? look_.color("ad") : look_.color(melee ? "melee" : "fire");
     auto operation = melee ? (ad ? &GameButtonManager::meleeAdAction : &GameButtonManager::meleeGoldAction)
                            : (ad ? &GameButtonManager::fireAdAction : &GameButtonManager::fireGoldAction);
-    Button* b = kit.button(parent, name, box, call(&GlobalManager::gameButtonManager, operation));
+    Button* b = kit.button(parent, name, box, managerCall(&GlobalManager::gameButtonManager, operation));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     GameObject* obj = &b->gameObject();
     float icon = box.size.y * 0.5f;
@@ -223,7 +217,7 @@ void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
     UiBox box = look_.box("rocketButton");
     box.color = look_.color("rocket");
     Button* b = kit.button(canvas, "rocketButton", box,
-                           call(&GlobalManager::rocketManager, &RocketManager::buttonAction));
+                           managerCall(&GlobalManager::rocketManager, &RocketManager::buttonAction));
     b->shape = Shape::circle();
     b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
     b->bottomEdge = 0;
@@ -278,7 +272,7 @@ void UiBuilder::splash(UiRefs& refs, GameObject* canvas) {
 }
 
 GameObject* UiBuilder::modalCard(GameObject* canvas, const std::string& name, const std::string& boxName) {
-    return DialogBuilder(scene_, look_).modalCard(canvas, name, boxName);
+    return CardKit(scene_, look_).modalCard(canvas, name, boxName);
 }
 
 GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject** protector) {
@@ -299,17 +293,10 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
         defeatHint(c);
     }
 
+    CardKit cards(scene_, look_);
     UiBox ribbonBox = look_.box("resultRibbon");
     ribbonBox.color = accent;
-    Image* ribbon = kit.panel(c, "ribbon", ribbonBox, 40);
-    ribbon->bottomEdge = 14;
-    ribbon->outlineWidth = 6;
-    ribbon->outlineColor = Color::white();
-    Text* title = kit.text(&ribbon->gameObject(), "title", look_.text(victory ? "victory" : "defeat"),
-                           WidgetKit::at({}, {0, 4}, {ribbonBox.size.x - 40, ribbonBox.size.y},
-                                         Color::white(), ribbonBox.fontSize),
-                           look_.color("text"));
-    title->outlineWidth = 8;
+    cards.ribbon(c, look_.text(victory ? "victory" : "defeat"), ribbonBox);
 
     // "REWARD" and the plate with the base reward, side by side and centred together.
     const UiBox& earnBox = look_.box("resultEarn");
@@ -336,18 +323,11 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
 
     RewardWheelBuilder(scene_, look_).build(c, !victory, earnText);
 
-    UiBox noBox = look_.box("noThanksButton");
-    noBox.color = look_.color(victory ? "continue" : "retry");
-    Button* no =
-        kit.button(c, "noThanksButton", noBox,
-                   call(&GlobalManager::gameButtonManager,
-                        victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
-    no->material = Material::gradient(noBox.color, ShapeKit::lighter(noBox.color, 0.3f));
-    kit.text(
-           &no->gameObject(), "label", look_.text(victory ? "continue" : "tryAgain"),
-           WidgetKit::at({}, {0, 4}, {noBox.size.x - 40, noBox.size.y - 20}, Color::white(), noBox.fontSize),
-           look_.color("text"))
-        ->outlineWidth = 6;
+    Button* no = cards.action(
+        c, "noThanksButton", "noThanksButton", victory ? "continue" : "retry",
+        victory ? "continue" : "tryAgain",
+        managerCall(&GlobalManager::gameButtonManager,
+                    victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
 
     auto* controller = panel->addComponent<PanelController>();
     controller->isFail = !victory;
