@@ -15,6 +15,28 @@
 
 namespace {
 
+// The analytics service as the game logs through it, into "analytics.jsonl" in dir, at a fixed time,
+// telling sender of each line.
+EventSink::Options analyticsSink(const std::filesystem::path& dir, EventDelivery* sender) {
+    EventSink::Options sink;
+    sink.service = "analytics";
+    sink.file = dir / "analytics.jsonl";
+    sink.now = [] { return DateTime::fromFields(2026, 6, 1, 10, 0, 0); };
+    sink.sender = sender;
+    return sink;
+}
+
+// The parameters of an "ad_impression" event, the busiest one.
+const AnalyticsService::Params& impressionParams() {
+    static const AnalyticsService::Params params{{"ad_platform", std::string("vendor")},
+                                                 {"ad_source", std::string("network")},
+                                                 {"ad_unit_name", std::string("0000000000000002")},
+                                                 {"ad_format", std::string("interstitial")},
+                                                 {"value", 0.0042},
+                                                 {"currency", std::string("USD")}};
+    return params;
+}
+
 // Takes every batch at once, as a collector on the same machine would.
 class InstantPoster : public HttpPoster {
   public:
@@ -36,18 +58,8 @@ static void BM_AnalyticsLogEvent(benchmark::State& state) {
         sender = std::make_unique<CollectorSender>(std::move(delivery));
         sender->addStream("analytics", scratch.path() / "analytics.jsonl");
     }
-    EventSink::Options sink;
-    sink.service = "analytics";
-    sink.file = scratch.path() / "analytics.jsonl";
-    sink.now = [] { return DateTime::fromFields(2026, 6, 1, 10, 0, 0); };
-    sink.sender = sender.get();
-    AnalyticsService analytics(sink);
-    const AnalyticsService::Params params{{"ad_platform", std::string("vendor")},
-                                          {"ad_source", std::string("network")},
-                                          {"ad_unit_name", std::string("0000000000000002")},
-                                          {"ad_format", std::string("interstitial")},
-                                          {"value", 0.0042},
-                                          {"currency", std::string("USD")}};
+    AnalyticsService analytics(analyticsSink(scratch.path(), sender.get()));
+    const AnalyticsService::Params& params = impressionParams();
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -93,18 +105,8 @@ static void BM_CollectorPumpFullBatch(benchmark::State& state) {
     delivery.now = [&now] { return now; };
     CollectorPump pump(std::move(delivery));
     pump.addStream("analytics", scratch.path() / "analytics.jsonl");
-    EventSink::Options sink;
-    sink.service = "analytics";
-    sink.file = scratch.path() / "analytics.jsonl";
-    sink.now = [] { return DateTime::fromFields(2026, 6, 1, 10, 0, 0); };
-    sink.sender = &pump;
-    AnalyticsService analytics(sink);
-    const AnalyticsService::Params params{{"ad_platform", std::string("vendor")},
-                                          {"ad_source", std::string("network")},
-                                          {"ad_unit_name", std::string("0000000000000002")},
-                                          {"ad_format", std::string("interstitial")},
-                                          {"value", 0.0042},
-                                          {"currency", std::string("USD")}};
+    AnalyticsService analytics(analyticsSink(scratch.path(), &pump));
+    const AnalyticsService::Params& params = impressionParams();
     int batches = 0;
     for (auto _ : state) {
         state.PauseTiming();

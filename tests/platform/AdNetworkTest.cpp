@@ -68,6 +68,16 @@ class AdNetworkTest : public ::testing::Test {
         net->pump();
     }
     std::vector<std::string> take() { return std::exchange(events, {}); }
+    // A fresh initialised network on the settings in sim with an interstitial "i" and a rewarded ad "r"
+    // loaded; the events so far are dropped.
+    void startWithAdsLoaded() {
+        start(7);
+        initialise();
+        net->loadInterstitial("i");
+        net->loadRewardedAd("r");
+        advance(1);
+        take();
+    }
 };
 
 using Events = std::vector<std::string>;
@@ -148,12 +158,7 @@ TEST_F(AdNetworkTest, FillRateDecidesLoadsAndTheSameSeedGivesTheSameAds) {
 
 TEST_F(AdNetworkTest, AShownAdPaysItsRevenueAndNoSecondAdShowsOverIt) {
     sim.interstitialRevenue = 0.25;
-    start(7);
-    initialise();
-    net->loadInterstitial("i");
-    net->loadRewardedAd("r");
-    advance(1);
-    take();
+    startWithAdsLoaded();
     net->showInterstitial("i");
     net->showRewardedAd("r");
     EXPECT_FALSE(net->isInterstitialReady("i")) << "a shown ad is used up";
@@ -174,12 +179,7 @@ TEST_F(AdNetworkTest, AShownAdPaysItsRevenueAndNoSecondAdShowsOverIt) {
 TEST_F(AdNetworkTest, CountdownsRuleClosingAndTheReward) {
     sim.interstitialCloseSeconds = 5;
     sim.rewardedSeconds = 10;
-    start(7);
-    initialise();
-    net->loadInterstitial("i");
-    net->loadRewardedAd("r");
-    advance(1);
-    take();
+    startWithAdsLoaded();
 
     net->showInterstitial("i");
     advance(4.9);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "NumberedEvents.h"
 #include "TempDir.h"
 #include "platform/analytics/EventFile.h"
 
@@ -80,12 +81,7 @@ class CollectorPumpTest : public ::testing::Test {
         pump->addStream("analytics", file);
         return pump;
     }
-    void appendEvents(int from, int count) {
-        EventFile events(file);
-        std::string problem;
-        for (int i = from; i < from + count; ++i)
-            ASSERT_TRUE(events.append(Json{{"event", "e" + std::to_string(i)}}.dump(), &problem)) << problem;
-    }
+    void appendEvents(int from, int count) { numberedevents::append(file, from, count); }
     // Frames of 1/60 s until the clock reaches t.
     void pumpUntil(CollectorPump& pump, double t) {
         while (now < t) {
@@ -102,11 +98,7 @@ class CollectorPumpTest : public ::testing::Test {
                 for (const Json& e : network->posts[i].body["events"]) names.push_back(e["event"]);
         return names;
     }
-    static std::vector<std::string> names(int from, int count) {
-        std::vector<std::string> out;
-        for (int i = from; i < from + count; ++i) out.push_back("e" + std::to_string(i));
-        return out;
-    }
+    static std::vector<std::string> names(int from, int count) { return numberedevents::names(from, count); }
 
     TempDir temp{"collector-pump"};
     const fs::path file = temp / "analytics.jsonl";

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CollectorServer.h"
+#include "NumberedEvents.h"
 #include "TempDir.h"
 #include "platform/analytics/EventFile.h"
 #include "platform/analytics/HttplibPoster.h"
@@ -59,12 +60,7 @@ class CollectorSenderTest : public ::testing::Test {
         sender->addStream("analytics", file, {{"app_token", "apptoken1234"}});
         return sender;
     }
-    void appendEvents(int from, int count) {
-        EventFile events(file);
-        std::string problem;
-        for (int i = from; i < from + count; ++i)
-            ASSERT_TRUE(events.append(Json{{"event", "e" + std::to_string(i)}}.dump(), &problem)) << problem;
-    }
+    void appendEvents(int from, int count) { numberedevents::append(file, from, count); }
     // The events of the posts the collector took, in the order it took them.
     std::vector<std::string> accepted() {
         std::lock_guard lock(posts->mutex);
@@ -75,11 +71,7 @@ class CollectorSenderTest : public ::testing::Test {
         return names;
     }
     bool failedPost(size_t index) const { return index < failedPosts; }
-    static std::vector<std::string> names(int from, int count) {
-        std::vector<std::string> out;
-        for (int i = from; i < from + count; ++i) out.push_back("e" + std::to_string(i));
-        return out;
-    }
+    static std::vector<std::string> names(int from, int count) { return numberedevents::names(from, count); }
 
     TempDir temp{"collector"};
     const fs::path dir = temp.path();

@@ -28,6 +28,20 @@ std::string portableText(T value) {
     return ec == std::errc() ? std::string(buffer, end) : "error";
 }
 
+// The portable parse stops where the standard library's does, with its error and, where it reads a
+// number, its value; a value it leaves alone stays -42 in both.
+template <class T>
+void expectSameParse(const char* first, const char* last, std::chars_format format, const std::string& what) {
+    T expected = -42, actual = -42;
+    auto want = std::from_chars(first, last, expected, format);
+    auto got = FloatChars::portable::fromChars(first, last, actual, format);
+    EXPECT_EQ(got.ptr - first, want.ptr - first) << what;
+    EXPECT_EQ(got.ec, want.ec) << what;
+    if (!std::isnan(expected)) {
+        EXPECT_EQ(actual, expected) << what;
+    }
+}
+
 // Random bit patterns cover every exponent; the powers of two are where the shortest digits are hardest.
 template <class T, class Bits>
 void sweepTextAgainstStandard() {
@@ -127,22 +141,8 @@ TEST(FloatChars, ParsingMatchesTheStandardLibrary) {
     for (const Case& c : cases) {
         const char* first = c.text;
         const char* last = c.text + std::char_traits<char>::length(c.text);
-        double expected = -42, actual = -42;
-        auto want = std::from_chars(first, last, expected, c.format);
-        auto got = FloatChars::portable::fromChars(first, last, actual, c.format);
-        EXPECT_EQ(got.ptr - first, want.ptr - first) << '"' << c.text << '"';
-        EXPECT_EQ(got.ec, want.ec) << '"' << c.text << '"';
-        if (!std::isnan(expected)) {
-            EXPECT_EQ(actual, expected) << '"' << c.text << '"';
-        }
-        float expectedFloat = -42, actualFloat = -42;
-        auto wantFloat = std::from_chars(first, last, expectedFloat, c.format);
-        auto gotFloat = FloatChars::portable::fromChars(first, last, actualFloat, c.format);
-        EXPECT_EQ(gotFloat.ptr - first, wantFloat.ptr - first) << '"' << c.text << "\" as float";
-        EXPECT_EQ(gotFloat.ec, wantFloat.ec) << '"' << c.text << "\" as float";
-        if (!std::isnan(expectedFloat)) {
-            EXPECT_EQ(actualFloat, expectedFloat) << '"' << c.text << "\" as float";
-        }
+        expectSameParse<double>(first, last, c.format, '"' + std::string(c.text) + '"');
+        expectSameParse<float>(first, last, c.format, '"' + std::string(c.text) + "\" as float");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -70,6 +71,72 @@ class ReadOnly {
 
     fs::path file_;
     bool made_ = false;
+};
+
+// Runs body in a forked child, which ends it with _exit(code) where a check fails; returns the child's exit
+// code (0 once body returns), or -1 when it did not exit.
+int exitCodeOfChild(const std::function<void()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a child: a full disk, played by a file size limit. Writes past it fail with EFBIG instead of killing
+// the process.
+bool limitFileSize(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// A forked child that writes and acknowledges its progress through a pipe, killed with SIGKILL at the moment
+// the test chooses: when it has read the acknowledgement it waited for.
+class AcknowledgingChild {
+  public:
+    // The child runs work(the pipe's write end); it ends with _exit, or is killed.
+    explicit AcknowledgingChild(const std::function<void(int)>& work) {
+        if (pipe(ack_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ack_[0]);
+            work(ack_[1]);
+            _exit(0);
+        }
+        close(ack_[1]);
+        if (pid_ < 0) close(ack_[0]);
+    }
+    ~AcknowledgingChild() { kill(); }
+    AcknowledgingChild(const AcknowledgingChild&) = delete;
+    AcknowledgingChild& operator=(const AcknowledgingChild&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // One acknowledgement; false once the child has gone without sending it.
+    template <class T>
+    bool read(T& into) {
+        return ::read(ack_[0], &into, sizeof into) == static_cast<ssize_t>(sizeof into);
+    }
+    // Kills the child, waits for it and returns its wait status.
+    int kill() {
+        if (pid_ <= 0) return status_;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        close(ack_[0]);
+        pid_ = 0;
+        return status_;
+    }
+
+  private:
+    int ack_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    int status_ = 0;
 };
 
 // Each test on its own folder, removed afterwards.
@@ -183,29 +250,21 @@ TEST_F(PrefStoreTest, AllIsSortedByKeyBytesWithTypes) {
 // A killed process must find, on the next start, every key whose set had returned. The child acknowledges
 // each returned set through a pipe and keeps writing; it is killed while it writes.
 TEST_F(PrefStoreTest, AKilledWriterLosesNoSetThatReturned) {
-    int ack[2];
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ack[0]);
+    AcknowledgingChild writer([&](int ack) {
         auto store = PrefStore::open(file, nullptr);
         if (!store) _exit(1);
         for (int32_t i = 0;; ++i) {
             const bool written = i % 2 ? store->setInt("k" + std::to_string(i), i)
                                        : store->setString("k" + std::to_string(i), "v" + std::to_string(i));
-            if (!written || write(ack[1], &i, sizeof i) != sizeof i) _exit(2);
+            if (!written || write(ack, &i, sizeof i) != sizeof i) _exit(2);
         }
-    }
-    close(ack[1]);
+    });
+    ASSERT_TRUE(writer.started());
     constexpr int32_t acknowledged = 300;
     int32_t last = -1;
-    while (last + 1 < acknowledged && read(ack[0], &last, sizeof last) == sizeof last) {
+    while (last + 1 < acknowledged && writer.read(last)) {
     }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ack[0]);
+    const int status = writer.kill();
     ASSERT_EQ(last + 1, acknowledged) << "the writer stopped early, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
 
@@ -229,12 +288,7 @@ TEST_F(PrefStoreTest, AKilledBatchLeavesAllOrNoneOfItsWrites) {
         SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
         fs::remove(file);
         fs::remove(dir / "prefs.db-wal");
-        int ack[2];
-        ASSERT_EQ(pipe(ack), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ack[0]);
+        AcknowledgingChild writer([&](int ack) {
             auto store = PrefStore::open(file, nullptr);
             if (!store || !store->setInt("gold", 50)) _exit(1);
             store->begin();
@@ -246,17 +300,14 @@ TEST_F(PrefStoreTest, AKilledBatchLeavesAllOrNoneOfItsWrites) {
             store->deleteKey("myarmy_backup");
             if (!killInside && !store->commit()) _exit(3);
             const char done = 1;
-            if (write(ack[1], &done, 1) != 1) _exit(4);
+            if (write(ack, &done, 1) != 1) _exit(4);
             pause();
             _exit(5);
-        }
-        close(ack[1]);
+        });
+        ASSERT_TRUE(writer.started());
         char done = 0;
-        const bool acknowledged = read(ack[0], &done, 1) == 1;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(ack[0]);
+        const bool acknowledged = writer.read(done);
+        const int status = writer.kill();
         ASSERT_TRUE(acknowledged) << "the child stopped early, status " << status;
 
         auto store = openStore();
@@ -271,16 +322,10 @@ TEST_F(PrefStoreTest, AKilledBatchLeavesAllOrNoneOfItsWrites) {
 // keeps what it had before the batch and takes writes again after it.
 TEST_F(PrefStoreTest, AFailedWriteUndoesItsBatch) {
     ASSERT_TRUE(openStore()->setInt("gold", 50));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = exitCodeOfChild([&] {
         auto store = PrefStore::open(file, nullptr);
         if (!store) _exit(10);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 256 * 1024;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        if (!limitFileSize(256 * 1024)) _exit(11);
         Log::take();
         {
             PrefStore::Batch batch(*store);
@@ -294,39 +339,25 @@ TEST_F(PrefStoreTest, AFailedWriteUndoesItsBatch) {
             lines[0].find("; the writes of its batch are undone") == std::string::npos)
             _exit(16);
         if (!store->setInt("gold", 60)) _exit(17);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    });
+    ASSERT_EQ(code, 0);
     EXPECT_EQ(openStore()->getInt("gold"), 60);
 }
 
 // A full disk (here: a file size limit) fails the set with one log line; the store keeps what it had.
 TEST_F(PrefStoreTest, AFailedSetReturnsFalseAndKeepsTheStore) {
     ASSERT_TRUE(openStore()->setInt("gold", 50));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = exitCodeOfChild([&] {
         auto store = PrefStore::open(file, nullptr);
         if (!store) _exit(10);
-        signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG instead of killing us
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 256 * 1024;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        if (!limitFileSize(256 * 1024)) _exit(11);
         if (store->setString("huge", std::string(4 * 1024 * 1024, 'x'))) _exit(12);
         if (store->getInt("gold") != 50) _exit(13);
         if (store->has("huge")) _exit(14);
         const auto lines = Log::take();
         if (lines.size() != 1 || lines[0].rfind("store: setString \"huge\" failed: ", 0) != 0) _exit(15);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    });
+    ASSERT_EQ(code, 0);
     auto store = openStore();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getInt("gold"), 50);
