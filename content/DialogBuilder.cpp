@@ -27,25 +27,35 @@ const std::vector<std::string>& DialogBuilder::textNames() {
     return names;
 }
 
+GameObject* DialogBuilder::emblem(GameObject* card, const std::string& name, float y, Vec2 size,
+                                  const std::string& colorName, float radius) {
+    WidgetKit kit(scene_);
+    Image* plate = kit.image(card, name, WidgetKit::at({}, {0, y}, size, look_.color(colorName)),
+                             Shape::roundedBox(radius));
+    plate->outlineWidth = 10;
+    plate->outlineColor = Color::white();
+    return &plate->gameObject();
+}
+
+GameObject* DialogBuilder::hiddenDim(GameObject* card) {
+    GameObject* dim = card->parent();
+    dim->setActive(false);
+    return dim;
+}
+
 GameObject* DialogBuilder::consent(GameObject* canvas) {
     WidgetKit kit(scene_);
     CardKit cards(scene_, look_);
     GameObject* card = cards.modalCard(canvas, "consent", "consentCard");
     cards.ribbon(card, look_.text("consentTitle"), cards.ribbonOnTop("consent"));
-    Image* shield = kit.image(card, "shield", WidgetKit::at({}, {0, 250}, {200, 240}, look_.color("consent")),
-                              Shape::roundedBox(80));
-    shield->outlineWidth = 10;
-    shield->outlineColor = Color::white();
-    kit.text(&shield->gameObject(), "check", "\u2713",
+    kit.text(emblem(card, "shield", 250, {200, 240}, "consent", 80), "check", "\u2713",
              WidgetKit::at({}, {0, 0}, {160, 160}, Color::white(), 130), Color::white());
     cards.body(card, "consentBody", -20, 300);
     cards.action(card, "consentYesButton", "consentYesButton", "continue", "consentYes",
                  managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::consentYes));
     cards.action(card, "consentNoButton", "consentNoButton", "consentNo", "consentNo",
                  managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::consentNo));
-    GameObject* dim = card->parent();
-    dim->setActive(false);
-    return dim;
+    return hiddenDim(card);
 }
 
 GameObject* DialogBuilder::adsNotReady(GameObject* canvas) {
@@ -53,15 +63,9 @@ GameObject* DialogBuilder::adsNotReady(GameObject* canvas) {
     CardKit cards(scene_, look_);
     GameObject* card = cards.modalCard(canvas, "adsNotReadyPanel", "noticeCard");
     cards.ribbon(card, look_.text("adsNotReadyTitle"), cards.ribbonOnTop("ad"));
-    Image* screen = kit.image(card, "screen", WidgetKit::at({}, {0, 150}, {230, 170}, look_.color("ad")),
-                              Shape::roundedBox(36));
-    screen->outlineWidth = 10;
-    screen->outlineColor = Color::white();
-    UiIcons::play(kit, &screen->gameObject(), {0, 0}, 100);
+    UiIcons::play(kit, emblem(card, "screen", 150, {230, 170}, "ad", 36), {0, 0}, 100);
     cards.body(card, "adsNotReadyBody", -60, 160);
     cards.action(card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
                  managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::hideAdsNotReady));
-    GameObject* dim = card->parent();
-    dim->setActive(false);
-    return dim;
+    return hiddenDim(card);
 }

@@ -23,6 +23,12 @@ class DialogBuilder {
     static const std::vector<std::string>& textNames();
 
   private:
+    // The dialog's picture: a plate of colorName edged in white, centred at height y on the card.
+    GameObject* emblem(GameObject* card, const std::string& name, float y, Vec2 size,
+                       const std::string& colorName, float radius);
+    // The card's dim, hidden until the dialog is shown.
+    static GameObject* hiddenDim(GameObject* card);
+
     Scene& scene_;
     const UiLook& look_;
 };

@@ -87,16 +87,6 @@ int exitCodeOfChild(const std::function<void()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// In a child: a full disk, played by a file size limit. Writes past it fail with EFBIG instead of killing
-// the process.
-bool limitFileSize(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = bytes;
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
 // A forked child that writes and acknowledges its progress through a pipe, killed with SIGKILL at the moment
 // the test chooses: when it has read the acknowledgement it waited for.
 class AcknowledgingChild {
@@ -152,6 +142,18 @@ class PrefStoreTest : public ::testing::Test {
         std::string error;
         auto store = PrefStore::open(file, &error);
         EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+    // In a child: the store on a full disk, played by a file size limit of 256 KiB, past which writes fail
+    // with EFBIG instead of killing the process. The child ends at once where either cannot be had.
+    std::unique_ptr<PrefStore> openOnAFullDisk() {
+        auto store = PrefStore::open(file, nullptr);
+        if (!store) _exit(10);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
         return store;
     }
 
@@ -323,9 +325,7 @@ TEST_F(PrefStoreTest, AKilledBatchLeavesAllOrNoneOfItsWrites) {
 TEST_F(PrefStoreTest, AFailedWriteUndoesItsBatch) {
     ASSERT_TRUE(openStore()->setInt("gold", 50));
     const int code = exitCodeOfChild([&] {
-        auto store = PrefStore::open(file, nullptr);
-        if (!store) _exit(10);
-        if (!limitFileSize(256 * 1024)) _exit(11);
+        auto store = openOnAFullDisk();
         Log::take();
         {
             PrefStore::Batch batch(*store);
@@ -348,9 +348,7 @@ TEST_F(PrefStoreTest, AFailedWriteUndoesItsBatch) {
 TEST_F(PrefStoreTest, AFailedSetReturnsFalseAndKeepsTheStore) {
     ASSERT_TRUE(openStore()->setInt("gold", 50));
     const int code = exitCodeOfChild([&] {
-        auto store = PrefStore::open(file, nullptr);
-        if (!store) _exit(10);
-        if (!limitFileSize(256 * 1024)) _exit(11);
+        auto store = openOnAFullDisk();
         if (store->setString("huge", std::string(4 * 1024 * 1024, 'x'))) _exit(12);
         if (store->getInt("gold") != 50) _exit(13);
         if (store->has("huge")) _exit(14);
