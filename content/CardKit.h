@@ -1,14 +1,6 @@
 #pragma once
-#include <functional>
-#include <string>
-
-#include "content/UiLook.h"
-
-class Button;
-class GameObject;
-class Image;
-class Scene;
-class Text;
+// Built on the widget kit, and speaks its types.
+#include "content/WidgetKit.h"
 
 // The parts the interface's cards are made of, in the look's boxes, colours and texts: the modal card on
 // its dim, the title ribbon, the plain body text, the wide action buttons and the round close control.
