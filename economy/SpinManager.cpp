@@ -18,11 +18,6 @@
 #include "ui/SoundManager.h"
 
 namespace {
-
-void setSpinPartActive(GameObject* obj, bool active) {
-    if (obj) obj->setActive(active);
-}
-
 // Touching counts as overlapping.
 bool touches(const Collider2D::Bounds& a, const Collider2D::Bounds& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
@@ -116,9 +111,9 @@ int32_t SpinManager::checkCollider(bool withControl) {
 
 void SpinManager::modifyGold(int32_t val) {
     (void)val;  // the amount is on the claim text already
-    setSpinPartActive(boosterText, false);
-    setSpinPartActive(goldIcon, true);
-    setSpinPartActive(claimText, true);
+    setActiveIfWired(boosterText, false);
+    setActiveIfWired(goldIcon, true);
+    setActiveIfWired(claimText, true);
 }
 
 void SpinManager::claim() {
@@ -135,7 +130,7 @@ void SpinManager::claim() {
     movable = false;
     // The panel's controls are blocked from the press on: the ad is asked for 0.4 s later, and a no-thanks
     // or a second claim in between would pay twice.
-    setSpinPartActive(protector(), true);
+    setActiveIfWired(protector(), true);
     waitAndStartTrigger(checkCollider(false));
     if (gm.soundManager) gm.soundManager->stopWheel();
 }
@@ -156,7 +151,7 @@ Routine SpinManager::waitAndStartProcess(int32_t val) {
     GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
     AdmostManager& ads = wired(gm.admostManager, "admostManager");
     ads.spinReward = val;
-    setSpinPartActive(protector(), true);
+    setActiveIfWired(protector(), true);
     ads.showRewarded(isFail ? AdmostManager::REWARD_TYPE_SPINNER_FAIL
                             : AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
     co_await Wait(0.4f);

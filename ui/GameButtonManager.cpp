@@ -23,9 +23,6 @@
 #include "ui/SoundManager.h"
 
 namespace {
-void setActive(GameObject* obj, bool active) {
-    if (obj) obj->setActive(active);
-}
 bool isActive(const GameObject* obj) {
     return obj && obj->activeSelf();
 }
@@ -50,10 +47,10 @@ void GameButtonManager::hideCharacterButtons() {
     setFireButtons();
     for (GameObject* b : {meleeButton, meleeButtonAd, meleeButtonGold, fireButton, fireButtonAd,
                           fireButtonGold, rocketButton})
-        setActive(b, false);
+        setActiveIfWired(b, false);
 }
 void GameButtonManager::showCharacterButtons() {
-    for (GameObject* b : {meleeButton, fireButton, rocketButton}) setActive(b, true);
+    for (GameObject* b : {meleeButton, fireButton, rocketButton}) setActiveIfWired(b, true);
 }
 void GameButtonManager::refreshCharacterButtons() {
     gold().setButtonTexts();
@@ -74,13 +71,13 @@ void GameButtonManager::refreshCharacterButtons(bool onlyset) {
 void GameButtonManager::hideButtons() {
     setMeleeButtons();
     setFireButtons();
-    setActive(startFightButton, false);
+    setActiveIfWired(startFightButton, false);
     hideCharacterButtons();
 }
 void GameButtonManager::showButtons() {
     setMeleeButtons();
     setFireButtons();
-    setActive(startFightButton, true);
+    setActiveIfWired(startFightButton, true);
     showCharacterButtons();
 }
 void GameButtonManager::meleeGoldAction() {
@@ -180,18 +177,18 @@ void GameButtonManager::showFailPanel() {
 void GameButtonManager::openResultPanel(GameObject& panel) {
     if (panel.activeSelf()) return;
     // A panel opens with its controls free again, whatever the last choice left blocked.
-    setActive(victoryButtonProtector, false);
-    setActive(failButtonProtector, false);
+    setActiveIfWired(victoryButtonProtector, false);
+    setActiveIfWired(failButtonProtector, false);
     panel.setActive(true);
 }
 void GameButtonManager::hideVictoryPanel() {
-    setActive(victoryPanel, false);
+    setActiveIfWired(victoryPanel, false);
 }
 void GameButtonManager::hideFailPanel() {
-    setActive(failPanel, false);
+    setActiveIfWired(failPanel, false);
 }
 void GameButtonManager::victoryNoThanks() {
-    setActive(victoryButtonProtector, true);
+    setActiveIfWired(victoryButtonProtector, true);
     gold().increaseGold(gold().victoryEarn);
     celebratePayment();
     startRoutine(WaitAndDo(1.0f, [this] {
@@ -200,7 +197,7 @@ void GameButtonManager::victoryNoThanks() {
     }));
 }
 void GameButtonManager::victoryClaimAfterAds() {
-    setActive(victoryButtonProtector, true);
+    setActiveIfWired(victoryButtonProtector, true);
     gold().increaseGold(controller().admostManager ? controller().admostManager->spinReward : 0);
     celebratePayment();
     startRoutine(WaitAndDo(1.0f, [this] {
@@ -211,7 +208,7 @@ void GameButtonManager::victoryClaimAfterAds() {
 void GameButtonManager::failNoThanks() {
     GlobalManager& gm = controller();
     gm.isFail = true;
-    setActive(failButtonProtector, true);
+    setActiveIfWired(failButtonProtector, true);
     gold().increaseGold(gold().failEarn);
     celebratePayment();
     startRoutine(WaitAndDo(1.0f, [this] {
@@ -227,13 +224,13 @@ void GameButtonManager::failNoThanks() {
 
 void GameButtonManager::celebratePayment() {
     GlobalManager& gm = controller();
-    setActive(gm.goldEffect, true);
+    setActiveIfWired(gm.goldEffect, true);
     if (SoundManager* s = gm.soundManager) s->playPrize();
 }
 void GameButtonManager::failClaimAfterAds() {
     GlobalManager& gm = controller();
     gm.isFail = true;
-    setActive(failButtonProtector, true);
+    setActiveIfWired(failButtonProtector, true);
     gold().increaseGold(gm.admostManager ? gm.admostManager->spinReward : 0);
     celebratePayment();
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
@@ -243,7 +240,7 @@ void GameButtonManager::failClaimAfterAds() {
     }));
 }
 void GameButtonManager::consentShow() {
-    setActive(consent, true);
+    setActiveIfWired(consent, true);
 }
 void GameButtonManager::consentYes() {
     answerConsent(1);
@@ -252,41 +249,41 @@ void GameButtonManager::consentNo() {
     answerConsent(2);
 }
 void GameButtonManager::answerConsent(int32_t choice) {
-    setActive(consent, false);
+    setActiveIfWired(consent, false);
     GlobalManager& gm = controller();
     if (gm.permData) gm.permData->setConsent(choice);
     if (gm.admostManager) gm.admostManager->init();
 }
 void GameButtonManager::showAdsNotReady() {
-    setActive(adsNotReadyPanel, true);
+    setActiveIfWired(adsNotReadyPanel, true);
 }
 void GameButtonManager::hideAdsNotReady() {
-    setActive(adsNotReadyPanel, false);
+    setActiveIfWired(adsNotReadyPanel, false);
 }
 void GameButtonManager::showSettings() {
-    setActive(settings, true);
+    setActiveIfWired(settings, true);
 }
 void GameButtonManager::hideSettings() {
-    setActive(settings, false);
+    setActiveIfWired(settings, false);
 }
 void GameButtonManager::vibrationOnOff() {
     PermData& data = wired(controller().permData, "permData");
     if (data.vibration == 1) {
         data.vibrationOff();
-        setActive(vibrationOff, true);
+        setActiveIfWired(vibrationOff, true);
     } else {
         data.vibrationOn();
-        setActive(vibrationOff, false);
+        setActiveIfWired(vibrationOff, false);
     }
 }
 void GameButtonManager::soundOnOff() {
     PermData& data = wired(controller().permData, "permData");
     if (data.sound == 1) {
         data.soundsOff();
-        setActive(soundsOff, true);
+        setActiveIfWired(soundsOff, true);
     } else {
         data.soundsOn();
-        setActive(soundsOff, false);
+        setActiveIfWired(soundsOff, false);
     }
 }
 
@@ -296,7 +293,7 @@ void GameButtonManager::showRateUs() {
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
             triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(key);
-        if (triggerLevel && !data.rateUsClicked) setActive(rateUsPanel, true);
+        if (triggerLevel && !data.rateUsClicked) setActiveIfWired(rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
         Log::write(std::string("*** rate-us not shown: ") + e.what());
@@ -306,7 +303,7 @@ void GameButtonManager::rateUs() {
     PermData& data = wired(controller().permData, "permData");
     EventController::logEvent("rateus_clicked");
     EventController::logEvent("rateus_clicked_lvl_" + std::to_string(data.savedLevel));
-    setActive(rateUsPanel, false);
+    setActiveIfWired(rateUsPanel, false);
     data.setRatedUs();
     data.rateUsClicked = true;
     if (const DeploymentSettings* deployment = deploymentSettings())
@@ -316,7 +313,7 @@ void GameButtonManager::closeRateUs() {
     EventController::logEvent("rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
     wired(controller().permData, "permData").rateUsClicked = true;
-    setActive(rateUsPanel, false);
+    setActiveIfWired(rateUsPanel, false);
 }
 
 void GameButtonManager::SendEmail() {

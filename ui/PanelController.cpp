@@ -9,17 +9,11 @@
 #include "ui/GameButtonManager.h"
 #include "ui/SoundManager.h"
 
-namespace {
-void setPanelPartActive(GameObject* obj, bool active) {
-    if (obj) obj->setActive(active);
-}
-}  // namespace
-
 void PanelController::onEnable() {
     GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
     if (GameButtonManager* buttons = gm.gameButtonManager) {
-        setPanelPartActive(buttons->victoryButtonProtector, false);
-        setPanelPartActive(buttons->failButtonProtector, false);
+        setActiveIfWired(buttons->victoryButtonProtector, false);
+        setActiveIfWired(buttons->failButtonProtector, false);
     }
     // A wheel ad closed early on this panel must read as closed without its reward.
     if (gm.admostManager) gm.admostManager->rewardReceived = false;

@@ -8,6 +8,7 @@
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/Wiring.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/widgets/Canvas.h"
@@ -15,10 +16,6 @@
 
 namespace {
 constexpr int firstRangedId = 1000;
-
-void setTutorialPartActive(GameObject* obj, bool active) {
-    if (obj) obj->setActive(active);
-}
 }  // namespace
 
 void TutorialManager::init() {
@@ -27,8 +24,8 @@ void TutorialManager::init() {
         Log::write("NOT INITED");
         return;
     }
-    setTutorialPartActive(hand, false);
-    setTutorialPartActive(hand2, false);
+    setActiveIfWired(hand, false);
+    setActiveIfWired(hand2, false);
     Log::write("INITED");
     startAnim();
 }
@@ -37,7 +34,7 @@ void TutorialManager::startAnim() {
     std::optional<Vec3> first = handPositionOver(0);
     if (!hand || !demonstrationHolds() || !first) {
         Log::write("NOTSTARTED");
-        setTutorialPartActive(hand, false);
+        setActiveIfWired(hand, false);
         return;
     }
     Log::write("STARTED");
@@ -71,8 +68,8 @@ Routine TutorialManager::demonstration() {
         if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
     }
     firstCompleted = true;
-    setTutorialPartActive(hand, false);
-    setTutorialPartActive(hand2, true);
+    setActiveIfWired(hand, false);
+    setActiveIfWired(hand2, true);
 }
 
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on

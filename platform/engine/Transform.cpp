@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Angles.h"
 #include "platform/engine/GameObject.h"
 
 namespace {
-constexpr float degToRad = 0.017453292519943295f;
-
 Vec3 rotateZ(Vec3 v, float degrees) {
     if (degrees == 0) return v;  // the common case, and no sin/cos rounding
     float c = std::cos(degrees * degToRad), s = std::sin(degrees * degToRad);

@@ -5,17 +5,14 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/engine/Angles.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
-
-namespace {
-constexpr float colliderDegToRad = 0.017453292519943295f;
-}
 
 Collider2D::Bounds Collider2D::bounds() const {
     Transform::Pose world = transform().worldPose();
     Geometry g = geometry(world.scale.xy());
-    float angle = world.rotation * colliderDegToRad;
+    float angle = world.rotation * degToRad;
     float c = std::cos(angle), s = std::sin(angle);
     Vec2 at = world.position.xy();
     Vec2 center{at.x + g.center.x * c - g.center.y * s, at.y + g.center.x * s + g.center.y * c};

@@ -6,12 +6,11 @@
 #include <cassert>
 #include <utility>
 
+#include "platform/engine/Angles.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider2D.h"
 
 namespace {
-constexpr float bodyDegToRad = 0.017453292519943295f;
-constexpr float bodyRadToDeg = 57.29577951308232f;
 // Box2D needs a shape with some extent; an object tweened from scale 0 passes through this.
 constexpr float minHalfExtent = 0.0005f;
 
@@ -64,7 +63,7 @@ PhysicsBody::PhysicsBody(b2World& world, GameObject& object, BodyType type, Rigi
     b2BodyDef def;
     def.type = toBox2d(type);
     def.position = toBox2d(seen_.position);
-    def.angle = seen_.degrees * bodyDegToRad;
+    def.angle = seen_.degrees * degToRad;
     def.allowSleep = false;  // Box2D skips the contacts of sleeping bodies
     def.awake = true;
     def.enabled = type != BodyType::Kinematic;  // a free sensor until a solid collider comes
@@ -152,7 +151,7 @@ void PhysicsBody::pullTransform() {
         bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
         seen_ = pose;
         if (moved) {
-            body_->SetTransform(toBox2d(pose.position), pose.degrees * bodyDegToRad);
+            body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
             box2dChanged_ |= movesInBox2d();
             body_->SetAwake(true);
             bodyPosition_ = pose.position;
@@ -203,7 +202,7 @@ bool PhysicsBody::applyMotion(float dt) {
     if (dt > 0 && rigidbody_->targetPosition_)
         v = (1 / dt) * (toBox2d(*rigidbody_->targetPosition_) - body_->GetPosition());
     if (dt > 0 && rigidbody_->targetRotation_)
-        w = (*rigidbody_->targetRotation_ * bodyDegToRad - body_->GetAngle()) / dt;
+        w = (*rigidbody_->targetRotation_ * degToRad - body_->GetAngle()) / dt;
     if (rigidbody_->freezePosition_) v.SetZero();
     body_->SetLinearVelocity(v);
     body_->SetAngularVelocity(w);
@@ -216,7 +215,7 @@ bool PhysicsBody::movesAway() const {
     const Rigidbody2D& rb = *rigidbody_;
     bool moves =
         rb.targetPosition_ && !rb.freezePosition_ && toBox2d(*rb.targetPosition_) != body_->GetPosition();
-    bool turns = rb.targetRotation_ && *rb.targetRotation_ * bodyDegToRad != body_->GetAngle();
+    bool turns = rb.targetRotation_ && *rb.targetRotation_ * degToRad != body_->GetAngle();
     return moves || turns;
 }
 
@@ -245,7 +244,7 @@ void PhysicsBody::settleMotion() {
     // Box2D caps the distance and turn of one step; the target is reached exactly all the same.
     if (toPosition || toAngle) {
         b2Vec2 p = toPosition ? toBox2d(*rb.targetPosition_) : body_->GetPosition();
-        float a = toAngle ? *rb.targetRotation_ * bodyDegToRad : body_->GetAngle();
+        float a = toAngle ? *rb.targetRotation_ * degToRad : body_->GetAngle();
         body_->SetTransform(p, a);
         if (toPosition) body_->SetLinearVelocity(b2Vec2_zero);
         if (toAngle) {
@@ -267,7 +266,7 @@ void PhysicsBody::pushTransform() {
     }
     Transform& t = object_.transform();
     if (p != bodyPosition_) t.setPosition({p.x, p.y, t.position().z});
-    if (a != bodyAngle_) t.setRotation(settledDegrees_ ? *settledDegrees_ : a * bodyRadToDeg);
+    if (a != bodyAngle_) t.setRotation(settledDegrees_ ? *settledDegrees_ : a * radToDeg);
     settledDegrees_.reset();
     bodyPosition_ = p;
     bodyAngle_ = a;

@@ -2,13 +2,10 @@
 
 #include <box2d/b2_body.h>
 
+#include "platform/engine/Angles.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
-
-namespace {
-constexpr float rigidbodyRadToDeg = 57.29577951308232f;
-}
 
 void Rigidbody2D::setBodyType(BodyType type) {
     type_ = type;
@@ -30,7 +27,7 @@ Vec2 Rigidbody2D::position() const {
 }
 
 float Rigidbody2D::rotation() const {
-    return body_ ? body_->body().GetAngle() * rigidbodyRadToDeg : transform().rotation();
+    return body_ ? body_->body().GetAngle() * radToDeg : transform().rotation();
 }
 
 Vec2 Rigidbody2D::velocity() const {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-constexpr float shapeDegToRad = std::numbers::pi_v<float> / 180.0f;
+#include "platform/engine/Angles.h"
 
+namespace {
 float cross(Vec2 a, Vec2 b, Vec2 p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -40,7 +40,7 @@ std::vector<Vec2> regularCorners(int count, float outer, float inner, float degr
     int total = inner > 0 ? count * 2 : count;
     for (int i = 0; i < total; ++i) {
         float r = (inner > 0 && i % 2 == 1) ? inner : outer;
-        float a = (90.0f + degrees) * shapeDegToRad + 2 * std::numbers::pi_v<float> * i / total;
+        float a = (90.0f + degrees) * degToRad + 2 * std::numbers::pi_v<float> * i / total;
         corners.push_back({r * std::cos(a), r * std::sin(a)});
     }
     return corners;
