@@ -26,8 +26,7 @@ const char* unitState(const AdNetwork& network, AdFormat format, const std::stri
 
 }  // namespace
 
-void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network, const GlobalManager* gm) {
     const AdmostManager* ads = gm ? gm->admostManager : nullptr;
     const AdNetwork::ShowingAd* showing = network.showing();
     nlohmann::ordered_json out;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 class AdNetwork;
+class GlobalManager;
 
 // The ads' part of the headless state, one object under "ads":
 //   banner          true while the banner is on screen (shown and holding an ad)
@@ -11,5 +12,6 @@ class AdNetwork;
 //   hasUserConsent, the consent flags handed to the network; null until set
 //   doNotSell
 //   retry           {interstitial, rewarded}: consecutive failed loads of each kind
-// Unit ids and keys are left out. The retry figures read GlobalManager::instance; 0 without a game scene.
-void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network);
+// Unit ids and keys are left out. The retry figures read the game controller; 0 without a game scene.
+void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network,
+                       const GlobalManager* controller);

@@ -159,8 +159,8 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     bool localServer = (line->headless || recorder) && !line->deployment;
     config.remoteUrl = localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigUrl;
     config.settledRemote = recorder != nullptr;
-    config.registerScenes = [library = content.get()](SceneManager& scenes) {
-        library->registerScenes(scenes);
+    config.registerScenes = [library = content.get()](SceneManager& scenes, GameContext& game) {
+        library->registerScenes(scenes, game);
     };
     auto runner = GameRunner::start(std::move(config), std::move(display), out, &error);
     if (!runner) return refuse(error, exitRefused);

@@ -38,8 +38,7 @@ Json armyList(const std::vector<Ref<GameObject>>& army) {
 }
 
 template <class Json>
-void addFields(Json& state) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void addFields(Json& state, const GlobalManager* gm) {
     GoldManager* gold = gm ? gm->goldManager : nullptr;
     CharacterManager* army = gm ? gm->charManager : nullptr;
     state["gold"] = gold ? gold->gold : 0;
@@ -51,9 +50,9 @@ void addFields(Json& state) {
 
 }  // namespace
 
-void addArmyStateFields(nlohmann::json& state) {
-    addFields(state);
+void addArmyStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    addFields(state, controller);
 }
-void addArmyStateFields(nlohmann::ordered_json& state) {
-    addFields(state);
+void addArmyStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    addFields(state, controller);
 }

@@ -15,17 +15,16 @@ int projectilesInFlight(Scene& scene) {
 }
 
 template <class Json>
-void write(Json& state) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void write(Json& state, const GlobalManager* gm) {
     state["rockets"] = gm && gm->rocketManager ? gm->rocketManager->currentRockets : 0;
     state["projectiles"] = gm ? projectilesInFlight(gm->scene()) : 0;
 }
 
 }  // namespace
 
-void addBattleStateFields(nlohmann::json& state) {
-    write(state);
+void addBattleStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    write(state, controller);
 }
-void addBattleStateFields(nlohmann::ordered_json& state) {
-    write(state);
+void addBattleStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    write(state, controller);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-// The battle's part of the headless state, read from GlobalManager::instance: `rockets` (the stock) and
+class GlobalManager;
+
+// The battle's part of the headless state, read from the game controller: `rockets` (the stock) and
 // `projectiles` (projectiles in flight). Writes zeros when there is no game controller (start scene).
-void addBattleStateFields(nlohmann::json& state);
-void addBattleStateFields(nlohmann::ordered_json& state);
+void addBattleStateFields(nlohmann::json& state, const GlobalManager* controller);
+void addBattleStateFields(nlohmann::ordered_json& state, const GlobalManager* controller);

@@ -31,7 +31,7 @@ GameObject* playerFighterIn(GameObject* cell) {
 }  // namespace
 
 StepResult dragFighter(GameRunner& runner, const std::string& fromCell, const std::string& toCell) {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = runner.session().game().controller.get();
     Scene* scene = runner.session().engine().scene();
     Camera* cam = scene ? Camera::main(*scene) : nullptr;
     if (!gm || !gm->theGrid || !cam) return StepResult::error("drag needs the game scene with its grids");

@@ -148,7 +148,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
         if (pump) pump->pump();
     };
 
-    config.registerScenes(engine->scenes());
+    config.registerScenes(engine->scenes(), session->game_);
     session->engine_ = std::move(engine);
     session->engine_->scenes().loadNow(0);
     return session;

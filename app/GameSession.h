@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "game/GameContext.h"
+
 class AdNetwork;
 class AnalyticsService;
 class AppEventsService;
@@ -40,8 +42,9 @@ struct SessionConfig {
     bool settledRemote = false;
     const DeploymentSettings* settings = nullptr;  // outlives the session
     std::string remoteUrl;                         // where remote configuration is fetched from
-    // Registers the builders of the scenes by build number; the session starts at build number 0.
-    std::function<void(SceneManager&)> registerScenes;
+    // Registers the builders of the scenes by build number; the session starts at build number 0. The
+    // game scene's builder fills the session's game context.
+    std::function<void(SceneManager&, GameContext&)> registerScenes;
     LocalClock* clock = nullptr;  // outlives the session; kept across restarts
     AdOverrides ads;              // over the deployment settings' ad simulation
 };
@@ -70,12 +73,15 @@ class GameSession {
     // Null when the deployment settings name no collector, and in a page.
     CollectorSender* collector() { return collector_.get(); }
     const SessionConfig& config() const { return config_; }
+    // The running game as its scene's builder wired it.
+    GameContext& game() { return game_; }
 
   private:
     explicit GameSession(const SessionConfig& config);
     void startEventServices();
 
     SessionConfig config_;
+    GameContext game_;
     std::unique_ptr<PrefStore> store_;
     std::unique_ptr<Os> os_;
     std::unique_ptr<Engine> engine_;

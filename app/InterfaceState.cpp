@@ -10,8 +10,7 @@
 namespace {
 
 template <class Json>
-void addInterfaceFields(Json& state) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void addInterfaceFields(Json& state, const GlobalManager* gm) {
     GameObject* panel = gm && gm->gameButtonManager ? gm->gameButtonManager->rateUsPanel : nullptr;
     RateUsManager* dialog = panel ? panel->getComponent<RateUsManager>() : nullptr;
     Json stars = Json::array();
@@ -23,9 +22,9 @@ void addInterfaceFields(Json& state) {
 
 }  // namespace
 
-void addInterfaceStateFields(nlohmann::json& state) {
-    addInterfaceFields(state);
+void addInterfaceStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    addInterfaceFields(state, controller);
 }
-void addInterfaceStateFields(nlohmann::ordered_json& state) {
-    addInterfaceFields(state);
+void addInterfaceStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    addInterfaceFields(state, controller);
 }

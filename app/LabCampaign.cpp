@@ -28,7 +28,9 @@ CampaignEnd LabCampaign::play(const ContentLibrary& content, const CampaignSpec&
     config.seed = spec.seed;
     config.settings = &settings;
     config.remoteUrl = labFileUrl(dataDir / "remote-server.json");
-    config.registerScenes = [&content](SceneManager& scenes) { content.registerScenes(scenes); };
+    config.registerScenes = [&content](SceneManager& scenes, GameContext& game) {
+        content.registerScenes(scenes, game);
+    };
     std::ostringstream nowhere;
     std::string error;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
@@ -36,7 +38,7 @@ CampaignEnd LabCampaign::play(const ContentLibrary& content, const CampaignSpec&
     for (const auto& [key, value] : spec.remote)
         if (!runner->setRemote(key, value, &error)) return {CampaignEnd::Kind::failed, 0, error};
 
-    BotPlayer bot(runner->session().engine(), spec.bot);
+    BotPlayer bot(runner->session().engine(), runner->session().game(), spec.bot);
     double lastFight = 0;
     while (true) {
         bot.beforeFrame();

@@ -7,8 +7,7 @@
 namespace {
 
 template <class Json>
-void addLevelFields(Json& state) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void addLevelFields(Json& state, const GlobalManager* gm) {
     LevelGenerator* levels = gm ? gm->levelGenerator : nullptr;
     std::string statue;
     if (levels) {
@@ -28,9 +27,9 @@ void addLevelFields(Json& state) {
 
 }  // namespace
 
-void addLevelStateFields(nlohmann::json& state) {
-    addLevelFields(state);
+void addLevelStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    addLevelFields(state, controller);
 }
-void addLevelStateFields(nlohmann::ordered_json& state) {
-    addLevelFields(state);
+void addLevelStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    addLevelFields(state, controller);
 }

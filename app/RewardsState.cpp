@@ -28,8 +28,7 @@ nlohmann::ordered_json wheelState(const SpinManager& wheel) {
 
 }  // namespace
 
-void addRewardsStateFields(nlohmann::ordered_json& state) {
-    GlobalManager* gm = GlobalManager::instance.get();
+void addRewardsStateFields(nlohmann::ordered_json& state, const GlobalManager* gm) {
     SpinManager* wheel = gm ? visibleWheel(*gm) : nullptr;
     state["wheel"] = wheel ? wheelState(*wheel) : nlohmann::ordered_json();
     GoldEffector* coins = gm && gm->goldEffect ? gm->goldEffect->getComponent<GoldEffector>() : nullptr;

@@ -51,12 +51,12 @@ StateWriter::Json StateWriter::build(GameSession& session, bool consume) {
     Json state = Json::object();
     writeTime(state, session);
     writeScene(state, session);
-    writeGame(state);
+    writeGame(state, session);
     writeScreen(state, session);
     writeUi(state, session);
     writePrefs(state, session);
     writeRemote(state, session);
-    addAdsStateFields(state, session.ads());
+    addAdsStateFields(state, session.ads(), session.game().controller.get());
     writeSincePrevious(state);
     if (consume) {
         log_.clear();
@@ -106,17 +106,17 @@ void StateWriter::writeScene(Json& state, GameSession& session) const {
 }
 
 // The game controller's figures; zeros and empty lists while there is none (the start scene).
-void StateWriter::writeGame(Json& state) const {
-    GlobalManager* gm = GlobalManager::instance.get();
+void StateWriter::writeGame(Json& state, GameSession& session) const {
+    const GlobalManager* gm = session.game().controller.get();
     state["level"] = gm && gm->permData ? gm->permData->savedLevel : 0;
     state["fightStarted"] = gm ? gm->fightStarted : false;
     state["isFail"] = gm ? gm->isFail : false;
     state["device"] = std::string(textOf(gm ? gm->deviceClass() : DeviceClass::none));
-    addArmyStateFields(state);       // gold, meleeCost, fireCost, my, enemy
-    addBattleStateFields(state);     // rockets, projectiles
-    addLevelStateFields(state);      // statue, colorTemplate, wincount, failCount
-    addInterfaceStateFields(state);  // rateUs
-    addRewardsStateFields(state);    // wheel, coins
+    addArmyStateFields(state, gm);       // gold, meleeCost, fireCost, my, enemy
+    addBattleStateFields(state, gm);     // rockets, projectiles
+    addLevelStateFields(state, gm);      // statue, colorTemplate, wincount, failCount
+    addInterfaceStateFields(state, gm);  // rateUs
+    addRewardsStateFields(state, gm);    // wheel, coins
 }
 
 void StateWriter::writeScreen(Json& state, GameSession& session) const {

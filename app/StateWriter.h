@@ -20,8 +20,8 @@ class StateWriter {
   private:
     void writeTime(Json& state, GameSession& session) const;   // t, frame
     void writeScene(Json& state, GameSession& session) const;  // scene
-    void writeGame(Json& state) const;  // level, fightStarted, isFail, device; the army's, battle's, levels',
-                                        // rewards'
+    void writeGame(Json& state, GameSession& session) const;   // level, fightStarted, isFail, device; the
+                                                              // army's, battle's, levels', rewards'
     void writeScreen(Json& state, GameSession& session) const;  // screen, camera
     void writeUi(Json& state, GameSession& session) const;      // ui
     void writePrefs(Json& state, GameSession& session) const;   // prefs, attribution tokens by role

@@ -2,7 +2,6 @@
 
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "game/SceneTag.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -45,8 +44,7 @@ bool CellEntryRules::appliesTo(const CharAI& fighter, const GameObject& cell) {
 }
 
 void CellEntryRules::apply(CharAI& fighter, GameObject& cell) {
-    GlobalManager* gm = GlobalManager::instance.get();
-    CharacterManager* army = gm ? gm->charManager : nullptr;
+    CharacterManager* army = fighter.army;
     if (!army || !fighter.me || !appliesTo(fighter, cell)) return;
     bool held = army->selected;
 

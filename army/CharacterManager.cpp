@@ -7,6 +7,7 @@
 #include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
+#include "battle/MergeLabel.h"
 #include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
@@ -21,11 +22,6 @@
 #include "ui/Vibrate.h"
 
 namespace {
-
-SoundManager* sounds() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    return gm ? gm->soundManager : nullptr;
-}
 
 // A counter stops at the ends of the 32-bit range instead of wrapping round.
 int32_t raised(int32_t counter, int32_t val) {
@@ -134,13 +130,13 @@ GameObject* CharacterManager::generateFire(int index, bool toAlly, const std::st
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, bool melee, float scaleConst) {
-    GameObject* cell = GridCells::randomFree(GridCells::of(toAlly), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(controller, toAlly), engine().random());
     return cell ? putGenerated(index, toAlly, melee, cell, scaleConst) : nullptr;
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, bool melee, const std::string& coord,
                                            float scaleConst) {
-    GameObject* cell = GridCells::find(GridCells::of(toAlly), coord);
+    GameObject* cell = GridCells::find(GridCells::of(controller, toAlly), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the " + (toAlly ? "player's" : "enemy's") +
                    " grid: no fighter created");
@@ -168,6 +164,7 @@ GameObject* CharacterManager::place(const Template& tmpl, const Character& ch, G
                                     float scaleConst) {
     wired(cell, "cell");
     GameObject* fighter = scene().instantiate(tmpl, cell->transform().position(), 0);
+    equip(*fighter);
     fighter->transform().setRotation(toAlly ? 90.0f : -90.0f);
     Vec3 own = fighter->transform().localScale();
     fighter->setParent(cell, true);
@@ -180,15 +177,25 @@ GameObject* CharacterManager::place(const Template& tmpl, const Character& ch, G
     return fighter;
 }
 
+void CharacterManager::equip(GameObject& made) {
+    if (auto* ai = made.getComponent<CharAI>()) {
+        ai->controller = controller;
+        ai->army = this;
+        ai->sounds = sounds;
+        ai->permData = permData;
+    }
+    if (auto* label = made.getComponent<MergeLabel>()) label->army = this;
+}
+
 // ---- rockets --------------------------------------------------------------------------------------------
 
 GameObject* CharacterManager::generateRocket() {
-    GameObject* cell = GridCells::randomFree(GridCells::of(true), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(controller, true), engine().random());
     return cell ? putGeneratedRocket(cell, 1.0f) : nullptr;
 }
 
 GameObject* CharacterManager::generateRocket(const std::string& coord) {
-    GameObject* cell = GridCells::find(GridCells::of(true), coord);
+    GameObject* cell = GridCells::find(GridCells::of(controller, true), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the player's grid: no rocket created");
         return nullptr;
@@ -218,7 +225,7 @@ void CharacterManager::destroyChar(GameObject* obj) {
         }
         scene().destroy(obj);
         checkWinner();
-        Vibrate().vibrate(pulseMs);
+        Vibrate(permData).vibrate(pulseMs);
     } catch (const std::exception&) {
         Log::write("Err");
     }
@@ -247,7 +254,7 @@ void CharacterManager::showCardArea(const Character& ch) {
         if (!lifeText) return missing("lifeText");
         lifeText->setText(std::to_string(ch.life));
         startRoutine(WaitAndDo(0.5f, [this] {
-            if (SoundManager* s = sounds()) s->playNewMerge();
+            if (SoundManager* s = sounds) s->playNewMerge();
             if (cardArea) cardArea->setActive(true);
         }));
     } catch (const std::exception& e) {
@@ -279,6 +286,7 @@ Routine CharacterManager::WaitAndDo(float time, std::function<void()> call) {
 void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     GameObject* made = scene().instantiate(wired(character.gameTemplate, "fighter template"),
                                            wired(cell, "cell").transform().position(), 0);
+    equip(*made);
     made->transform().setRotation(made->transform().rotation() + 90.0f);
     Vec3 own = made->transform().localScale();
     made->setParent(cell, true);
@@ -287,10 +295,10 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     ai.currentCell = cell;
     ai.setMe(character);
     myArmy.push_back(made);
-    if (upgradeEffect) scene().instantiate(*upgradeEffect, cell->transform().position(), 0);
+    if (upgradeEffect) equip(*scene().instantiate(*upgradeEffect, cell->transform().position(), 0));
     AnimationManager::appearFromZero(*made, own.x, own.y, own.z, 0.2f, 0.15f);
     checkMaxCharacterCard(character);
-    if (SoundManager* s = sounds()) s->playMerge();
+    if (SoundManager* s = sounds) s->playMerge();
 }
 
 // ---- saved army -----------------------------------------------------------------------------------------
@@ -306,17 +314,15 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm || !gm->fightStarted) return;
-    GameButtonManager* buttons = gm->gameButtonManager;
+    if (!controller || !controller->fightStarted) return;
     if (enemyArmy.empty()) {
         Log::write("WIN!");
-        startRoutine(WaitAndDo(1.0f, [buttons] {
+        startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
             if (buttons) buttons->showVictoryPanel();
         }));
     } else if (myArmy.empty()) {
         Log::write("FAIL!");
-        startRoutine(WaitAndDo(1.0f, [buttons] {
+        startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
             if (buttons) buttons->showFailPanel();
         }));
     }

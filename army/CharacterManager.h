@@ -16,6 +16,10 @@
 #include "platform/engine/Vec3.h"
 
 class CharAI;
+class GameButtonManager;
+class GlobalManager;
+class PermData;
+class SoundManager;
 class Text;
 
 // Everything about the two armies that is not behaviour in battle: the catalogues, the lists of living
@@ -46,6 +50,11 @@ class CharacterManager : public Component {
     GameObject* cardArea = nullptr;
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
+    // Collaborators, handed over by the scene's builder.
+    GlobalManager* controller = nullptr;  // the fight flag and the grids
+    SoundManager* sounds = nullptr;
+    GameButtonManager* buttons = nullptr;  // the result panels
+    PermData* permData = nullptr;          // the vibration setting
 
     CharacterManager();
 
@@ -75,6 +84,9 @@ class CharacterManager : public Component {
     GameObject* generateChar(int index, bool toAlly, bool melee, float scaleConst);
     // In a named cell, index as given: scaled formations and the replay of a lost formation.
     GameObject* generateChar(int index, bool toAlly, bool melee, const std::string& coord, float scaleConst);
+    // Hands a fighter or effect just made from a template the collaborators its behaviours use (this
+    // manager's own); anything that makes fighters calls it before their first frame.
+    void equip(GameObject& made);
     // In the given cell, which is not checked for being free.
     GameObject* putGenerated(int index, bool toAlly, bool melee, GameObject* randomElement, float scaleConst);
     // An index limited to the last position of the shorter catalogue, and to 0 from below.
@@ -85,7 +97,7 @@ class CharacterManager : public Component {
         return GridCells::find(grid, coord);
     }
     static bool isFree(const GameObject& cell) { return GridCells::isFree(cell); }
-    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(toAlly)); }
+    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(controller, toAlly)); }
 
     // Rockets, always on the player's grid and turned +90 degrees: in a random free cell or a named one;
     // nullptr as above.

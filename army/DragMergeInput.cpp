@@ -23,11 +23,6 @@ namespace {
 constexpr long dragPulseMs = 150;
 constexpr float returnGlideSeconds = 0.2f;
 
-SoundManager* dragSounds() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    return gm ? gm->soundManager : nullptr;
-}
-
 }  // namespace
 
 void DragMergeInput::step() {
@@ -38,7 +33,7 @@ void DragMergeInput::step() {
 
 void DragMergeInput::pickUp() {
     Input& input = army_.engine().input();
-    GlobalManager* gm = GlobalManager::instance.get();
+    const GlobalManager* gm = army_.controller;
     if (!input.held() || army_.selected || !gm || gm->fightStarted) return;
     // A press that began on a button belongs to the interface, not to the battlefield under it.
     if (input.pressStartedOnUI()) return;
@@ -55,8 +50,8 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     army_.selected = true;
-    Vibrate().vibrate(dragPulseMs);
-    if (SoundManager* s = dragSounds()) s->playHold();
+    Vibrate(army_.permData).vibrate(dragPulseMs);
+    if (SoundManager* s = army_.sounds) s->playHold();
 }
 
 void DragMergeInput::dragHeld() {
@@ -119,5 +114,5 @@ void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.gameObject());
     army_.saveCurrentArmy();
-    Vibrate().vibrate(dragPulseMs);
+    Vibrate(army_.permData).vibrate(dragPulseMs);
 }

@@ -11,10 +11,9 @@ GameObject* cellsOf(GameObject* grid) {
 }
 }  // namespace
 
-GameObject* GridCells::of(bool toAlly) {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm) return nullptr;
-    return toAlly ? gm->theGrid : gm->enemyGrid;
+GameObject* GridCells::of(const GlobalManager* controller, bool toAlly) {
+    if (!controller) return nullptr;
+    return toAlly ? controller->theGrid : controller->enemyGrid;
 }
 
 GameObject* GridCells::find(GameObject* grid, const std::string& coord) {

@@ -78,7 +78,7 @@ void SavedArmy::load() {
 // The entries in order, each kept when it names a cell of the player's grid that no earlier entry took.
 std::vector<DataModel> SavedArmy::onePerCell(const std::vector<DataModel>& entries,
                                              std::string* firstLeftOut) const {
-    GameObject* grid = GridCells::of(true);
+    GameObject* grid = GridCells::of(army_.controller, true);
     std::set<std::string> taken;
     std::vector<DataModel> kept;
     for (const DataModel& entry : entries) {
@@ -115,7 +115,7 @@ void SavedArmy::keepInBackup(Prefs& prefs, const std::string& raw) {
 }
 
 void SavedArmy::generate() {
-    GameObject* grid = GridCells::of(true);
+    GameObject* grid = GridCells::of(army_.controller, true);
     for (const DataModel& entry : data_) {
         if (!GridCells::find(grid, entry.coord)) {
             Log::write("*** saved fighter " + std::to_string(entry.charId) + " names no cell \"" +

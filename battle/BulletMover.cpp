@@ -8,7 +8,7 @@
 #include "platform/render/Camera.h"
 
 void BulletMover::start() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     Camera* found = gm ? nullptr : Camera::main(scene());
     GameObject* camera = gm ? gm->mainCamera() : found ? &found->gameObject() : nullptr;
     if (!camera) return;

@@ -32,20 +32,6 @@ constexpr float targetCacheSeconds = 0.5f;
 constexpr float headingThreshold = 0.00001f;
 constexpr long hapticMs = 150;
 
-GlobalManager* controller() {
-    return GlobalManager::instance.get();
-}
-
-CharacterManager* army() {
-    GlobalManager* gm = controller();
-    return gm ? gm->charManager : nullptr;
-}
-
-SoundManager* fightSounds() {
-    GlobalManager* gm = controller();
-    return gm ? gm->soundManager : nullptr;
-}
-
 // Destroyed objects stay in the scene until the end of the frame; for the fight they are gone at once.
 bool alive(GameObject* obj) {
     return obj && !obj->markedForDestroy();
@@ -63,10 +49,8 @@ Vec3 unitVector(Vec3 v) {
 
 }  // namespace
 
-int64_t CharAI::nanoTime() {
-    GlobalManager* gm = controller();
-    if (!gm) return 0;  // no game running: no clock to read
-    int64_t t = gm->engine().time().counter();
+int64_t CharAI::nanoTime() const {
+    int64_t t = engine().time().counter();
     // Wrap-around arithmetic as the identity has always been computed.
     auto scaled = static_cast<int64_t>(static_cast<uint64_t>(t) * 10000u);
     int64_t back = scaled / 10000;
@@ -96,7 +80,7 @@ bool CharAI::hasTarget() const {
 }
 
 GameObject* CharAI::getClosest() {
-    CharacterManager* cm = army();
+    CharacterManager* cm = army;
     if (!cm) return nullptr;
     const std::vector<Ref<GameObject>>& opponents = amIEnemy ? cm->myArmy : cm->enemyArmy;
     if (opponents.empty()) return nullptr;
@@ -132,11 +116,11 @@ bool CharAI::gone() const {
 
 void CharAI::update() {
     if (gone()) return;
-    GlobalManager* gm = controller();
+    GlobalManager* gm = controller;
     if (status == CharStatus::IDLE && gm && gm->fightStarted) {
         status = CharStatus::RUN;
         if (me->isRocket)
-            if (SoundManager* s = fightSounds()) s->playRocket();
+            if (SoundManager* s = sounds) s->playRocket();
     }
     setTarget();
     if (status == CharStatus::IDLE || !hasTarget()) return;
@@ -201,7 +185,7 @@ void CharAI::hit() {
 }
 
 void CharAI::endRocket() {
-    CharacterManager* cm = army();
+    CharacterManager* cm = army;
     if (!cm) {
         Log::write("CharAI: rocket clean-up failed: no army manager");
         return;
@@ -209,25 +193,25 @@ void CharAI::endRocket() {
     try {
         cm->appearDestroyRocketEffect(&gameObject());
         cm->destroyChar(&gameObject());
-        if (GlobalManager* gm = controller()) gm->shakeCam();
-        Vibrate().vibrate(hapticMs);
+        if (controller) controller->shakeCam();
+        Vibrate(permData).vibrate(hapticMs);
     } catch (const std::exception& e) {
         Log::write(std::string("CharAI: rocket clean-up failed: ") + e.what());
     }
 }
 
 void CharAI::getHit(const Character& hitterMe) {
-    Vibrate().vibrate(hapticMs);
+    Vibrate(permData).vibrate(hapticMs);
     if (!me || !me->isRocket) shake(0.08f, 0.1f);
     int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
     int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;
     currentLife -= damage;
-    if (SoundManager* s = fightSounds()) s->playHit();
+    if (SoundManager* s = sounds) s->playHit();
     if (currentLife <= 0) die();
 }
 
 void CharAI::die() {
-    CharacterManager* cm = army();
+    CharacterManager* cm = army;
     if (!cm) {
         scene().destroy(&gameObject());
         return;
@@ -237,7 +221,7 @@ void CharAI::die() {
 }
 
 bool CharAI::isLastEvol() const {
-    CharacterManager* cm = army();
+    CharacterManager* cm = army;
     if (!me || !cm) return false;
     auto length = static_cast<int32_t>(me->isMelee ? cm->meleeChars.size() : cm->fireChars.size());
     return UnitCatalogue::isLastLevel(me->id, me->isMelee, length);
@@ -266,7 +250,7 @@ Routine CharAI::spawnProcess() {
         co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
         try {
             if (status == CharStatus::ATTACK && !gone()) {
-                if (SoundManager* s = fightSounds()) s->playFire();
+                if (SoundManager* s = sounds) s->playFire();
                 if (namluCount > 0) spawner(namlu, firePoint);
                 if (namluCount > 1) spawner(namlu2, firePoint2);
                 if (namluCount > 2) spawner(namlu3, firePoint3);
@@ -284,7 +268,7 @@ void CharAI::spawner(GameObject* barrel, GameObject* point) {
     timeBtwShots = me->timeBtwBullets;
 
     Vec3 muzzle = point->transform().position();
-    GlobalManager* gm = controller();
+    GlobalManager* gm = controller;
     GameObject* container = gm && gm->levelGenerator ? gm->levelGenerator->spawnAreaBullets : nullptr;
     GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
     bullet->setName("b_" + name);
@@ -293,6 +277,7 @@ void CharAI::spawner(GameObject* barrel, GameObject* point) {
     mover.speed = me->bulletSpeed;
     mover.owner = me;
     mover.amIEnemy = amIEnemy;
+    mover.controller = controller;
     Vec3 s = bullet->transform().localScale();
     bullet->transform().setLocalScale({me->bulletScale, me->bulletScale, s.z});
 }
@@ -324,7 +309,7 @@ void CharAI::onBullet(GameObject& bullet) {
             getHit(*b->owner);
             b->hitCount++;
         }
-        CharacterManager* cm = army();
+        CharacterManager* cm = army;
         if (cm && cm->hitEffect) scene().instantiate(*cm->hitEffect, bullet.transform().position(), 0);
         scene().destroy(&bullet);
     } catch (const std::exception&) {

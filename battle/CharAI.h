@@ -9,12 +9,17 @@
 #include "platform/engine/Vec2.h"
 
 class CharAnim;
+class CharacterManager;
+class GlobalManager;
+class PermData;
 class Rigidbody2D;
+class SoundManager;
 
 // The behaviour of every fighter on the board (ally or enemy, melee, ranged or rocket): identity, life,
 // target choice, turning, walking or firing, taking hits; also its trigger contacts with cells and
-// projectiles. The army manager creates fighters and calls setMe right after creation, before the first
-// frame. The fighter reads the army lists and the fight flag through GlobalManager::instance. Distances are
+// projectiles. The army manager creates fighters, hands them their collaborators and calls setMe right after
+// creation, before the first frame. The fighter reads the army lists and the fight flag through them; its
+// fighter parts (animation, look, hit reaction) and its projectiles reach them through it. Distances are
 // world units, angles degrees about z, times game seconds. A destroyed fighter counts as gone from the moment
 // it is destroyed.
 class CharAI : public Component {
@@ -48,6 +53,11 @@ class CharAI : public Component {
     Ref<GameObject> lastClosestObject;
     Ref<GameObject> currentTarget;
     float timeBtwShots = 0;
+    // Collaborators, handed over by whoever makes the fighter (CharacterManager::equip).
+    GlobalManager* controller = nullptr;  // the fight flag, the camera shake, the projectile container
+    CharacterManager* army = nullptr;
+    SoundManager* sounds = nullptr;
+    PermData* permData = nullptr;  // the vibration setting
 
     void setMe(const Character& newMe);
     GameObject* getClosest();
@@ -60,7 +70,7 @@ class CharAI : public Component {
     Routine ShakeNow(float duration, float magnitude);
     Routine spawnProcess();
     void spawner(GameObject* barrel, GameObject* point);
-    static int64_t nanoTime();
+    int64_t nanoTime() const;
 
   protected:
     void awake() override;

@@ -6,7 +6,6 @@
 #include "army/CharStatus.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tweens.h"
@@ -146,7 +145,7 @@ void CharAnim::forwardAndBack() {
         GameObject* t = s->currentTarget.get();
         CharAI* tAI = t && !t->markedForDestroy() ? t->getComponent<CharAI>() : nullptr;
         if (!tAI || tAI->cloneId != targetId) return;  // the target changed or fell during the lunge
-        CharacterManager* cm = GlobalManager::instance ? GlobalManager::instance->charManager : nullptr;
+        CharacterManager* cm = s->army;
         if (cm && cm->hitEffect) s->scene().instantiate(*cm->hitEffect, lunge, 0);
         s->hit();
     };

@@ -34,10 +34,6 @@ Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
 }
 
-GlobalManager* globalManager() {
-    return GlobalManager::instance.get();
-}
-
 void eachText(GameObject* root, const std::function<void(TextMesh&)>& call) {
     if (!root) return;
     if (auto* t = root->getComponent<TextMesh>()) call(*t);
@@ -66,15 +62,14 @@ void FighterLook::start() {
     collect(base, false);
     collect(hud, true);
     eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
-    GlobalManager* gm = globalManager();
+    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
     if (gm && gm->fightStarted) age_ = popSeconds;  // placed during a fight: no pop
     if (heldShadow) heldShadow->setActive(false);
     animate(0, gm && gm->fightStarted);
 }
 
 bool FighterLook::held() const {
-    GlobalManager* gm = globalManager();
-    CharacterManager* army = gm ? gm->charManager : nullptr;
+    CharacterManager* army = ai_ ? ai_->army : nullptr;
     return army && army->selected && army->current() == &gameObject();
 }
 
@@ -86,7 +81,7 @@ void FighterLook::flash(Color color, float seconds) {
 
 void FighterLook::update() {
     float dt = engine().time().deltaTime();
-    GlobalManager* gm = globalManager();
+    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
     bool fighting = gm && gm->fightStarted;
     bool isHeld = held();
     if (isHeld != wasHeld_) {
@@ -117,7 +112,7 @@ void FighterLook::lift(bool on) {
 
 // Over a cell of the player's grid that holds another fighter this one can't merge with.
 bool FighterLook::overBlockedCell() const {
-    GlobalManager* gm = globalManager();
+    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
     GameObject* cells = gm && gm->theGrid ? gm->theGrid->child(0) : nullptr;
     if (!cells || !ai_ || !ai_->me) return false;
     Vec3 p = transform().position();

@@ -43,7 +43,7 @@ void HitReaction::update() {
 
 // A fallen fighter is removed at the end of the frame of its last blow, often before it saw that blow.
 void HitReaction::onDestroy() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
     if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightStarted) return;
     if (gm->gameObject().markedForDestroy()) return;  // the whole scene is going
     showDamage(pending_ + lastLife_ - ai_->currentLife, true);

@@ -7,13 +7,10 @@
 #include "battle/CharAI.h"
 #include "battle/FloatingText.h"
 #include "battle/HitReaction.h"
-#include "game/GlobalManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/TextMesh.h"
 
 void MergeLabel::start() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    CharacterManager* army = gm ? gm->charManager : nullptr;
     if (!army || army->myArmy.empty()) return;
     GameObject* made = army->myArmy.back().get();
     CharAI* ai = made ? made->getComponent<CharAI>() : nullptr;

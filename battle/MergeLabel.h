@@ -3,12 +3,15 @@
 
 #include "platform/engine/Component.h"
 
+class CharacterManager;
+
 // Put on the merge effect: names the level the merge reached ("LEVEL 5!") over the fighter it made. The army
 // manager lists the merge result last, just before it plays the effect in that fighter's cell, so the label
 // takes the last player fighter standing where the effect plays.
 class MergeLabel : public Component {
   public:
     std::string prefix = "LEVEL ";
+    CharacterManager* army = nullptr;  // handed over by the army manager as it plays the effect
 
   protected:
     void start() override;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -41,14 +40,13 @@ void RocketManager::decreaseRocket() {
 
 void RocketManager::buttonAction() {
     if (currentRockets <= 0) return;
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm || !gm->charManager) return;
-    if (!gm->charManager->generateRocket()) {
+    if (!army) return;
+    if (!army->generateRocket()) {
         Log::write("RocketManager: no rocket placed: no free cell");
         return;  // the stock stays
     }
     currentRockets -= 1;
     save();
     setText();
-    if (gm->soundManager) gm->soundManager->playAppear();
+    if (sounds) sounds->playAppear();
 }

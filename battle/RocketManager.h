@@ -3,6 +3,8 @@
 
 #include "platform/engine/Component.h"
 
+class CharacterManager;
+class SoundManager;
 class Text;
 
 // The player's rocket stock, kept under "currentRockets", its counter text on the rocket button, and the
@@ -12,6 +14,9 @@ class RocketManager : public Component {
   public:
     int32_t currentRockets = 0;
     Text* text = nullptr;  // the counter; may be absent
+    // Collaborators, handed over by the scene's builder.
+    CharacterManager* army = nullptr;
+    SoundManager* sounds = nullptr;
 
     // The stored stock, or the remote "rocketstartup" when none is stored yet.
     void init();

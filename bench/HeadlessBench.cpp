@@ -18,8 +18,8 @@ bool preparing(TestWorld& world) {
     return world.scene().buildIndex() == 1 && !world.gm().fightStarted && !world.army().myArmy.empty();
 }
 
-bool fighting() {
-    GlobalManager* gm = GlobalManager::instance.get();
+bool fighting(TestWorld& world) {
+    GlobalManager* gm = world.runner().session().game().controller.get();
     return gm && gm->fightStarted && gm->charManager && !gm->charManager->myArmy.empty() &&
            !gm->charManager->enemyArmy.empty();
 }
@@ -42,13 +42,13 @@ void BM_HeadlessFightFrame(benchmark::State& state) {
         TestWorld world;
         int64_t fights = 0;
         for (auto _ : state) {
-            if (!fighting()) {
+            if (!fighting(world)) {
                 state.PauseTiming();
                 if (fights > 0) world.restart();
                 world.reachLevel();
                 world.press("startFightButton");
                 state.ResumeTiming();
-                if (!fighting()) return state.SkipWithError("the press of FIGHT! started no fight");
+                if (!fighting(world)) return state.SkipWithError("the press of FIGHT! started no fight");
                 ++fights;
             }
             world.frames(1);

@@ -8,6 +8,7 @@
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
+#include "game/GameContext.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
@@ -61,11 +62,14 @@ bool active(const GameObject* obj) {
 
 }  // namespace
 
-BotPlayer::BotPlayer(Engine& engine, BotOptions options)
-    : engine_(engine), options_(std::move(options)), rng_(options_.seed ^ 0x6d657267652d6c61ull) {}
+BotPlayer::BotPlayer(Engine& engine, const GameContext& game, BotOptions options)
+    : engine_(engine),
+      game_(game),
+      options_(std::move(options)),
+      rng_(options_.seed ^ 0x6d657267652d6c61ull) {}
 
 int BotPlayer::level() const {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = game_.controller.get();
     return gm && gm->permData ? gm->permData->savedLevel : 0;
 }
 
@@ -74,7 +78,7 @@ std::vector<FightRecord> BotPlayer::takeFights() {
 }
 
 void BotPlayer::beforeFrame() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = game_.controller.get();
     Scene* scene = engine_.scene();
     bool inGame = gm && gm->permData && gm->charManager && gm->gameButtonManager && gm->goldManager &&
                   scene && scene->buildIndex() == 1;

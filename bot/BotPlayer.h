@@ -15,6 +15,7 @@
 class Engine;
 class GameObject;
 class GlobalManager;
+struct GameContext;
 class Scene;
 class Widget;
 
@@ -35,7 +36,8 @@ struct BotOptions {
 // every fight. Call beforeFrame() before each frame of the game; main thread only; one bot per game.
 class BotPlayer {
   public:
-    BotPlayer(Engine& engine, BotOptions options);
+    // game: the running game as its composition root knows it; outlives the bot.
+    BotPlayer(Engine& engine, const GameContext& game, BotOptions options);
 
     // Looks at the game and puts the finger where the coming frame needs it.
     void beforeFrame();
@@ -72,6 +74,7 @@ class BotPlayer {
     void wait(int frames, const std::string& why);
 
     Engine& engine_;
+    const GameContext& game_;
     BotOptions options_;
     std::mt19937_64 rng_;
     BotFinger finger_;

@@ -112,7 +112,7 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
         refs.fireCards.push_back(levelCard(cards, units_.fire, p, false, statsY));
 
     cardKit.action(c, "cardOkButton", "cardOkButton", "continue", "ok",
-                   managerCall(&GlobalManager::charManager, &CharacterManager::hideCardArea));
+                   managerCall(game_, &GlobalManager::charManager, &CharacterManager::hideCardArea));
     area->setActive(false);
     refs.cardArea = area;
 }

@@ -4,6 +4,7 @@
 
 class GameObject;
 class Scene;
+struct GameContext;
 struct UiRefs;
 
 // The card area that presents a newly reached level: one card per catalogue level, each with the fighter
@@ -11,8 +12,8 @@ struct UiRefs;
 // two plates whose texts the army manager fills with the exact figures, and the close button.
 class CardAreaBuilder {
   public:
-    CardAreaBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units)
-        : scene_(scene), look_(look), units_(units) {}
+    CardAreaBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units, const GameContext& game)
+        : scene_(scene), look_(look), units_(units), game_(game) {}
     // card: the modal card to fill (its parent is the area); sets the area, its cards and texts in refs.
     void build(UiRefs& refs, GameObject* card);
 
@@ -24,4 +25,5 @@ class CardAreaBuilder {
     Scene& scene_;
     const UiLook& look_;
     const UnitCatalogueData& units_;
+    const GameContext& game_;
 };

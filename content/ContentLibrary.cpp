@@ -37,7 +37,8 @@ std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path
     return library;
 }
 
-void ContentLibrary::registerScenes(SceneManager& scenes) const {
+void ContentLibrary::registerScenes(SceneManager& scenes, GameContext& game) const {
     scenes.registerScene(startScene, [this](Scene& scene) { StartSceneBuilder(*this).build(scene); });
-    scenes.registerScene(gameScene, [this](Scene& scene) { GameSceneBuilder(*this).build(scene); });
+    scenes.registerScene(gameScene,
+                         [this, &game](Scene& scene) { GameSceneBuilder(*this, game).build(scene); });
 }

@@ -8,6 +8,7 @@
 #include "content/UiLook.h"
 
 class SceneManager;
+struct GameContext;
 
 // How many levels of each kind the catalogue keeps, from the first; 0 keeps them all. Tests and benchmarks
 // play on a small catalogue where the shipped one's length would hide a catalogue's ends.
@@ -30,8 +31,8 @@ class ContentLibrary {
     static std::unique_ptr<ContentLibrary> load(const std::filesystem::path& dir, std::string* error,
                                                 CatalogueSize size = {});
 
-    // Registers the builders of every scene.
-    void registerScenes(SceneManager& scenes) const;
+    // Registers the builders of every scene; the game scene's builder fills game as it wires the scene.
+    void registerScenes(SceneManager& scenes, GameContext& game) const;
 
     const ArenaLook& arena() const { return arena_; }
     const UnitCatalogueData& units() const { return units_; }

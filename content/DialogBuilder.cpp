@@ -52,9 +52,9 @@ GameObject* DialogBuilder::consent(GameObject* canvas) {
              WidgetKit::at({}, {0, 0}, {160, 160}, Color::white(), 130), Color::white());
     cards.body(card, "consentBody", -20, 300);
     cards.action(card, "consentYesButton", "consentYesButton", "continue", "consentYes",
-                 managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::consentYes));
+                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::consentYes));
     cards.action(card, "consentNoButton", "consentNoButton", "consentNo", "consentNo",
-                 managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::consentNo));
+                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::consentNo));
     return hiddenDim(card);
 }
 
@@ -66,6 +66,6 @@ GameObject* DialogBuilder::adsNotReady(GameObject* canvas) {
     UiIcons::play(kit, emblem(card, "screen", 150, {230, 170}, "ad", 36), {0, 0}, 100);
     cards.body(card, "adsNotReadyBody", -60, 160);
     cards.action(card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
-                 managerCall(&GlobalManager::gameButtonManager, &GameButtonManager::hideAdsNotReady));
+                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::hideAdsNotReady));
     return hiddenDim(card);
 }

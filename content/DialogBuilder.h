@@ -6,13 +6,15 @@
 
 class GameObject;
 class Scene;
+struct GameContext;
 
 // The game's modal dialogs on the main canvas: a dimming blocker holding a card that pops in; the
 // advertising consent question and the notice that no rewarded ad is ready. Objects are named by the
 // button manager's fields (`consent`, `adsNotReadyPanel`) and their controls by what they do.
 class DialogBuilder {
   public:
-    DialogBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
+    DialogBuilder(Scene& scene, const UiLook& look, const GameContext& game)
+        : scene_(scene), look_(look), game_(game) {}
 
     // Each returns its dim, built inactive.
     GameObject* consent(GameObject* canvas);
@@ -31,4 +33,5 @@ class DialogBuilder {
 
     Scene& scene_;
     const UiLook& look_;
+    const GameContext& game_;
 };

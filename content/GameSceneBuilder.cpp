@@ -15,8 +15,11 @@
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
+#include "economy/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
+#include "economy/SpinManager.h"
+#include "game/GameContext.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/SceneTag.h"
@@ -37,8 +40,13 @@
 #include "services/FBaseManager.h"
 #include "ui/ColorManager.h"
 #include "ui/GameButtonManager.h"
+#include "ui/PanelController.h"
+#include "ui/PreparationControl.h"
+#include "ui/RateUsManager.h"
+#include "ui/RocketButtonLook.h"
 #include "ui/SoundManager.h"
 #include "ui/ThemeDecor.h"
+#include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
 namespace {
@@ -70,12 +78,46 @@ void GameSceneBuilder::build(Scene& scene) const {
     GameObject* enemyGrid = grid(scene, "enemyGrid", arena.enemyGrid, true);
     GameObject* theGrid = grid(scene, "theGrid", arena.playerGrid, false);
     scene.createObject("spawnAreaBullets");
-    UiRefs ui = UiBuilder(scene, content_.ui(), content_.units()).build();
+    UiRefs ui = UiBuilder(scene, content_.ui(), content_.units(), game_).build();
     AdScreenBuilder(scene, content_.ui()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
+    handManagersOut(scene, *game_.controller);
     // After the controller: starts run in creation order, and the walls must see the camera where the
     // controller's start-up has put it.
     walls(scene, cam);
+}
+
+void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm) {
+    GameObject& managers = gm.gameObject();
+    auto* data = managers.getComponent<PermData>();
+    auto* gold = managers.getComponent<GoldManager>();
+    auto* buttons = managers.getComponent<GameButtonManager>();
+    auto* colors = managers.getComponent<ColorManager>();
+    auto* sounds = managers.getComponent<SoundManager>();
+    auto* ads = managers.getComponent<AdmostManager>();
+    auto* rockets = managers.getComponent<RocketManager>();
+    for (const auto& object : scene.objects()) {
+        GameObject& o = *object;
+        if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
+        if (auto* panel = o.getComponent<PanelController>()) panel->controller = &gm;
+        if (auto* wheel = o.getComponent<SpinManager>()) {
+            wheel->gold = gold;
+            wheel->ads = ads;
+            wheel->sounds = sounds;
+            wheel->buttons = buttons;
+        }
+        if (auto* coins = o.getComponent<GoldEffector>()) {
+            coins->controller = &gm;
+            coins->gold = gold;
+        }
+        if (auto* dialog = o.getComponent<RateUsManager>()) {
+            dialog->buttons = buttons;
+            dialog->permData = data;
+        }
+        if (auto* closer = o.getComponent<TutorialCloser>()) closer->controller = &gm;
+        if (auto* control = o.getComponent<PreparationControl>()) control->controller = &gm;
+        if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
+    }
 }
 
 GameObject* GameSceneBuilder::camera(Scene& scene) const {
@@ -216,21 +258,40 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     const UnitCatalogueData& units = content_.units();
     GameObject* gmObject = scene.createObject("GameManager");
     auto* gm = gmObject->addComponent<GlobalManager>();
+    game_.controller = gm;
     auto* army = gmObject->addComponent<CharacterManager>();
-    gmObject->addComponent<PermData>();
+    auto* data = gmObject->addComponent<PermData>();
     auto* gold = gmObject->addComponent<GoldManager>();
     auto* buttons = gmObject->addComponent<GameButtonManager>();
     auto* levels = gmObject->addComponent<LevelGenerator>();
     auto* colors = gmObject->addComponent<ColorManager>();
     gmObject->addComponent<CamController>()->cam = cam;
-    gmObject->addComponent<SoundManager>();
-    gmObject->addComponent<AdmostManager>();
-    gmObject->addComponent<EventController>();
+    auto* sounds = gmObject->addComponent<SoundManager>();
+    auto* ads = gmObject->addComponent<AdmostManager>();
+    auto* events = gmObject->addComponent<EventController>();
     auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
+
+    // Each manager's collaborators. The controller itself looks its managers up when it starts.
+    army->controller = gm;
+    army->sounds = sounds;
+    army->buttons = buttons;
+    army->permData = data;
+    gold->army = army;
+    buttons->gameController = gm;
+    levels->controller = gm;
+    colors->permData = data;
+    colors->levelGenerator = levels;
+    sounds->permData = data;
+    ads->controller = gm;
+    events->controller = gm;
+    tutorial->controller = gm;
+    rockets->army = army;
+    rockets->sounds = sounds;
+    offline->controller = gm;
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;

@@ -3,7 +3,9 @@
 
 class ContentLibrary;
 class GameObject;
+class GlobalManager;
 class Scene;
+struct GameContext;
 struct Decoration;
 struct GridLook;
 struct UiRefs;
@@ -11,12 +13,13 @@ struct UiRefs;
 // Builds the game scene (build number 1) the way an editor would: the camera with the four projectile
 // borders, the walls, the background container, decorations and statues, both grids of 3 x 5 cells, the
 // game controller's object with every manager, the interface and the ad canvas above it; then wires the
-// managers' references.
+// managers' references and hands each component the collaborators it uses; the game context learns the
+// controller.
 // Grids and camera are placed start-up offset higher than where they end up, since the controller's start-up
 // moves them down by that much.
 class GameSceneBuilder {
   public:
-    explicit GameSceneBuilder(const ContentLibrary& content) : content_(content) {}
+    GameSceneBuilder(const ContentLibrary& content, GameContext& game) : content_(content), game_(game) {}
     void build(Scene& scene) const;
 
     static constexpr int rows = 3, columns = 5;
@@ -31,6 +34,9 @@ class GameSceneBuilder {
     GameObject* grid(Scene& scene, const char* name, const GridLook& look, bool enemy) const;
     void controller(Scene& scene, GameObject* cameraObject, GameObject* theGrid, GameObject* enemyGrid,
                     std::vector<GameObject*> statueList, const UiRefs& ui) const;
+    // The controller's object holds every manager: the components built before it get theirs here.
+    static void handManagersOut(Scene& scene, GlobalManager& gm);
 
     const ContentLibrary& content_;
+    GameContext& game_;
 };

@@ -1,14 +1,17 @@
 #pragma once
 #include <functional>
 
+#include "game/GameContext.h"
 #include "game/GlobalManager.h"
 
 // What a control calls when pressed: an operation of one of the controller's managers, reached through the
-// controller at press time, so a control never holds a stale manager. Nothing happens while there is none.
+// game's controller at press time, so a control never holds a stale manager. Nothing happens while there is
+// none. The game context outlives the scene.
 template <class Manager>
-std::function<void()> managerCall(Manager* GlobalManager::*manager, void (Manager::*operation)()) {
-    return [manager, operation] {
-        GlobalManager* gm = GlobalManager::instance.get();
+std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::*manager,
+                                  void (Manager::*operation)()) {
+    return [&game, manager, operation] {
+        GlobalManager* gm = game.controller.get();
         if (gm && gm->*manager) ((gm->*manager)->*operation)();
     };
 }

@@ -30,8 +30,8 @@ const std::vector<std::string>& OfflineEarningBuilder::textNames() {
 }
 
 namespace {
-std::function<void()> onOffline(void (OfflineEarningManager::*operation)()) {
-    return managerCall(&GlobalManager::offlineEarningManager, operation);
+std::function<void()> onOffline(const GameContext& game, void (OfflineEarningManager::*operation)()) {
+    return managerCall(game, &GlobalManager::offlineEarningManager, operation);
 }
 }  // namespace
 
@@ -59,7 +59,7 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     GameObject* twice =
         &cards
              .action(card, "offlineDoubleButton", "offlineDoubleButton", "ad", "offlineDouble",
-                     onOffline(&OfflineEarningManager::claimOfflineEarningAd))
+                     onOffline(game_, &OfflineEarningManager::claimOfflineEarningAd))
              ->gameObject();
     const UiBox& twiceBox = look_.box("offlineDoubleButton");
     float icon = twiceBox.size.y * 0.36f;
@@ -70,12 +70,12 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
         label->size.x -= icon * 1.6f;
     }
     cards.action(card, "offlineClaimButton", "offlineClaimButton", "continue", "offlineClaim",
-                 onOffline(&OfflineEarningManager::claimOfflineEarningNormal));
+                 onOffline(game_, &OfflineEarningManager::claimOfflineEarningNormal));
 
     UiBox closeBox = look_.box("offlineCloseButton");
     closeBox.color = look_.color("close");
     Button* close = kit.button(card, "offlineCloseButton", closeBox,
-                               onOffline(&OfflineEarningManager::closeOfflineearningPanel));
+                               onOffline(game_, &OfflineEarningManager::closeOfflineearningPanel));
     close->shape = Shape::circle();
     close->bottomEdge = 8;
     close->outlineWidth = 6;

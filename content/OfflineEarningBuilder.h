@@ -6,6 +6,7 @@
 
 class GameObject;
 class Scene;
+struct GameContext;
 struct UiRefs;
 
 // The offline-earnings offer: a card with the amount (`offlineEarningVal`), the plain claim
@@ -13,7 +14,8 @@ struct UiRefs;
 // control (`offlineCloseButton`), on the dim `offlineEarningPanel`, built hidden.
 class OfflineEarningBuilder {
   public:
-    OfflineEarningBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
+    OfflineEarningBuilder(Scene& scene, const UiLook& look, const GameContext& game)
+        : scene_(scene), look_(look), game_(game) {}
 
     // Fills card (a modal card of the main canvas); the panel and its amount text go into refs.
     void panel(UiRefs& refs, GameObject* card);
@@ -27,4 +29,5 @@ class OfflineEarningBuilder {
 
     Scene& scene_;
     const UiLook& look_;
+    const GameContext& game_;
 };

@@ -15,8 +15,8 @@
 #include "ui/PreparationControl.h"
 
 namespace {
-std::function<void()> buttons(void (GameButtonManager::*operation)()) {
-    return managerCall(&GlobalManager::gameButtonManager, operation);
+std::function<void()> buttons(const GameContext& game, void (GameButtonManager::*operation)()) {
+    return managerCall(game, &GlobalManager::gameButtonManager, operation);
 }
 
 // A pill with a word on it: the ON and OFF tags of the switches.
@@ -55,7 +55,7 @@ void SettingsBuilder::button(UiRefs& refs, GameObject* topBar) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("settingsButton");
     box.color = look_.color("settingsButton");
-    Button* b = kit.button(topBar, "settingsButton", box, buttons(&GameButtonManager::showSettings));
+    Button* b = kit.button(topBar, "settingsButton", box, buttons(game_, &GameButtonManager::showSettings));
     b->shape = Shape::circle();
     b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
     b->bottomEdge = 0;
@@ -74,9 +74,9 @@ GameObject* SettingsBuilder::switchTile(GameObject* card, const std::string& nam
     UiBox box = look_.box("settingsSwitch");
     box.at.x = x;
     box.color = look_.color("switchFace");
-    Button* tile =
-        kit.button(card, name, box,
-                   buttons(sound ? &GameButtonManager::soundOnOff : &GameButtonManager::vibrationOnOff));
+    Button* tile = kit.button(
+        card, name, box,
+        buttons(game_, sound ? &GameButtonManager::soundOnOff : &GameButtonManager::vibrationOnOff));
     tile->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     tile->setCornerRadius(56);
     GameObject* t = &tile->gameObject();
@@ -117,14 +117,14 @@ GameObject* SettingsBuilder::linkButton(GameObject* card, const std::string& nam
     std::function<void()> onClick;
     if (restart) {
         // The panel closes over the level it restarts.
-        onClick = [hide = buttons(&GameButtonManager::hideSettings),
-                   again = buttons(&GameButtonManager::restart)] {
+        onClick = [hide = buttons(game_, &GameButtonManager::hideSettings),
+                   again = buttons(game_, &GameButtonManager::restart)] {
             hide();
             again();
         };
     } else {
-        onClick = buttons(name == "mailButton" ? &GameButtonManager::SendEmail
-                                               : &GameButtonManager::showPrivacyPolicy);
+        onClick = buttons(game_, name == "mailButton" ? &GameButtonManager::SendEmail
+                                                      : &GameButtonManager::showPrivacyPolicy);
     }
     Button* b = kit.button(card, name, box, std::move(onClick));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
@@ -164,7 +164,7 @@ void SettingsBuilder::panel(UiRefs& refs, GameObject* card) {
     linkButton(card, "privacyButton", look_.text("privacy"), 0);
     linkButton(card, "restartButton", look_.text("restart"), linkX);
 
-    cards.closeButton(card, "settingsCloseButton", buttons(&GameButtonManager::hideSettings));
+    cards.closeButton(card, "settingsCloseButton", buttons(game_, &GameButtonManager::hideSettings));
 
     GameObject* settings = card->parent();
     settings->setActive(false);

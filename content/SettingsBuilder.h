@@ -6,6 +6,7 @@
 
 class GameObject;
 class Scene;
+struct GameContext;
 struct UiRefs;
 
 // The settings control of the preparation screen and the settings panel it opens: the sound and vibration
@@ -15,7 +16,8 @@ struct UiRefs;
 // settingsCloseButton).
 class SettingsBuilder {
   public:
-    SettingsBuilder(Scene& scene, const UiLook& look) : scene_(scene), look_(look) {}
+    SettingsBuilder(Scene& scene, const UiLook& look, const GameContext& game)
+        : scene_(scene), look_(look), game_(game) {}
 
     // The round gear button, in the top bar.
     void button(UiRefs& refs, GameObject* topBar);
@@ -35,4 +37,5 @@ class SettingsBuilder {
 
     Scene& scene_;
     const UiLook& look_;
+    const GameContext& game_;
 };

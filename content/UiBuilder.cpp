@@ -34,9 +34,9 @@
 namespace {
 
 // Presses reach the controller at press time, so a button never holds a stale one.
-std::function<void()> callController(void (GlobalManager::*operation)()) {
-    return [operation] {
-        if (GlobalManager* gm = GlobalManager::instance.get()) (gm->*operation)();
+std::function<void()> callController(const GameContext& game, void (GlobalManager::*operation)()) {
+    return [&game, operation] {
+        if (GlobalManager* gm = game.controller.get()) (gm->*operation)();
     };
 }
 
@@ -103,17 +103,18 @@ UiRefs UiBuilder::build() {
     TutorialBuilder(scene_, look_).build(refs, canvas);  // over the bars and the battlefield, under panels
     refs.victoryPanel = resultPanel(canvas, true, &refs.victoryButtonProtector);
     refs.failPanel = resultPanel(canvas, false, &refs.failButtonProtector);
-    CardAreaBuilder(scene_, look_, units_).build(refs, modalCard(canvas, "cardArea", "cardAreaCard"));
-    SettingsBuilder(scene_, look_).panel(refs, modalCard(canvas, "settings", "settingsCard"));
+    CardAreaBuilder(scene_, look_, units_, game_).build(refs, modalCard(canvas, "cardArea", "cardAreaCard"));
+    SettingsBuilder(scene_, look_, game_).panel(refs, modalCard(canvas, "settings", "settingsCard"));
     RateUsBuilder(scene_, look_).panel(refs, modalCard(canvas, "rateUsPanel", "rateUsCard"));
-    OfflineEarningBuilder(scene_, look_).panel(refs, modalCard(canvas, "offlineEarningPanel", "offlineCard"));
+    OfflineEarningBuilder(scene_, look_, game_)
+        .panel(refs, modalCard(canvas, "offlineEarningPanel", "offlineCard"));
     // Over the panels: confetti, and coins that fly over the dim to the counter.
     CelebrationBuilder celebration(scene_);
     refs.konfetiArea = celebration.konfetiArea(canvas);
     refs.goldEffect = celebration.goldEffect(canvas, refs.goldCounterCoin);
     splash(refs, canvas);  // drawn over the game while it loads
     // The dialogs come up over the splash too: consent is asked while the game still loads.
-    DialogBuilder dialogs(scene_, look_);
+    DialogBuilder dialogs(scene_, look_, game_);
     refs.consent = dialogs.consent(canvas);
     refs.adsNotReadyPanel = dialogs.adsNotReady(canvas);
     return refs;
@@ -151,7 +152,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
                              look_.color("text"));
     refs.goldText->outlineWidth = 4;
     refs.goldText->gameObject().addComponent<GoldTicker>()->text = refs.goldText;
-    SettingsBuilder(scene_, look_).button(refs, refs.topBar);
+    SettingsBuilder(scene_, look_, game_).button(refs, refs.topBar);
 }
 
 GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,
@@ -161,7 +162,8 @@ GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& nam
     box.color = ad ? look_.color("ad") : look_.color(melee ? "melee" : "fire");
     auto operation = melee ? (ad ? &GameButtonManager::meleeAdAction : &GameButtonManager::meleeGoldAction)
                            : (ad ? &GameButtonManager::fireAdAction : &GameButtonManager::fireGoldAction);
-    Button* b = kit.button(parent, name, box, managerCall(&GlobalManager::gameButtonManager, operation));
+    Button* b =
+        kit.button(parent, name, box, managerCall(game_, &GlobalManager::gameButtonManager, operation));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     GameObject* obj = &b->gameObject();
     float icon = box.size.y * 0.5f;
@@ -192,7 +194,8 @@ void UiBuilder::bottomBar(UiRefs& refs, GameObject* canvas) {
 
     UiBox fight = look_.box("startFightButton");
     fight.color = look_.color("fight");
-    Button* start = kit.button(barObj, "startFightButton", fight, callController(&GlobalManager::startFight));
+    Button* start =
+        kit.button(barObj, "startFightButton", fight, callController(game_, &GlobalManager::startFight));
     start->material = Material::gradient(fight.color, look_.color("fightTop"));
     start->bottomEdge = 18;
     start->outlineWidth = 6;
@@ -217,7 +220,7 @@ void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
     UiBox box = look_.box("rocketButton");
     box.color = look_.color("rocket");
     Button* b = kit.button(canvas, "rocketButton", box,
-                           managerCall(&GlobalManager::rocketManager, &RocketManager::buttonAction));
+                           managerCall(game_, &GlobalManager::rocketManager, &RocketManager::buttonAction));
     b->shape = Shape::circle();
     b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
     b->bottomEdge = 0;
@@ -326,7 +329,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     Button* no = cards.action(
         c, "noThanksButton", "noThanksButton", victory ? "continue" : "retry",
         victory ? "continue" : "tryAgain",
-        managerCall(&GlobalManager::gameButtonManager,
+        managerCall(game_, &GlobalManager::gameButtonManager,
                     victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
 
     auto* controller = panel->addComponent<PanelController>();

@@ -9,6 +9,7 @@ class GameObject;
 class Scene;
 class Slider;
 class Text;
+struct GameContext;
 
 // The interface objects the managers refer to, as the builder made them.
 struct UiRefs {
@@ -59,11 +60,11 @@ struct UiRefs {
 // rocket button, the tutorial hands, the loading splash, the result panels with their reward wheels, the
 // card area, the settings and rate-us panels, the offline-earnings offer, the confetti and the coin fly
 // effect over them, and the dialogs. Objects named by a manager field carry that field's name. Buttons call
-// the managers through GlobalManager::instance at press time.
+// the managers through the game's controller at press time.
 class UiBuilder {
   public:
-    UiBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units)
-        : scene_(scene), look_(look), units_(units) {}
+    UiBuilder(Scene& scene, const UiLook& look, const UnitCatalogueData& units, const GameContext& game)
+        : scene_(scene), look_(look), units_(units), game_(game) {}
     UiRefs build();
 
     // What ui.json must hold; checked when the content is loaded.
@@ -85,4 +86,5 @@ class UiBuilder {
     Scene& scene_;
     const UiLook& look_;
     const UnitCatalogueData& units_;
+    const GameContext& game_;
 };

@@ -11,13 +11,6 @@
 #include "platform/engine/Tweens.h"
 #include "platform/widgets/Widget.h"
 
-namespace {
-GoldManager* goldAccount() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    return gm ? gm->goldManager : nullptr;
-}
-}  // namespace
-
 void GoldEffector::awake() {
     GameObject& self = gameObject();
     centerpoint = self.child(0);
@@ -36,9 +29,9 @@ void GoldEffector::onEnable() {
 }
 
 void GoldEffector::launchCoins() {
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
+    const GlobalManager& gm = wired(controller, "game controller");
     const Template& coinTemplate = wired(gm.goldTemplate, "goldTemplate");
-    if (GoldManager* gold = gm.goldManager) {
+    if (gold) {
         counterFrom_ = gold->balanceBeforePayment();
         gold->showOnCounter(counterFrom_);
     }
@@ -79,8 +72,7 @@ void GoldEffector::flyOn(GameObject& coin, float coinScale) {
 
 // Under this object, so the burst too is drawn over the panels. The template removes itself when played.
 void GoldEffector::burstAtCounter() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    const Template* burstTemplate = gm ? gm->goldPatlama : nullptr;
+    const Template* burstTemplate = controller ? controller->goldPatlama : nullptr;
     if (!burstTemplate || !flyArea) return;
     GameObject* burst = scene().instantiate(*burstTemplate, spotOf(*flyArea), 0, &gameObject());
     Vec3 p = burst->transform().localPosition();
@@ -89,7 +81,6 @@ void GoldEffector::burstAtCounter() {
 }
 
 void GoldEffector::arrive() {
-    GoldManager* gold = goldAccount();
     if (!gold) return;
     ++coinsArrived_;
     if (coinsArrived_ >= coinsMade_) {
@@ -102,7 +93,7 @@ void GoldEffector::arrive() {
 
 // Whatever became of the coins, the counter shows the balance once the effect is over.
 void GoldEffector::onDisable() {
-    if (GoldManager* gold = goldAccount()) gold->setText();
+    if (gold) gold->setText();
 }
 
 int GoldEffector::coinsInFlight() const {

@@ -7,6 +7,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
 
+class GlobalManager;
+class GoldManager;
 class Sequence;
 
 // The coin fly effect, on the game controller's coin effect object: each time the object is enabled, one
@@ -28,6 +30,9 @@ class GoldEffector : public Component {
     GameObject* flyArea = nullptr;  // at the gold counter
     std::shared_ptr<Sequence> seq;
     bool point = false;  // coins of scale 1.2 instead of 1
+    // Collaborators, handed over by the scene's builder.
+    const GlobalManager* controller = nullptr;  // the coin and burst templates
+    GoldManager* gold = nullptr;
 
     Routine WaitAndDo(float time, std::function<void()> call);
     // Coins made by this effect that are still there.

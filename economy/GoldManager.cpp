@@ -36,8 +36,6 @@ void GoldManager::init() {
 }
 
 void GoldManager::setCosts() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    CharacterManager* army = gm ? gm->charManager : nullptr;
     if (!army) return;
     meleeCost = times(army->meleeCreate, pricePerPurchase);
     fireCost = times(army->fireCreate, pricePerPurchase);

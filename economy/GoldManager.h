@@ -3,6 +3,7 @@
 
 #include "platform/engine/Component.h"
 
+class CharacterManager;
 class Text;
 
 // The player's gold: balance, fighter prices from the purchase counters, the level-end payments.
@@ -16,6 +17,7 @@ class GoldManager : public Component {
     Text* meleeButtonGoldText = nullptr;
     Text* fireButtonGoldText = nullptr;
     Text* goldText = nullptr;
+    const CharacterManager* army = nullptr;  // the purchase counters; handed over by the scene's builder
     int32_t gold = 50;
     int32_t victoryEarn = 100;
     int32_t failEarn = 50;

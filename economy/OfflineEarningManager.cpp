@@ -22,10 +22,6 @@
 
 namespace {
 
-GlobalManager& offlineController() {
-    return wired(GlobalManager::instance.get(), "game controller");
-}
-
 int32_t doubled(int32_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 2, INT32_MIN, INT32_MAX));
 }
@@ -56,7 +52,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 void OfflineEarningManager::checkOfflineEarnings() {
     if (!offlineEarningsOn) return;
     recomputeAmount();
-    PermData& data = wired(offlineController().permData, "permData");
+    PermData& data = wired(wired(controller, "game controller").permData, "permData");
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
     if (!stamp) {
@@ -74,7 +70,7 @@ void OfflineEarningManager::checkOfflineEarnings() {
 
 void OfflineEarningManager::setLastOfflineEarningTime() {
     try {
-        wired(offlineController().permData, "permData")
+        wired(wired(controller, "game controller").permData, "permData")
             .saveLastOfflineEarningTime(engine().clock().now().format());
     } catch (const std::exception& e) {
         Log::write(std::string("startCountdown Error: ") + e.what());
@@ -82,7 +78,8 @@ void OfflineEarningManager::setLastOfflineEarningTime() {
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal = doubled(wired(offlineController().goldManager, "goldManager").getLevelEndEarn());
+    offlineEarningsVal =
+        doubled(wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn());
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -96,7 +93,7 @@ void OfflineEarningManager::claimOfflineEarningNormal() {
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    AdmostManager& ads = wired(offlineController().admostManager, "admostManager");
+    AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
     if (ads.isRewardedReady()) EventController::logEvent("rewarded_offlinerwd_double");
     ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS);
 }
@@ -107,7 +104,7 @@ void OfflineEarningManager::claimOfflineEarningAfterAd() {
 }
 
 void OfflineEarningManager::pay(int32_t amount) {
-    GlobalManager& gm = offlineController();
+    GlobalManager& gm = wired(controller, "game controller");
     closeOfflineearningPanel();
     if (gm.soundManager) gm.soundManager->playPrize();
     wired(gm.goldManager, "goldManager").increaseGold(amount);

@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 
+class GlobalManager;
 class Text;
 
 // The gift of gold for the time away, offered at start-up when the waiting period has passed since the last
@@ -19,6 +20,7 @@ class OfflineEarningManager : public Component {
     int32_t offlineearningsminutes = 0;
     GameObject* offlineEarningPanel = nullptr;
     Text* offlineEarningVal = nullptr;
+    GlobalManager* controller = nullptr;  // handed over by the scene's builder
 
     // Reads the remote switch and period, then makes the offer if it is due. Once per start of the game.
     void startupJobs();

@@ -45,9 +45,8 @@ void SpinManager::awake() {
 void SpinManager::onEnable() {
     movable = true;
     rebuildColliderLists();
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
-    GoldManager& gold = wired(gm.goldManager, "goldManager");
-    earnVal = isFail ? gold.getLevelFailEarn() : gold.getLevelEndEarn();
+    GoldManager& account = wired(gold, "goldManager");
+    earnVal = isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
     if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earnVal));
 }
 
@@ -119,9 +118,8 @@ void SpinManager::modifyGold(int32_t val) {
 void SpinManager::claim() {
     int32_t value = checkCollider(false);
     Log::write("CLAIMED! " + std::to_string(value));
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
-    AdmostManager& ads = wired(gm.admostManager, "admostManager");
-    if (!ads.isRewardedReady()) {
+    AdmostManager& adManager = wired(ads, "admostManager");
+    if (!adManager.isRewardedReady()) {
         Log::write("NOT READY!");
         appearAndDisappear(nofillAlert, 0.7f);
         return;
@@ -132,7 +130,7 @@ void SpinManager::claim() {
     // or a second claim in between would pay twice.
     setActiveIfWired(protector(), true);
     waitAndStartTrigger(checkCollider(false));
-    if (gm.soundManager) gm.soundManager->stopWheel();
+    if (sounds) sounds->stopWheel();
 }
 
 void SpinManager::waitAndStartTrigger(int32_t val) {
@@ -140,20 +138,17 @@ void SpinManager::waitAndStartTrigger(int32_t val) {
 }
 
 GameObject* SpinManager::protector() const {
-    GlobalManager* gm = GlobalManager::instance.get();
-    GameButtonManager* buttons = gm ? gm->gameButtonManager : nullptr;
     if (!buttons) return nullptr;
     return isFail ? buttons->failButtonProtector : buttons->victoryButtonProtector;
 }
 
 Routine SpinManager::waitAndStartProcess(int32_t val) {
     co_await Wait(0.4f);
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
-    AdmostManager& ads = wired(gm.admostManager, "admostManager");
-    ads.spinReward = val;
+    AdmostManager& adManager = wired(ads, "admostManager");
+    adManager.spinReward = val;
     setActiveIfWired(protector(), true);
-    ads.showRewarded(isFail ? AdmostManager::REWARD_TYPE_SPINNER_FAIL
-                            : AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
+    adManager.showRewarded(isFail ? AdmostManager::REWARD_TYPE_SPINNER_FAIL
+                                  : AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
     co_await Wait(0.4f);
 }
 

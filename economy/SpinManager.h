@@ -7,8 +7,12 @@
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Routine.h"
 
+class AdmostManager;
 class BoxCollider2D;
+class GameButtonManager;
+class GoldManager;
 class Sequence;
+class SoundManager;
 class Text;
 
 // The reward wheel of a result panel. The spinner turns clockwise while the panel is open; a fixed marker
@@ -42,6 +46,11 @@ class SpinManager : public Component {
     GameObject* nofillAlert = nullptr;
     DateTime anOldTime;
     GameObject* boosterText = nullptr;
+    // Collaborators, handed over by the scene's builder.
+    GoldManager* gold = nullptr;
+    AdmostManager* ads = nullptr;
+    SoundManager* sounds = nullptr;
+    GameButtonManager* buttons = nullptr;  // the panels' protectors
 
     // The amount under the marker. With withControl, a check within checkInterval of the previous one
     // returns gapAmount at once and changes nothing.

@@ -36,7 +36,9 @@ FuzzGame::FuzzGame(const std::filesystem::path& dataDir) {
     config.dataDir = dataDir;
     config.settings = &settings;
     config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
-    config.registerScenes = [](SceneManager& scenes) { content().registerScenes(scenes); };
+    config.registerScenes = [](SceneManager& scenes, GameContext& game) {
+        content().registerScenes(scenes, game);
+    };
     std::string error;
     runner_ = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out_, &error);
     if (!runner_) fail("the game does not start: " + error);
@@ -61,5 +63,5 @@ PrefStore& FuzzGame::store() {
 }
 
 GlobalManager* FuzzGame::controller() const {
-    return GlobalManager::instance.get();
+    return runner_->session().game().controller.get();
 }

@@ -32,18 +32,19 @@
 #include "ui/SoundManager.h"
 #include "ui/TutorialManager.h"
 
-Ref<GlobalManager> GlobalManager::instance;
-
 void GlobalManager::awake() {
-    if (instance && instance.get() != this) {
-        scene().destroy(&gameObject());
-        return;
+    for (const auto& object : scene().objects()) {
+        const GlobalManager* other = object->getComponent<GlobalManager>();
+        if (other && other != this && other->kept_) {
+            scene().destroy(&gameObject());
+            return;
+        }
     }
-    instance = this;
+    kept_ = true;
 }
 
 void GlobalManager::start() {
-    if (instance.get() != this) return;
+    if (!kept_) return;
     startupSequence();
 }
 

@@ -26,8 +26,9 @@ class Text;
 class TutorialManager;
 struct Template;
 
-// The game controller: owner of the level loop. One instance per game scene, reachable from everywhere as
-// GlobalManager::instance; the other managers are components of its own object.
+// The game controller: owner of the level loop. One instance per game scene, made and wired by the scene's
+// builder; the other managers are components of its own object, looked up by the start-up sequence. A second
+// controller added to a scene that has one removes its object.
 class GlobalManager : public Component {
   public:
     GameObject* levelStartBar = nullptr;
@@ -40,7 +41,6 @@ class GlobalManager : public Component {
     const Template* goldPatlama = nullptr;
     GameObject* theGrid = nullptr;
     GameObject* enemyGrid = nullptr;
-    static Ref<GlobalManager> instance;
     LevelGenerator* levelGenerator = nullptr;
     ColorManager* colorManager = nullptr;
     CamController* camController = nullptr;
@@ -98,4 +98,5 @@ class GlobalManager : public Component {
     void moveDownByWorldUnits(GameObject* obj, float worldUnits);
 
     mutable Ref<GameObject> mainCamera_;
+    bool kept_ = false;  // awoke as the scene's controller (not a second one)
 };

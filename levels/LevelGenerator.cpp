@@ -24,16 +24,13 @@
 #include "services/RemoteDataManager.h"
 #include "ui/ColorManager.h"
 
-namespace {
-CharacterManager& armyManager() {
-    return wired(wired(GlobalManager::instance.get(), "game controller").charManager, "charManager");
+CharacterManager& LevelGenerator::armyManager() const {
+    return wired(wired(controller, "game controller").charManager, "charManager");
 }
 
-int savedLevel() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    return gm && gm->permData ? gm->permData->savedLevel : 1;
+int LevelGenerator::savedLevel() const {
+    return controller && controller->permData ? controller->permData->savedLevel : 1;
 }
-}  // namespace
 
 int LevelGenerator::stage() const {
     return (savedLevel() - 1) / (levelPeriod > 0 ? levelPeriod : 5);
@@ -60,7 +57,7 @@ GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
 void LevelGenerator::initLevel() {
     clearBgs();
     if (!freearea) return;
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     ColorManager* colors = gm ? gm->colorManager : nullptr;
     GameObject* cam = gm ? gm->mainCamera() : nullptr;
     Vec3 camPos = cam ? cam->transform().position() : Vec3{};
@@ -202,8 +199,7 @@ LevelGenerator::LevelGenerator() = default;
 LevelGenerator::~LevelGenerator() = default;
 
 FormationHost& LevelGenerator::host() {
-    if (!host_)
-        host_ = std::make_unique<ArmyFormationHost>(wired(GlobalManager::instance.get(), "game controller"));
+    if (!host_) host_ = std::make_unique<ArmyFormationHost>(wired(controller, "game controller"));
     return *host_;
 }
 

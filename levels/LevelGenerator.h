@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 
 class ArmyFormationHost;
+class CharacterManager;
+class GlobalManager;
 struct Template;
 
 // Dresses the arena for each level (two background pieces in the stage's colours, the stage's statue) and
@@ -21,6 +23,7 @@ class LevelGenerator : public Component {
     int failCount = 0;
     int wincount = 0;
     const Template* freearea = nullptr;
+    GlobalManager* controller = nullptr;  // handed over by the scene's builder
     GameObject* spawnAreaEnvironment = nullptr;
     GameObject* spawnAreaBullets = nullptr;
     std::vector<Ref<GameObject>> spawnedBgs;
@@ -49,6 +52,8 @@ class LevelGenerator : public Component {
     void start() override;
 
   private:
+    CharacterManager& armyManager() const;
+    int savedLevel() const;
     FormationHost& host();
     void recordEnemyArmy();
     GameObject* placePiece(const char* name, float x, float y);

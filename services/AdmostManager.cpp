@@ -33,12 +33,12 @@ AdNetwork* AdmostManager::network() const {
 }
 
 PermData* AdmostManager::permData() const {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     return gm ? gm->permData : nullptr;
 }
 
 GameButtonManager* AdmostManager::buttons() const {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     return gm ? gm->gameButtonManager : nullptr;
 }
 
@@ -301,7 +301,7 @@ void AdmostManager::onInterstitialDisplayed() {
     if (PermData* data = permData()) data->setInterstitialTime();
     addToCounter(PrefKey::intcomp);
     try {
-        GlobalManager* gm = GlobalManager::instance.get();
+        GlobalManager* gm = controller;
         if (gm && gm->eventController) gm->eventController->trackInterstitialCompleted();
         EventController::logEvent("interstitial_shown");
     } catch (const std::exception& e) {
@@ -342,7 +342,7 @@ void AdmostManager::onRewardedReceived() {
     Log::write("******Rewarded received!");
     if (PermData* data = permData()) data->setInterstitialTime();
     try {
-        GlobalManager* gm = GlobalManager::instance.get();
+        GlobalManager* gm = controller;
         if (gm && gm->eventController) gm->eventController->trackRewardedCompleted();
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
@@ -359,7 +359,7 @@ void AdmostManager::onRewardedReceived() {
 }
 
 void AdmostManager::handOutReward() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     GameButtonManager* b = buttons();
     if (!gm || !b) return;
     if (currentRequest == REWARD_TYPE_MELEE) {

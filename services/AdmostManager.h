@@ -8,6 +8,7 @@
 
 class AdNetwork;
 class GameButtonManager;
+class GlobalManager;
 class PermData;
 struct AdInfo;
 struct SdkConfiguration;
@@ -29,11 +30,12 @@ class AdmostManager : public Component {
     std::string interstitialAdUnitId;
     std::string bannerAdUnitId;
     std::string adUnitIdRewarded;
-    int32_t retryAttempt = 0;          // consecutive failed interstitial loads
-    int32_t retryAttemptRewarded = 0;  // consecutive failed rewarded loads
-    int32_t currentRequest = 0;        // reward kind of the last rewarded ad asked for
-    bool rewardReceived = false;       // set when a reward is earned; the result panels clear it
-    int32_t spinReward = 0;            // the wheel's amount, paid on a wheel reward
+    int32_t retryAttempt = 0;             // consecutive failed interstitial loads
+    int32_t retryAttemptRewarded = 0;     // consecutive failed rewarded loads
+    int32_t currentRequest = 0;           // reward kind of the last rewarded ad asked for
+    bool rewardReceived = false;          // set when a reward is earned; the result panels clear it
+    int32_t spinReward = 0;               // the wheel's amount, paid on a wheel reward
+    GlobalManager* controller = nullptr;  // handed over by the scene's builder
 
     // Starts (or, after the consent answer, restarts) the network. Repeated calls leave one subscription
     // of every handler.

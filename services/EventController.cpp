@@ -153,24 +153,24 @@ void EventController::playtimeTracker() {
 }
 
 void EventController::reportAppStarts() {
-    reportWithGuard([] {
-        GlobalManager* gm = GlobalManager::instance.get();
+    reportWithGuard([this] {
+        GlobalManager* gm = controller;
         if (!gm || !gm->permData) throw std::runtime_error("no player data");
         return "app_start_" + std::to_string(gm->permData->sessionStart);
     });
 }
 
 void EventController::reportRewardedCount() {
-    reportWithGuard([] {
-        GlobalManager* gm = GlobalManager::instance.get();
+    reportWithGuard([this] {
+        GlobalManager* gm = controller;
         if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
         return "rwd_cnt_" + std::to_string(gm->admostManager->getRewardedComp());
     });
 }
 
 void EventController::reportInterstitialCount() {
-    reportWithGuard([] {
-        GlobalManager* gm = GlobalManager::instance.get();
+    reportWithGuard([this] {
+        GlobalManager* gm = controller;
         if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
         return "int_cnt" + std::to_string(gm->admostManager->getIntComp());
     });

@@ -12,6 +12,7 @@
 class AnalyticsService;
 class AttributionService;
 class DeploymentSettings;
+class GlobalManager;
 class Secret;
 
 // What the game reports about the player: every attribution event (level, tutorial, ad and play-time
@@ -24,6 +25,8 @@ class EventController : public Component {
     int32_t rwdCompleted = 0;  // rewards earned, as counted for the attribution milestones
     int32_t playTime = 0;      // seconds of play over the life of the installation
     RoutineHandle timerCR;     // the running play-time routine
+    GlobalManager* controller =
+        nullptr;  // the player data and ad counters; handed over by the scene's builder
 
     // An event reported straight to the event analytics service. Never throws: a failure is one console
     // line of the service, and a run without the service drops the event with one line.

@@ -1,16 +1,13 @@
 #include "ui/ColorManager.h"
 
-#include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
 #include "platform/render/Material.h"
 
 int ColorManager::levelColorIndex() const {
     if (templates.empty()) return 0;
-    GlobalManager* gm = GlobalManager::instance.get();
-    int level = gm && gm->permData ? gm->permData->savedLevel : 1;
-    int period =
-        gm && gm->levelGenerator && gm->levelGenerator->levelPeriod > 0 ? gm->levelGenerator->levelPeriod : 5;
+    int level = permData ? permData->savedLevel : 1;
+    int period = levelGenerator && levelGenerator->levelPeriod > 0 ? levelGenerator->levelPeriod : 5;
     int count = static_cast<int>(templates.size());
     int index = ((level - 1) / period) % count;
     return index < 0 ? index + count

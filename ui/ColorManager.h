@@ -5,13 +5,18 @@
 #include "platform/engine/Component.h"
 #include "ui/ColorTemplate.h"
 
+class LevelGenerator;
 class Material;
+class PermData;
 
 // The background colour theme of each stage of levels.
 class ColorManager : public Component {
   public:
     std::vector<ColorTemplate> templates;
     bool changingColors = false;
+    // Collaborators, handed over by the scene's builder.
+    const PermData* permData = nullptr;              // the saved level
+    const LevelGenerator* levelGenerator = nullptr;  // the level period
 
     // The template of the current saved level: ((savedLevel - 1) / levelPeriod) mod the number of templates.
     const ColorTemplate& getLevelColor() const;

@@ -29,7 +29,7 @@ bool isActive(const GameObject* obj) {
 }  // namespace
 
 GlobalManager& GameButtonManager::controller() const {
-    return wired(GlobalManager::instance.get(), "game controller");
+    return wired(gameController, "game controller");
 }
 
 GoldManager& GameButtonManager::gold() const {
@@ -343,7 +343,7 @@ void GameButtonManager::openUrl(const std::string& url) {
 void GameButtonManager::appearRocketButton() {
     int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
     int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = gameController;
     if (!rocketButton || !gm || !gm->permData) return;
     if (gm->permData->savedLevel >= startLevel && rocketOn == 1)
         AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);

@@ -16,6 +16,7 @@ class GameButtonManager : public Component {
     // What one rewarded ad of a purchase button gives.
     static constexpr int32_t adFighterCount = 2;
 
+    GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;

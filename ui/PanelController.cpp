@@ -10,7 +10,7 @@
 #include "ui/SoundManager.h"
 
 void PanelController::onEnable() {
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
+    GlobalManager& gm = wired(controller, "game controller");
     if (GameButtonManager* buttons = gm.gameButtonManager) {
         setActiveIfWired(buttons->victoryButtonProtector, false);
         setActiveIfWired(buttons->failButtonProtector, false);
@@ -31,7 +31,7 @@ void PanelController::onEnable() {
 }
 
 void PanelController::onDisable() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     if (gm && gm->soundManager) gm->soundManager->stopWheel();
 }
 
@@ -65,7 +65,7 @@ Routine PanelController::konfetiRoutine() {
 // A burst plays on a confetti effect that is not playing already; when every pick lands on a playing one,
 // this burst is skipped.
 void PanelController::burstOnce() {
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
+    GlobalManager& gm = wired(controller, "game controller");
     GameObject& area = wired(gm.konfetiArea, "konfetiArea");
     if (area.childCount() == 0) return;
     for (int i = 0; i < burstTries; ++i) {

@@ -4,6 +4,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
+class GlobalManager;
 class Sequence;
 
 // The opening of a result panel, every time it is shown: its controls freed, the no-thanks control growing
@@ -11,6 +12,7 @@ class Sequence;
 // confetti at intervals until the panel goes. Hiding the panel stops the wheel loop.
 class PanelController : public Component {
   public:
+    GlobalManager* controller = nullptr;  // handed over by the scene's builder
     bool isFail = false;
     GameObject* noThanksButton = nullptr;
     float waitTime = 1;           // seconds the no-thanks control stays invisible

@@ -3,7 +3,7 @@
 #include "game/GlobalManager.h"
 
 void PreparationControl::update() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     const float scale = gm && gm->fightStarted ? 0.0f : 1.0f;
     transform().setLocalScale({scale, scale, 1});
 }

@@ -1,6 +1,5 @@
 #include "ui/RateUsManager.h"
 
-#include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Log.h"
@@ -50,23 +49,21 @@ void RateUsManager::fadeButtonOut(Image* img) {
 }
 
 void RateUsManager::rateIt() {
-    GlobalManager& gm = wired(GlobalManager::instance.get(), "game controller");
-    GameButtonManager& buttons = wired(gm.gameButtonManager, "gameButtonManager");
+    GameButtonManager& buttonManager = wired(buttons, "gameButtonManager");
     if (lastClicked >= 4) {
-        buttons.rateUs();
+        buttonManager.rateUs();
         Log::write("SENT!!");
         return;
     }
     // A low rating goes to the maker, not to the store.
     Log::write("CLOSED!!");
-    buttons.SendEmail();
-    PermData& data = wired(gm.permData, "permData");
+    buttonManager.SendEmail();
+    PermData& data = wired(permData, "permData");
     data.setRatedUs();
     data.rateUsClicked = true;
     closeIt();
 }
 
 void RateUsManager::closeIt() {
-    wired(wired(GlobalManager::instance.get(), "game controller").gameButtonManager, "gameButtonManager")
-        .closeRateUs();
+    wired(buttons, "gameButtonManager").closeRateUs();
 }

@@ -4,13 +4,18 @@
 
 #include "platform/engine/Component.h"
 
+class GameButtonManager;
 class Image;
+class PermData;
 
 // The rate-us dialog on its panel: five stars, the rate button and the close button. Four or five stars
 // send the player to the store page; one to three open a mail to the maker instead. Either way the player
 // is not asked again.
 class RateUsManager : public Component {
   public:
+    // Collaborators, handed over by the scene's builder.
+    GameButtonManager* buttons = nullptr;
+    PermData* permData = nullptr;
     static constexpr float fadedOpacity = 0.36f;
 
     Image* button1 = nullptr;  // the star images, left to right

@@ -1,7 +1,6 @@
 #include "ui/RocketButtonLook.h"
 
 #include "battle/RocketManager.h"
-#include "game/GlobalManager.h"
 #include "platform/render/Material.h"
 #include "platform/widgets/Image.h"
 
@@ -38,9 +37,8 @@ void RocketButtonLook::show(bool empty) {
 }
 
 void RocketButtonLook::update() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm || !gm->rocketManager) return;
-    int empty = gm->rocketManager->currentRockets <= 0 ? 1 : 0;
+    if (!rockets) return;
+    int empty = rockets->currentRockets <= 0 ? 1 : 0;
     if (empty == shownEmpty_) return;
     shownEmpty_ = empty;
     show(empty == 1);

@@ -7,6 +7,7 @@
 
 class Image;
 class Material;
+class RocketManager;
 
 // Greys the rocket button out while the stock is empty, so it reads as "no rockets" before it is pressed;
 // the button still takes presses (an empty stock spends nothing). Lives on the button; looks at the stock
@@ -14,6 +15,7 @@ class Material;
 class RocketButtonLook : public Component {
   public:
     static Color greyed(Color c);
+    const RocketManager* rockets = nullptr;  // the stock; handed over by the scene's builder
 
   protected:
     void start() override;

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -56,8 +55,7 @@ SoundManager::Clip SoundManager::clipNamed(const char* name) const {
 }
 
 bool SoundManager::soundOn() const {
-    GlobalManager* gm = GlobalManager::instance.get();
-    return gm && gm->permData && gm->permData->sound == 1;
+    return permData && permData->sound == 1;
 }
 
 double SoundManager::now() const {

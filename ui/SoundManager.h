@@ -6,6 +6,7 @@
 
 class AudioSource;
 class AudioClip;
+class PermData;
 
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
 // the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are
@@ -22,6 +23,7 @@ class SoundManager : public Component {
     AudioSource* otherPlayer3 = nullptr;  // rocket sound
     AudioSource* wheelPlayer = nullptr;   // the looping reward-wheel sound
     Clip victory, fail, newMerge, prize, appear, fire, hit, rocket, merge, hold, wheel;
+    PermData* permData = nullptr;  // the sound setting; handed over by the scene's builder
 
     // The one routine that touches a source. A failure is logged and the game goes on without the sound.
     void play(AudioSource* player, bool stopFirst, const Clip& audioClip, float pitch, float volume,

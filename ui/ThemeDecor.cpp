@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "game/GlobalManager.h"
 #include "platform/engine/Scene.h"
 #include "ui/ColorManager.h"
 
 void ThemeDecor::update() {
-    GlobalManager* gm = GlobalManager::instance.get();
-    if (!gm || !gm->colorManager) return;
-    int theme = gm->colorManager->levelColorIndex();
+    if (!colors) return;
+    int theme = colors->levelColorIndex();
     if (theme == shown_) return;
     shown_ = theme;
     for (Entry& e : entries) {

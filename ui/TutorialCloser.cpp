@@ -7,7 +7,7 @@
 #include "game/PermData.h"
 
 void TutorialCloser::update() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     if (!gm || !gm->permData || !gm->charManager) return;
     const std::string& name = gameObject().name();
     const int32_t level = gm->permData->savedLevel;

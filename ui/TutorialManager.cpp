@@ -19,7 +19,7 @@ constexpr int firstRangedId = 1000;
 }  // namespace
 
 void TutorialManager::init() {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     if (!gm || !gm->permData || gm->permData->savedLevel != 1) {
         Log::write("NOT INITED");
         return;
@@ -48,7 +48,7 @@ void TutorialManager::stopCR() {
 }
 
 bool TutorialManager::demonstrationHolds() const {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     if (!gm || gm->fightStarted || !gm->charManager) return false;
     const auto& army = gm->charManager->myArmy;
     if (army.size() != 2) return false;
@@ -75,7 +75,7 @@ Routine TutorialManager::demonstration() {
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on
 // the fighter itself.
 std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
-    GlobalManager* gm = GlobalManager::instance.get();
+    GlobalManager* gm = controller;
     if (!hand || !gm || !gm->charManager || index >= gm->charManager->myArmy.size()) return std::nullopt;
     GameObject* fighter = gm->charManager->myArmy[index].get();
     if (!fighter) return std::nullopt;

@@ -5,17 +5,20 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
 
+class GlobalManager;
+
 // The pointing hands of the first two levels. On level 1, with the usual army of two first-level ranged
 // fighters, hand 1 drags from the first fighter to the second again and again to show a merge; once that
 // army is gone (merged, joined by a bought fighter, or the fight started) hand 2 takes over. Hand 3,
 // the level-2 purchase hint, is switched on by the controller and hidden by its TutorialCloser.
 class TutorialManager : public Component {
   public:
-    GameObject* hand = nullptr;   // hand 1, the merge demonstration
-    GameObject* hand2 = nullptr;  // shown once the demonstration has ended
-    GameObject* hand3 = nullptr;  // the level-2 purchase hint
-    RoutineHandle animCR;         // the running demonstration
-    bool firstCompleted = false;  // the demonstration has ended
+    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    GameObject* hand = nullptr;           // hand 1, the merge demonstration
+    GameObject* hand2 = nullptr;          // shown once the demonstration has ended
+    GameObject* hand3 = nullptr;          // the level-2 purchase hint
+    RoutineHandle animCR;                 // the running demonstration
+    bool firstCompleted = false;          // the demonstration has ended
 
     // Called once the first level is shown. Only level 1 has the demonstration.
     void init();

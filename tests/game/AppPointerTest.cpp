@@ -30,7 +30,7 @@ class AppPointerTest : public ::testing::Test {
         SessionConfig config;
         config.dataDir = dataDir_.path();
         config.settings = &settings_;
-        config.registerScenes = [this](SceneManager& scenes) {
+        config.registerScenes = [this](SceneManager& scenes, GameContext&) {
             scenes.registerScene(0, [this](Scene& s) { build(s); });
         };
         std::string error;

@@ -44,7 +44,9 @@ TEST_F(AppSceneLoadingTest, StartSceneHandsOverToTheGameSceneWithoutInput) {
     SessionConfig config;
     config.dataDir = root_;
     config.settings = &settings;
-    config.registerScenes = [this](SceneManager& scenes) { content_->registerScenes(scenes); };
+    config.registerScenes = [this](SceneManager& scenes, GameContext& game) {
+        content_->registerScenes(scenes, game);
+    };
     std::string error;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out, &error);
     ASSERT_TRUE(runner) << error;

@@ -18,7 +18,7 @@ TEST(ArmyStateTest, ListsEveryFighterOfBothSidesInOrder) {
     game.frames(1);
 
     nlohmann::ordered_json state = nlohmann::ordered_json::object();
-    addArmyStateFields(state);
+    addArmyStateFields(state, &game.gm());
     EXPECT_EQ(state["gold"], 50);
     EXPECT_EQ(state["meleeCost"], 50);
     EXPECT_EQ(state["fireCost"], 50);

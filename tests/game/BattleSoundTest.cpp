@@ -75,7 +75,7 @@ TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
         Character hitter;
         hitter.attack = 1;
         Battlefield::ai(victim).getHit(hitter);
-        Vibrate().vibrate(5000);
+        Vibrate(w.gm().permData).vibrate(5000);
         EXPECT_EQ(w.os().takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
     }
 }

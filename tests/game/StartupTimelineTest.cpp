@@ -137,7 +137,8 @@ TEST_F(StartupTest, ASecondControllerRemovesItself) {
     second->addComponent<GlobalManager>();
     Ref<GameObject> handle(second);
     frames(2);
-    EXPECT_EQ(GlobalManager::instance.get(), first);
+    EXPECT_EQ(session().game().controller.get(), first);
+    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1") << "the first controller goes on";
     EXPECT_FALSE(handle) << "the newcomer's object is destroyed";
 }
 

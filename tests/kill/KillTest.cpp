@@ -84,7 +84,9 @@ int play(const fs::path& dataDir, int64_t killBefore) {
     config.dataDir = dataDir;
     config.settings = &settings;
     config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
-    config.registerScenes = [&content](SceneManager& scenes) { content->registerScenes(scenes); };
+    config.registerScenes = [&content](SceneManager& scenes, GameContext& game) {
+        content->registerScenes(scenes, game);
+    };
     std::ostringstream nowhere;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
     if (!runner) {
@@ -93,7 +95,7 @@ int play(const fs::path& dataDir, int64_t killBefore) {
     }
     BotOptions options;
     options.rewardedAds = true;
-    BotPlayer bot(runner->session().engine(), options);
+    BotPlayer bot(runner->session().engine(), runner->session().game(), options);
     std::optional<SavedValues> reported;
     int64_t changesSeen = -1;
     for (int fights = 0; fights < mostFights;) {
@@ -104,7 +106,7 @@ int play(const fs::path& dataDir, int64_t killBefore) {
             ++fights;
             if (fight.won && fight.level >= lastLevel) fights = mostFights;
         }
-        const GlobalManager* gm = GlobalManager::instance.get();
+        const GlobalManager* gm = runner->session().game().controller.get();
         if (!gm || !gm->permData) continue;          // the controller has not started
         if (KillingVfs::changes() != changesSeen) {  // the store can only have changed with its files
             changesSeen = KillingVfs::changes();

@@ -53,6 +53,7 @@ const PlacedLook* Battlefield::lookOf(const Character& record) const {
 GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     if (!record.gameTemplate) throw std::runtime_error("a record without a template");
     GameObject* o = scene().instantiate(*record.gameTemplate, {at.x, at.y, 0}, enemy ? -90.0f : 90.0f);
+    army().equip(*o);
     CharAI& fighter = ai(o);
     fighter.setMe(record);
     fighter.amIEnemy = enemy;

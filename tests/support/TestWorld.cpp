@@ -60,7 +60,9 @@ TestWorld::TestWorld(const TestWorldOptions& options) {
     config.settings = options.settings ? options.settings : &shippedSettings();
     config.remoteUrl = options.remoteUrl.empty() ? "file://" + (dataDir_ / "remote-server.json").string()
                                                  : options.remoteUrl;
-    config.registerScenes = [&content](SceneManager& scenes) { content.registerScenes(scenes); };
+    config.registerScenes = [&content](SceneManager& scenes, GameContext& game) {
+        content.registerScenes(scenes, game);
+    };
     std::string error;
     runner_ = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out_, &error);
     if (!runner_) throw std::runtime_error(error);
@@ -77,13 +79,13 @@ TestWorld::~TestWorld() {
 
 bool TestWorld::started() {
     // The managers are looked up by the start-up sequence's first step.
-    GlobalManager* g = GlobalManager::instance.get();
+    GlobalManager* g = runner_->session().game().controller.get();
     return g && g->permData;
 }
 
 void TestWorld::reachCreation() {
-    for (int i = 0; i < 600 && !GlobalManager::instance; ++i) frames(1);
-    if (!GlobalManager::instance) throw std::runtime_error("the game scene never loaded");
+    for (int i = 0; i < 600 && !runner_->session().game().controller; ++i) frames(1);
+    if (!runner_->session().game().controller) throw std::runtime_error("the game scene never loaded");
     if (started()) throw std::runtime_error("the controller started in the frame that built it");
 }
 
@@ -164,7 +166,7 @@ AudioSystem& TestWorld::audio() {
     return runner_->session().audio();
 }
 GlobalManager& TestWorld::gm() {
-    return need(GlobalManager::instance.get(), "game controller");
+    return need(runner_->session().game().controller.get(), "game controller");
 }
 CharacterManager& TestWorld::army() {
     return need(gm().charManager, "army manager");

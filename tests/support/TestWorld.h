@@ -1,8 +1,8 @@
 #pragma once
 // The game as tests and benchmarks play it: the shipped content (or a catalogue of its first levels), the
-// scenes its builders make, run headless by the game's own runner on a temporary data dir of its own.
-// GlobalManager::instance is process-wide, so one world runs at a time. A step that can't be carried out
-// throws std::runtime_error saying why, which fails the test that asked for it.
+// scenes its builders make, run headless by the game's own runner on a temporary data dir of its own. A
+// step that can't be carried out throws std::runtime_error saying why, which fails the test that asked for
+// it.
 #include <cstdint>
 #include <map>
 #include <memory>
