@@ -81,7 +81,6 @@ void GameSession::startEventServices() {
         delivery->addStream("analytics", folder / "analytics.jsonl");
         delivery->addStream("appevents", folder / "appevents.jsonl");
     }
-    EventController::setAnalytics(analytics_.get());
 }
 
 std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std::string* error) {
@@ -109,7 +108,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     remote.now = [clock] { return clock->now(); };
     session->remote_ = std::make_unique<RemoteConfigService>(std::move(remote));
     RemoteDataManager::setService(session->remote_.get());
-    DeploymentSettings::setCurrent(config.settings);
+    session->game_.settings = config.settings;
 
     AdSimulation ads = config.settings ? config.settings->adSimulation : AdSimulation{};
     if (config.ads.fillRate) ads.fillRate = *config.ads.fillRate;
@@ -130,6 +129,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     services.ads = session->ads_.get();
     services.attribution = session->attribution_.get();
     services.appEvents = session->appEvents_.get();
+    services.analytics = session->analytics_.get();
     engine->setServices(services);
     engine->inputPhase = Canvas::dispatchPointer;
     // Service work lands at the start of a frame, on the main thread; deterministic work in the same
@@ -158,8 +158,6 @@ GameSession::~GameSession() {
     // The remote service goes first: live fetches still finishing call back into scene components, which
     // must still be there. Then the engine drops its scene without callbacks, as a killed process would.
     RemoteDataManager::setService(nullptr);
-    if (DeploymentSettings::current() == config_.settings) DeploymentSettings::setCurrent(nullptr);
-    EventController::setAnalytics(nullptr);
     remote_.reset();
     // The engine goes before the network its scene's components still hold; no event is delivered in
     // between, since only a frame pumps the network.

@@ -33,6 +33,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/AdScreen.h"
 #include "services/AdjustManager.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
@@ -69,7 +70,7 @@ void GameSceneBuilder::build(Scene& scene) const {
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
     scene.createObject("FBManager")->addComponent<FBManager>();
-    scene.createObject("AdjustManager")->addComponent<AdjustManager>();
+    scene.createObject("AdjustManager")->addComponent<AdjustManager>()->deployment = game_.settings;
     GameObject* cam = camera(scene);
     scene.createObject("spawnAreaEnvironment");
     decorations(scene, cam);
@@ -81,13 +82,13 @@ void GameSceneBuilder::build(Scene& scene) const {
     UiRefs ui = UiBuilder(scene, content_.ui(), content_.units(), game_).build();
     AdScreenBuilder(scene, content_.ui()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
-    handManagersOut(scene, *game_.controller);
+    handManagersOut(scene, *game_.controller, game_.settings);
     // After the controller: starts run in creation order, and the walls must see the camera where the
     // controller's start-up has put it.
     walls(scene, cam);
 }
 
-void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm) {
+void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const DeploymentSettings* settings) {
     GameObject& managers = gm.gameObject();
     auto* data = managers.getComponent<PermData>();
     auto* gold = managers.getComponent<GoldManager>();
@@ -117,6 +118,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm) {
         if (auto* closer = o.getComponent<TutorialCloser>()) closer->controller = &gm;
         if (auto* control = o.getComponent<PreparationControl>()) control->controller = &gm;
         if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
+        if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
     }
 }
 
@@ -282,12 +284,15 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     army->permData = data;
     gold->army = army;
     buttons->gameController = gm;
+    buttons->deployment = game_.settings;
     levels->controller = gm;
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
     ads->controller = gm;
+    ads->deployment = game_.settings;
     events->controller = gm;
+    events->deployment = game_.settings;
     tutorial->controller = gm;
     rockets->army = army;
     rockets->sounds = sounds;

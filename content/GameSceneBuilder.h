@@ -2,6 +2,7 @@
 #include <vector>
 
 class ContentLibrary;
+class DeploymentSettings;
 class GameObject;
 class GlobalManager;
 class Scene;
@@ -35,7 +36,7 @@ class GameSceneBuilder {
     void controller(Scene& scene, GameObject* cameraObject, GameObject* theGrid, GameObject* enemyGrid,
                     std::vector<GameObject*> statueList, const UiRefs& ui) const;
     // The controller's object holds every manager: the components built before it get theirs here.
-    static void handManagersOut(Scene& scene, GlobalManager& gm);
+    static void handManagersOut(Scene& scene, GlobalManager& gm, const DeploymentSettings* settings);
 
     const ContentLibrary& content_;
     GameContext& game_;

@@ -88,13 +88,14 @@ void OfflineEarningManager::closeOfflineearningPanel() {
 
 void OfflineEarningManager::claimOfflineEarningNormal() {
     recomputeAmount();
-    EventController::logEvent("offlinerwd_normal");
+    EventController::logEvent(engine().services().analytics, "offlinerwd_normal");
     pay(offlineEarningsVal);
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
     AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
-    if (ads.isRewardedReady()) EventController::logEvent("rewarded_offlinerwd_double");
+    if (ads.isRewardedReady())
+        EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
     ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS);
 }
 

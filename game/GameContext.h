@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/Ref.h"
 
+class DeploymentSettings;
 class GlobalManager;
 
 // What one running game's composition root knows of it: made by whoever runs the game (one per game,
@@ -10,4 +11,7 @@ class GlobalManager;
 struct GameContext {
     // The game scene's controller: absent before the game scene is built and once it is gone.
     Ref<GlobalManager> controller;
+    // The deployment settings the game runs with (keys, ad units, addresses); null in a run without them.
+    // Not owned; set by whoever runs the game.
+    const DeploymentSettings* settings = nullptr;
 };

@@ -308,7 +308,8 @@ void GlobalManager::nextLevel() {
     levelGenerator->failCount = 0;
     isFail = false;
     try {
-        EventController::logEvent("finished_level_" + std::to_string(permData->savedLevel));
+        EventController::logEvent(engine().services().analytics,
+                                  "finished_level_" + std::to_string(permData->savedLevel));
     } catch (const std::exception& e) {
         // A failed report must not hold up the level change.
         Log::write(std::string("*** finished_level event not reported: ") + e.what());

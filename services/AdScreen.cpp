@@ -80,6 +80,6 @@ void AdScreen::clickBanner() {
 }
 
 void AdScreen::openStorePage() {
-    if (const DeploymentSettings* settings = DeploymentSettings::current())
+    if (const DeploymentSettings* settings = deployment)
         engine().os().openUrl("market://details?id=" + settings->packageId);
 }

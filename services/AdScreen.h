@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 
+class DeploymentSettings;
 class Slider;
 class Text;
 
@@ -14,6 +15,7 @@ class Text;
 class AdScreen : public Component {
   public:
     GameObject* adScreen = nullptr;
+    const DeploymentSettings* deployment = nullptr;  // the package id; handed over by the scene's builder
     Text* adCountdown = nullptr;
     GameObject* adCloseButton = nullptr;
     Slider* adProgress = nullptr;

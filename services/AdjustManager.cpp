@@ -16,7 +16,7 @@ AttributionConfig AdjustManager::configuration(const DeploymentSettings& setting
 
 void AdjustManager::start() {
     AttributionService* service = engine().services().attribution;
-    const DeploymentSettings* settings = DeploymentSettings::current();
+    const DeploymentSettings* settings = deployment;
     if (!service || !settings) {
         Log::write("Error: attribution is not available in this run");
         return;

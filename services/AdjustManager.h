@@ -10,6 +10,7 @@ class AdjustManager : public Component {
   public:
     // The configuration the game starts the attribution service with.
     static AttributionConfig configuration(const DeploymentSettings& settings);
+    const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
 
   protected:
     void start() override;

@@ -56,7 +56,7 @@ void AdmostManager::init() {
         Log::write("*** no ad network in this run");
         return;
     }
-    const DeploymentSettings* settings = DeploymentSettings::current();
+    const DeploymentSettings* settings = deployment;
     if (settings) {
         interstitialAdUnitId = settings->interstitialAdUnitId;
         bannerAdUnitId = settings->bannerAdUnitId;
@@ -303,7 +303,7 @@ void AdmostManager::onInterstitialDisplayed() {
     try {
         GlobalManager* gm = controller;
         if (gm && gm->eventController) gm->eventController->trackInterstitialCompleted();
-        EventController::logEvent("interstitial_shown");
+        EventController::logEvent(engine().services().analytics, "interstitial_shown");
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
@@ -323,7 +323,8 @@ void AdmostManager::showRewarded(int32_t reward) {
     currentRequest = reward;
     if (isRewardedReady()) {
         try {
-            EventController::logEvent("rewarded_level_" + std::to_string(savedLevel()));
+            EventController::logEvent(engine().services().analytics,
+                                      "rewarded_level_" + std::to_string(savedLevel()));
         } catch (const std::exception& e) {
             // The report is not worth the ad.
             Log::write(std::string("*** rewarded_level event not reported: ") + e.what());
@@ -349,8 +350,9 @@ void AdmostManager::onRewardedReceived() {
     }
     addToCounter(PrefKey::rewardedcomp);
     try {
-        EventController::logEvent("rwd_completed");
-        EventController::logEvent("rwd_lvl_completed_" + std::to_string(savedLevel()));
+        EventController::logEvent(engine().services().analytics, "rwd_completed");
+        EventController::logEvent(engine().services().analytics,
+                                  "rwd_lvl_completed_" + std::to_string(savedLevel()));
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
@@ -433,13 +435,14 @@ void AdmostManager::resetPermanent() {
 void AdmostManager::OnAdRevenuePaidEvent(const AdInfo& info) {
     Log::write("***REVENUE FIRED: " + info.adFormat);
     try {
-        const DeploymentSettings* settings = DeploymentSettings::current();
-        EventController::logEvent("ad_impression", {{"ad_platform", settings ? settings->adPlatform : ""},
-                                                    {"ad_source", info.networkName},
-                                                    {"ad_unit_name", info.adUnitIdentifier},
-                                                    {"ad_format", info.adFormat},
-                                                    {"value", info.revenue},
-                                                    {"currency", "USD"}});
+        const DeploymentSettings* settings = deployment;
+        EventController::logEvent(engine().services().analytics, "ad_impression",
+                                  {{"ad_platform", settings ? settings->adPlatform : ""},
+                                   {"ad_source", info.networkName},
+                                   {"ad_unit_name", info.adUnitIdentifier},
+                                   {"ad_format", info.adFormat},
+                                   {"value", info.revenue},
+                                   {"currency", "USD"}});
     } catch (const std::exception& e) {
         // Revenue reporting never stops the ad flow.
         Log::write(std::string("*** ad_impression event not reported: ") + e.what());

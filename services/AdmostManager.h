@@ -7,6 +7,7 @@
 #include "platform/engine/Routine.h"
 
 class AdNetwork;
+class DeploymentSettings;
 class GameButtonManager;
 class GlobalManager;
 class PermData;
@@ -36,6 +37,7 @@ class AdmostManager : public Component {
     bool rewardReceived = false;          // set when a reward is earned; the result panels clear it
     int32_t spinReward = 0;               // the wheel's amount, paid on a wheel reward
     GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
 
     // Starts (or, after the consent answer, restarts) the network. Repeated calls leave one subscription
     // of every handler.

@@ -287,15 +287,3 @@ DeploymentSettings DeploymentSettings::defaults() {
     s.adSimulation = AdSimulation{};  // its defaults are the shipped values
     return s;
 }
-
-namespace {
-const DeploymentSettings* currentSettings = nullptr;
-}  // namespace
-
-const DeploymentSettings* DeploymentSettings::current() {
-    return currentSettings;
-}
-
-void DeploymentSettings::setCurrent(const DeploymentSettings* settings) {
-    currentSettings = settings;
-}

@@ -48,9 +48,4 @@ class DeploymentSettings {
                                                    std::string* error);
     // The shipped placeholder values, equal to content/data/deployment.json.
     static DeploymentSettings defaults();
-
-    // The settings of the running game: set by the app for the life of a session, nullptr outside one (and
-    // in tests that build a scene without a session). Not owned. Main thread only.
-    static const DeploymentSettings* current();
-    static void setCurrent(const DeploymentSettings* settings);
 };

@@ -43,9 +43,9 @@ bool isMilestone(const std::array<int, N>& table, int value) {
     return std::find(table.begin(), table.end(), value) != table.end();
 }
 
-void reportWithGuard(const std::function<std::string()>& name) {
+void reportWithGuard(AnalyticsService* analytics, const std::function<std::string()>& name) {
     try {
-        EventController::logEvent(name());
+        EventController::logEvent(analytics, name());
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
@@ -53,18 +53,13 @@ void reportWithGuard(const std::function<std::string()>& name) {
 
 }  // namespace
 
-std::atomic<AnalyticsService*> EventController::analytics_{nullptr};
-
-void EventController::setAnalytics(AnalyticsService* service) {
-    analytics_ = service;
+void EventController::logEvent(AnalyticsService* analytics, const std::string& name) {
+    logEvent(analytics, name, {});
 }
 
-void EventController::logEvent(const std::string& name) {
-    logEvent(name, {});
-}
-
-void EventController::logEvent(const std::string& name, const std::vector<EventParam>& params) {
-    AnalyticsService* service = analytics_;
+void EventController::logEvent(AnalyticsService* analytics, const std::string& name,
+                               const std::vector<EventParam>& params) {
+    AnalyticsService* service = analytics;
     if (!service) {
         Log::write("analytics: no service in this run; the event " + name + " was dropped");
         return;
@@ -153,7 +148,7 @@ void EventController::playtimeTracker() {
 }
 
 void EventController::reportAppStarts() {
-    reportWithGuard([this] {
+    reportWithGuard(engine().services().analytics, [this] {
         GlobalManager* gm = controller;
         if (!gm || !gm->permData) throw std::runtime_error("no player data");
         return "app_start_" + std::to_string(gm->permData->sessionStart);
@@ -161,7 +156,7 @@ void EventController::reportAppStarts() {
 }
 
 void EventController::reportRewardedCount() {
-    reportWithGuard([this] {
+    reportWithGuard(engine().services().analytics, [this] {
         GlobalManager* gm = controller;
         if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
         return "rwd_cnt_" + std::to_string(gm->admostManager->getRewardedComp());
@@ -169,7 +164,7 @@ void EventController::reportRewardedCount() {
 }
 
 void EventController::reportInterstitialCount() {
-    reportWithGuard([this] {
+    reportWithGuard(engine().services().analytics, [this] {
         GlobalManager* gm = controller;
         if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
         return "int_cnt" + std::to_string(gm->admostManager->getIntComp());
@@ -185,16 +180,16 @@ void EventController::trackEach(const std::string& role) {
 }
 
 const Secret* EventController::tokenOf(const std::string& role) const {
-    const DeploymentSettings* deployment = settings();
-    if (!deployment) {
+    const DeploymentSettings* tokens = settings();
+    if (!tokens) {
         Log::write("Error: the attribution event " + role + " has no token in this run");
         return nullptr;
     }
-    return &deployment->attributionEventToken(role);
+    return &tokens->attributionEventToken(role);
 }
 
 const DeploymentSettings* EventController::settings() const {
-    return DeploymentSettings::current();
+    return deployment;
 }
 
 AttributionService* EventController::attribution() const {

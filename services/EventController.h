@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,16 +24,17 @@ class EventController : public Component {
     int32_t rwdCompleted = 0;  // rewards earned, as counted for the attribution milestones
     int32_t playTime = 0;      // seconds of play over the life of the installation
     RoutineHandle timerCR;     // the running play-time routine
-    GlobalManager* controller =
-        nullptr;  // the player data and ad counters; handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder.
+    GlobalManager* controller = nullptr;  // the player data and ad counters
+    const DeploymentSettings* deployment = nullptr;
 
     // An event reported straight to the event analytics service. Never throws: a failure is one console
     // line of the service, and a run without the service drops the event with one line.
     using EventParam = std::pair<std::string, std::variant<std::string, double>>;
-    static void logEvent(const std::string& name);
-    static void logEvent(const std::string& name, const std::vector<EventParam>& params);
-    // Set by the app before the game scene starts, nullptr before the service goes away. Not owned.
-    static void setAnalytics(AnalyticsService* service);
+    // analytics: the game's service (Engine::services().analytics); null in a run without one.
+    static void logEvent(AnalyticsService* analytics, const std::string& name);
+    static void logEvent(AnalyticsService* analytics, const std::string& name,
+                         const std::vector<EventParam>& params);
 
     // A once-only attribution event: skipped when "ADJUSTEVENT_" + token is stored; otherwise tracked with
     // the token as its transaction id and then remembered. A failed track stores nothing, so the next
@@ -79,6 +79,4 @@ class EventController : public Component {
     std::string roleOf(const Secret& token) const;
     void trackOnce(const std::string& role);
     void trackEach(const std::string& role);
-
-    static std::atomic<AnalyticsService*> analytics_;
 };

@@ -164,7 +164,8 @@ void GameButtonManager::showFailPanel() {
     if (isActive(victoryPanel) || !failPanel) return;
     try {
         if (PermData* data = controller().permData)
-            EventController::logEvent("failed_level_" + std::to_string(data->savedLevel));
+            EventController::logEvent(engine().services().analytics,
+                                      "failed_level_" + std::to_string(data->savedLevel));
     } catch (const std::exception& e) {
         // A failed report must not keep the panel shut.
         Log::write(std::string("*** failed_level event not reported: ") + e.what());
@@ -301,24 +302,25 @@ void GameButtonManager::showRateUs() {
 }
 void GameButtonManager::rateUs() {
     PermData& data = wired(controller().permData, "permData");
-    EventController::logEvent("rateus_clicked");
-    EventController::logEvent("rateus_clicked_lvl_" + std::to_string(data.savedLevel));
+    EventController::logEvent(engine().services().analytics, "rateus_clicked");
+    EventController::logEvent(engine().services().analytics,
+                              "rateus_clicked_lvl_" + std::to_string(data.savedLevel));
     setActiveIfWired(rateUsPanel, false);
     data.setRatedUs();
     data.rateUsClicked = true;
-    if (const DeploymentSettings* deployment = deploymentSettings())
-        openUrl("market://details?id=" + deployment->packageId);
+    if (const DeploymentSettings* addresses = deploymentSettings())
+        openUrl("market://details?id=" + addresses->packageId);
 }
 void GameButtonManager::closeRateUs() {
-    EventController::logEvent("rateus_closed");
+    EventController::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
     wired(controller().permData, "permData").rateUsClicked = true;
     setActiveIfWired(rateUsPanel, false);
 }
 
 void GameButtonManager::SendEmail() {
-    if (const DeploymentSettings* deployment = deploymentSettings())
-        openUrl("mailto:" + deployment->contactEmail + "?subject=" + MyEscapeURL("Contact - Zorvane") +
+    if (const DeploymentSettings* addresses = deploymentSettings())
+        openUrl("mailto:" + addresses->contactEmail + "?subject=" + MyEscapeURL("Contact - Zorvane") +
                 "&body=" + MyEscapeURL(""));
 }
 std::string GameButtonManager::MyEscapeURL(const std::string& text) {
@@ -328,12 +330,11 @@ std::string GameButtonManager::MyEscapeURL(const std::string& text) {
     return escaped;
 }
 void GameButtonManager::showPrivacyPolicy() {
-    if (const DeploymentSettings* deployment = deploymentSettings())
-        openUrl(deployment->privacyScheme + "://" + deployment->privacyHost + "/quellit/privacy");
+    if (const DeploymentSettings* addresses = deploymentSettings())
+        openUrl(addresses->privacyScheme + "://" + addresses->privacyHost + "/quellit/privacy");
 }
 
 const DeploymentSettings* GameButtonManager::deploymentSettings() const {
-    const DeploymentSettings* deployment = DeploymentSettings::current();
     if (!deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
     return deployment;
 }

@@ -17,6 +17,7 @@ class GameButtonManager : public Component {
     static constexpr int32_t adFighterCount = 2;
 
     GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
+    const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 
 class AdNetwork;
+class AnalyticsService;
 class AppEventsService;
 class AttributionService;
 class AudioSystem;
@@ -29,6 +30,7 @@ struct EngineServices {
     AdNetwork* ads = nullptr;
     AttributionService* attribution = nullptr;  // optional: a run without them reports no events there
     AppEventsService* appEvents = nullptr;
+    AnalyticsService* analytics = nullptr;
 };
 
 // One running game: time, the random generator, the pointer, the scenes and the services. The backend

@@ -310,7 +310,7 @@ TEST_F(AdmostManagerTest, KeysAndUnitIdsStayOutOfTheLogAndTheState) {
     ads().showBanner();
     for (const std::string& line : takeLog()) lines.push_back(line);
     std::string dump = state().dump();
-    const DeploymentSettings& settings = *DeploymentSettings::current();
+    const DeploymentSettings& settings = *session().game().settings;
     for (const std::string& secret : {settings.adSdkKey.reveal(), settings.bannerAdUnitId,
                                       settings.interstitialAdUnitId, settings.rewardedAdUnitId}) {
         for (const std::string& line : lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;

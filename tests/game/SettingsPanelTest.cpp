@@ -93,10 +93,11 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
                                         "https://www.example.com/quellit/privacy"}));
 
     // A run without deployment settings knows no address: it says so and opens nothing.
-    const DeploymentSettings* settings = DeploymentSettings::current();
-    DeploymentSettings::setCurrent(nullptr);
+    GameButtonManager& buttons = *gm().gameButtonManager;
+    const DeploymentSettings* settings = buttons.deployment;
+    buttons.deployment = nullptr;
     script("press mailButton\npress privacyButton\n");
-    DeploymentSettings::setCurrent(settings);
+    buttons.deployment = settings;
     EXPECT_EQ(urlsOpened().size(), 2u);
     EXPECT_TRUE(stateLogged("*** no deployment settings: the maker's addresses are unknown"));
 }

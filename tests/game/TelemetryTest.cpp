@@ -269,12 +269,13 @@ TEST_F(TelemetryTest, AppEventsActivateAtEachStartAndTakeTheLevelEvents) {
 
 TEST_F(TelemetryTest, AnalyticsParametersKeepTheirOrderAndTypes) {
     reachStartup();
-    EventController::logEvent("ad_impression", {{"ad_platform", std::string("vendor")},
-                                                {"ad_source", std::string("network")},
-                                                {"ad_unit_name", std::string("0000000000000002")},
-                                                {"ad_format", std::string("interstitial")},
-                                                {"value", 0.004},
-                                                {"currency", std::string("USD")}});
+    EventController::logEvent(engine().services().analytics, "ad_impression",
+                              {{"ad_platform", std::string("vendor")},
+                               {"ad_source", std::string("network")},
+                               {"ad_unit_name", std::string("0000000000000002")},
+                               {"ad_format", std::string("interstitial")},
+                               {"value", 0.004},
+                               {"currency", std::string("USD")}});
     const auto lines = fileLines("analytics");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["params"].dump(), R"({"ad_platform":"vendor","ad_source":"network",)"
