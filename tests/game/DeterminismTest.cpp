@@ -72,3 +72,21 @@ TEST(Determinism, ASeededLevelOneFightPlaysTheSameInEveryBuild) {
         << "its result is shown";
     EXPECT_EQ(hex(fnv1a(fight)), hex(pinnedFight));
 }
+
+// Nothing of one game is process-wide: two seeded games in one process, their frames interleaved, each play
+// the pinned fight.
+TEST(TwoGamesInOneProcess, EachPlaysThePinnedSeededFight) {
+    TestWorld first({.seed = 7}), second({.seed = 7});
+    TestWorld* games[] = {&first, &second};
+    for (int frame = 0; frame < 270; ++frame)  // `wait 4.5`, a frame of each game in turn
+        for (TestWorld* game : games) game->frames(1);
+    for (TestWorld* game : games) game->script("press startFightButton\n");
+    std::string fights[2];
+    for (int i = 0; i < 75; ++i)
+        for (int g = 0; g < 2; ++g) {
+            games[g]->script("frames 10\nstate\n");
+            fights[g] += fightOf(nlohmann::ordered_json::parse(games[g]->takeOutput())) + "\n";
+        }
+    EXPECT_EQ(hex(fnv1a(fights[0])), hex(pinnedFight));
+    EXPECT_EQ(hex(fnv1a(fights[1])), hex(pinnedFight));
+}
