@@ -163,6 +163,19 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     EXPECT_EQ(analytics("offlinerwd_normal"), 1) << "the doubled claim is not a plain one";
 }
 
+// The stamp marks the offer and is stored as the panel opens, before any claim: a game killed after the
+// claim opens without the offer, so the gift is never paid twice.
+TEST_F(OfflineEarningTest, AGameKilledAfterTheClaimDoesNotOfferItAgain) {
+    reachLevel();
+    ASSERT_TRUE(offeredAfter(7201));
+    const int32_t paidOnce = gold().gold + 200;
+    offline().claimOfflineEarningNormal();
+    restartGame();
+    reachLevel();
+    EXPECT_FALSE(panel().activeSelf());
+    EXPECT_EQ(gold().gold, paidOnce);
+}
+
 TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
     reachLevel();
     ASSERT_TRUE(offeredAfter(7201));
