@@ -1,4 +1,4 @@
-#include "app/Lab.h"
+#include "lab/Lab.h"
 
 #include <unistd.h>
 
@@ -10,14 +10,14 @@
 #include <optional>
 #include <sstream>
 
-#include "app/LabCampaign.h"
-#include "app/LabOptions.h"
-#include "app/LabProcesses.h"
-#include "app/LabProgress.h"
-#include "app/LabReport.h"
-#include "app/LabRow.h"
-#include "app/LabSweep.h"
 #include "content/ContentLibrary.h"
+#include "lab/LabCampaign.h"
+#include "lab/LabOptions.h"
+#include "lab/LabProcesses.h"
+#include "lab/LabProgress.h"
+#include "lab/LabReport.h"
+#include "lab/LabRow.h"
+#include "lab/LabSweep.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;

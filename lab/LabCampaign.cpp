@@ -1,9 +1,9 @@
-#include "app/LabCampaign.h"
+#include "lab/LabCampaign.h"
 
 #include <sstream>
 
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
+#include "app/harness/GameRunner.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

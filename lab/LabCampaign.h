@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "bot/BotPlayer.h"
-#include "bot/FightRecord.h"
+#include "lab/bot/BotPlayer.h"
+#include "lab/bot/FightRecord.h"
 
 class ContentLibrary;
 

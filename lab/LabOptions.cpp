@@ -1,9 +1,9 @@
-#include "app/LabOptions.h"
+#include "lab/LabOptions.h"
 
 #include <charconv>
 #include <limits>
 
-#include "bot/BotPolicy.h"
+#include "lab/bot/BotPolicy.h"
 #include "platform/engine/LogText.h"
 #include "services/RemoteKey.h"
 

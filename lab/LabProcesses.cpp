@@ -1,4 +1,4 @@
-#include "app/LabProcesses.h"
+#include "lab/LabProcesses.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "app/LabProgress.h"
+#include "lab/LabProgress.h"
 
 #include <algorithm>
 #include <cstdio>

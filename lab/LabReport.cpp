@@ -1,4 +1,4 @@
-#include "app/LabReport.h"
+#include "lab/LabReport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/LabProcesses.h"
+#include "lab/LabProcesses.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LabRow.h"
-#include "app/LabSweep.h"
+#include "lab/LabRow.h"
+#include "lab/LabSweep.h"
 
 // report.html of a sweep, made from its rows: per swept setting and level the win rate, the lost fights
 // before the win (retries, with the difficulty walls marked), the gold, both sides' strength and the fight

@@ -1,4 +1,4 @@
-#include "app/LabRow.h"
+#include "lab/LabRow.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "bot/FightRecord.h"
+#include "lab/bot/FightRecord.h"
 
 // One line of lab.csv: a fight of one run of a sweep.
 struct LabRow {

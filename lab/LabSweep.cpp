@@ -1,9 +1,9 @@
-#include "app/LabSweep.h"
+#include "lab/LabSweep.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "app/LabOptions.h"
+#include "lab/LabOptions.h"
 #include "platform/engine/LogText.h"
 #include "platform/json/JsonReader.h"
 #include "platform/os/RegularFile.h"

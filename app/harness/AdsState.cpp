@@ -1,4 +1,4 @@
-#include "app/AdsState.h"
+#include "app/harness/AdsState.h"
 
 #include "game/GlobalManager.h"
 #include "platform/ads/AdNetwork.h"

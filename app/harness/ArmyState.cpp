@@ -1,4 +1,4 @@
-#include "app/ArmyState.h"
+#include "app/harness/ArmyState.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/BattleState.h"
+#include "app/harness/BattleState.h"
 
 #include "battle/BulletMover.h"
 #include "battle/RocketManager.h"

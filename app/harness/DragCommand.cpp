@@ -1,6 +1,6 @@
-#include "app/DragCommand.h"
+#include "app/harness/DragCommand.h"
 
-#include "app/GameRunner.h"
+#include "app/harness/GameRunner.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "game/GlobalManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/ScriptCommands.h"
+#include "app/harness/ScriptCommands.h"
 
 class GameRunner;
 

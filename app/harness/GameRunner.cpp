@@ -1,4 +1,4 @@
-#include "app/GameRunner.h"
+#include "app/harness/GameRunner.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,10 +11,10 @@
 #include <emscripten.h>
 #endif
 
-#include "app/Display.h"
-#include "app/Script.h"
-#include "app/ScriptCommands.h"
-#include "app/SessionRecorder.h"
+#include "app/harness/Script.h"
+#include "app/harness/ScriptCommands.h"
+#include "app/harness/SessionRecorder.h"
+#include "app/runtime/Display.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Engine.h"

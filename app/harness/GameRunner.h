@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/GameSession.h"
-#include "app/StateWriter.h"
+#include "app/harness/StateWriter.h"
+#include "app/runtime/GameSession.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Vec2.h"

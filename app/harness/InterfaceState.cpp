@@ -1,4 +1,4 @@
-#include "app/InterfaceState.h"
+#include "app/harness/InterfaceState.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/LevelState.h"
+#include "app/harness/LevelState.h"
 
 #include "game/GlobalManager.h"
 #include "levels/LevelGenerator.h"

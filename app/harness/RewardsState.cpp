@@ -1,4 +1,4 @@
-#include "app/RewardsState.h"
+#include "app/harness/RewardsState.h"
 
 #include <cmath>
 

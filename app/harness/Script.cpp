@@ -1,6 +1,6 @@
-#include "app/Script.h"
+#include "app/harness/Script.h"
 
-#include "app/ScriptCommands.h"
+#include "app/harness/ScriptCommands.h"
 #include "platform/engine/LogText.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "app/ScriptCommands.h"
+#include "app/harness/ScriptCommands.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "app/CommandLine.h"
-#include "app/DragCommand.h"
-#include "app/GameRunner.h"
-#include "app/StateQuery.h"
+#include "app/harness/DragCommand.h"
+#include "app/harness/GameRunner.h"
+#include "app/harness/StateQuery.h"
+#include "app/runtime/CommandLine.h"
 #include "platform/engine/FloatChars.h"
 #include "platform/engine/LogText.h"
 #include "platform/store/PrefStore.h"

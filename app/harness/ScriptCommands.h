@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Script.h"
+#include "app/harness/Script.h"
 
 class GameRunner;
 

@@ -1,4 +1,4 @@
-#include "app/SessionRecorder.h"
+#include "app/harness/SessionRecorder.h"
 
 #include <charconv>
 

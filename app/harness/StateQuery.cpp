@@ -1,4 +1,4 @@
-#include "app/StateQuery.h"
+#include "app/harness/StateQuery.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "app/StateWriter.h"
+#include "app/harness/StateWriter.h"
 
 #include <cmath>
 
-#include "app/AdsState.h"
-#include "app/ArmyState.h"
-#include "app/BattleState.h"
-#include "app/GameSession.h"
-#include "app/InterfaceState.h"
-#include "app/LevelState.h"
-#include "app/RewardsState.h"
+#include "app/harness/AdsState.h"
+#include "app/harness/ArmyState.h"
+#include "app/harness/BattleState.h"
+#include "app/harness/InterfaceState.h"
+#include "app/harness/LevelState.h"
+#include "app/harness/RewardsState.h"
+#include "app/runtime/GameSession.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/analytics/EventJournal.h"

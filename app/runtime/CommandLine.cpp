@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/runtime/CommandLine.h"
 
 #include <charconv>
 

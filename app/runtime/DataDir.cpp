@@ -1,4 +1,4 @@
-#include "app/DataDir.h"
+#include "app/runtime/DataDir.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "app/GameSession.h"
+#include "app/runtime/GameSession.h"
 
 #include <chrono>
 

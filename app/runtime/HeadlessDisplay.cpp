@@ -1,4 +1,4 @@
-#include "app/HeadlessDisplay.h"
+#include "app/runtime/HeadlessDisplay.h"
 
 #include "platform/backends/headless/OffscreenTarget.h"
 #include "platform/engine/Engine.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "app/Display.h"
+#include "app/runtime/Display.h"
 
 class OffscreenTarget;
 

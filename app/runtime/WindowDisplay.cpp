@@ -1,4 +1,4 @@
-#include "app/WindowDisplay.h"
+#include "app/runtime/WindowDisplay.h"
 
 #include "platform/backends/sdl/SdlWindow.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Display.h"
+#include "app/runtime/Display.h"
 
 class SdlWindow;
 

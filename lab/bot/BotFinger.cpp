@@ -1,4 +1,4 @@
-#include "bot/BotFinger.h"
+#include "lab/bot/BotFinger.h"
 
 #include "platform/input/Input.h"
 

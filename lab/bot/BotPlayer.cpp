@@ -1,4 +1,4 @@
-#include "bot/BotPlayer.h"
+#include "lab/bot/BotPlayer.h"
 
 #include <algorithm>
 

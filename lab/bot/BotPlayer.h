@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bot/BotFinger.h"
-#include "bot/BotPolicy.h"
-#include "bot/FightRecord.h"
+#include "lab/bot/BotFinger.h"
+#include "lab/bot/BotPolicy.h"
+#include "lab/bot/FightRecord.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vec2.h"
 

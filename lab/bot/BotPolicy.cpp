@@ -1,4 +1,4 @@
-#include "bot/BotPolicy.h"
+#include "lab/bot/BotPolicy.h"
 
 #include <algorithm>
 

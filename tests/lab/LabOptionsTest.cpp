@@ -7,9 +7,9 @@
 #include "TempDir.h"
 
 #include "app/App.h"
-#include "app/LabOptions.h"
-#include "app/LabRow.h"
-#include "app/LabSweep.h"
+#include "lab/LabOptions.h"
+#include "lab/LabRow.h"
+#include "lab/LabSweep.h"
 
 namespace {
 

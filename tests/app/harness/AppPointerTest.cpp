@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "TempDir.h"
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
-#include "app/Script.h"
+#include "app/harness/GameRunner.h"
+#include "app/harness/Script.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "app/ArmyState.h"
+#include "app/harness/ArmyState.h"
 #include "army/CharacterManager.h"
 #include "economy/GoldManager.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Script.h"
-#include "app/ScriptCommands.h"
-#include "app/StateQuery.h"
+#include "app/harness/Script.h"
+#include "app/harness/ScriptCommands.h"
+#include "app/harness/StateQuery.h"
 
 namespace {
 

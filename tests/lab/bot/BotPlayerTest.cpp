@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "app/LabCampaign.h"
-#include "app/LabRow.h"
-#include "bot/BotPolicy.h"
 #include "content/ContentLibrary.h"
+#include "lab/LabCampaign.h"
+#include "lab/LabRow.h"
+#include "lab/bot/BotPolicy.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PrefStore.h"
 
