@@ -425,6 +425,34 @@ TEST_F(PrefStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAlone) {
     }
 }
 
+// A good store that can't be opened for want of space says the disk is full: a player told it is no store
+// might delete a good save. It opens whole once there is room again.
+TEST_F(PrefStoreTest, AStoreThatCanNotOpenOnAFullDiskSaysTheDiskIsFull) {
+    for (const bool fresh : {false, true}) {
+        fs::remove(file);
+        if (!fresh) {
+            ASSERT_TRUE(openStore()->setString("army", std::string(64 * 1024, 'a')));
+        }
+        const int code = exitCodeOfChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;  // below what opening it writes beside it
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+            std::string error;
+            if (PrefStore::open(file, &error)) _exit(11);
+            if (error.find("the disk is full") == std::string::npos) _exit(12);
+            if (error.find("not a preference store") != std::string::npos) _exit(13);
+        });
+        EXPECT_EQ(code, 0) << (fresh ? "a new store" : "a store with values");
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        if (!fresh) {
+            EXPECT_EQ(store->getString("army").size(), 64u * 1024);
+        }
+    }
+}
+
 TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
