@@ -11,6 +11,7 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "app/App.h"
+#include "content/ContentLibrary.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,16 @@ std::string expandHuge(const std::string& text) {
            text.substr(at + marker.size() + 1);
 }
 
+// The shipped deployment settings with a 20,000-character host in one address field.
+fs::path deploymentWithLongHost(const fs::path& folder, const std::string& field) {
+    std::ifstream in(ContentLibrary::defaultDir() / "deployment.json");
+    nlohmann::json settings = nlohmann::json::parse(in);
+    settings[field] = "http://" + std::string(20'000, 'a') + "/x";
+    const fs::path file = folder / ("long-" + field + ".json");
+    std::ofstream(file, std::ios::binary) << settings.dump();
+    return file;
+}
+
 TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
     // A data dir from an earlier run, to see that nothing in it changes.
     ASSERT_EQ(runScript("pref set gold int 75\nremote intfreq 4\n", "data").code, 0);
@@ -211,6 +222,8 @@ TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
                 args.push_back(writeFile("refused.script", expandHuge(refusal.script)).string());
             else if (flag == "BROKEN")
                 args.push_back(path("broken.json").string());
+            else if (flag.rfind("LONGHOST:", 0) == 0)
+                args.push_back(deploymentWithLongHost(root_, flag.substr(9)).string());
             else if (flag == "FOLDER")
                 args.push_back(root_.string());
             else
@@ -293,7 +306,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment", "BROKEN"},
                 "frames 1\n",
                 1,
-                "broken.json"}),
+                "broken.json"},
+        Refusal{"DeploymentWithAHugeRemoteConfigHost",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment",
+                 "LONGHOST:remote_config_url"},
+                "frames 1\n",
+                1,
+                "field \"remote_config_url\" is longer than 8192 characters\n"},
+        Refusal{"DeploymentWithAHugeCollectorHost",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment",
+                 "LONGHOST:collector_url"},
+                "frames 1\n",
+                1,
+                "field \"collector_url\" is longer than 8192 characters\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {

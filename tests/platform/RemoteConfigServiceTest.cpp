@@ -446,6 +446,25 @@ TEST_F(RemoteConfigServiceTest, RedirectsAreFollowedToHttpAddresses) {
     EXPECT_EQ(Log::take().back(), "remoteconfig: fetch failed: too many redirects");
 }
 
+// The HTTP client is never built for an address beyond its bounds (a 20,000-character host overflowed its
+// stack), neither the one asked for nor one a server redirects to.
+TEST_F(RemoteConfigServiceTest, AddressesBeyondTheBoundsFailTheFetchBeforeAnyRequest) {
+    const std::string longHost = std::string(5'000, 'a');
+    auto direct = makeService("http://" + longHost + "/config");
+    EXPECT_EQ(fetchNow(*direct), TaskOutcome::Faulted);
+    EXPECT_EQ(Log::take().back(),
+              "remoteconfig: fetch failed: the address has a host longer than 253 characters");
+
+    ConfigServer server;
+    server.redirect("http://" + longHost + "/config");
+    auto redirected = makeService(server.url("/moved"));
+    EXPECT_EQ(fetchNow(*redirected), TaskOutcome::Faulted);
+    EXPECT_EQ(
+        Log::take().back(),
+        "remoteconfig: fetch failed: the server redirected to an address that has a host longer than 253 "
+        "characters");
+}
+
 // A window run that quits while a fetch hangs must end at once: the service lets go of the fetch, which
 // completes as Cancelled. (Headless runs fetch inside settle() on the main thread, bounded by the deadline.)
 TEST_F(RemoteConfigServiceTest, DestructionNeverWaitsForTheNetwork) {
