@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -380,6 +381,42 @@ TEST_F(AppRunTest, ShotsAtTheEndsOfTheScreenRange) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_GT(fs::file_size(shot), 100u);
     }
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Other users of the machine can't read the player's data: the folders the game makes are the player's alone
+// (0700), and so are its files (0600); a folder the user gave keeps its mode, the per-user folder is made
+// the player's alone even when it exists.
+TEST_F(AppRunTest, TheDataDirAndItsFilesAreThePlayersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    const std::string script = "remote intfreq 5\nwait 6\npref set gold int 75\n";
+    ASSERT_EQ(runScript(script, "made/for/data").code, 0);
+    for (const char* folder : {"made", "made/for", "made/for/data"})
+        EXPECT_EQ(modeOf(path(folder)), 0700u) << folder;
+    for (const char* file : {"prefs.db", "remote-config.json", "remote-server.json"})
+        EXPECT_EQ(modeOf(path("made/for/data") / file), 0600u) << file;
+
+    fs::create_directories(path("given"));
+    fs::permissions(path("given"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(runScript(script, "given").code, 0);
+    EXPECT_EQ(modeOf(path("given")), 0750u);
+    EXPECT_EQ(modeOf(path("given/prefs.db")), 0600u);
+
+    ScopedEnv dataHome("XDG_DATA_HOME", path("xdg").c_str());
+    const fs::path userFolder = path("xdg/Zorvane/mergearmy");
+    fs::create_directories(userFolder);
+    fs::permissions(userFolder, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    RunResult r = run({"--headless", "--script", writeFile("user.script", script).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(modeOf(userFolder), 0700u);
+    EXPECT_EQ(modeOf(userFolder / "prefs.db"), 0600u);
 }
 
 TEST_F(AppRunTest, DataDirThatIsAFileIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -362,6 +363,43 @@ TEST_F(RemoteConfigServiceTest, BrokenSavedFileIsLoggedIgnoredAndKept) {
     EXPECT_EQ(readConfigFile(dataDir / "remote-config.json.broken"), junk)
         << "the broken file is set aside, not lost";
     EXPECT_EQ(RemoteConfigService({"", dataDir, false, nullptr}).getValue("intfreq")->number, 9);
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The activated values are the player's alone: the folder the service makes, the saved file and the broken
+// one set aside (whatever mode it had).
+TEST_F(RemoteConfigServiceTest, TheSavedFilesAreTheOwnersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    writeConfigFile(dataDir / "c.json", R"({"intfreq": 9})");
+    const fs::path made = dataDir / "made" / "here";
+    {
+        RemoteConfigService service({"file://" + (dataDir / "c.json").string(), made, false, nullptr});
+        service.checkDependencies([](DependencyStatus) {});
+        service.settle();
+        fetchNow(service);
+        service.activate();
+    }
+    EXPECT_EQ(modeOf(dataDir / "made"), 0700u);
+    EXPECT_EQ(modeOf(made), 0700u);
+    EXPECT_EQ(modeOf(made / "remote-config.json"), 0600u);
+
+    writeConfigFile(made / "remote-config.json", "not json");
+    fs::permissions(made / "remote-config.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::others_read);
+    {
+        RemoteConfigService service({"file://" + (dataDir / "c.json").string(), made, false, nullptr});
+        fetchNow(service);
+        service.activate();
+    }
+    EXPECT_EQ(readConfigFile(made / "remote-config.json.broken"), "not json");
+    EXPECT_EQ(modeOf(made / "remote-config.json.broken"), 0600u);
+    EXPECT_EQ(modeOf(made / "remote-config.json"), 0600u);
 }
 
 TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
