@@ -365,7 +365,7 @@ TEST_F(AppRunTest, HelpPrintsTheUsageAndEveryFlagAndExitsZero) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("usage: mergearmy [--headless]", 0), 0u) << r.out;
         for (const char* flag : {"--headless", "--script", "--data-dir", "--seed", "--screen", "--deployment",
-                                 "--record", "-h, --help"})
+                                 "--record", "--verbose", "-h, --help"})
             EXPECT_NE(r.out.find(std::string("\n  ") + flag), std::string::npos) << flag;
     }
 }
