@@ -44,4 +44,22 @@ for mode in plain verbose; do
     grep -qF -- "$warning" "$work/$mode.err" || { echo "the warning is not shown in the $mode run"; fail=1; }
 done
 [ "$fail" = 0 ] || { echo "--- plain stderr"; cat "$work/plain.err"; exit 1; }
+
+# Without a display the game's own line is the only one: libwayland is not made to say that XDG_RUNTIME_DIR
+# is missing.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
+    "$bin" --data-dir "$work/no-display" >/dev/null 2>"$work/no-display.err" || code=$?
+if [ "$code" != 1 ] || [ "$(wc -l <"$work/no-display.err")" != 1 ] ||
+    ! grep -q '^mergearmy: window: no display available' "$work/no-display.err"; then
+    echo "without a display: exit $code, expected 1 and one line:"; cat "$work/no-display.err"; exit 1
+fi
+
+# A window without a sound card: ALSA's own messages stay out of the terminal (the game's line says it).
+if command -v xvfb-run >/dev/null; then
+    printf 'wait 1\nquit\n' >"$work/window.script"
+    SDL_AUDIODRIVER=alsa xvfb-run -a "$bin" --data-dir "$work/window" --script "$work/window.script" \
+        >/dev/null 2>"$work/window.err" || { echo "the window run exited with $?"; cat "$work/window.err"; exit 1; }
+    if grep -q '^ALSA lib' "$work/window.err"; then echo "ALSA's messages reached the terminal:"; cat "$work/window.err"; exit 1; fi
+fi
 echo "ok: $(wc -l <"$work/plain.err") lines plain, $(wc -l <"$work/verbose.err") verbose"
