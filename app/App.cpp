@@ -14,6 +14,7 @@
 #include "app/runtime/WindowDisplay.h"
 #include "content/ContentLibrary.h"
 #include "lab/Lab.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/os/RegularFile.h"
 #include "platform/render/FontLibrary.h"
@@ -110,6 +111,7 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
         out << CommandLine::helpText();
         return exitOk;
     }
+    Log::setVerbose(line->verbose);
 
     if (line->headless && !line->script)
         return refuse("--headless needs --script FILE (or - for standard input)", exitUsage);

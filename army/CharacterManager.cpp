@@ -310,12 +310,12 @@ void CharacterManager::checkWinner() {
     if (!gm || !gm->fightStarted) return;
     GameButtonManager* buttons = gm->gameButtonManager;
     if (enemyArmy.empty()) {
-        Log::write("WIN!");
+        Log::debug("WIN!");
         startRoutine(WaitAndDo(1.0f, [buttons] {
             if (buttons) buttons->showVictoryPanel();
         }));
     } else if (myArmy.empty()) {
-        Log::write("FAIL!");
+        Log::debug("FAIL!");
         startRoutine(WaitAndDo(1.0f, [buttons] {
             if (buttons) buttons->showFailPanel();
         }));

@@ -379,5 +379,5 @@ void GlobalManager::deactivateGridLines() {
 }
 
 void GlobalManager::printIt(const std::string& val) {
-    Log::write(val);
+    Log::debug(val);
 }

@@ -54,11 +54,11 @@ void RateUsManager::rateIt() {
     GameButtonManager& buttons = wired(gm.gameButtonManager, "gameButtonManager");
     if (lastClicked >= 4) {
         buttons.rateUs();
-        Log::write("SENT!!");
+        Log::debug("SENT!!");
         return;
     }
     // A low rating goes to the maker, not to the store.
-    Log::write("CLOSED!!");
+    Log::debug("CLOSED!!");
     buttons.SendEmail();
     PermData& data = wired(gm.permData, "permData");
     data.setRatedUs();

@@ -1,7 +1,6 @@
 #include "app/harness/GameRunner.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -23,6 +22,7 @@
 #include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
 #include "platform/json/JsonReader.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteValue.h"
 #include "platform/store/PrefStore.h"
@@ -322,13 +322,10 @@ bool GameRunner::setRemote(const std::string& key, const std::string& value, std
     // Written aside and renamed, so a fetch never reads half a document.
     std::filesystem::path temporary = file;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        if (!out) {
-            *error = "cannot write " + LogText::shown(temporary.string(), 240);
-            return false;
-        }
+    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!PrivateFiles::write(temporary, text, &problem)) {
+        *error = "cannot write " + LogText::shown(temporary.string(), 240);
+        return false;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);

@@ -62,7 +62,9 @@ std::optional<Json> StateQuery::find(const Json& state, const std::string& path)
 }
 
 std::string StateQuery::textOf(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    // Store keys and texts may hold any bytes: broken UTF-8 shows as U+FFFD, as in the printed state.
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool StateQuery::holds(const Json& state, const std::string& path, const std::string& op,

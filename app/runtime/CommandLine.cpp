@@ -26,7 +26,7 @@ bool parseScreenSide(const std::string& text, int* value) {
 
 const char* CommandLine::usage() {
     return "usage: mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] "
-           "[--deployment FILE] [--record FILE]";
+           "[--deployment FILE] [--record FILE] [--verbose]";
 }
 
 std::string CommandLine::helpText() {
@@ -42,6 +42,7 @@ std::string CommandLine::helpText() {
         {"--screen WxH", "screen size in pixels, 1 to 16384 each (default 540x960, headless 1080x1920)"},
         {"--deployment FILE", "service keys, ad units, addresses (default: the shipped placeholders)"},
         {"--record FILE", "write the session down as a script that replays it headless"},
+        {"--verbose", "show the game's debug lines on standard error too (they are always in the log)"},
         {"-h, --help", "print this help and exit"},
     };
     std::string text = std::string(usage()) + "\n";
@@ -73,6 +74,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         }
         if (flag == "--headless") {
             line.headless = true;
+            continue;
+        }
+        if (flag == "--verbose") {
+            line.verbose = true;
             continue;
         }
         bool takesValue = flag == "--script" || flag == "--data-dir" || flag == "--seed" ||

@@ -6,12 +6,13 @@
 
 // The flags of one run:
 //   mergearmy [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--screen WxH] [--deployment FILE]
-//             [--record FILE]
+//             [--record FILE] [--verbose]
 // and -h or --help. Parsing only reads the arguments; nothing on disk is looked at yet. (`mergearmy lab ...`
 // is the balance lab, with flags of its own: LabOptions.)
 struct CommandLine {
     bool wantsHelp = false;  // -h or --help: print helpText() and do nothing else
     bool headless = false;
+    bool verbose = false;                // debug lines reach standard error too, not only the log
     std::optional<std::string> script;   // a file name, or "-" for standard input
     std::optional<std::string> dataDir;  // empty: the per-user data folder
     uint64_t seed = 1;

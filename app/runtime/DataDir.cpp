@@ -4,6 +4,7 @@
 
 #include "platform/engine/LogText.h"
 #include "platform/os/Os.h"
+#include "platform/os/PrivateFiles.h"
 
 namespace {
 // The per-user data folder is named after the maker and the game.
@@ -14,7 +15,13 @@ constexpr const char* application = "mergearmy";
 std::optional<std::filesystem::path> DataDir::userDefault(std::string* error) {
     std::string why;
     auto dir = Os::userDataFolder(organisation, application, &why);
-    if (!dir) *error = "no per-user data folder (" + why + "); pass --data-dir DIR";
+    if (!dir) {
+        *error = "no per-user data folder (" + why + "); pass --data-dir DIR";
+        return dir;
+    }
+    // The game's own folder, whoever made it: the player's alone (a folder given with --data-dir is the
+    // user's choice and stays as it is).
+    PrivateFiles::makePrivate(*dir);
     return dir;
 }
 
@@ -31,7 +38,7 @@ bool DataDir::prepare(const std::filesystem::path& dir, std::string* error) {
         }
         return true;
     }
-    if (!std::filesystem::create_directories(dir, ec) || ec) {
+    if (!PrivateFiles::createFolders(dir, ec)) {
         *error = "cannot create data dir " + LogText::shown(dir.string(), 240) +
                  (ec ? " (" + ec.message() + ")" : "");
         return false;

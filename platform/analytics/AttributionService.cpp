@@ -83,7 +83,12 @@ bool AttributionService::trackEvent(const AttributionEvent& event) {
 
 void AttributionService::say(AttributionLogLevel level, const std::string& line) const {
     if (level < config_.logLevel || config_.logLevel == AttributionLogLevel::Suppress) return;
-    Log::write("attribution: " + line);
+    // Info lines trace what the service does; warnings and errors are for the terminal.
+    if (level < AttributionLogLevel::Warn) {
+        Log::debug("attribution: " + line);
+    } else {
+        Log::write("attribution: " + line);
+    }
 }
 
 // The ids of earlier runs are kept aside, one JSON string a line, as the event file drops the lines the

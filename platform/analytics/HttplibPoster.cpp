@@ -16,7 +16,9 @@ HttpPoster::Answer noAnswer(std::string problem) {
 
 HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string& body,
                                        const std::string& contentType) {
-    if (!HttpAddress::isHttp(url)) return noAnswer("the collector address is not http:// or https://");
+    // Checked before a client is built for it: the client must never see an address beyond its bounds.
+    if (const std::string why = HttpAddress::problem(url); !why.empty())
+        return noAnswer("the collector address " + why);
     try {
         const HttpAddress address = HttpAddress::split(url);
         httplib::Client client(address.origin);

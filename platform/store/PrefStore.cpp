@@ -14,6 +14,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/store/BrowserStorage.h"
 
 namespace {
@@ -115,6 +116,15 @@ std::string fileUri(const std::filesystem::path& path) {
     }
     return uri;
 }
+// A store left by an earlier version may be readable by others; once it is known to be ours, it and the
+// files beside it (SQLite makes new ones in its likeness) become the player's alone.
+void makePrivate(const std::filesystem::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path path = file.string() + suffix;
+        std::error_code ignored;
+        if (std::filesystem::exists(path, ignored)) PrivateFiles::makePrivate(path);
+    }
+}
 }  // namespace
 
 struct PrefStore::Connection {
@@ -146,12 +156,16 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
     std::error_code ignored;
     if (std::filesystem::is_directory(file, ignored)) return fail("it is a directory");
     // A missing folder is made here; if that fails, opening the file below says why.
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (file.has_parent_path()) PrivateFiles::createFolders(file.parent_path(), ignored);
 
     // Decide on a view that can't change anything before opening for writing: merely opening another
     // program's database for writing and closing it again would fold its write-ahead log into it.
     if (std::filesystem::exists(file, ignored)) {
         if (const auto why = whyNotAStoreFile(file)) return fail(*why);
+    } else {
+        // Made here rather than by SQLite, for the player alone: SQLite gives its -wal and -shm the mode of
+        // the database. If that fails, opening the file below says why.
+        PrivateFiles::createEmpty(file);
     }
 
     sqlite3* handle = nullptr;
@@ -164,6 +178,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
 
     bool fresh = false;
     if (const auto why = whyNotAStore(db, &fresh)) return fail(*why);
+    makePrivate(file);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     const auto journal = queryText(db, "PRAGMA journal_mode=WAL");
     // In WAL mode NORMAL syncs at checkpoints only: a commit survives a killed process, and a power cut can

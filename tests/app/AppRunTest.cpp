@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "app/App.h"
+#include "content/ContentLibrary.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +196,16 @@ std::string expandHuge(const std::string& text) {
            text.substr(at + marker.size() + 1);
 }
 
+// The shipped deployment settings with a 20,000-character host in one address field.
+fs::path deploymentWithLongHost(const fs::path& folder, const std::string& field) {
+    std::ifstream in(ContentLibrary::defaultDir() / "deployment.json");
+    nlohmann::json settings = nlohmann::json::parse(in);
+    settings[field] = "http://" + std::string(20'000, 'a') + "/x";
+    const fs::path file = folder / ("long-" + field + ".json");
+    std::ofstream(file, std::ios::binary) << settings.dump();
+    return file;
+}
+
 TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
     // A data dir from an earlier run, to see that nothing in it changes.
     ASSERT_EQ(runScript("pref set gold int 75\nremote intfreq 4\n", "data").code, 0);
@@ -211,6 +223,8 @@ TEST_P(AppRefusesTest, WithOneLineAndLeavesTheDataDirUntouched) {
                 args.push_back(writeFile("refused.script", expandHuge(refusal.script)).string());
             else if (flag == "BROKEN")
                 args.push_back(path("broken.json").string());
+            else if (flag.rfind("LONGHOST:", 0) == 0)
+                args.push_back(deploymentWithLongHost(root_, flag.substr(9)).string());
             else if (flag == "FOLDER")
                 args.push_back(root_.string());
             else
@@ -293,7 +307,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment", "BROKEN"},
                 "frames 1\n",
                 1,
-                "broken.json"}),
+                "broken.json"},
+        Refusal{"DeploymentWithAHugeRemoteConfigHost",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment",
+                 "LONGHOST:remote_config_url"},
+                "frames 1\n",
+                1,
+                "field \"remote_config_url\" is longer than 8192 characters\n"},
+        Refusal{"DeploymentWithAHugeCollectorHost",
+                {"--headless", "--data-dir", "DATA", "--script", "SCRIPT", "--deployment",
+                 "LONGHOST:collector_url"},
+                "frames 1\n",
+                1,
+                "field \"collector_url\" is longer than 8192 characters\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AppRunTest, NoDisplaySuggestsHeadlessAndCreatesNothing) {
@@ -339,7 +365,7 @@ TEST_F(AppRunTest, HelpPrintsTheUsageAndEveryFlagAndExitsZero) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("usage: mergearmy [--headless]", 0), 0u) << r.out;
         for (const char* flag : {"--headless", "--script", "--data-dir", "--seed", "--screen", "--deployment",
-                                 "--record", "-h, --help"})
+                                 "--record", "--verbose", "-h, --help"})
             EXPECT_NE(r.out.find(std::string("\n  ") + flag), std::string::npos) << flag;
     }
 }
@@ -355,6 +381,42 @@ TEST_F(AppRunTest, ShotsAtTheEndsOfTheScreenRange) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_GT(fs::file_size(shot), 100u);
     }
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Other users of the machine can't read the player's data: the folders the game makes are the player's alone
+// (0700), and so are its files (0600); a folder the user gave keeps its mode, the per-user folder is made
+// the player's alone even when it exists.
+TEST_F(AppRunTest, TheDataDirAndItsFilesAreThePlayersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    const std::string script = "remote intfreq 5\nwait 6\npref set gold int 75\n";
+    ASSERT_EQ(runScript(script, "made/for/data").code, 0);
+    for (const char* folder : {"made", "made/for", "made/for/data"})
+        EXPECT_EQ(modeOf(path(folder)), 0700u) << folder;
+    for (const char* file : {"prefs.db", "remote-config.json", "remote-server.json"})
+        EXPECT_EQ(modeOf(path("made/for/data") / file), 0600u) << file;
+
+    fs::create_directories(path("given"));
+    fs::permissions(path("given"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(runScript(script, "given").code, 0);
+    EXPECT_EQ(modeOf(path("given")), 0750u);
+    EXPECT_EQ(modeOf(path("given/prefs.db")), 0600u);
+
+    ScopedEnv dataHome("XDG_DATA_HOME", path("xdg").c_str());
+    const fs::path userFolder = path("xdg/Zorvane/mergearmy");
+    fs::create_directories(userFolder);
+    fs::permissions(userFolder, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    RunResult r = run({"--headless", "--script", writeFile("user.script", script).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(modeOf(userFolder), 0700u);
+    EXPECT_EQ(modeOf(userFolder / "prefs.db"), 0600u);
 }
 
 TEST_F(AppRunTest, DataDirThatIsAFileIsRefused) {

@@ -267,3 +267,27 @@ TEST_F(CollectorSenderTest, ACollectorThatNeverFinishesItsAnswerHoldsNobody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HTTP client is never built for an address beyond its bounds (a 20,000-character host overflowed its
+// stack): the post is refused with a line that shows nothing of the address.
+TEST(HttplibPosterTest, AnAddressBeyondTheBoundsIsRefusedBeforeAnyClientIsBuilt) {
+    HttplibPoster poster(0.3);
+    const struct {
+        std::string url;
+        std::string problem;
+    } cases[] = {
+        {"http://" + std::string(20'000, 'a') + "/x", "the collector address is longer than 8192 characters"},
+        {"http://" + std::string(5'000, 'a') + "/x",
+         "the collector address has a host longer than 253 characters"},
+        {"ftp://example.com/x", "the collector address is not http:// or https://"},
+    };
+    for (const auto& c : cases) {
+        const HttpPoster::Answer answer = poster.post(c.url, "{}", "application/json");
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.problem, c.problem);
+    }
+}
+
+}  // namespace

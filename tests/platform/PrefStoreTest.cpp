@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +400,44 @@ TEST_F(PrefStoreTest, OpenMakesAMissingFolder) {
     auto store = openStore();
     ASSERT_TRUE(store);
     EXPECT_TRUE(store->setInt("x", 1));
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The store is the player's alone: the folders it makes, the file, and the log and index SQLite makes in the
+// file's likeness. A store left readable by an earlier version is narrowed once it is known to be a store.
+TEST_F(PrefStoreTest, TheStoreAndTheFilesBesideItAreTheOwnersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    file = dir / "a" / "b" / "prefs.db";
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->setInt("x", 1));
+        for (const fs::path& path : {dir / "a", dir / "a" / "b"}) EXPECT_EQ(modeOf(path), 0700u) << path;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(file.string() + suffix)) << suffix;
+            EXPECT_EQ(modeOf(file.string() + suffix), 0600u) << suffix;
+        }
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+
+    // Not a store: left as it was, mode and all.
+    const fs::path other = dir / "other.db";
+    writeFile(other, "hello");
+    fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(PrefStore::open(other, nullptr), nullptr);
+    EXPECT_EQ(modeOf(other), 0604u);
 }
 
 TEST_F(PrefStoreTest, ADirectoryIsNoStore) {

@@ -191,6 +191,53 @@ TEST(DeploymentSettingsTest, EmptyCollectorAndFileRemoteAreAccepted) {
     EXPECT_EQ(s->adSimulation.fillRate, 0);
 }
 
+// Addresses are held to what an HTTP client is built for: a host as long as DNS allows, a URL of a few KB.
+// A longer one is refused with the usual one line, never handed on (a 20,000-character host used to crash
+// the client).
+TEST(DeploymentSettingsTest, AddressesAreBoundedForEveryAddressField) {
+    const std::string host253 = std::string(249, 'h') + ".com";
+    const std::string host254 = "x" + host253;
+    const std::string longPath = "/" + std::string(8200, 'p');
+    const struct {
+        std::string url;
+        std::string problem;  // empty: accepted
+    } cases[] = {
+        {"https://" + host253 + "/c.json", ""},
+        {"http://" + host253 + ":65535/c.json", ""},
+        {"http://[::1]:8080/c.json", ""},
+        {"http://127.0.0.1/" + std::string(8000, 'p'), ""},
+        {"https://" + host254 + "/c.json", "has a host longer than 253 characters"},
+        {"https://" + host254, "has a host longer than 253 characters"},
+        {"http://" + std::string(20'000, 'a') + "/x", "is longer than 8192 characters"},
+        {"http://" + std::string(8000, 'a') + "/x", "has a host longer than 253 characters"},
+        {"http://" + host253 + ":123456/x", "has a port longer than 5 characters"},
+        {"http://:80/x", "has no host"},
+        {"http://example.com" + longPath, "is longer than 8192 characters"},
+    };
+    for (const std::string field : {"remote_config_url", "collector_url"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(field + " " + c.url.substr(0, 60));
+            Json json = shippedJson();
+            json[field] = c.url;
+            std::string error;
+            const bool accepted = parseJson(json, &error).has_value();
+            EXPECT_EQ(accepted, c.problem.empty()) << error;
+            if (c.problem.empty()) continue;
+            EXPECT_EQ(error, "deployment settings test.json: field \"" + field + "\" " + c.problem);
+        }
+    }
+    Json json = shippedJson();
+    json["remote_config_url"] = "file://" + longPath;
+    std::string error;
+    EXPECT_FALSE(parseJson(json, &error));
+    EXPECT_EQ(error,
+              "deployment settings test.json: field \"remote_config_url\" is longer than 8192 characters");
+    json = shippedJson();
+    json["privacy_page"]["host"] = host254;
+    EXPECT_FALSE(parseJson(json, &error));
+    EXPECT_EQ(error, "deployment settings test.json: field \"privacy_page.host\" must be a host name");
+}
+
 TEST(DeploymentSettingsTest, AdSimulationReadsRevenueAndConsentStateAndDefaultsWhenAbsent) {
     Json json = shippedJson();
     json["ad_simulation"]["revenue_usd"] = {{"banner", 0.001}, {"interstitial", 0.02}, {"rewarded", 0.05}};

@@ -178,4 +178,30 @@ INSTANTIATE_TEST_SUITE_P(
         Expectation{"level", "==", "1", false}, Expectation{"level", "!=", "1", false},
         Expectation{"gold.x", "==", "1", false}, Expectation{"my.-1.id", "==", "3", false}));
 
+// Store keys and texts may hold any bytes; a comparison on them is an ordinary answer, never an exception.
+TEST(ScriptStateQueryBytesTest, ValuesThatAreNotUtf8CompareWithoutThrowing) {
+    nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
+    bytes["prefs"]["\xff"] = 5;
+    bytes["prefs"]["k"] = "\xfe\xff";
+    const Expectation cases[] = {
+        {"prefs", "==", "x", false},
+        {"prefs", "!=", "x", true},
+        {"prefs", "<", "x", false},
+        {"prefs.k", "==", "\xfe\xff", true},
+        {"prefs.k", "==", "x", false},
+        {"prefs.\xff", "==", "5", true},
+        {"prefs", "==", "{\"\xef\xbf\xbd\":5,\"k\":\"\xef\xbf\xbd\xef\xbf\xbd\"}", true},
+    };
+    for (const Expectation& e : cases) {
+        std::string why;
+        bool holds = false;
+        EXPECT_NO_THROW(holds = StateQuery::holds(bytes, e.path, e.op, e.value, &why))
+            << e.path << " " << e.op;
+        EXPECT_EQ(holds, e.holds) << e.path << " " << e.op << " " << e.value << ": " << why;
+        if (!e.holds) {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+}
+
 }  // namespace
