@@ -5,15 +5,16 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/CommandLine.h"
-#include "app/DataDir.h"
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
-#include "app/Lab.h"
-#include "app/Script.h"
-#include "app/SessionRecorder.h"
-#include "app/WindowDisplay.h"
+#include "app/harness/GameRunner.h"
+#include "app/harness/Script.h"
+#include "app/harness/SessionRecorder.h"
+#include "app/runtime/CommandLine.h"
+#include "app/runtime/DataDir.h"
+#include "app/runtime/HeadlessDisplay.h"
+#include "app/runtime/WindowDisplay.h"
 #include "content/ContentLibrary.h"
+#include "lab/Lab.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/os/RegularFile.h"
 #include "platform/render/FontLibrary.h"
@@ -110,6 +111,7 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
         out << CommandLine::helpText();
         return exitOk;
     }
+    Log::setVerbose(line->verbose);
 
     if (line->headless && !line->script)
         return refuse("--headless needs --script FILE (or - for standard input)", exitUsage);

@@ -316,12 +316,12 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 void CharacterManager::checkWinner() {
     if (!controller || !controller->fightStarted) return;
     if (enemyArmy.empty()) {
-        Log::write("WIN!");
+        Log::debug("WIN!");
         startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
             if (buttons) buttons->showVictoryPanel();
         }));
     } else if (myArmy.empty()) {
-        Log::write("FAIL!");
+        Log::debug("FAIL!");
         startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
             if (buttons) buttons->showFailPanel();
         }));

@@ -43,18 +43,18 @@ void SavedArmy::save() {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->me || ai->me->isRocket) continue;
         DataModel entry{ai->me->id, unit->parent() ? unit->parent()->name() : "", ai->me->isMelee, 0};
-        Log::write(JsonHelper::toJsonValue(entry).dump());
+        Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
     Prefs::of(army_.engine()).setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
-    Log::write("Army Saved!");
+    Log::debug("Army Saved!");
 }
 
 void SavedArmy::load() {
     Prefs prefs = Prefs::of(army_.engine());
     if (!prefs.has(PrefKey::myarmy)) return;
     const std::string raw = storedText(prefs, PrefKey::myarmy);
-    Log::write("RAW DATA: " + LogText::shown(raw, rawShownBytes));
+    Log::debug("RAW DATA: " + LogText::shown(raw, rawShownBytes));
     std::vector<DataModel> entries;
     try {
         entries = JsonHelper::FromJson<DataModel>(raw);
@@ -134,11 +134,11 @@ void SavedArmy::start() {
     if (prefs.has(PrefKey::myarmy)) load();  // sets an unreadable army aside, removing the key
     if (prefs.has(PrefKey::myarmy)) {
         generate();
-        Log::write("Army Loaded!");
+        Log::debug("Army Loaded!");
         return;
     }
     army_.generateFire(0, true, "11");
     army_.generateFire(0, true, "13");
-    Log::write("Army Generated!");
+    Log::debug("Army Generated!");
     save();
 }

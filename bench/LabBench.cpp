@@ -5,8 +5,8 @@
 
 #include "BenchGuard.h"
 #include "TempDir.h"
-#include "app/LabCampaign.h"
 #include "content/ContentLibrary.h"
+#include "lab/LabCampaign.h"
 #include "platform/engine/Log.h"
 
 namespace {

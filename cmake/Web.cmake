@@ -60,8 +60,8 @@ target_link_options(mergearmy_page PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web 
   # link leaves out unless asked. A response file, since CMake garbles a '$' in a link option.
   "@${CMAKE_BINARY_DIR}/page-link.rsp")
 file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n"
-     # the state and control hooks the browser test reads (app/GameRunner.cpp), and the page's files, where it
-     # compares the event files with what its collector received
+     # the state and control hooks the browser test reads (app/harness/GameRunner.cpp), and the page's files,
+     # where it compares the event files with what its collector received
      "-sEXPORTED_RUNTIME_METHODS=ccall,FS\n")
 set_property(TARGET mergearmy_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
 
@@ -75,12 +75,19 @@ if(MERGEARMY_TESTS)
   # Files whose tests need a local HTTP server, a window, a forked child or threads (the desktop's collector
   # sender), and the test that holds our text conversions to the standard library's, which this one lacks.
   set(WEB_SKIPPED_TEST_FILES
-      platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp game/RemoteDataManagerTest.cpp
+      platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp services/RemoteDataManagerTest.cpp
       game/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp
-      platform/CollectorSenderTest.cpp game/TelemetryTest.cpp)
+      platform/CollectorSenderTest.cpp services/TelemetryTest.cpp)
 
+  # The test folders of each program, as the native build has them (CMakeLists.txt).
+  set(WEB_platform_TEST_FOLDERS platform)
+  set(WEB_game_TEST_FOLDERS ${MERGEARMY_GAME_TEST_FOLDERS})
   foreach(suite platform game)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${suite}/*.cpp)
+    set(globs)
+    foreach(folder ${WEB_${suite}_TEST_FOLDERS})
+      list(APPEND globs ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    endforeach()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
     foreach(skipped ${WEB_SKIPPED_TEST_FILES})
       list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${skipped})
     endforeach()

@@ -32,8 +32,8 @@ void OfflineEarningManager::startupJobs() {
     try {
         offlineEarningsOn = RemoteDataManager::getData(RemoteKey::offlineearningson) == 1;
         offlineearningsminutes = RemoteDataManager::getData(RemoteKey::offlineearningsminutes);
-        Log::write("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
-        Log::write("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
+        Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
+        Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
         checkOfflineEarnings();
     } catch (const std::exception& e) {
         Log::write(std::string("*** offline earnings: ") + e.what());
@@ -56,7 +56,7 @@ void OfflineEarningManager::checkOfflineEarnings() {
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
     if (!stamp) {
-        Log::write("LAST OFFLINE EARNING KAYIT YOK!");
+        Log::debug("LAST OFFLINE EARNING KAYIT YOK!");
         setLastOfflineEarningTime();
         return;
     }

@@ -117,14 +117,14 @@ void SpinManager::modifyGold(int32_t val) {
 
 void SpinManager::claim() {
     int32_t value = checkCollider(false);
-    Log::write("CLAIMED! " + std::to_string(value));
+    Log::debug("CLAIMED! " + std::to_string(value));
     AdmostManager& adManager = wired(ads, "admostManager");
     if (!adManager.isRewardedReady()) {
-        Log::write("NOT READY!");
+        Log::debug("NOT READY!");
         appearAndDisappear(nofillAlert, 0.7f);
         return;
     }
-    Log::write("READY!");
+    Log::debug("READY!");
     movable = false;
     // The panel's controls are blocked from the press on: the ad is asked for 0.4 s later, and a no-thanks
     // or a second claim in between would pay twice.

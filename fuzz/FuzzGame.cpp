@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
-#include "app/Script.h"
+#include "app/harness/GameRunner.h"
+#include "app/harness/Script.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
 #include "game/GlobalManager.h"
 #include "platform/engine/SceneManager.h"

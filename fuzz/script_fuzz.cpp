@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "app/ScriptCommands.h"
-#include "app/StateQuery.h"
+#include "app/harness/ScriptCommands.h"
+#include "app/harness/StateQuery.h"
 
 namespace {
 

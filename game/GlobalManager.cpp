@@ -315,8 +315,8 @@ void GlobalManager::nextLevel() {
         Log::write(std::string("*** finished_level event not reported: ") + e.what());
     }
     admostManager->showInterstitialWithCheck();
-    // The level stops at the largest number it can hold instead of wrapping round to a negative one.
-    if (permData->savedLevel < INT32_MAX) permData->savedLevel = permData->savedLevel + 1;
+    // After a claim the store holds this level already (storeNextLevel); stored again for a win without one.
+    permData->savedLevel = PermData::levelAfter(permData->savedLevel);
     permData->setSavedLevel();
     eventController->trackLevel(permData->savedLevel);
     if (permData->savedLevel == 3) eventController->trackTutorialCompleted();
@@ -381,5 +381,5 @@ void GlobalManager::deactivateGridLines() {
 }
 
 void GlobalManager::printIt(const std::string& val) {
-    Log::write(val);
+    Log::debug(val);
 }

@@ -75,6 +75,7 @@ class GlobalManager : public Component {
     Routine WaitAndDo(float time, std::function<void()> call);
     void shakeCam();
     Routine ShakeNow(float duration, float magnitude);
+    // A debug print: kept in the console log, shown in the terminal only with --verbose.
     void printIt(const std::string& val);
 
     // The device class of a screen, and the one set at start-up (DeviceClass::none before).

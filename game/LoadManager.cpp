@@ -29,7 +29,7 @@ Routine LoadManager::LoadSync(int sceneIndex) {
     auto operation = engine().scenes().loadAsync(sceneIndex);
     while (!operation->isDone) {
         float progress = std::clamp(operation->progress / 0.9f, 0.0f, 1.0f);
-        Log::write(shortest(progress));
+        Log::debug(shortest(progress));
         co_await NextFrame();
     }
 }

@@ -47,6 +47,14 @@ void PermData::setSavedLevel() {
     Prefs::of(engine()).setInt(PrefKey::savedLevel, savedLevel);
 }
 
+void PermData::storeNextLevel() {
+    Prefs::of(engine()).setInt(PrefKey::savedLevel, levelAfter(savedLevel));
+}
+
+int32_t PermData::levelAfter(int32_t level) {
+    return level < INT32_MAX ? level + 1 : level;
+}
+
 void PermData::vibrationOff() {
     vibration = 0;
     Prefs::of(engine()).setInt(PrefKey::vibration, vibration);

@@ -28,6 +28,12 @@ class PermData : public Component {
     void setInterstitialTime();
     void setSavedLevel(int32_t level);
     void setSavedLevel();
+    // Stores the level after savedLevel and leaves the field as it is: a victory's claim stores it with the
+    // payment, so that a kill before nextLevel moves the field on (a second later, as the next level is
+    // built) reopens the game on the next level with the gold, never on the won one to be paid again.
+    void storeNextLevel();
+    // One level on; the largest number a level can hold stays as it is instead of wrapping round.
+    static int32_t levelAfter(int32_t level);
     void vibrationOff();
     void vibrationOn();
     void soundsOff();

@@ -51,14 +51,14 @@ void LevelBalance::reduceEnemyHealth(int failCount, int reduceFailLevel, int red
                                      const std::function<void(std::size_t)>& halveLife) const {
     try {
         if (host.savedLevel() <= reduceStartLevel || failCount <= reduceFailLevel) return;
-        Log::write("***Reducing..");
+        Log::debug("***Reducing..");
         std::optional<std::size_t> chosen = strongestEnemy(enemyPositions);
         if (!chosen) {
             Log::write("levels: no enemy unit to reduce");
             return;
         }
         halveLife(*chosen);
-        Log::write("***Reduced!");
+        Log::debug("***Reduced!");
     } catch (const std::exception& failure) {
         Log::write(std::string("levels: reducing the enemy failed: ") + failure.what());
     }

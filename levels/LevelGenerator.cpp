@@ -98,7 +98,7 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
         return;
     }
     int v = RemoteDataManager::getData(RemoteKey::levelvariant);
-    Log::write("**variant " + std::to_string(v) + " **");
+    Log::debug("**variant " + std::to_string(v) + " **");
     switch (v) {
         case 0:
         case 1:
@@ -130,7 +130,7 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
         int av = RemoteDataManager::getData(RemoteKey::autolevelvariant);
         int hv = RemoteDataManager::getData(RemoteKey::hybridvariant);
         int hw = RemoteDataManager::getData(RemoteKey::hybridvariantwincount);
-        Log::write("AUTO VARIANT: " + std::to_string(av));
+        Log::debug("AUTO VARIANT: " + std::to_string(av));
         if (hv == 1) {
             if (wincount > hw)
                 Auto1(host()).init(lvl, maxMelee, maxFire, maxBack);

@@ -50,7 +50,7 @@ int32_t AdmostManager::savedLevel() const {
 // ---- start-up and consent --------------------------------------------------------------------------------
 
 void AdmostManager::init() {
-    Log::write("ADS INITING..");
+    Log::debug("ADS INITING..");
     AdNetwork* net = network();
     if (!net) {
         Log::write("*** no ad network in this run");
@@ -71,21 +71,21 @@ void AdmostManager::init() {
 
 void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
     if (config.consentDialogState == 2) {
-        Log::write("***Gdpr not applied");
+        Log::debug("***Gdpr not applied");
         initAds();
     } else if (config.consentDialogState == 1) {
-        Log::write("***Gdpr Applies");
+        Log::debug("***Gdpr Applies");
         PermData* data = permData();
         if (data && data->consent != 0) {
-            Log::write("***Gdpr Applies and consent already shown once");
+            Log::debug("***Gdpr Applies and consent already shown once");
             initAds();
         } else {
             // Ads wait for the answer: the consent panel stores it and starts the network again.
-            Log::write("***Gdpr Applies and consent shown");
+            Log::debug("***Gdpr Applies and consent shown");
             if (GameButtonManager* b = buttons()) b->consentShow();
         }
     } else {
-        Log::write("***Gdpr unknown");
+        Log::debug("***Gdpr unknown");
         initAds();
     }
     subscribeRevenue();
@@ -102,17 +102,17 @@ void AdmostManager::initAds() {
     AdNetwork& net = *network();
     PermData* data = permData();
     int32_t consent = data ? data->consent : 0;
-    Log::write("***CONSENT :" + std::to_string(consent));
+    Log::debug("***CONSENT :" + std::to_string(consent));
     if (consent == 2) {
-        Log::write("***GDPR not accepted");
+        Log::debug("***GDPR not accepted");
         net.setHasUserConsent(false);
         net.setDoNotSell(true);
     } else if (consent == 1) {
-        Log::write("***GDPR accepted");
+        Log::debug("***GDPR accepted");
         net.setHasUserConsent(true);
         net.setDoNotSell(false);
     } else {
-        Log::write("***Not a GDPR case");
+        Log::debug("***Not a GDPR case");
     }
     startAds();
 }
@@ -130,9 +130,9 @@ void AdmostManager::RequestBanner() {
 void AdmostManager::InitializeBannerAds() {
     AdNetwork& net = *network();
     resubscribe(net.banner.loaded, this,
-                [](const std::string&, const AdInfo&) { Log::write("***BANNER LOADED!"); });
+                [](const std::string&, const AdInfo&) { Log::debug("***BANNER LOADED!"); });
     resubscribe(net.banner.loadFailed, this,
-                [](const std::string&, const AdError&) { Log::write("***BANNER LOAD FAILED!"); });
+                [](const std::string&, const AdError&) { Log::debug("***BANNER LOAD FAILED!"); });
     net.createBanner(bannerAdUnitId);
 }
 
@@ -143,7 +143,7 @@ void AdmostManager::InitializeInterstitialAds() {
                 [this](const std::string&, const AdError&) { onInterstitialLoadFailed(); });
     resubscribe(e.displayed, this, [this](const std::string&, const AdInfo&) { onInterstitialDisplayed(); });
     resubscribe(e.clicked, this,
-                [](const std::string&, const AdInfo&) { Log::write("***INTERSTITIAL CLICKED!"); });
+                [](const std::string&, const AdInfo&) { Log::debug("***INTERSTITIAL CLICKED!"); });
     resubscribe(e.hidden, this, [this](const std::string&, const AdInfo&) { onInterstitialHidden(); });
     resubscribe(e.displayFailed, this,
                 [this](const std::string&, const AdError&, const AdInfo&) { onInterstitialDisplayFailed(); });
@@ -155,9 +155,9 @@ void AdmostManager::InitializeRewardedAds() {
     resubscribe(e.loaded, this, [this](const std::string&, const AdInfo&) { onRewardedLoaded(); });
     resubscribe(e.loadFailed, this, [this](const std::string&, const AdError&) { onRewardedLoadFailed(); });
     resubscribe(e.displayed, this,
-                [](const std::string&, const AdInfo&) { Log::write("***REWARDED DISPLAYED!"); });
+                [](const std::string&, const AdInfo&) { Log::debug("***REWARDED DISPLAYED!"); });
     resubscribe(e.clicked, this,
-                [](const std::string&, const AdInfo&) { Log::write("***REWARDED CLICKED!"); });
+                [](const std::string&, const AdInfo&) { Log::debug("***REWARDED CLICKED!"); });
     resubscribe(e.hidden, this, [this](const std::string&, const AdInfo&) { onRewardedHidden(); });
     resubscribe(e.displayFailed, this,
                 [this](const std::string&, const AdError&, const AdInfo&) { onRewardedDisplayFailed(); });
@@ -187,12 +187,12 @@ void AdmostManager::onDestroy() {
 
 void AdmostManager::showBanner() {
     if (AdNetwork* net = network()) net->showBanner(bannerAdUnitId);
-    Log::write("***BANNER SHOWN");
+    Log::debug("***BANNER SHOWN");
 }
 
 void AdmostManager::hideBanner() {
     if (AdNetwork* net = network()) net->hideBanner(bannerAdUnitId);
-    Log::write("***BANNER HIDDEN");
+    Log::debug("***BANNER HIDDEN");
 }
 
 // ---- loading and retrying --------------------------------------------------------------------------------
@@ -222,19 +222,19 @@ Routine AdmostManager::retryLoad(double seconds, bool interstitial) {
 
 void AdmostManager::onInterstitialLoaded() {
     retryAttempt = 0;
-    Log::write("***INTERSTITIAL LOADED!");
+    Log::debug("***INTERSTITIAL LOADED!");
 }
 
 void AdmostManager::onInterstitialLoadFailed() {
     retryAttempt = retryAttempt < std::numeric_limits<int32_t>::max() ? retryAttempt + 1 : retryAttempt;
     ++interstitialRetries_;
     startRoutine(retryLoad(retryDelaySeconds(retryAttempt), true));
-    Log::write("***INTERSTITIAL FAILED!!");
+    Log::debug("***INTERSTITIAL FAILED!!");
 }
 
 void AdmostManager::onRewardedLoaded() {
     retryAttemptRewarded = 0;
-    Log::write("***REWARDED LOADED!");
+    Log::debug("***REWARDED LOADED!");
 }
 
 void AdmostManager::onRewardedLoadFailed() {
@@ -243,7 +243,7 @@ void AdmostManager::onRewardedLoadFailed() {
                                : retryAttemptRewarded;
     ++rewardedRetries_;
     startRoutine(retryLoad(retryDelaySeconds(retryAttemptRewarded), false));
-    Log::write("******REWARDED FAILED!");
+    Log::debug("******REWARDED FAILED!");
 }
 
 // ---- interstitials ---------------------------------------------------------------------------------------
@@ -277,7 +277,7 @@ bool AdmostManager::showInterstitialWithCheck() {
         showInterstitial();
         shown = true;
     } else {
-        Log::write("**** NOT SHOWN! ");
+        Log::debug("**** NOT SHOWN! ");
     }
     if (!isInterstitialReady()) LoadInterstitial();
     return shown;
@@ -340,7 +340,7 @@ void AdmostManager::showRewarded(int32_t reward) {
 
 void AdmostManager::onRewardedReceived() {
     rewardReceived = true;
-    Log::write("******Rewarded received!");
+    Log::debug("******Rewarded received!");
     if (PermData* data = permData()) data->setInterstitialTime();
     try {
         GlobalManager* gm = controller;
@@ -356,7 +356,7 @@ void AdmostManager::onRewardedReceived() {
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
-    Log::write("***COMPLETED! " + std::to_string(currentRequest));
+    Log::debug("***COMPLETED! " + std::to_string(currentRequest));
     handOutReward();
 }
 
@@ -378,12 +378,12 @@ void AdmostManager::handOutReward() {
 }
 
 void AdmostManager::onRewardedHidden() {
-    Log::write("******Rewarded Exited! ");
+    Log::debug("******Rewarded Exited! ");
     try {
         if (rewardReceived) {
-            Log::write("***Odul alindi ve kapandi");
+            Log::debug("***Odul alindi ve kapandi");
         } else {
-            Log::write("***Odul alinmadan kapandi");
+            Log::debug("***Odul alinmadan kapandi");
             liftProtectors();
         }
     } catch (const std::exception& e) {
@@ -393,7 +393,7 @@ void AdmostManager::onRewardedHidden() {
 }
 
 void AdmostManager::onRewardedDisplayFailed() {
-    Log::write("******Rewarded OnRewardedAdFailedToDisplayEvent!");
+    Log::debug("******Rewarded OnRewardedAdFailedToDisplayEvent!");
     // As after a close without reward: nothing will pay, so the asking panel is usable again.
     liftProtectors();
     LoadRewardedAd();
@@ -433,7 +433,7 @@ void AdmostManager::resetPermanent() {
 }
 
 void AdmostManager::OnAdRevenuePaidEvent(const AdInfo& info) {
-    Log::write("***REVENUE FIRED: " + info.adFormat);
+    Log::debug("***REVENUE FIRED: " + info.adFormat);
     try {
         const DeploymentSettings* settings = deployment;
         EventController::logEvent(engine().services().analytics, "ad_impression",

@@ -1,5 +1,6 @@
 #include "services/DeploymentSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 
 #include "platform/engine/LogText.h"
 #include "platform/json/JsonReader.h"
+#include "platform/net/HttpAddress.h"
 #include "platform/os/RegularFile.h"
 
 namespace {
@@ -103,7 +105,10 @@ bool isEmailAddress(const std::string& text) {
 }
 
 bool isHost(const std::string& text) {
-    if (text.empty()) return false;
+    const size_t nameLength = std::min(text.find(':'), text.size());
+    if (nameLength == 0 || nameLength > HttpAddress::maxHostLength ||
+        text.size() - nameLength > 1 + HttpAddress::maxPortLength)
+        return false;
     for (char c : text)
         if (!(isLowerAlnum(c) || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == ':')) return false;
     return true;
@@ -139,6 +144,14 @@ bool looksLikeRole(const std::string& name) {
 
 void require(bool ok, const std::string& path, const std::string& problem) {
     if (!ok) throw FieldError{path, problem};
+}
+
+// An address within the bounds an HTTP client is built for (HttpAddress); a file:// one within its length.
+void requireBoundedAddress(const std::string& url, const std::string& path) {
+    if (url.size() > HttpAddress::maxUrlLength)
+        throw FieldError{path, "is longer than " + std::to_string(HttpAddress::maxUrlLength) + " characters"};
+    if (!HttpAddress::isHttp(url)) return;
+    if (const std::string why = HttpAddress::problem(url); !why.empty()) throw FieldError{path, why};
 }
 
 DeploymentSettings fromJson(const Json& root) {
@@ -181,9 +194,11 @@ DeploymentSettings fromJson(const Json& root) {
     s.remoteConfigUrl = stringField(root, "", "remote_config_url");
     require(hasUrlScheme(s.remoteConfigUrl, {"http", "https", "file"}), "remote_config_url",
             "must be an http://, https:// or file:// address");
+    requireBoundedAddress(s.remoteConfigUrl, "remote_config_url");
     s.collectorUrl = stringField(root, "", "collector_url");
     require(s.collectorUrl.empty() || hasUrlScheme(s.collectorUrl, {"http", "https"}), "collector_url",
             "must be empty or an http:// or https:// address");
+    requireBoundedAddress(s.collectorUrl, "collector_url");
 
     const Json& simulation = objectField(root, "", "ad_simulation");
     AdSimulation& ads = s.adSimulation;

@@ -12,10 +12,10 @@ void FBManager::awake() {
     }
     if (events->isInitialized()) {
         events->activateApp();
-        Log::write("App events already initialised: app activated");
+        Log::debug("App events already initialised: app activated");
         return;
     }
-    Log::write("App events initialising");
+    Log::debug("App events initialising");
     events->init([events] { events->activateApp(); });
 }
 

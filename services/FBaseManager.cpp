@@ -53,7 +53,7 @@ void FBaseManager::initFB() {
 
 void FBaseManager::dependenciesChecked(DependencyStatus status) {
     if (status == DependencyStatus::Available) {
-        Log::write("***Remote settings ready to fetch");
+        Log::debug("***Remote settings ready to fetch");
         fetchIt();
     } else {
         Log::write(std::string("Error: could not resolve all remote settings dependencies: ") +
@@ -63,7 +63,7 @@ void FBaseManager::dependenciesChecked(DependencyStatus status) {
 
 void FBaseManager::remoteInit() {
     if (fetchedOK) {
-        Log::write("***ALREADY FETCHED!");
+        Log::debug("***ALREADY FETCHED!");
         return;
     }
     initFB();
@@ -81,13 +81,13 @@ void FBaseManager::fetchIt() {
 void FBaseManager::FetchComplete(TaskOutcome outcome) {
     switch (outcome) {
         case TaskOutcome::Cancelled:
-            Log::write("Fetch canceled.");
+            Log::debug("Fetch canceled.");
             break;
         case TaskOutcome::Faulted:
-            Log::write("Fetch encountered an error.");
+            Log::debug("Fetch encountered an error.");
             break;
         case TaskOutcome::Completed:
-            Log::write("Fetch completed successfully!");
+            Log::debug("Fetch completed successfully!");
             fetchedOK = true;
             break;
     }
@@ -99,18 +99,18 @@ void FBaseManager::reportLastFetch(RemoteConfigService& service) {
     const RemoteConfigService::FetchInfo info = service.info();
     switch (info.status) {
         case LastFetchStatus::Pending:
-            Log::write("Latest Fetch call still pending.");
+            Log::debug("Latest Fetch call still pending.");
             break;
         case LastFetchStatus::Failure:
             if (info.reason == FetchFailureReason::Throttled)
-                Log::write("Fetch throttled until " + info.throttledEnd.format());
+                Log::debug("Fetch throttled until " + info.throttledEnd.format());
             else if (info.reason == FetchFailureReason::Error)
-                Log::write("Fetch failed for unknown reason");
+                Log::debug("Fetch failed for unknown reason");
             break;
         case LastFetchStatus::Success:
             service.activate();
-            Log::write(" Last Fetch Date: " + info.fetchTime.format());
-            Log::write("Remote data loaded and ready.");
+            Log::debug(" Last Fetch Date: " + info.fetchTime.format());
+            Log::debug("Remote data loaded and ready.");
             break;
     }
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Quick start: install what is missing, build, and open the game window. Arguments go to the game.
+# Quick start: install what the game needs and is missing, build the game alone, and open its window.
+# Arguments go to the game. The tests' packages and builds come with tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
-exec ./build/mergearmy "$@"
+TARGETS=mergearmy bash tools/build.sh
+source tools/build-dir.sh
+exec "./$build_dir/mergearmy" "$@"

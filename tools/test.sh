@@ -6,7 +6,8 @@
 # pass, FUZZ=0 the fuzzers; WEB=1 adds the web build's tests (tools/web-test.sh). CC=clang CXX=clang++ builds
 # the first suite with clang (into build-clang/). CI=1 builds for a single run from scratch, as .ci/run does:
 # each library compiled in batches of its sources (a unity build) and with line tables for debug info only.
-# The time of each step is printed at the end.
+# The time of each step is printed at the end. The first build is tools/build.sh's, as tools/run.sh makes it:
+# after run.sh only the tests and benchmarks are left to compile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,9 @@ step() {
 report() { [ ${#steps[@]} -eq 0 ] || printf 'test: %s\n' "${steps[@]}"; }
 trap report EXIT
 
-build_args=(-DMERGEARMY_WERROR=ON)
+# The first build takes tools/build.sh's own settings, as tools/run.sh does, so that after run.sh it only adds
+# the tests and benchmarks. Only CI, building once from scratch, adds its own.
+build_args=()
 sanitizer_args=(-DMERGEARMY_WERROR=ON)
 web_args=()
 case "${CI:-0}" in 0 | false) ;; *)
@@ -31,12 +34,11 @@ case "${CI:-0}" in 0 | false) ;; *)
   ;;
 esac
 
-step "install-deps" bash tools/install-deps.sh
-build_dir=build
-case "${CXX:-}" in *clang*) build_dir=build-clang ;; esac
-build_dir="${BUILD_DIR:-$build_dir}"
-step "build" env BUILD_DIR="$build_dir" bash tools/build.sh "${build_args[@]}"
-step "tests" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+step "install-deps" bash tools/install-deps.sh --tests
+step "build" bash tools/build.sh "${build_args[@]}"
+source tools/build-dir.sh
+# A build without its tests (their packages missing) fails here rather than passing with nothing run.
+step "tests" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   step "sanitizer build" bash tools/sanitized-build.sh "${sanitizer_args[@]}"
   step "sanitizer tests" ctest --test-dir build-asan-clang --output-on-failure -j "$(nproc)" -LE nosan

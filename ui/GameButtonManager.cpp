@@ -190,7 +190,7 @@ void GameButtonManager::hideFailPanel() {
 }
 void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
-    gold().increaseGold(gold().victoryEarn);
+    payVictory(gold().victoryEarn);
     celebratePayment();
     startRoutine(WaitAndDo(1.0f, [this] {
         controller().nextLevel();
@@ -199,12 +199,21 @@ void GameButtonManager::victoryNoThanks() {
 }
 void GameButtonManager::victoryClaimAfterAds() {
     setActiveIfWired(victoryButtonProtector, true);
-    gold().increaseGold(controller().admostManager ? controller().admostManager->spinReward : 0);
+    payVictory(controller().admostManager ? controller().admostManager->spinReward : 0);
     celebratePayment();
     startRoutine(WaitAndDo(1.0f, [this] {
         hideVictoryPanel();
         controller().nextLevel();
     }));
+}
+// The payment and the level it wins are one step in the store, so that a kill in the second before the
+// next level is built never leaves the won level to be paid again. The level moves on in memory and on
+// screen with nextLevel, a second later; a defeat's payment needs no such step, as its level is played
+// again anyway.
+void GameButtonManager::payVictory(int32_t amount) {
+    auto step = Prefs::of(engine()).batch();
+    gold().increaseGold(amount);
+    if (PermData* data = controller().permData) data->storeNextLevel();
 }
 void GameButtonManager::failNoThanks() {
     GlobalManager& gm = controller();

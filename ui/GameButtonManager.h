@@ -92,6 +92,7 @@ class GameButtonManager : public Component {
     void giveAdFighters(bool melee);
     void answerConsent(int32_t choice);
     void openResultPanel(GameObject& panel);
+    void payVictory(int32_t amount);
     void celebratePayment();
     // The running game's deployment settings; nullptr, with a console line, when the run has none.
     const DeploymentSettings* deploymentSettings() const;

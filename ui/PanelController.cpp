@@ -55,7 +55,7 @@ void PanelController::stopCR() {
 }
 
 Routine PanelController::konfetiRoutine() {
-    Log::write("AnimStarted!");
+    Log::debug("AnimStarted!");
     for (int step = 0;; ++step) {
         co_await Wait(step == 0 ? firstBurst : burstInterval);
         burstOnce();

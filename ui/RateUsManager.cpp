@@ -52,11 +52,11 @@ void RateUsManager::rateIt() {
     GameButtonManager& buttonManager = wired(buttons, "gameButtonManager");
     if (lastClicked >= 4) {
         buttonManager.rateUs();
-        Log::write("SENT!!");
+        Log::debug("SENT!!");
         return;
     }
     // A low rating goes to the maker, not to the store.
-    Log::write("CLOSED!!");
+    Log::debug("CLOSED!!");
     buttonManager.SendEmail();
     PermData& data = wired(permData, "permData");
     data.setRatedUs();

@@ -21,23 +21,23 @@ constexpr int firstRangedId = 1000;
 void TutorialManager::init() {
     GlobalManager* gm = controller;
     if (!gm || !gm->permData || gm->permData->savedLevel != 1) {
-        Log::write("NOT INITED");
+        Log::debug("NOT INITED");
         return;
     }
     setActiveIfWired(hand, false);
     setActiveIfWired(hand2, false);
-    Log::write("INITED");
+    Log::debug("INITED");
     startAnim();
 }
 
 void TutorialManager::startAnim() {
     std::optional<Vec3> first = handPositionOver(0);
     if (!hand || !demonstrationHolds() || !first) {
-        Log::write("NOTSTARTED");
+        Log::debug("NOTSTARTED");
         setActiveIfWired(hand, false);
         return;
     }
-    Log::write("STARTED");
+    Log::debug("STARTED");
     hand->setActive(true);
     hand->transform().setPosition(*first);
     animCR = startRoutine(demonstration());

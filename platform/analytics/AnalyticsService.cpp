@@ -2,7 +2,9 @@
 
 #include "platform/engine/Log.h"
 
-AnalyticsService::AnalyticsService(EventSink::Options options) : sink_(std::move(options)) {}
+AnalyticsService::AnalyticsService(EventSink::Options options)
+    : sink_(std::move(options)),
+      failures_([](const std::string& line) { Log::write("analytics: " + line); }, "event", "recorded") {}
 
 bool AnalyticsService::logEvent(const std::string& name, const Params& params) {
     if (name.empty()) {
@@ -15,7 +17,10 @@ bool AnalyticsService::logEvent(const std::string& name, const Params& params) {
         std::visit([&fields, &field](const auto& v) { fields[field] = v; }, value);
     }
     std::string problem;
-    if (sink_.write(name, fields, &problem)) return true;
-    Log::write("analytics: the event " + name + " was not recorded: " + problem);
+    if (sink_.write(name, fields, &problem)) {
+        failures_.succeeded();
+        return true;
+    }
+    failures_.failed(problem, "the event " + name + " was not recorded: " + problem);
     return false;
 }

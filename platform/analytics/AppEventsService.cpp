@@ -2,7 +2,9 @@
 
 #include "platform/engine/Log.h"
 
-AppEventsService::AppEventsService(EventSink::Options options) : sink_(std::move(options)) {}
+AppEventsService::AppEventsService(EventSink::Options options)
+    : sink_(std::move(options)),
+      failures_([](const std::string& line) { Log::write("appevents: " + line); }, "event", "recorded") {}
 
 void AppEventsService::init(const std::function<void()>& onInitComplete) {
     if (!initialized_) {
@@ -40,6 +42,8 @@ void AppEventsService::record(const std::string& name, const nlohmann::ordered_j
         return;
     }
     std::string problem;
-    if (!sink_.write(name, params, &problem))
-        Log::write("appevents: the event " + name + " was not recorded: " + problem);
+    if (sink_.write(name, params, &problem))
+        failures_.succeeded();
+    else
+        failures_.failed(problem, "the event " + name + " was not recorded: " + problem);
 }

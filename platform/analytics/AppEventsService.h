@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/analytics/EventSink.h"
+#include "platform/analytics/FailureReport.h"
 
 // Our app-events service: it is initialised once per process, then an activation of the app and named app
 // events with an optional value to sum and text parameters are appended as lines to its file. Main thread
@@ -24,7 +25,8 @@ class AppEventsService {
     // Records an activation of the app. Ignored, with one console line, before init.
     void activateApp();
     // Records the event; valueToSum, when given, goes beside the parameters as "value". Ignored, with one
-    // console line, before init or when the file can't be written.
+    // console line, before init or when the file can't be written (a run of such failures with the same
+    // problem: the first few lines, then one with the count, see FailureReport).
     void logAppEvent(const std::string& name, std::optional<double> valueToSum,
                      const std::map<std::string, std::string>& params);
 
@@ -32,5 +34,6 @@ class AppEventsService {
     void record(const std::string& name, const nlohmann::ordered_json& params);
 
     EventSink sink_;
+    FailureReport failures_;
     bool initialized_ = false;
 };

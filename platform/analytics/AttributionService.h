@@ -1,8 +1,11 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/analytics/EventFile.h"
 #include "platform/analytics/EventSink.h"
+#include "platform/analytics/FailureReport.h"
 #include "platform/engine/Secret.h"
 
 enum class AttributionEnvironment { Sandbox, Production };
@@ -34,8 +37,10 @@ class AttributionService {
     bool started() const { return started_; }
 
     // Records the event. A transaction id tracked before (in this run or an earlier one) drops the event
-    // as a duplicate, which still counts as tracked. Returns false, with one console line, when the event
-    // was not recorded: the service has not started, the token is empty, or the file can't be written.
+    // as a duplicate, which still counts as tracked; the ids are kept in FILE.transactions, beside the
+    // event file. Returns false, with one console line, when the event was not recorded: the service has
+    // not started, the token is empty, or the file can't be written (a run of such failures with the same
+    // problem: the first few lines, then one with the count, see FailureReport).
     bool trackEvent(const AttributionEvent& event);
 
     static const char* toString(AttributionEnvironment environment);
@@ -43,10 +48,14 @@ class AttributionService {
   private:
     void say(AttributionLogLevel level, const std::string& line) const;
     void loadTransactions();
+    void saveTransactions();
 
     EventSink::Options options_;
     EventSink sink_;
     bool started_ = false;
     AttributionConfig config_;
     std::set<std::string> transactions_;  // ids already tracked
+    EventFile transactionsFile_;          // their record across runs
+    std::vector<std::string> unsaved_;    // ids tracked but not yet in transactionsFile_
+    FailureReport failures_;              // last: its end may write a line through say()
 };

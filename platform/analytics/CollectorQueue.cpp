@@ -47,6 +47,12 @@ std::string seconds(double s) {
 
 }  // namespace
 
+CollectorQueue::CollectorQueue(Options options)
+    : options_(std::move(options)),
+      ackFailures_([this](const std::string& line) { say("collector: " + line); }, "acknowledgement", "kept"),
+      compactFailures_([this](const std::string& line) { say("collector: " + line); }, "compaction", "done") {
+}
+
 void CollectorQueue::addStream(const std::string& name, const std::filesystem::path& file,
                                nlohmann::json fields) {
     auto same =
@@ -93,16 +99,16 @@ bool CollectorQueue::answered(const Post& post, const HttpPoster::Answer& answer
 
 bool CollectorQueue::delivered() const {
     for (const Stream& s : streams_)
-        if (s.acked.value_or(0) < EventFile::size(s.file)) return false;
+        if (!s.ack || s.ack->position(s.ack->acked) < EventFile::size(s.file)) return false;
     return true;
 }
 
 std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_t index) {
     while (true) {
-        const uint64_t from = acknowledged(stream);
-        const EventFile::Batch batch =
-            EventFile::read(stream.file, from, options_.maxBatchLines, options_.maxBatchBytes);
+        const EventFile::Batch batch = nextBatch(stream);
         if (batch.end == batch.begin) return std::nullopt;
+        const uint64_t from = stream.ack->base + batch.begin;
+        const uint64_t to = stream.ack->base + batch.end;
 
         // The lines go out as they are: checked, but not parsed into values and written out again.
         std::string events;
@@ -119,44 +125,83 @@ std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_
             say("collector: passed over " + std::to_string(broken) + " broken line(s) of " +
                 stream.file.string());
         if (events.empty()) {
-            acknowledge(stream, batch.end);
+            acknowledge(stream, to);
             continue;
         }
+        if (stream.ack->sendingTo != to) {
+            // Kept before the post: whatever happens to it, the next post of this stream is this range.
+            stream.ack->sendingTo = to;
+            keep(stream);
+        }
 
-        nlohmann::ordered_json head = {{"stream", stream.name}, {"from", batch.begin}, {"to", batch.end}};
+        nlohmann::ordered_json head = {{"stream", stream.name}, {"from", from}, {"to", to}};
         for (const auto& [key, value] : stream.fields.items()) head[key] = value;
         std::string body = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         body.pop_back();  // its closing brace: the events come last
         body += ",\"events\":[";
         body += events;
         body += "]}";
-        return Post{index, batch.begin, batch.end, std::move(body)};
+        return Post{index, from, to, std::move(body)};
     }
 }
 
-uint64_t CollectorQueue::acknowledged(Stream& stream) {
-    if (!stream.acked) {
-        stream.acked = EventFile::readAck(stream.file);
-        if (!stream.acked) {
-            // Sending again is better than losing: the collector can drop what it has by "from".
+// The batch in flight again when there is one (a retry, or the post a killed process made), else the
+// lines after the acknowledged ones.
+EventFile::Batch CollectorQueue::nextBatch(Stream& stream) {
+    const AckRecord& ack = acknowledged(stream);
+    const uint64_t from = ack.position(ack.acked);
+    if (ack.sendingTo) {
+        const uint64_t to = ack.position(*ack.sendingTo);
+        EventFile::Batch again = EventFile::read(stream.file, from, SIZE_MAX, static_cast<size_t>(to - from));
+        if (again.end == to) return again;
+        stream.ack->sendingTo.reset();  // the file no longer has those lines whole: a range of its own then
+    }
+    return EventFile::read(stream.file, from, options_.maxBatchLines, options_.maxBatchBytes);
+}
+
+AckRecord& CollectorQueue::acknowledged(Stream& stream) {
+    if (!stream.ack) {
+        stream.ack = AckRecord::read(stream.file);
+        if (!stream.ack) {
+            // Sending again is better than losing: the collector can drop what it has by its range.
             say("collector: " + EventFile::ackPath(stream.file).string() +
                 " is unreadable; delivering the stream " + stream.name + " from its start");
-            stream.acked = 0;
+            stream.ack = AckRecord{};
         }
     }
-    if (*stream.acked > EventFile::size(stream.file)) {
+    AckRecord& ack = *stream.ack;
+    const uint64_t size = EventFile::size(stream.file);
+    if (ack.position(ack.acked) > size) {
         say("collector: " + stream.file.string() +
             " is shorter than what was delivered of it; delivering it from its start");
-        stream.acked = 0;
+        ack.acked = ack.base;
+        ack.sendingTo.reset();
     }
-    return *stream.acked;
+    if (ack.sendingTo && ack.position(*ack.sendingTo) > size) ack.sendingTo.reset();
+    return ack;
 }
 
 void CollectorQueue::acknowledge(Stream& stream, uint64_t offset) {
-    stream.acked = offset;
+    AckRecord& ack = *stream.ack;
+    ack.acked = offset;
+    ack.sendingTo.reset();
+    if (ack.acked - ack.base >= options_.compactAfterBytes) {
+        std::string problem;
+        if (EventFile::compact(stream.file, ack, ack.acked, &problem)) {
+            compactFailures_.succeeded();
+            return;
+        }
+        compactFailures_.failed(problem, problem + "; the delivered lines stay in the file for now");
+    }
+    keep(stream);
+}
+
+void CollectorQueue::keep(Stream& stream) {
     std::string problem;
-    if (!EventFile::writeAck(stream.file, offset, &problem))
-        say("collector: " + problem + "; a later run will deliver those events again");
+    if (AckRecord::write(stream.file, *stream.ack, &problem))
+        ackFailures_.succeeded();
+    else
+        ackFailures_.failed(problem, problem + "; a later run will deliver those events again");
 }
 
 void CollectorQueue::say(const std::string& line) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/EventFile.h"
+#include "platform/analytics/FailureReport.h"
 #include "platform/analytics/HttpPoster.h"
 
 // How the event files reach a collector, whoever does the posting and the waiting (the threaded sender on a
@@ -17,12 +19,17 @@
 // atomically) and those lines are never posted again, in this run or a later one. Anything else is a failed
 // attempt, to be retried after a pause that doubles from firstRetrySeconds up to maxRetrySeconds; the files
 // are the queue, so what is still undelivered when the process ends goes out in a later run. A batch is at
-// most maxBatchLines lines and maxBatchBytes bytes, and it is the only part of a file held in memory. "from"
-// and "to" let a collector drop the one batch that a process killed between the answer and the .ack may
-// post again.
+// most maxBatchLines lines and maxBatchBytes bytes, and it is the only part of a file held in memory.
 //
+// "from" and "to" are stream offsets (AckRecord): they never go back, also when the file drops its
+// delivered lines. Before a batch is posted its "to" is kept in the .ack, so a batch that is posted again (a
+// retry, or a later run after a kill between the post and its acknowledgement) is always the same range
+// with the same lines: a collector drops a batch it has seen by its range.
+//
+// Once compactAfterBytes of a file are acknowledged, the file is rewritten without them (EventFile::compact).
 // Lines that are not JSON objects, and lines longer than maxBatchBytes, are passed over and reported. The
-// queue only reads the files and writes the .ack files beside them. One thread at a time.
+// queue only reads the files and writes the .ack files beside them, and the files' compacted copies. One
+// thread at a time.
 class CollectorQueue {
   public:
     struct Options {
@@ -31,16 +38,17 @@ class CollectorQueue {
         double maxRetrySeconds = 60;
         size_t maxBatchLines = 100;
         size_t maxBatchBytes = 256 * 1024;
+        uint64_t compactAfterBytes = 1024 * 1024;
     };
     // One batch to post: body goes to the collector, and its answer goes back to answered().
     struct Post {
         size_t stream = 0;  // index among the streams, in the order they were first added
-        uint64_t from = 0;
-        uint64_t to = 0;  // the offset a 2xx answer acknowledges
+        uint64_t from = 0;  // stream offsets, as posted
+        uint64_t to = 0;    // the offset a 2xx answer acknowledges
         std::string body;
     };
 
-    explicit CollectorQueue(Options options) : options_(std::move(options)) {}
+    explicit CollectorQueue(Options options);
 
     // Delivers file as stream name, from its acknowledged offset; fields go into each of its batches.
     // Adding a name again replaces its fields.
@@ -61,15 +69,19 @@ class CollectorQueue {
         std::string name;
         std::filesystem::path file;
         nlohmann::json fields;
-        std::optional<uint64_t> acked;  // loaded from FILE.ack on first use
+        std::optional<AckRecord> ack;  // loaded from FILE.ack on first use
     };
 
     std::optional<Post> nextOf(Stream& stream, size_t index);
-    uint64_t acknowledged(Stream& stream);
+    EventFile::Batch nextBatch(Stream& stream);
+    AckRecord& acknowledged(Stream& stream);
     void acknowledge(Stream& stream, uint64_t offset);
+    void keep(Stream& stream);
     void say(const std::string& line) const;
 
     Options options_;
+    FailureReport ackFailures_;      // of writing the .ack files
+    FailureReport compactFailures_;  // of dropping delivered lines
     std::vector<Stream> streams_;
     size_t turn_ = 0;  // the stream whose batch comes next
     int failedAttempts_ = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/analytics/EventDelivery.h"
 #include "platform/analytics/EventJournal.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ std::string stamp(const DateTime& t) {
 
 }  // namespace
 
-EventSink::EventSink(Options options) : options_(std::move(options)), file_(options_.file) {}
+EventSink::EventSink(Options options)
+    : options_(std::move(options)),
+      file_(options_.file, options_.sender ? 0 : options_.maxBytesWithoutSender) {}
 
 std::string EventSink::line(const DateTime& time, const std::string& name,
                             const nlohmann::ordered_json& params) {
@@ -30,6 +33,7 @@ std::string EventSink::line(const DateTime& time, const std::string& name,
 bool EventSink::write(const std::string& name, const nlohmann::ordered_json& params, std::string* problem) {
     const DateTime now = options_.now ? options_.now() : DateTime();
     if (!file_.append(line(now, name, params), problem)) return false;
+    if (!file_.dropped().empty()) Log::write(options_.service + ": " + file_.dropped());
     if (options_.journal) options_.journal->record({options_.service, name, params});
     if (options_.sender) options_.sender->notify();
     return true;

@@ -20,6 +20,9 @@ class EventSink {
         std::function<DateTime()> now;    // the local date-time of the stamps
         EventJournal* journal = nullptr;  // optional
         EventDelivery* sender = nullptr;  // optional; told when a line was appended
+        // Without a sender nothing takes the lines: past this size the file drops its oldest ones, keeping
+        // about half of it, with one console line (EventFile's maxBytes).
+        uint64_t maxBytesWithoutSender = 4 * 1024 * 1024;
     };
     explicit EventSink(Options options);
 

@@ -81,8 +81,10 @@ void FetchPoster::post(const std::string& url, const std::string& body, const st
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "POST");
-    // Straight to the network: no look in, or store to, Emscripten's IndexedDB cache of downloads.
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    // Straight to the network: no look in, or store to, Emscripten's IndexedDB cache of downloads. Only the
+    // status counts, so the answer's body is not copied into the program's memory (no LOAD_TO_MEMORY); what
+    // the browser itself holds of it ends with the time-out.
+    attr.attributes = EMSCRIPTEN_FETCH_REPLACE;
     attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds_ * 1000);
     const char* headers[] = {"Content-Type", job->contentType.c_str(), nullptr};
     attr.requestHeaders = headers;  // copied by emscripten_fetch

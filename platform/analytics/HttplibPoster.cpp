@@ -16,7 +16,9 @@ HttpPoster::Answer noAnswer(std::string problem) {
 
 HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string& body,
                                        const std::string& contentType) {
-    if (!HttpAddress::isHttp(url)) return noAnswer("the collector address is not http:// or https://");
+    // Checked before a client is built for it: the client must never see an address beyond its bounds.
+    if (const std::string why = HttpAddress::problem(url); !why.empty())
+        return noAnswer("the collector address " + why);
     try {
         const HttpAddress address = HttpAddress::split(url);
         httplib::Client client(address.origin);
@@ -39,7 +41,19 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
             stopped = true;
             client.stop();
         });
-        const httplib::Result result = client.Post(address.path, body, contentType);
+        // Only the status counts: the answer's body is never read, so a collector that answers with an
+        // endless one costs nothing but the connection, which ends here.
+        int status = 0;
+        httplib::Request request;
+        request.method = "POST";
+        request.path = address.path;
+        request.headers = {{"Content-Type", contentType}};
+        request.body = body;
+        request.response_handler = [&status](const httplib::Response& response) {
+            status = response.status;
+            return false;
+        };
+        const httplib::Result result = client.send(request);
         {
             std::lock_guard lock(mutex_);
             done = true;
@@ -51,8 +65,9 @@ HttpPoster::Answer HttplibPoster::post(const std::string& url, const std::string
             return noAnswer(cancelled_ ? "the delivery was cancelled"
                                        : "the collector took too long to answer");
         }
-        if (!result) return noAnswer(transportProblem(result.error(), "collector"));
-        return {result->status, ""};
+        if (result) return {result->status, ""};  // an answer without a body (204) is read whole
+        if (status != 0) return {status, ""};
+        return noAnswer(transportProblem(result.error(), "collector"));
     } catch (const std::exception& e) {
         return noAnswer(std::string("the request failed (") + e.what() + ")");
     } catch (...) {

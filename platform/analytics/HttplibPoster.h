@@ -7,7 +7,7 @@
 // HttpPoster over cpp-httplib: http:// and https:// (the server's certificate is checked). Besides the
 // connect and transfer timeouts, which bound each wait for the network, a whole post is given up after
 // totalTimeoutSeconds: a server that answers a byte at a time can't hold the sender, or the game's exit.
-// One post at a time.
+// Only the answer's status is read, never its body. One post at a time.
 class HttplibPoster : public HttpPoster {
   public:
     static constexpr time_t connectTimeoutSeconds = 2;

@@ -17,13 +17,27 @@ bool& echoOn() {
     static bool echo = true;
     return echo;
 }
+bool& verboseOn() {
+    static bool verbose = false;
+    return verbose;
+}
+
+// Under the lock.
+void keep(const std::string& line, bool shown) {
+    if (shown && echoOn()) std::fprintf(stderr, "%s\n", line.c_str());
+    kept().push_back(line);
+    if (kept().size() > Log::maxKept) kept().pop_front();
+}
 }  // namespace
 
 void Log::write(const std::string& line) {
     std::lock_guard lock(logMutex());
-    if (echoOn()) std::fprintf(stderr, "%s\n", line.c_str());
-    kept().push_back(line);
-    if (kept().size() > maxKept) kept().pop_front();
+    keep(line, true);
+}
+
+void Log::debug(const std::string& line) {
+    std::lock_guard lock(logMutex());
+    keep(line, verboseOn());
 }
 
 void Log::echo(const std::string& line) {
@@ -41,4 +55,9 @@ std::vector<std::string> Log::take() {
 void Log::setEcho(bool echo) {
     std::lock_guard lock(logMutex());
     echoOn() = echo;
+}
+
+void Log::setVerbose(bool verbose) {
+    std::lock_guard lock(logMutex());
+    verboseOn() = verbose;
 }

@@ -1,15 +1,13 @@
 #include "platform/remoteconfig/RemoteConfigService.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonReader.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/os/RegularFile.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 #include "platform/store/BrowserStorage.h"
@@ -279,8 +277,7 @@ DependencyStatus RemoteConfigService::dependencyStatus() const {
 #endif
     if (!options_.dataDir.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(options_.dataDir, ec);
-        if (!std::filesystem::is_directory(options_.dataDir, ec)) return DependencyStatus::UnavailableOther;
+        if (!PrivateFiles::createFolders(options_.dataDir, ec)) return DependencyStatus::UnavailableOther;
     }
     return DependencyStatus::Available;
 }
@@ -330,20 +327,17 @@ void RemoteConfigService::writeActivated(const std::string& json) {
     const std::filesystem::path path = options_.dataDir / savedFileName;
     const std::filesystem::path temporary = options_.dataDir / (std::string(savedFileName) + ".tmp");
     std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
+    PrivateFiles::createFolders(options_.dataDir, ec);
     if (savedFileBroken_) {
-        // Keep the unreadable file beside the new one instead of destroying it.
-        std::filesystem::rename(path, options_.dataDir / (std::string(savedFileName) + ".broken"), ec);
+        // Keep the unreadable file beside the new one instead of destroying it, for the player alone as the
+        // file it was.
+        const std::filesystem::path broken = options_.dataDir / (std::string(savedFileName) + ".broken");
+        std::filesystem::rename(path, broken, ec);
+        if (!ec) PrivateFiles::makePrivate(broken);
         savedFileBroken_ = false;
     }
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        ok = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-        ok = std::fflush(file) == 0 && ok;
-        ok = ::fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-    }
+    std::string problem;
+    bool ok = PrivateFiles::write(temporary, json, &problem);
     if (ok) {
         std::filesystem::rename(temporary, path, ec);
         ok = !ec;

@@ -237,6 +237,11 @@ Answer fetchHttp(std::string url, const Limits& limits) {
         SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                  std::chrono::duration<double>(std::max(0.0, limits.deadlineSeconds)));
     for (int hop = 0; hop <= maxRedirects; ++hop) {
+        // Checked before a client is built for it, here and after each redirect: the client must never see
+        // an address beyond its bounds.
+        if (const std::string why = HttpAddress::problem(url); !why.empty())
+            return errorAnswer((hop == 0 ? "the address " : "the server redirected to an address that ") +
+                               why);
         const Exchange exchange = ask(url, limits, deadline);
         if (exchange.expired) {
             return errorAnswer("no complete answer within " +

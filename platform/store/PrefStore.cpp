@@ -6,12 +6,15 @@
 
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/store/BrowserStorage.h"
 
 namespace {
@@ -75,6 +78,29 @@ std::optional<int64_t> queryInt(sqlite3* db, const char* sql) {
     return result;
 }
 
+bool isNoSpace(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// When SQLite's last failure came from the disk rather than the file, says so: a full disk (or a file that
+// may grow no more) keeps a good store from opening, and must not read as a broken one.
+std::optional<std::string> diskProblem(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    const int error = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL ||
+        ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && isNoSpace(error)))
+        return std::string("the disk is full (") + (error ? std::strerror(error) : sqlite3_errmsg(db)) +
+               "); the store is left as it is";
+    if (primary == SQLITE_IOERR)
+        return std::string("the disk failed to read or write it (") + sqlite3_errmsg(db) +
+               "); the store is left as it is";
+    return std::nullopt;
+}
+
+std::string notAStoreUnlessTheDisk(sqlite3* db) {
+    return diskProblem(db).value_or(std::string("not a preference store (") + sqlite3_errmsg(db) + ")");
+}
+
 // A path as a SQLite URI, which is how flags like immutable are given.
 std::string fileUri(const std::filesystem::path& path) {
     static const char hex[] = "0123456789ABCDEF";
@@ -89,6 +115,15 @@ std::string fileUri(const std::filesystem::path& path) {
         }
     }
     return uri;
+}
+// A store left by an earlier version may be readable by others; once it is known to be ours, it and the
+// files beside it (SQLite makes new ones in its likeness) become the player's alone.
+void makePrivate(const std::filesystem::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path path = file.string() + suffix;
+        std::error_code ignored;
+        if (std::filesystem::exists(path, ignored)) PrivateFiles::makePrivate(path);
+    }
 }
 }  // namespace
 
@@ -121,12 +156,16 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
     std::error_code ignored;
     if (std::filesystem::is_directory(file, ignored)) return fail("it is a directory");
     // A missing folder is made here; if that fails, opening the file below says why.
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (file.has_parent_path()) PrivateFiles::createFolders(file.parent_path(), ignored);
 
     // Decide on a view that can't change anything before opening for writing: merely opening another
     // program's database for writing and closing it again would fold its write-ahead log into it.
     if (std::filesystem::exists(file, ignored)) {
         if (const auto why = whyNotAStoreFile(file)) return fail(*why);
+    } else {
+        // Made here rather than by SQLite, for the player alone: SQLite gives its -wal and -shm the mode of
+        // the database. If that fails, opening the file below says why.
+        PrivateFiles::createEmpty(file);
     }
 
     sqlite3* handle = nullptr;
@@ -139,17 +178,21 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
 
     bool fresh = false;
     if (const auto why = whyNotAStore(db, &fresh)) return fail(*why);
+    makePrivate(file);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     const auto journal = queryText(db, "PRAGMA journal_mode=WAL");
     // In WAL mode NORMAL syncs at checkpoints only: a commit survives a killed process, and a power cut can
     // cost the last commits but never corrupts the file.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (fresh && !createSchema(db))
+    if (fresh && !createSchema(db)) {
+        if (const auto disk = diskProblem(db)) return fail("cannot create the store: " + *disk);
         return fail(std::string("cannot create the store (") + sqlite3_errmsg(db) + ")");
+    }
 
     std::unique_ptr<PrefStore> store(new PrefStore(std::move(connection)));
     std::string why;
-    if (!store->prepareAll(&why)) return fail("not a preference store (" + why + ")");
+    if (!store->prepareAll(&why))
+        return fail(diskProblem(db).value_or("not a preference store (" + why + ")"));
     if (!journal || *journal != "wal") {
         Log::write("store: " + LogText::shown(file.string(), 240) +
                    " runs without a write-ahead log; sets may fail");
@@ -161,12 +204,13 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, st
 std::optional<std::string> PrefStore::whyNotAStore(sqlite3* db, bool* fresh) {
     const auto applicationId = queryInt(db, "PRAGMA application_id");
     const auto schemaObjects = queryInt(db, "SELECT count(*) FROM sqlite_master");
-    if (!applicationId || !schemaObjects)
-        return std::string("not a preference store (") + sqlite3_errmsg(db) + ")";
+    if (!applicationId || !schemaObjects) return notAStoreUnlessTheDisk(db);
     *fresh = *applicationId == 0 && *schemaObjects == 0;
     if (*fresh) return std::nullopt;
     if (*applicationId != storeApplicationId) return "not a preference store (a database of another program)";
     const auto check = queryText(db, "PRAGMA quick_check(1)");
+    if (!check)
+        if (const auto disk = diskProblem(db)) return disk;
     if (!check || *check != "ok")
         return "the store is corrupted (" + check.value_or(sqlite3_errmsg(db)) + ")";
     sqlite3_stmt* statement = nullptr;
@@ -196,8 +240,9 @@ std::optional<std::string> PrefStore::whyNotAStoreFile(const std::filesystem::pa
         std::filesystem::copy_file(file, copyDir / "prefs.db", ec);
         if (!ec) std::filesystem::copy_file(log, copyDir / "prefs.db-wal", ec);
         if (ec) {
+            const bool full = isNoSpace(ec.value());
             std::filesystem::remove_all(copyDir, ec);
-            return "cannot be read";
+            return full ? "the disk of the temporary folder is full" : "cannot be read";
         }
         uri = fileUri(copyDir / "prefs.db");
         flags |= SQLITE_OPEN_READWRITE;

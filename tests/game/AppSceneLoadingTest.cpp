@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "TempDir.h"
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
+#include "app/harness/GameRunner.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
 #include "game/DataRemover.h"
 #include "platform/engine/Engine.h"

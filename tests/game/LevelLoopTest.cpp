@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "economy/GoldManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -71,6 +73,49 @@ TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     restartGame();
     reachLevel();
     EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2");
+}
+
+// A victory's claim stores its payment and the next level in one step: killed in the second before the next
+// level is built, the game opens on that level with the gold, never on the won one to be paid again. The
+// player sees that second as ever: the won level, until nextLevel builds the next one.
+TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNextLevel) {
+    struct Case {
+        const char* what;
+        bool wheel;  // the wheel's amount after a rewarded ad, else the plain payment
+        double killAfter;
+    };
+    const Case cases[] = {
+        {"plain, at once", false, 0},
+        {"plain, halfway", false, 0.5},
+        {"plain, just before the step", false, 0.95},
+        {"wheel, at once", true, 0},
+        {"wheel, just before the step", true, 0.95},
+    };
+    for (const Case& c : cases) {
+        launch();
+        reachLevel();
+        GameButtonManager& buttons = *gm().gameButtonManager;
+        buttons.showVictoryPanel();
+        const int32_t balance = gm().goldManager->gold;
+        const int32_t paid = c.wheel ? 300 : gm().goldManager->victoryEarn;
+        if (c.wheel) {
+            gm().admostManager->spinReward = paid;
+            buttons.victoryClaimAfterAds();
+        } else {
+            buttons.victoryNoThanks();
+        }
+        EXPECT_EQ(store().getInt("gold", 0), balance + paid) << c.what;
+        EXPECT_EQ(store().getInt("savedLevel", 0), 2) << c.what << ": stored with the payment";
+        wait(c.killAfter);
+        ASSERT_EQ(gm().permData->savedLevel, 1) << c.what << ": the level moves on with nextLevel";
+        EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1") << c.what;
+
+        restartGame();
+        reachLevel();
+        EXPECT_EQ(gm().permData->savedLevel, 2) << c.what;
+        EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2") << c.what;
+        EXPECT_EQ(gm().goldManager->gold, balance + paid) << c.what << ": paid once";
+    }
 }
 
 TEST_F(LevelLoopTest, TheWinIsCountedAfterTheNextLevelIsPrepared) {

@@ -15,21 +15,35 @@
 // one of the store's file changes (KillingVfs): the moments inside a step, which a random time hardly ever
 // hits.
 //
+// Before those, the second after a victory's claim, aimed at on purpose: the claim pays the gold and stores
+// the next level in one step, while the game moves on to that level only a second later, when it builds it.
+// The play reports each claim (PAID) and the level step after it (STEP), and while the step is pending the
+// game's level plus one is what the store must hold. For the first and the last plain claim and the first
+// and the last claim through the wheel's rewarded ad, the play is killed before each file change of the
+// claim's frame, in the frame after it, halfway to the step and in the last frame before it; then the game is
+// started again on what it left, and once past its loading it must be on the won level with the gold before
+// the claim (the kills inside the claim's frame only) or on the next level with the claim's gold: paid once,
+// never the won level with its payment, to be paid again.
+//
 // The test: kill_test [--kills N] [--jobs J] [--seed S] [--work DIR], by default 100 kills, 2 at a time, a
 // random seed (printed, so a run can be repeated) and a folder of the system's temporary one. Every play has
 // a data dir of its own in the work folder; a wrong store's stays there, the others go. One play:
-// kill_test play DATA_DIR KILL_BEFORE (KILL_BEFORE 0: never killed from inside).
+// kill_test play DATA_DIR KILL_BEFORE [CLAIM FRAMES] (KILL_BEFORE 0: never killed before a file change;
+// CLAIM FRAMES: killed FRAMES frames after the frame of victory claim number CLAIM, counted from 1). The game
+// started again on a play's data dir: kill_test resume DATA_DIR.
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -40,17 +54,21 @@
 
 #include "KillingVfs.h"
 #include "SavedValues.h"
-#include "app/GameRunner.h"
-#include "app/HeadlessDisplay.h"
+#include "app/harness/GameRunner.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "army/JsonHelper.h"
-#include "bot/BotPlayer.h"
 #include "content/ContentLibrary.h"
+#include "economy/GoldManager.h"
 #include "game/GlobalManager.h"
+#include "game/PermData.h"
+#include "lab/bot/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
+#include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
+#include "ui/GameButtonManager.h"
 
 extern char** environ;
 
@@ -61,6 +79,7 @@ namespace {
 constexpr int lastLevel = 40;
 constexpr int mostFights = 300;  // a play that can't get through the levels still ends
 constexpr int maxDelayMicroseconds = 20000;
+constexpr int resumeFrames = 300;  // past the loading of a game started again (the first level at 4 s)
 
 // ---- one play -------------------------------------------------------------------------------------------
 
@@ -70,38 +89,92 @@ void report(const std::string& line) {
     if (write(STDOUT_FILENO, whole.data(), whole.size()) != static_cast<ssize_t>(whole.size())) _exit(5);
 }
 
-int play(const fs::path& dataDir, int64_t killBefore) {
-    KillingVfs::install(killBefore);
+// Where a play kills itself, besides the kills from outside: right before a file change (0: at none), and
+// framesAfterClaim frames after the frame of victory claim number claim (0: at none).
+struct KillPlan {
+    int64_t beforeChange = 0;
+    int claim = 0;
+    int framesAfterClaim = 0;
+};
+
+std::unique_ptr<GameRunner> startGame(const fs::path& dataDir) {
     Log::setEcho(false);
     std::string error;
-    const auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
+    static const auto content = ContentLibrary::load(ContentLibrary::defaultDir(), &error);
     if (!content) {
         report("FAILED " + error);
-        return 1;
+        return nullptr;
     }
     static const DeploymentSettings settings = DeploymentSettings::defaults();
     SessionConfig config;
     config.dataDir = dataDir;
     config.settings = &settings;
     config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
-    config.registerScenes = [&content](SceneManager& scenes, GameContext& game) {
-        content->registerScenes(scenes, game);
-    };
-    std::ostringstream nowhere;
+    config.registerScenes = [](SceneManager& scenes, GameContext& game) { content->registerScenes(scenes, game); };
+    static std::ostringstream nowhere;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
-    if (!runner) {
-        report("FAILED " + error);
-        return 1;
+    if (!runner) report("FAILED " + error);
+    return runner;
+}
+
+// The victory claims of a play. A claim is the frame in which the gold rose with the victory panel up; from
+// it until nextLevel moves the game's level on, the store already holds the next level.
+class ClaimWatch {
+  public:
+    // After each frame; console: the frame's lines. Reports each claim and each level step after one.
+    void afterFrame(const GlobalManager& gm, const std::vector<std::string>& console, int64_t changesBefore) {
+        const int32_t gold = gm.goldManager->gold, level = gm.permData->savedLevel;
+        if (pending_) {
+            ++framesSince_;
+            if (level != won_) {
+                report("STEP " + std::to_string(claims_) + " frames=" + std::to_string(framesSince_));
+                pending_ = false;
+            }
+        }
+        const GameObject* panel = gm.gameButtonManager ? gm.gameButtonManager->victoryPanel : nullptr;
+        if (!pending_ && panel && panel->activeSelf() && lastGold_ && gold > *lastGold_) {
+            ++claims_;
+            pending_ = true;
+            won_ = level;
+            framesSince_ = 0;
+            const std::string adPaid =
+                "***COMPLETED! " + std::to_string(AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
+            const bool wheel = std::find(console.begin(), console.end(), adPaid) != console.end();
+            report("PAID " + std::to_string(claims_) + " level=" + std::to_string(level) +
+                   " gold=" + std::to_string(*lastGold_) + "-" + std::to_string(gold) +
+                   " wheel=" + std::to_string(wheel ? 1 : 0) + " changes=" + std::to_string(changesBefore) +
+                   "-" + std::to_string(KillingVfs::changes()));
+        }
+        lastGold_ = gold;
     }
+    int32_t levelWon() const { return won_; }
+    int claims() const { return claims_; }
+    bool pending() const { return pending_; }
+    int framesSince() const { return framesSince_; }
+
+  private:
+    int claims_ = 0;
+    bool pending_ = false;
+    int32_t won_ = 0;
+    int framesSince_ = 0;
+    std::optional<int32_t> lastGold_;
+};
+
+int play(const fs::path& dataDir, const KillPlan& plan) {
+    KillingVfs::install(plan.beforeChange);
+    auto runner = startGame(dataDir);
+    if (!runner) return 1;
     BotOptions options;
     options.rewardedAds = true;
     BotPlayer bot(runner->session().engine(), runner->session().game(), options);
     std::optional<SavedValues> reported;
     int64_t changesSeen = -1;
+    ClaimWatch claims;
     for (int fights = 0; fights < mostFights;) {
+        const int64_t changesBefore = KillingVfs::changes();
         bot.beforeFrame();
         runner->runFrames(1);
-        Log::take();
+        const std::vector<std::string> console = Log::take();
         for (const FightRecord& fight : bot.takeFights()) {
             ++fights;
             if (fight.won && fight.level >= lastLevel) fights = mostFights;
@@ -114,13 +187,40 @@ int play(const fs::path& dataDir, int64_t killBefore) {
             if (!reported || stored != *reported) report("R " + stored.line());
             reported = stored;
         }
-        const SavedValues shown = SavedValues::of(*gm, *reported);
+        claims.afterFrame(*gm, console, changesBefore);
+        SavedValues shown = SavedValues::of(*gm, *reported);
+        // From a victory's claim until the game moves on, the store holds the level after the won one.
+        if (claims.pending()) shown.savedLevel = PermData::levelAfter(claims.levelWon());
         if (shown != *reported) {
             report("MISMATCH the game shows " + shown.line());
             return 1;
         }
+        if (plan.claim != 0 && claims.claims() == plan.claim) {
+            if (!claims.pending()) {
+                report("LATE the level moved on before frame " + std::to_string(plan.framesAfterClaim) +
+                       " after the claim");
+                return 6;
+            }
+            if (claims.framesSince() == plan.framesAfterClaim) kill(getpid(), SIGKILL);
+        }
     }
     report("DONE " + std::to_string(KillingVfs::changes()));
+    return 0;
+}
+
+// The game started again on a play's data dir, as its player would open it: once past the loading, the
+// level and the gold it shows.
+int resume(const fs::path& dataDir) {
+    auto runner = startGame(dataDir);
+    if (!runner) return 1;
+    runner->runFrames(resumeFrames);
+    const GlobalManager* gm = GlobalManager::instance.get();
+    if (!gm || !gm->permData || !gm->goldManager) {
+        report("FAILED no game controller after the loading");
+        return 1;
+    }
+    report("AT level=" + std::to_string(gm->permData->savedLevel) +
+           " gold=" + std::to_string(gm->goldManager->gold));
     return 0;
 }
 
@@ -139,19 +239,20 @@ struct Play {
     int exitCode = -1;
 };
 
-// Runs a play on dataDir; with killAfterReport, kills it from outside that many microseconds after that
-// report.
-Play runPlay(const std::string& self, const fs::path& dataDir, int64_t killBefore,
-             std::optional<std::pair<size_t, int>> killAfterReport) {
+// Runs `kill_test ARGS...` with its standard output read line by line; with killAfterReport, kills it from
+// outside that many microseconds after that report.
+Play runChild(const std::string& self, std::vector<std::string> args,
+              std::optional<std::pair<size_t, int>> killAfterReport = std::nullopt) {
     int out[2];
     if (pipe(out) != 0) std::abort();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string dir = dataDir.string(), before = std::to_string(killBefore);
-    std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>("play"),
-                            const_cast<char*>(dir.c_str()), const_cast<char*>(before.c_str()), nullptr};
+    args.insert(args.begin(), self);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
@@ -183,6 +284,18 @@ Play runPlay(const std::string& self, const fs::path& dataDir, int64_t killBefor
     return result;
 }
 
+// Runs a play on dataDir, killed as the plan says or, with killAfterReport, from outside that many
+// microseconds after that report.
+Play runPlay(const std::string& self, const fs::path& dataDir, const KillPlan& plan,
+             std::optional<std::pair<size_t, int>> killAfterReport = std::nullopt) {
+    std::vector<std::string> args{"play", dataDir.string(), std::to_string(plan.beforeChange)};
+    if (plan.claim != 0) {
+        args.push_back(std::to_string(plan.claim));
+        args.push_back(std::to_string(plan.framesAfterClaim));
+    }
+    return runChild(self, args, killAfterReport);
+}
+
 std::optional<std::string> integrity(const fs::path& file) {
     sqlite3* db = nullptr;
     std::string result = "cannot open";
@@ -209,13 +322,13 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
                    (i < reference.size() ? reference[i].substr(0, 300) : "nothing") + "\"";
         reports += killed.lines[i].rfind("R ", 0) == 0;
     }
+    // Opened as the next start opens it, which rolls back what a kill cut short: a kill while the store is
+    // made, before it is in WAL mode, leaves a rollback journal that a read-only look can't replay.
     const fs::path file = dataDir / "prefs.db";
-    if (fs::exists(file)) {
-        if (auto problem = integrity(file)) return "the store fails its integrity check: " + *problem;
-    }
     std::string error;
     const auto store = PrefStore::open(file, &error);
     if (!store) return "the store does not open: " + error;
+    if (auto problem = integrity(file)) return "the store fails its integrity check: " + *problem;
     const SavedValues found = SavedValues::of(*store);
     if (found.myarmy) {
         try {
@@ -233,6 +346,137 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
     if (now == last || now == next) return std::nullopt;
     return "the store holds\n    " + now + "\nafter report " + std::to_string(reports) + "\n    " + last +
            "\nbefore\n    " + next;
+}
+
+// ---- the second after a victory's claim ----------------------------------------------------------------
+
+// A victory claim of the reference play, from its PAID line and the STEP line after it.
+struct Claim {
+    int number = 0;
+    int level = 0;  // the level won
+    long long goldBefore = 0, goldAfter = 0;
+    bool wheel = false;                             // paid through the wheel's rewarded ad
+    long long changesBefore = 0, changesAfter = 0;  // the store's file changes before and after its frame
+    int stepFrames = 0;  // frames from the claim's to the one that moved the level on
+};
+
+std::vector<Claim> claimsOf(const std::vector<std::string>& lines) {
+    std::vector<Claim> claims;
+    for (const std::string& line : lines) {
+        Claim c;
+        int wheel = 0, number = 0, frames = 0;
+        if (std::sscanf(line.c_str(), "PAID %d level=%d gold=%lld-%lld wheel=%d changes=%lld-%lld", &c.number,
+                        &c.level, &c.goldBefore, &c.goldAfter, &wheel, &c.changesBefore,
+                        &c.changesAfter) == 7) {
+            c.wheel = wheel == 1;
+            claims.push_back(c);
+        } else if (std::sscanf(line.c_str(), "STEP %d frames=%d", &number, &frames) == 2 && !claims.empty() &&
+                   claims.back().number == number) {
+            claims.back().stepFrames = frames;
+        }
+    }
+    return claims;
+}
+
+// The first and the last claim of each kind, plain and through the wheel.
+std::vector<Claim> claimsToKill(const std::vector<Claim>& claims) {
+    std::vector<Claim> picked;
+    for (const bool wheel : {false, true}) {
+        std::vector<Claim> kind;
+        std::copy_if(claims.begin(), claims.end(), std::back_inserter(kind),
+                     [wheel](const Claim& c) { return c.wheel == wheel && c.stepFrames > 1; });
+        if (kind.empty()) continue;
+        picked.push_back(kind.front());
+        if (kind.back().number != kind.front().number) picked.push_back(kind.back());
+    }
+    return picked;
+}
+
+struct ClaimKill {
+    Claim claim;
+    KillPlan plan;
+    bool paid = false;  // killed after the claim's frame: the payment must be there
+    std::string moment;
+};
+
+std::vector<ClaimKill> claimKills(const std::vector<Claim>& claims) {
+    std::vector<ClaimKill> kills;
+    for (const Claim& c : claimsToKill(claims)) {
+        for (long long change = c.changesBefore + 1; change <= c.changesAfter; ++change)
+            kills.push_back({c, {change, 0, 0}, false, "before file change " + std::to_string(change)});
+        for (const int frames : {0, c.stepFrames / 2, c.stepFrames - 1})
+            kills.push_back({c, {0, c.number, frames}, true, std::to_string(frames) + " frames after it"});
+    }
+    return kills;
+}
+
+// What is wrong with the game started again after a kill around a claim, or nothing.
+std::optional<std::string> judgeClaimKill(const std::string& self, const ClaimKill& k,
+                                          const std::vector<std::string>& reference, const fs::path& dir) {
+    const Play killed = runPlay(self, dir, k.plan);
+    if (!killed.killed)
+        return "the play was not killed: " + (killed.lines.empty() ? "no output" : killed.lines.back());
+    if (auto problem = judge(killed, reference, dir)) return problem;
+    const Play resumed = runChild(self, {"resume", dir.string()});
+    long long level = 0, gold = 0;
+    if (resumed.exitCode != 0 || resumed.lines.empty() ||
+        std::sscanf(resumed.lines.back().c_str(), "AT level=%lld gold=%lld", &level, &gold) != 2)
+        return "the game does not start again: " +
+               (resumed.lines.empty() ? "no output" : resumed.lines.back());
+    const Claim& c = k.claim;
+    const bool paidOnce = level == c.level + 1 && gold == c.goldAfter;
+    const bool notPaid = level == c.level && gold == c.goldBefore;
+    if (paidOnce || (notPaid && !k.paid)) return std::nullopt;
+    return "started again, the game is on level " + std::to_string(level) + " with " + std::to_string(gold) +
+           " gold" +
+           (level == c.level && gold == c.goldAfter ? ": the won level, paid, would pay again" : "") +
+           "; expected level " + std::to_string(c.level + 1) + " with " + std::to_string(c.goldAfter) +
+           (k.paid ? "" : " or level " + std::to_string(c.level) + " with " + std::to_string(c.goldBefore));
+}
+
+// Kills around the chosen claims of the reference, jobs at a time; the number of wrong outcomes (each
+// printed), or -1 when the reference has no claim of a kind.
+int killAroundClaims(const std::string& self, const Play& reference, const fs::path& work, int jobs) {
+    const std::vector<Claim> claims = claimsOf(reference.lines);
+    const std::vector<Claim> picked = claimsToKill(claims);
+    const auto wheelClaims =
+        std::count_if(picked.begin(), picked.end(), [](const Claim& c) { return c.wheel; });
+    if (wheelClaims == 0 || wheelClaims == static_cast<long>(picked.size())) {
+        std::printf("kill test: the play has no %s victory claim to kill around\n",
+                    wheelClaims == 0 ? "wheel" : "plain");
+        return -1;
+    }
+    const std::vector<ClaimKill> kills = claimKills(claims);
+    std::mutex lock;
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < kills.size();) {
+            const ClaimKill& k = kills[i];
+            const fs::path dir = work / ("claim-" + std::to_string(i));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const auto problem = judgeClaimKill(self, k, reference.lines, dir);
+            if (!problem) {
+                fs::remove_all(dir);
+                continue;
+            }
+            std::lock_guard<std::mutex> hold(lock);
+            ++failures;
+            std::printf("kill test: a kill %s of claim %d (level %d, %s) went wrong, kept in %s: %s\n",
+                        k.moment.c_str(), k.claim.number, k.claim.level, k.claim.wheel ? "wheel" : "plain",
+                        dir.c_str(), problem->c_str());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    std::string which;
+    for (const Claim& c : picked)
+        which += (which.empty() ? "" : ", ") + std::to_string(c.number) + (c.wheel ? " (wheel)" : " (plain)");
+    std::printf("kill test: %zu kills around victory claims %s of %zu, %d wrong\n", kills.size(),
+                which.c_str(), claims.size(), failures.load());
+    return failures;
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -266,18 +510,21 @@ int test(const std::string& self, const Options& options) {
     const fs::path referenceDir = work / "reference";
     fs::remove_all(referenceDir);
     fs::create_directories(referenceDir);
-    const Play reference = runPlay(self, referenceDir, 0, std::nullopt);
+    const Play reference = runPlay(self, referenceDir, KillPlan{});
     if (reference.exitCode != 0 || reference.lines.empty() || reference.lines.back().rfind("DONE ", 0) != 0) {
         std::printf("kill test: the play does not run to its end (exit %d): %s\n", reference.exitCode,
                     reference.lines.empty() ? "no output" : reference.lines.back().substr(0, 300).c_str());
         return 1;
     }
     const int64_t changes = std::stoll(reference.lines.back().substr(5));
-    const size_t reports = reference.lines.size() - 1;
+    const size_t reports =
+        static_cast<size_t>(std::count_if(reference.lines.begin(), reference.lines.end(),
+                                          [](const std::string& l) { return l.rfind("R ", 0) == 0; }));
     const double playSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("kill test: the play reports %zu times, changes the store's files %lld times, takes %.1f s\n",
                 reports, static_cast<long long>(changes), playSeconds);
+    if (killAroundClaims(self, reference, work, options.jobs) != 0) return 1;
 
     std::mutex lock;
     std::atomic<int> next{0}, kills{0}, failures{0}, finished{0};
@@ -296,7 +543,7 @@ int test(const std::string& self, const Options& options) {
             const fs::path dir = work / ("kill-" + std::to_string(id));
             fs::remove_all(dir);
             fs::create_directories(dir);
-            const Play killed = runPlay(self, dir, killBefore, killAfter);
+            const Play killed = runPlay(self, dir, {killBefore, 0, 0}, killAfter);
             if (!killed.killed) {  // it ended before the kill came
                 ++finished;
                 fs::remove_all(dir);
@@ -338,7 +585,10 @@ int test(const std::string& self, const Options& options) {
 
 int main(int argc, char** argv) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    if (argc == 4 && std::strcmp(argv[1], "play") == 0) return play(argv[2], std::stoll(argv[3]));
+    if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "play") == 0)
+        return play(argv[2], {std::stoll(argv[3]), argc == 6 ? std::stoi(argv[4]) : 0,
+                              argc == 6 ? std::stoi(argv[5]) : 0});
+    if (argc == 3 && std::strcmp(argv[1], "resume") == 0) return resume(argv[2]);
     const auto options = parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: kill_test [--kills N] [--jobs J] [--seed S] [--work DIR]\n");

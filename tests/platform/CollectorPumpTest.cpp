@@ -155,15 +155,21 @@ TEST_F(CollectorPumpTest, AFailedPostIsTriedAgainOnlyOnceItsPauseHasPassedOnTheC
         EXPECT_EQ(network->posts.size(), i + 1) << "too early after failure " << i;
         pumpUntil(*pump, failedAt + pauses[i]);
         EXPECT_EQ(network->posts.size(), i + 2) << "not again after failure " << i;
+        // The same batch again, not one grown by the lines appended since.
         EXPECT_EQ(network->posts.back().body["from"], 0);
+        EXPECT_EQ(network->posts.back().body["to"], network->posts.front().body["to"]);
     }
+    network->answer(200);
+    EXPECT_EQ(accepted(), names(0, 3));
+    pump->pump();
+    ASSERT_EQ(network->posts.size(), 7u);  // no pause after a delivery
     network->answer(200);
     EXPECT_EQ(accepted(), names(0, 8));
     EXPECT_EQ(EventFile::readAck(file), EventFile::size(file));
     appendEvents(8, 1);
     pump->notify();
     pump->pump();
-    ASSERT_EQ(network->posts.size(), 7u);  // no pause after a delivery
+    ASSERT_EQ(network->posts.size(), 8u);
     network->answer(200);
     EXPECT_EQ(accepted(), names(0, 9));
     ASSERT_EQ(reports.size(), 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "TempDir.h"
 #include "platform/analytics/EventFile.h"
@@ -27,8 +28,9 @@ std::vector<std::string> eventNames(const Json& body) {
 
 class CollectorQueueTest : public ::testing::Test {
   protected:
-    CollectorQueue makeQueue(size_t maxLines = 100) {
+    CollectorQueue makeQueue(size_t maxLines = 100, uint64_t compactAfterBytes = 1 << 20) {
         CollectorQueue::Options options;
+        options.compactAfterBytes = compactAfterBytes;
         options.report = [this](const std::string& line) { reports.push_back(line); };
         options.firstRetrySeconds = 1;
         options.maxRetrySeconds = 4;
@@ -143,6 +145,108 @@ TEST_F(CollectorQueueTest, BrokenLinesArePassedOverAndABatchOfThemOnlyIsAcknowle
     std::optional<CollectorQueue::Post> later = queue.next();
     ASSERT_TRUE(later);
     EXPECT_EQ(eventNames(Json::parse(later->body)), std::vector<std::string>{"a0"});
+}
+
+// A collector that drops a batch whose "from" it has seen before, and keeps the events of the others.
+struct CollectorByFrom {
+    std::set<uint64_t> seen;
+    std::vector<std::string> events;
+    void take(const CollectorQueue::Post& post) {
+        if (seen.insert(post.from).second)
+            for (const std::string& name : eventNames(Json::parse(post.body))) events.push_back(name);
+    }
+};
+
+// A batch posted again is the one posted before, whatever came after it: a retry, or a later run's post
+// after the process was killed with the batch in flight, also once more lines were appended meanwhile. So
+// a collector that knows a batch by its "from" loses nothing.
+TEST_F(CollectorQueueTest, ABatchPostedAgainIsTheSameBatch) {
+    enum class Then { Failed, KilledAfterTheCollectorTookIt, KilledBeforeItGotThere };
+    for (const Then then :
+         {Then::Failed, Then::KilledAfterTheCollectorTookIt, Then::KilledBeforeItGotThere}) {
+        fs::remove(a);
+        fs::remove(EventFile::ackPath(a));
+        CollectorByFrom collector;
+        append(a, "a", 0, 3);
+        std::optional<CollectorQueue::Post> first, again;
+        {
+            CollectorQueue queue = makeQueue();
+            queue.addStream("a", a);
+            first = queue.next();
+            ASSERT_TRUE(first);
+            if (then != Then::KilledBeforeItGotThere) collector.take(*first);
+            if (then == Then::Failed) {
+                EXPECT_FALSE(queue.answered(*first, {503, ""}));
+                append(a, "a", 3, 3);
+                again = queue.next();
+            }
+        }
+        CollectorQueue queue = makeQueue();
+        queue.addStream("a", a);
+        if (then != Then::Failed) {
+            append(a, "a", 3, 3);
+            again = queue.next();
+        }
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->from, first->from);
+        EXPECT_EQ(again->to, first->to);
+        EXPECT_EQ(again->body, first->body);
+        for (std::optional<CollectorQueue::Post> post = again; post; post = queue.next()) {
+            collector.take(*post);
+            ASSERT_TRUE(queue.answered(*post, {200, ""}));
+        }
+        EXPECT_EQ(collector.events, (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4", "a5"}));
+    }
+}
+
+// Delivered lines leave the file, and the offsets go on from where they were, across a restart too: each
+// batch starts where the one before it ended.
+TEST_F(CollectorQueueTest, DeliveredLinesLeaveTheFileWhileTheOffsetsGoOn) {
+    append(a, "a", 0, 7);
+    const uint64_t appended = EventFile::size(a);
+    std::vector<std::string> got;
+    uint64_t to = 0;
+    for (int run = 0; run < 2; ++run) {
+        CollectorQueue queue = makeQueue(2, 1);
+        queue.addStream("a", a);
+        for (int batch = 0; batch < 2; ++batch) {
+            std::optional<CollectorQueue::Post> post = queue.next();
+            if (!post) break;
+            EXPECT_EQ(post->from, to);
+            to = post->to;
+            for (const std::string& name : eventNames(Json::parse(post->body))) got.push_back(name);
+            ASSERT_TRUE(queue.answered(*post, {200, ""}));
+            EXPECT_EQ(EventFile::size(a), appended - to);  // what is left, only
+            EXPECT_EQ(EventFile::readAck(a), to);
+        }
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4", "a5", "a6"}));
+    EXPECT_EQ(to, appended);
+    EXPECT_TRUE(reports.empty());
+}
+
+// An .ack that can't be written (here: a folder in the way of its new copy) is reported, but a run of such
+// failures takes the first few lines and then one that counts the rest, once writing works again.
+TEST_F(CollectorQueueTest, AnAckThatCanNotBeWrittenIsReportedWithoutFlooding) {
+    append(a, "a", 0, 10);
+    const fs::path inTheWay = EventFile::ackPath(a).string() + ".tmp";
+    fs::create_directories(inTheWay);
+    CollectorQueue queue = makeQueue(1);
+    queue.addStream("a", a);
+    int posts = 0;
+    while (std::optional<CollectorQueue::Post> post = queue.next()) {
+        ASSERT_TRUE(queue.answered(*post, {200, ""}));
+        ASSERT_LT(++posts, 20);
+    }
+    EXPECT_EQ(posts, 10);  // once each: this run remembers what was taken
+    EXPECT_EQ(reports.size(), static_cast<size_t>(FailureReport::linesInFull));
+    fs::remove(inTheWay);
+    append(a, "a", 10, 1);
+    ASSERT_TRUE(queue.next());
+    ASSERT_EQ(reports.size(), FailureReport::linesInFull + 1u);
+    // Twice a batch: its range before the post, and its acknowledgement.
+    EXPECT_EQ(reports.back().rfind("collector: 17 more acknowledgements were not kept (cannot write ", 0), 0u)
+        << reports.back();
 }
 
 }  // namespace

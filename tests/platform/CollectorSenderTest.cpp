@@ -8,6 +8,7 @@
 
 #include "CollectorServer.h"
 #include "NumberedEvents.h"
+#include "RawAnswerServer.h"
 #include "TempDir.h"
 #include "platform/analytics/EventFile.h"
 #include "platform/analytics/HttplibPoster.h"
@@ -218,10 +219,36 @@ TEST_F(CollectorSenderTest, ARealCollectorThatWasDownGetsEveryEventOnceInOrder) 
     EXPECT_EQ(got, names(0, 7));
 }
 
+// The sender needs the status of an answer only: its body is never read, so a collector that answers with
+// one that never ends costs the game no memory and no time.
+TEST_F(CollectorSenderTest, OnlyTheStatusOfAnAnswerIsReadHoweverLongItsBodyIs) {
+    using Body = RawAnswerServer::Body;
+    struct Case {
+        const char* head;
+        Body body;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n", Body::Endless, 200},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", Body::EndlessChunks, 200},
+        {"HTTP/1.1 500 Oops\r\nContent-Length: 99999999999\r\n\r\n", Body::Endless, 500},
+        {"HTTP/1.1 204 No Content\r\n\r\n", Body::None, 204},
+    };
+    for (const Case& c : cases) {
+        RawAnswerServer server(c.head, c.body);
+        HttplibPoster poster(5);
+        const HttpPoster::Answer answer = poster.post(server.url(), R"({"events":[]})", "application/json");
+        EXPECT_EQ(answer.status, c.status) << c.head << answer.problem;
+        // What the server got into the sockets' buffers before the client went away; a client that read
+        // the body would have taken gigabytes in the seconds it is given.
+        EXPECT_LT(server.sent(), 64u << 20) << c.head;
+    }
+}
+
 // A collector that answers a byte at a time holds neither a post beyond its deadline nor the sender's end.
 TEST_F(CollectorSenderTest, ACollectorThatNeverFinishesItsAnswerHoldsNobody) {
-    CollectorServer server;
-    server.drip();
+    RawAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                           RawAnswerServer::Body::HeadByteByByte);
     HttplibPoster poster(0.3);
     const HttpPoster::Answer answer = poster.post(server.url(), "{}", "application/json");
     EXPECT_EQ(answer.status, 0);
@@ -234,9 +261,33 @@ TEST_F(CollectorSenderTest, ACollectorThatNeverFinishesItsAnswerHoldsNobody) {
     options.shutdownGraceSeconds = 0.05;
     auto sender = std::make_unique<CollectorSender>(std::move(options));
     sender->addStream("analytics", file);
-    while (server.requests() == 0) std::this_thread::yield();
+    while (server.sent() == 0) std::this_thread::yield();
     sender.reset();  // cancels the post in flight
     EXPECT_EQ(EventFile::readAck(file), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTTP client is never built for an address beyond its bounds (a 20,000-character host overflowed its
+// stack): the post is refused with a line that shows nothing of the address.
+TEST(HttplibPosterTest, AnAddressBeyondTheBoundsIsRefusedBeforeAnyClientIsBuilt) {
+    HttplibPoster poster(0.3);
+    const struct {
+        std::string url;
+        std::string problem;
+    } cases[] = {
+        {"http://" + std::string(20'000, 'a') + "/x", "the collector address is longer than 8192 characters"},
+        {"http://" + std::string(5'000, 'a') + "/x",
+         "the collector address has a host longer than 253 characters"},
+        {"ftp://example.com/x", "the collector address is not http:// or https://"},
+    };
+    for (const auto& c : cases) {
+        const HttpPoster::Answer answer = poster.post(c.url, "{}", "application/json");
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.problem, c.problem);
+    }
 }
 
 }  // namespace

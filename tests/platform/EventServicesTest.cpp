@@ -3,12 +3,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AppEventsService.h"
 #include "platform/analytics/AttributionService.h"
+#include "platform/analytics/EventFile.h"
 #include "platform/analytics/EventJournal.h"
+#include "platform/analytics/FailureReport.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -169,6 +172,93 @@ TEST_F(EventServicesTest, AppEventsWaitForInitialisationThenRecordActivationAndE
     EXPECT_EQ(written[1]["params"].dump(), R"({"level":"3"})");
     EXPECT_EQ(written[2]["params"].dump(), R"({"content":"gold","value":1.5})");
     EXPECT_TRUE(anyLogLineHas(Log::take(), "Level Started was ignored"));
+}
+
+// The attribution service remembers the transactions it tracked apart from the event file, which drops
+// the lines a collector took: an id tracked before stays a duplicate after its line is gone.
+TEST_F(EventServicesTest, ATransactionTrackedBeforeStaysADuplicateOnceItsLineIsGone) {
+    const Secret token("abc123");
+    AttributionConfig config;
+    config.appToken = Secret("appsecret123");
+    const fs::path file = dir / "events" / "attribution.jsonl";
+    {
+        AttributionService attribution(sink("attribution"));
+        ASSERT_TRUE(attribution.start(config));
+        ASSERT_TRUE(attribution.trackEvent({token, token}));
+    }
+    AckRecord ack;
+    std::string problem;
+    ASSERT_TRUE(EventFile::compact(file, ack, EventFile::size(file), &problem)) << problem;  // delivered
+    ASSERT_EQ(EventFile::size(file), 0u);
+    AttributionService attribution(sink("attribution"));
+    ASSERT_TRUE(attribution.start(config));
+    EXPECT_TRUE(attribution.trackEvent({token, token}));
+    EXPECT_EQ(EventFile::size(file), 0u);
+}
+
+// On a full disk every event is refused, with a few lines and then one that counts the rest once events
+// are recorded again; the file keeps whole lines only, so the events after it go out.
+TEST_F(EventServicesTest, AFullDiskRefusesEventsWithAFewLinesAndLosesNoLaterOne) {
+    AnalyticsService analytics(sink("analytics"));
+    AppEventsService appEvents(sink("appevents"));
+    appEvents.init(nullptr);
+    AttributionService attribution(sink("attribution"));
+    AttributionConfig config;
+    config.appToken = Secret("appsecret123");
+    ASSERT_TRUE(attribution.start(config));
+    struct Service {
+        std::string name, refused;
+        std::function<void(int)> record;
+    };
+    const std::vector<Service> services{
+        {"analytics", "analytics: the event e",
+         [&](int i) {
+             analytics.logEvent("e" + std::to_string(i), {{"pad", std::string(40, 'x')}});
+         }},
+        {"appevents", "appevents: the event e",
+         [&](int i) {
+             appEvents.logAppEvent("e" + std::to_string(i), std::nullopt, {{"pad", std::string(40, 'x')}});
+         }},
+        {"attribution", "attribution: an event was not tracked",
+         [&](int i) {
+             attribution.trackEvent({Secret("tok" + std::to_string(i)), Secret()});
+         }},
+    };
+    for (const Service& service : services) {
+        service.record(0);
+        Log::take();
+        {
+            const FileSizeLimit full(EventFile::size(dir / "events" / (service.name + ".jsonl")) + 10);
+            ASSERT_TRUE(full.made());
+            for (int i = 1; i <= 50; ++i) service.record(i);
+        }
+        std::vector<std::string> log = Log::take();
+        ASSERT_EQ(log.size(), static_cast<size_t>(FailureReport::linesInFull)) << service.name;
+        for (const std::string& line : log) EXPECT_EQ(line.rfind(service.refused, 0), 0u) << line;
+        service.record(51);
+        log = Log::take();
+        ASSERT_EQ(log.size(), 1u) << service.name;
+        EXPECT_EQ(log[0].rfind(service.name + ": 47 more events were not ", 0), 0u) << log[0];
+        const std::vector<OrderedJson> written = lines(service.name);  // each one whole
+        ASSERT_EQ(written.size(), 2u) << service.name;
+    }
+}
+
+// With nobody to deliver to, a file keeps its newest events and says once each time it drops old ones.
+TEST_F(EventServicesTest, WithoutACollectorAFileKeepsItsNewestEvents) {
+    EventSink::Options options = sink("analytics");
+    options.maxBytesWithoutSender = 2000;
+    AnalyticsService analytics(options);
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(analytics.logEvent("e" + std::to_string(i)));
+    const std::vector<std::string> log = Log::take();
+    ASSERT_FALSE(log.empty());
+    for (const std::string& line : log)
+        EXPECT_NE(line.find("with no collector to take it; its oldest "), std::string::npos) << line;
+    const std::vector<OrderedJson> kept = lines("analytics");
+    EXPECT_LE(EventFile::size(options.file), 2000u + 100u);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back()["event"], "e99");
+    EXPECT_EQ(kept.front()["event"], "e" + std::to_string(100 - kept.size()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -401,6 +402,44 @@ TEST_F(PrefStoreTest, OpenMakesAMissingFolder) {
     EXPECT_TRUE(store->setInt("x", 1));
 }
 
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The store is the player's alone: the folders it makes, the file, and the log and index SQLite makes in the
+// file's likeness. A store left readable by an earlier version is narrowed once it is known to be a store.
+TEST_F(PrefStoreTest, TheStoreAndTheFilesBesideItAreTheOwnersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    file = dir / "a" / "b" / "prefs.db";
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->setInt("x", 1));
+        for (const fs::path& path : {dir / "a", dir / "a" / "b"}) EXPECT_EQ(modeOf(path), 0700u) << path;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(file.string() + suffix)) << suffix;
+            EXPECT_EQ(modeOf(file.string() + suffix), 0600u) << suffix;
+        }
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+
+    // Not a store: left as it was, mode and all.
+    const fs::path other = dir / "other.db";
+    writeFile(other, "hello");
+    fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(PrefStore::open(other, nullptr), nullptr);
+    EXPECT_EQ(modeOf(other), 0604u);
+}
+
 TEST_F(PrefStoreTest, ADirectoryIsNoStore) {
     std::string error;
     EXPECT_EQ(PrefStore::open(dir, &error), nullptr);
@@ -422,6 +461,34 @@ TEST_F(PrefStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAlone) {
         EXPECT_EQ(error.rfind("store: cannot open " + file.string() + ": ", 0), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(readFile(file), bytes);
+    }
+}
+
+// A good store that can't be opened for want of space says the disk is full: a player told it is no store
+// might delete a good save. It opens whole once there is room again.
+TEST_F(PrefStoreTest, AStoreThatCanNotOpenOnAFullDiskSaysTheDiskIsFull) {
+    for (const bool fresh : {false, true}) {
+        fs::remove(file);
+        if (!fresh) {
+            ASSERT_TRUE(openStore()->setString("army", std::string(64 * 1024, 'a')));
+        }
+        const int code = exitCodeOfChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;  // below what opening it writes beside it
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+            std::string error;
+            if (PrefStore::open(file, &error)) _exit(11);
+            if (error.find("the disk is full") == std::string::npos) _exit(12);
+            if (error.find("not a preference store") != std::string::npos) _exit(13);
+        });
+        EXPECT_EQ(code, 0) << (fresh ? "a new store" : "a store with values");
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        if (!fresh) {
+            EXPECT_EQ(store->getString("army").size(), 64u * 1024);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -364,6 +365,43 @@ TEST_F(RemoteConfigServiceTest, BrokenSavedFileIsLoggedIgnoredAndKept) {
     EXPECT_EQ(RemoteConfigService({"", dataDir, false, nullptr}).getValue("intfreq")->number, 9);
 }
 
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The activated values are the player's alone: the folder the service makes, the saved file and the broken
+// one set aside (whatever mode it had).
+TEST_F(RemoteConfigServiceTest, TheSavedFilesAreTheOwnersAlone) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's file system has no other users";
+#endif
+    writeConfigFile(dataDir / "c.json", R"({"intfreq": 9})");
+    const fs::path made = dataDir / "made" / "here";
+    {
+        RemoteConfigService service({"file://" + (dataDir / "c.json").string(), made, false, nullptr});
+        service.checkDependencies([](DependencyStatus) {});
+        service.settle();
+        fetchNow(service);
+        service.activate();
+    }
+    EXPECT_EQ(modeOf(dataDir / "made"), 0700u);
+    EXPECT_EQ(modeOf(made), 0700u);
+    EXPECT_EQ(modeOf(made / "remote-config.json"), 0600u);
+
+    writeConfigFile(made / "remote-config.json", "not json");
+    fs::permissions(made / "remote-config.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::others_read);
+    {
+        RemoteConfigService service({"file://" + (dataDir / "c.json").string(), made, false, nullptr});
+        fetchNow(service);
+        service.activate();
+    }
+    EXPECT_EQ(readConfigFile(made / "remote-config.json.broken"), "not json");
+    EXPECT_EQ(modeOf(made / "remote-config.json.broken"), 0600u);
+    EXPECT_EQ(modeOf(made / "remote-config.json"), 0600u);
+}
+
 TEST_F(RemoteConfigServiceTest, FailingContinuationIsLoggedNotFatal) {
     writeConfigFile(dataDir / "c.json", "{}");
     auto service = makeService("file://" + (dataDir / "c.json").string());
@@ -444,6 +482,25 @@ TEST_F(RemoteConfigServiceTest, RedirectsAreFollowedToHttpAddresses) {
     server.redirect(server.url("/moved"));  // to itself, forever
     EXPECT_EQ(fetchNow(*service), TaskOutcome::Faulted);
     EXPECT_EQ(Log::take().back(), "remoteconfig: fetch failed: too many redirects");
+}
+
+// The HTTP client is never built for an address beyond its bounds (a 20,000-character host overflowed its
+// stack), neither the one asked for nor one a server redirects to.
+TEST_F(RemoteConfigServiceTest, AddressesBeyondTheBoundsFailTheFetchBeforeAnyRequest) {
+    const std::string longHost = std::string(5'000, 'a');
+    auto direct = makeService("http://" + longHost + "/config");
+    EXPECT_EQ(fetchNow(*direct), TaskOutcome::Faulted);
+    EXPECT_EQ(Log::take().back(),
+              "remoteconfig: fetch failed: the address has a host longer than 253 characters");
+
+    ConfigServer server;
+    server.redirect("http://" + longHost + "/config");
+    auto redirected = makeService(server.url("/moved"));
+    EXPECT_EQ(fetchNow(*redirected), TaskOutcome::Faulted);
+    EXPECT_EQ(
+        Log::take().back(),
+        "remoteconfig: fetch failed: the server redirected to an address that has a host longer than 253 "
+        "characters");
 }
 
 // A window run that quits while a fetch hangs must end at once: the service lets go of the fetch, which

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/HeadlessDisplay.h"
-#include "app/Script.h"
+#include "app/harness/Script.h"
+#include "app/runtime/HeadlessDisplay.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "content/ContentLibrary.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/GameRunner.h"
-#include "app/StateWriter.h"
+#include "app/harness/GameRunner.h"
+#include "app/harness/StateWriter.h"
 #include "platform/engine/Vec3.h"
 
 class AudioSystem;

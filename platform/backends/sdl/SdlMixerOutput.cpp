@@ -61,6 +61,42 @@ struct SdlMixerOutput::Voice {
     int channel = -1;
 };
 
+namespace {
+
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                                  ...);
+void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card alsa-lib prints lines of its own on standard error while SDL opens the device ("ALSA
+// lib confmisc.c:855:(parse_card) cannot find card '0'", ...), before the one line in which the game says
+// so. While SDL's ALSA driver opens the device, those go nowhere: alsa-lib is already loaded by SDL then,
+// and its handler is reached through it; nothing is linked against it.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || SDL_strcmp(driver, "alsa") != 0) return;
+        library_ = SDL_LoadObject("libasound.so.2");
+        if (library_) setHandler_ = SDL_LoadFunction(library_, "snd_lib_error_set_handler");
+        set(dropAlsaError);
+    }
+    ~QuietAlsa() {
+        set(nullptr);  // alsa-lib's own again
+        if (library_) SDL_UnloadObject(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    void set(AlsaErrorHandler handler) const {
+        if (setHandler_) reinterpret_cast<int (*)(AlsaErrorHandler)>(setHandler_)(handler);
+    }
+    void* library_ = nullptr;
+    void* setHandler_ = nullptr;
+};
+
+}  // namespace
+
 std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
@@ -71,7 +107,12 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(std::string* error) {
     if (!mix) return fail(why);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(std::string("no audio subsystem: ") + SDL_GetError());
-    if (mix->openAudio(AudioClip::sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
+    int opened = 0;
+    {
+        QuietAlsa quiet;
+        opened = mix->openAudio(AudioClip::sampleRate, AUDIO_S16SYS, 2, chunkFrames);
+    }
+    if (opened != 0) {
         why = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);

@@ -21,10 +21,34 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// SDL_VIDEODRIVER may name one driver or a comma-separated list.
+// SDL_VIDEODRIVER, set by the user, may name one driver or a comma-separated list.
 bool driverAskedFor(const char* driver) {
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && driver && lowerCase(asked).find(lowerCase(driver)) != std::string::npos;
+}
+
+bool isSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// Where no Wayland display can be reached (no XDG_RUNTIME_DIR for its socket, no WAYLAND_SOCKET and no
+// absolute WAYLAND_DISPLAY), trying SDL's Wayland driver only makes libwayland print a line of its own about
+// XDG_RUNTIME_DIR: SDL is given its drivers without that one, in its order. A choice in SDL_VIDEODRIVER
+// stands.
+void skipUnreachableWayland() {
+#ifndef __EMSCRIPTEN__
+    if (isSet("SDL_VIDEODRIVER") || isSet("XDG_RUNTIME_DIR") || isSet("WAYLAND_SOCKET")) return;
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
 }
 }  // namespace
 
@@ -41,6 +65,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
         return fail("window: no display available (not in a browser page)", true);
 #endif
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    skipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("window: no display available (") + SDL_GetError() + ")", true);
     w->ownsVideo_ = true;

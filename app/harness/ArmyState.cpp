@@ -1,0 +1,58 @@
+#include "app/harness/ArmyState.h"
+
+#include <cmath>
+
+#include "army/CharacterManager.h"
+#include "battle/CharAI.h"
+#include "economy/GoldManager.h"
+#include "game/GlobalManager.h"
+
+namespace {
+
+double tenThousandths(float value) {
+    return std::round(static_cast<double>(value) * 1e4) / 1e4;
+}
+
+template <class Json>
+Json fighterEntry(const GameObject& unit) {
+    Json entry = Json::object();
+    const CharAI* ai = unit.getComponent<CharAI>();
+    Vec3 p = unit.transform().position();
+    entry["id"] = ai && ai->me ? ai->me->id : -1;
+    entry["cell"] = unit.parent() ? unit.parent()->name() : "";
+    entry["life"] = ai ? ai->currentLife : 0;
+    entry["status"] = ai ? ai->status : 0;
+    entry["scaleFact"] = ai ? tenThousandths(ai->scaleFact) : 0.0;
+    entry["x"] = tenThousandths(p.x);
+    entry["y"] = tenThousandths(p.y);
+    entry["name"] = unit.name();
+    return entry;
+}
+
+template <class Json>
+Json armyList(const std::vector<Ref<GameObject>>& army) {
+    Json list = Json::array();
+    for (const Ref<GameObject>& unit : army)
+        if (unit) list.push_back(fighterEntry<Json>(*unit));
+    return list;
+}
+
+template <class Json>
+void addFields(Json& state, const GlobalManager* gm) {
+    GoldManager* gold = gm ? gm->goldManager : nullptr;
+    CharacterManager* army = gm ? gm->charManager : nullptr;
+    state["gold"] = gold ? gold->gold : 0;
+    state["meleeCost"] = gold ? gold->meleeCost : 0;
+    state["fireCost"] = gold ? gold->fireCost : 0;
+    state["my"] = army ? armyList<Json>(army->myArmy) : Json::array();
+    state["enemy"] = army ? armyList<Json>(army->enemyArmy) : Json::array();
+}
+
+}  // namespace
+
+void addArmyStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    addFields(state, controller);
+}
+void addArmyStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    addFields(state, controller);
+}

@@ -1,0 +1,30 @@
+#include "app/harness/BattleState.h"
+
+#include "battle/BulletMover.h"
+#include "battle/RocketManager.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+
+int projectilesInFlight(Scene& scene) {
+    int n = 0;
+    for (const auto& obj : scene.objects())
+        if (!obj->markedForDestroy() && obj->activeInHierarchy() && obj->getComponent<BulletMover>()) ++n;
+    return n;
+}
+
+template <class Json>
+void write(Json& state, const GlobalManager* gm) {
+    state["rockets"] = gm && gm->rocketManager ? gm->rocketManager->currentRockets : 0;
+    state["projectiles"] = gm ? projectilesInFlight(gm->scene()) : 0;
+}
+
+}  // namespace
+
+void addBattleStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    write(state, controller);
+}
+void addBattleStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    write(state, controller);
+}

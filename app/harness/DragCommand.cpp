@@ -1,0 +1,60 @@
+#include "app/harness/DragCommand.h"
+
+#include "app/harness/GameRunner.h"
+#include "army/CharacterManager.h"
+#include "battle/CharAI.h"
+#include "game/GlobalManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+constexpr int moveFrames = 10;
+constexpr double settleSeconds = 0.3;
+
+// A world point as the runner's pointer pixels, measured from the top-left.
+Vec2 pixelOf(const Camera& cam, const Engine& engine, Vec3 world) {
+    Vec3 screen = cam.worldToScreen(world);
+    return {screen.x, static_cast<float>(engine.screenHeight()) - screen.y};
+}
+
+GameObject* playerFighterIn(GameObject* cell) {
+    if (!cell) return nullptr;
+    for (size_t i = 1; i < cell->childCount(); ++i) {
+        GameObject* unit = cell->child(i);
+        CharAI* ai = unit->getComponent<CharAI>();
+        if (ai && !ai->amIEnemy && !unit->markedForDestroy()) return unit;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+StepResult dragFighter(GameRunner& runner, const std::string& fromCell, const std::string& toCell) {
+    GlobalManager* gm = runner.session().game().controller.get();
+    Scene* scene = runner.session().engine().scene();
+    Camera* cam = scene ? Camera::main(*scene) : nullptr;
+    if (!gm || !gm->theGrid || !cam) return StepResult::error("drag needs the game scene with its grids");
+    GameObject* from = CharacterManager::findCell(gm->theGrid, fromCell);
+    GameObject* to = CharacterManager::findCell(gm->theGrid, toCell);
+    if (!from || !to)
+        return StepResult::error("no cell '" + (from ? toCell : fromCell) + "' on the player's grid");
+    GameObject* fighter = playerFighterIn(from);
+    if (!fighter) return StepResult::error("no player fighter in cell '" + fromCell + "'");
+
+    Engine& engine = runner.session().engine();
+    Vec2 start = pixelOf(*cam, engine, fighter->transform().position());
+    Vec2 end = pixelOf(*cam, engine, to->transform().position());
+    runner.pointerDown(start);
+    for (int i = 1; i <= moveFrames; ++i) {
+        float f = static_cast<float>(i) / moveFrames;
+        runner.pointerMove(start + (end - start) * f);
+    }
+    runner.pointerUp();
+    runner.waitSeconds(settleSeconds);
+    return StepResult::next();
+}
+
+StepResult runDragCommand(GameRunner& runner, const ScriptArgs& args) {
+    return dragFighter(runner, args.words.at(0), args.words.at(1));
+}

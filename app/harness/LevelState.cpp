@@ -1,0 +1,35 @@
+#include "app/harness/LevelState.h"
+
+#include "game/GlobalManager.h"
+#include "levels/LevelGenerator.h"
+#include "ui/ColorManager.h"
+
+namespace {
+
+template <class Json>
+void addLevelFields(Json& state, const GlobalManager* gm) {
+    LevelGenerator* levels = gm ? gm->levelGenerator : nullptr;
+    std::string statue;
+    if (levels) {
+        // From stage 14 on a later statue may be shown beside the last one; the first shown names the stage.
+        for (GameObject* s : levels->statues) {
+            if (s && s->activeSelf()) {
+                statue = s->name();
+                break;
+            }
+        }
+    }
+    state["statue"] = statue;
+    state["colorTemplate"] = gm && gm->colorManager ? gm->colorManager->levelColorIndex() : 0;
+    state["wincount"] = levels ? levels->wincount : 0;
+    state["failCount"] = levels ? levels->failCount : 0;
+}
+
+}  // namespace
+
+void addLevelStateFields(nlohmann::json& state, const GlobalManager* controller) {
+    addLevelFields(state, controller);
+}
+void addLevelStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+    addLevelFields(state, controller);
+}

@@ -1,0 +1,36 @@
+#include "app/harness/RewardsState.h"
+
+#include <cmath>
+
+#include "economy/GoldEffector.h"
+#include "economy/SpinManager.h"
+#include "game/GlobalManager.h"
+#include "ui/GameButtonManager.h"
+
+namespace {
+
+SpinManager* visibleWheel(const GlobalManager& gm) {
+    const GameButtonManager* buttons = gm.gameButtonManager;
+    if (!buttons) return nullptr;
+    for (GameObject* panel : {buttons->victoryPanel, buttons->failPanel})
+        if (panel && panel->activeInHierarchy())
+            if (auto* wheel = panel->getComponentInChildren<SpinManager>()) return wheel;
+    return nullptr;
+}
+
+nlohmann::ordered_json wheelState(const SpinManager& wheel) {
+    double angle = wheel.spinner ? std::fmod(wheel.spinner->transform().localRotation(), 360.0) : 0.0;
+    if (angle < 0) angle += 360;
+    return {{"angle", std::round(angle * 1e4) / 1e4},
+            {"amount", wheel.ownCollider ? wheel.amountUnderMarker() : 0},
+            {"movable", wheel.movable}};
+}
+
+}  // namespace
+
+void addRewardsStateFields(nlohmann::ordered_json& state, const GlobalManager* gm) {
+    SpinManager* wheel = gm ? visibleWheel(*gm) : nullptr;
+    state["wheel"] = wheel ? wheelState(*wheel) : nlohmann::ordered_json();
+    GoldEffector* coins = gm && gm->goldEffect ? gm->goldEffect->getComponent<GoldEffector>() : nullptr;
+    state["coins"] = coins ? coins->coinsInFlight() : 0;
+}

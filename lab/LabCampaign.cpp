@@ -1,0 +1,63 @@
+#include "lab/LabCampaign.h"
+
+#include <sstream>
+
+#include "app/harness/GameRunner.h"
+#include "app/runtime/HeadlessDisplay.h"
+#include "content/ContentLibrary.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "services/DeploymentSettings.h"
+
+namespace {
+
+std::string labFileUrl(const std::filesystem::path& file) {
+    // The data dir is one the lab made itself under the temporary folder: no character needs escaping.
+    return "file://" + std::filesystem::absolute(file).string();
+}
+
+}  // namespace
+
+CampaignEnd LabCampaign::play(const ContentLibrary& content, const CampaignSpec& spec,
+                              const std::filesystem::path& dataDir,
+                              const std::function<void(const FightRecord&)>& onFight) {
+    static const DeploymentSettings settings = DeploymentSettings::defaults();
+    SessionConfig config;
+    config.dataDir = dataDir;
+    config.seed = spec.seed;
+    config.settings = &settings;
+    config.remoteUrl = labFileUrl(dataDir / "remote-server.json");
+    config.registerScenes = [&content](SceneManager& scenes, GameContext& game) {
+        content.registerScenes(scenes, game);
+    };
+    std::ostringstream nowhere;
+    std::string error;
+    auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
+    if (!runner) return {CampaignEnd::Kind::failed, 0, error};
+    for (const auto& [key, value] : spec.remote)
+        if (!runner->setRemote(key, value, &error)) return {CampaignEnd::Kind::failed, 0, error};
+
+    BotPlayer bot(runner->session().engine(), runner->session().game(), spec.bot);
+    double lastFight = 0;
+    while (true) {
+        bot.beforeFrame();
+        runner->runFrames(1);
+        Log::take();  // nobody reads the console here
+        double now = runner->session().engine().time().time();
+        for (const FightRecord& fight : bot.takeFights()) {
+            lastFight = now;
+            onFight(fight);
+            if (fight.won && fight.level >= spec.lastLevel) return {CampaignEnd::Kind::done, fight.level, ""};
+            if (!fight.won && fight.retries + 1 >= spec.maxRetries)
+                return {CampaignEnd::Kind::wall, fight.level,
+                        "level " + std::to_string(fight.level) + " lost " + std::to_string(spec.maxRetries) +
+                            " times"};
+        }
+        if (now - lastFight > stallSeconds)
+            return {CampaignEnd::Kind::stalled, bot.level(),
+                    "no fight finished in " + std::to_string(static_cast<int>(stallSeconds)) +
+                        " game seconds at level " + std::to_string(bot.level()) + " (the bot was " +
+                        bot.doing() + ")"};
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "lab/bot/BotPlayer.h"
+#include "lab/bot/FightRecord.h"
+
+class ContentLibrary;
+
+// One run of the balance lab: a fresh game on a data dir of its own, headless, its remote settings served
+// from the start, played by the bot from level 1 until it has won `lastLevel`.
+struct CampaignSpec {
+    uint64_t seed = 1;
+    BotOptions bot;
+    std::map<std::string, std::string> remote;  // what the local remote server answers, by key
+    int lastLevel = 1;
+    int maxRetries = 30;  // a level lost this often is a wall: the campaign ends there
+};
+
+struct CampaignEnd {
+    enum class Kind { done, wall, stalled, failed };
+    Kind kind = Kind::done;
+    int level = 0;        // where it ended
+    std::string message;  // for a wall, a stall or a failure: one line saying why
+};
+
+class LabCampaign {
+  public:
+    // Game seconds without a finished fight after which a campaign counts as stuck.
+    static constexpr double stallSeconds = 600;
+
+    // Plays it; every fight finished goes to onFight as it happens. The data dir must exist and be empty.
+    static CampaignEnd play(const ContentLibrary& content, const CampaignSpec& spec,
+                            const std::filesystem::path& dataDir,
+                            const std::function<void(const FightRecord&)>& onFight);
+};

@@ -1,0 +1,329 @@
+#include "lab/LabOptions.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+#include "lab/bot/BotPolicy.h"
+#include "platform/engine/LogText.h"
+#include "services/RemoteKey.h"
+
+namespace {
+
+template <class T>
+bool parseWhole(const std::string& text, T* value) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool isRemoteKey(const std::string& key) {
+    for (const RemoteSetting& s : remoteSettings)
+        if (s.text == key) return true;
+    return false;
+}
+
+// Processes above this gain nothing on any machine we run on and only crowd the process table.
+constexpr int maxJobs = 512;
+constexpr int maxLevel = 100000;
+constexpr int maxSeeds = 100000;
+constexpr int maxCombinations = 100000;
+constexpr long long maxSweepJobs = 1000000;
+
+std::optional<std::pair<int, int>> parseRange(const std::string& text, char separator) {
+    size_t at = text.find(separator);
+    int a = 0, b = 0;
+    if (at == std::string::npos) {
+        if (!parseWhole(text, &a)) return std::nullopt;
+        return std::pair{a, a};
+    }
+    if (!parseWhole(text.substr(0, at), &a) || !parseWhole(text.substr(at + 1), &b)) return std::nullopt;
+    return std::pair{a, b};
+}
+
+std::optional<LabSetting> parseSet(const std::string& text, std::string* why) {
+    size_t eq = text.find('=');
+    LabSetting set;
+    set.key = text.substr(0, eq);
+    if (eq == std::string::npos || set.key.empty()) {
+        *why =
+            "--set wants KEY=V1,V2,... (e.g. levelvariant=1,2,3,4), not '" + LogText::shown(text, 40) + "'";
+        return std::nullopt;
+    }
+    if (!isRemoteKey(set.key)) {
+        *why = "--set: '" + LogText::shown(set.key, 40) + "' is not a remote setting of the game";
+        return std::nullopt;
+    }
+    std::string list = text.substr(eq + 1);
+    size_t start = 0;
+    while (true) {
+        size_t comma = list.find(',', start);
+        std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int32_t value = 0;
+        if (!parseWhole(word, &value)) {
+            *why = "--set " + set.key + ": '" + LogText::shown(word, 40) +
+                   "' is not a whole number (remote settings are 32-bit integers)";
+            return std::nullopt;
+        }
+        set.values.push_back(value);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return set;
+}
+
+// A parse as it goes: the options so far, and what the checks of the whole line need besides.
+struct LabParse {
+    LabOptions options;
+    bool outGiven = false;
+};
+
+// "WANTS, not 'VALUE'": the refusal of a value that is not what its flag takes.
+std::string notThis(const std::string& wants, const std::string& value) {
+    return wants + ", not '" + LogText::shown(value, 40) + "'";
+}
+
+// Each takes its flag's value into the parse and returns why the value is refused, empty when taken.
+
+std::string takeLevels(const std::string& value, LabParse& parse) {
+    auto range = parseRange(value, '-');
+    if (!range || range->first < 1 || range->second < range->first || range->second > maxLevel)
+        return notThis("--levels wants A-B with 1 <= A <= B <= " + std::to_string(maxLevel), value);
+    parse.options.firstLevel = range->first;
+    parse.options.lastLevel = range->second;
+    return {};
+}
+
+std::string takeSeeds(const std::string& value, LabParse& parse) {
+    int& seeds = parse.options.seeds;
+    if (!parseWhole(value, &seeds) || seeds < 1 || seeds > maxSeeds)
+        return notThis("--seeds wants a whole number from 1 to " + std::to_string(maxSeeds), value);
+    return {};
+}
+
+std::string takePolicy(const std::string& value, LabParse& parse) {
+    if (!BotPolicy::named(value)) {
+        std::string names;
+        for (const std::string& n : BotPolicy::names()) names += (names.empty() ? "" : ", ") + n;
+        return "--policy: '" + LogText::shown(value, 40) + "' is not a policy (" + names + ")";
+    }
+    parse.options.policy = value;
+    return {};
+}
+
+std::string takeSet(const std::string& value, LabParse& parse) {
+    std::string why;
+    auto set = parseSet(value, &why);
+    if (!set) return why;
+    for (const LabSetting& other : parse.options.sets)
+        if (other.key == set->key) return "--set " + set->key + " is given twice";
+    parse.options.sets.push_back(*set);
+    return {};
+}
+
+std::string takeJobs(const std::string& value, LabParse& parse) {
+    int jobs = 0;
+    if (!parseWhole(value, &jobs) || jobs < 1 || jobs > maxJobs)
+        return notThis("--jobs wants a whole number from 1 to " + std::to_string(maxJobs), value);
+    parse.options.jobs = jobs;
+    return {};
+}
+
+std::string takeOut(const std::string& value, LabParse& parse) {
+    if (value.empty()) return "--out needs a folder";
+    parse.options.out = value;
+    parse.outGiven = true;
+    return {};
+}
+
+std::string takeShard(const std::string& value, LabParse& parse) {
+    auto range = parseRange(value, '/');
+    if (!range || value.find('/') == std::string::npos || range->second < 1 || range->first < 1 ||
+        range->first > range->second)
+        return notThis("--shard wants K/N with 1 <= K <= N (e.g. 2/3)", value);
+    parse.options.shard = range->first;
+    parse.options.shardCount = range->second;
+    return {};
+}
+
+std::string takeMaxRetries(const std::string& value, LabParse& parse) {
+    int& retries = parse.options.maxRetries;
+    if (!parseWhole(value, &retries) || retries < 1)
+        return notThis("--max-retries wants a whole number of at least 1", value);
+    return {};
+}
+
+std::string takeOnOff(const std::string& flag, const std::string& value, bool& field) {
+    if (value != "on" && value != "off") return notThis(flag + " wants on or off", value);
+    field = value == "on";
+    return {};
+}
+
+std::string takeRocket(const std::string& value, LabParse& parse) {
+    return takeOnOff("--rocket", value, parse.options.rocket);
+}
+
+std::string takeRewarded(const std::string& value, LabParse& parse) {
+    return takeOnOff("--rewarded", value, parse.options.rewarded);
+}
+
+std::string takeRunJob(const std::string& value, LabParse& parse) {
+    int job = 0;
+    if (!parseWhole(value, &job) || job < 0) return "--run-job wants a job number";
+    parse.options.runJob = job;
+    return {};
+}
+
+// A flag with a value: its name, its value and its meaning as the help shows them (none for a hidden flag),
+// and what it does with the value.
+struct ValuedFlag {
+    std::string_view name;
+    const char* value;
+    const char* meaning;
+    std::string (*take)(const std::string& value, LabParse& parse);
+};
+
+// In the order of the help.
+constexpr ValuedFlag valuedFlags[] = {
+    {"--levels", "A-B",
+     "report the fights of levels A to B; every run plays from level 1 to B (default 1-20)", takeLevels},
+    {"--seeds", "N", "runs of every setting, on the seeds 1 to N (default 4)", takeSeeds},
+    {"--policy", "NAME", "how the bot buys and merges: greedy-merge (default), random, ranged-first",
+     takePolicy},
+    {"--set", "KEY=V1,V2", "a remote setting to sweep; repeat for more (every combination is run)", takeSet},
+    {"--jobs", "N", "runs at once, each a process of its own (default: every processor it may use)",
+     takeJobs},
+    {"--out", "DIR", "where lab.csv, sweep.json and report.html go (default lab-out)", takeOut},
+    {"--shard", "K/N", "run only the K-th of N slices of the sweep (join them with lab merge)", takeShard},
+    {"--max-retries", "N", "a level lost N times ends the run there as a wall (default 30)", takeMaxRetries},
+    {"--rocket", "on|off", "place a rocket from the stock before each fight (default on)", takeRocket},
+    {"--rewarded", "on|off",
+     "claim the wheel's amount by rewarded ad, and buy by ad short of gold (default off)", takeRewarded},
+    // Hidden: the lab starts itself with it, once per run of a sweep.
+    {"--run-job", nullptr, nullptr, takeRunJob},
+};
+
+const ValuedFlag* findValuedFlag(const std::string& name) {
+    for (const ValuedFlag& flag : valuedFlags)
+        if (flag.name == name) return &flag;
+    return nullptr;
+}
+
+bool wantsHelp(const std::string& word) {
+    return word == "--help" || word == "-h";
+}
+
+// A word of `lab merge` that is no flag names a shard's folder.
+bool isShardFolder(const std::string& word) {
+    return word.empty() || word[0] != '-';
+}
+
+// Reads the words in order, up to the first one refused (returning why) or a request for help.
+std::string readWords(const std::vector<std::string>& args, LabParse& parse) {
+    LabOptions& o = parse.options;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "merge") {
+        o.merge = true;
+        i = 1;
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (wantsHelp(word)) {
+            o.wantsHelp = true;
+            return {};
+        }
+        if (o.merge && isShardFolder(word)) {
+            o.mergeInputs.push_back(word);
+            continue;
+        }
+        const ValuedFlag* flag = findValuedFlag(word);
+        if (!flag) return "unknown flag '" + LogText::shown(word, 40) + "'";
+        if (o.merge && word != "--out") return "lab merge takes --out DIR and the shards' folders only";
+        if (i + 1 >= args.size()) return word + " needs a value";
+        std::string why = flag->take(args[++i], parse);
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+
+// What only the whole line tells: a join's folders, the size of a sweep, whether the hidden job is one of it.
+std::string checkWhole(const LabParse& parse) {
+    const LabOptions& o = parse.options;
+    if (o.merge) {
+        if (!parse.outGiven) return "lab merge needs --out DIR";
+        if (o.mergeInputs.empty()) return "lab merge needs the folders of the shards to join";
+        return {};
+    }
+    if (o.combinationCount() > maxCombinations)
+        return "the swept settings make more than " + std::to_string(maxCombinations) + " combinations";
+    if (static_cast<long long>(o.combinationCount()) * o.seeds > maxSweepJobs)
+        return "the sweep would be more than " + std::to_string(maxSweepJobs) + " runs";
+    if (o.runJob && *o.runJob >= o.jobCount()) return "--run-job: no such job";
+    return {};
+}
+
+std::string helpLine(const std::string& shown, const char* meaning) {
+    return "  " + shown + std::string(shown.size() < 19 ? 19 - shown.size() : 1, ' ') + meaning + "\n";
+}
+
+}  // namespace
+
+const char* LabOptions::usage() {
+    return "usage: mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...] [--jobs N] "
+           "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off]\n"
+           "       mergearmy lab merge --out DIR SHARD_DIR...";
+}
+
+std::string LabOptions::helpText() {
+    std::string text = std::string(usage()) + "\n";
+    for (const ValuedFlag& flag : valuedFlags)
+        if (flag.meaning) text += helpLine(std::string(flag.name) + " " + flag.value, flag.meaning);
+    text += helpLine("-h, --help", "print this help and exit");
+    text +=
+        "lab merge joins the folders of the shards of one sweep into --out: the same CSV and report as one "
+        "run.\n";
+    return text;
+}
+
+std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args, std::string* error) {
+    LabParse parse;
+    std::string why = readWords(args, parse);
+    if (why.empty() && !parse.options.wantsHelp) why = checkWhole(parse);
+    if (!why.empty()) {
+        *error = "lab: " + why + "\n" + usage();
+        return std::nullopt;
+    }
+    return parse.options;
+}
+
+int LabOptions::combinationCount() const {
+    long long count = 1;
+    for (const LabSetting& set : sets) {
+        count *= static_cast<long long>(set.values.size());
+        if (count > maxCombinations) return maxCombinations + 1;
+    }
+    return static_cast<int>(count);
+}
+
+int LabOptions::jobCount() const {
+    return combinationCount() * seeds;
+}
+
+std::vector<std::pair<std::string, int32_t>> LabOptions::settingsOf(int index) const {
+    int combination = index / seeds;
+    std::vector<std::pair<std::string, int32_t>> values(sets.size());
+    // The last --set varies fastest.
+    for (size_t k = sets.size(); k-- > 0;) {
+        int n = static_cast<int>(sets[k].values.size());
+        values[k] = {sets[k].key, sets[k].values[static_cast<size_t>(combination % n)]};
+        combination /= n;
+    }
+    return values;
+}
+
+std::string LabOptions::settingsLabel(int index) const {
+    std::string label;
+    for (const auto& [key, value] : settingsOf(index))
+        label += (label.empty() ? "" : " ") + key + "=" + std::to_string(value);
+    return label.empty() ? "defaults" : label;
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lab/bot/BotFinger.h"
+#include "lab/bot/BotPolicy.h"
+#include "lab/bot/FightRecord.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vec2.h"
+
+class Engine;
+class GameObject;
+class GlobalManager;
+struct GameContext;
+class Scene;
+class Widget;
+
+struct BotOptions {
+    BotPolicy policy = *BotPolicy::named("greedy-merge");
+    bool useRocket = true;     // places a rocket from the stock before each fight
+    bool rewardedAds = false;  // the wheel on the result panels, and short of gold buys by rewarded ad (at
+                               // most two a preparation)
+    uint64_t seed = 1;         // the bot's own choices; the game's generator is never drawn from
+};
+
+// A player made of code: it looks at the game as a player sees it and acts with a finger, through the same
+// controls and drags a player's presses reach. Each preparation it merges every equal pair, buys while gold
+// allows (the policy picks melee or ranged), places a rocket when asked to, and presses FIGHT!; on the
+// result panel it takes the plain payment (with rewardedAds, the wheel's amount through a rewarded ad) and
+// goes on. It closes what pops up on the way: ads once their countdown has run, the new-fighter card, the
+// ads-not-ready notice, the consent question, the rate-us dialog, the offline-earnings offer. It records
+// every fight. Call beforeFrame() before each frame of the game; main thread only; one bot per game.
+class BotPlayer {
+  public:
+    // game: the running game as its composition root knows it; outlives the bot.
+    BotPlayer(Engine& engine, const GameContext& game, BotOptions options);
+
+    // Looks at the game and puts the finger where the coming frame needs it.
+    void beforeFrame();
+    // Fights finished (their payment made) since the last call, in the order played.
+    std::vector<FightRecord> takeFights();
+    // The level the game is at; 0 until the game scene runs.
+    int level() const;
+    // What the bot is doing or waiting for, for a report of a game that got stuck.
+    const std::string& doing() const { return doing_; }
+
+  private:
+    struct PendingMerge {
+        Ref<GameObject> dragged, target;
+        std::string key;
+    };
+
+    void observe(GlobalManager& gm);
+    void decide(GlobalManager& gm);
+    bool handleAd();
+    bool dismissPopUp(GlobalManager& gm);
+    bool handleResult(GlobalManager& gm);
+    void prepare(GlobalManager& gm);
+    bool mergeNext(GlobalManager& gm);
+    bool buyNext(GlobalManager& gm);
+    bool placeRocket(GlobalManager& gm);
+
+    void beginPreparation(GlobalManager& gm);
+    void fightBegan(GlobalManager& gm);
+    void preparationEnded(GlobalManager& gm);
+    bool tapControl(const std::string& name);
+    bool tapControl(GameObject* control);
+    Widget* visibleWidget(const std::string& name) const;
+    Vec2 pixelOf(GameObject& fighter) const;
+    void wait(int frames, const std::string& why);
+
+    Engine& engine_;
+    const GameContext& game_;
+    BotOptions options_;
+    std::mt19937_64 rng_;
+    BotFinger finger_;
+    int waitFrames_ = 0;
+    std::string doing_ = "starting";
+
+    bool inPreparation_ = false;
+    bool fighting_ = false;
+    double preparationStart_ = 0;
+    int32_t meleeCountAtStart_ = 0, rangedCountAtStart_ = 0;
+    int adPurchases_ = 0;
+    bool rocketTapped_ = false;
+    PendingMerge pendingMerge_;
+    std::set<std::string> failedMerges_;  // pairs whose drag did not merge, skipped for this preparation
+
+    FightRecord current_;
+    double fightStart_ = 0;
+    bool fightOver_ = false, resultSeen_ = false, wheelTried_ = false;
+    std::map<int, int> losses_;  // by level
+    std::vector<FightRecord> finished_;
+};
