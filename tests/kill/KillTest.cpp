@@ -214,7 +214,7 @@ int resume(const fs::path& dataDir) {
     auto runner = startGame(dataDir);
     if (!runner) return 1;
     runner->runFrames(resumeFrames);
-    const GlobalManager* gm = GlobalManager::instance.get();
+    const GlobalManager* gm = runner->session().game().controller.get();
     if (!gm || !gm->permData || !gm->goldManager) {
         report("FAILED no game controller after the loading");
         return 1;
