@@ -3,14 +3,15 @@
 # must name a file or folder that exists, and every #anchor a heading of the page it points to (GitHub's
 # anchors: lower case, punctuation dropped, spaces as hyphens, a repeated heading numbered -1, -2, ...). The
 # README stays within 250 lines and each docs page within 300, and no line outside a table is wider than 120
-# characters. Prints one line per problem, FILE:LINE: what, and exits 1 when there is any.
+# characters (README_BUDGET, PAGE_BUDGET and LINE_WIDTH change those). Prints one line per problem, FILE:LINE:
+# what, and exits 1 when there is any.
 set -euo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 cd "$root"
 
-readme_budget=250
-page_budget=300
-width=120
+readme_budget="${README_BUDGET:-250}"
+page_budget="${PAGE_BUDGET:-300}"
+width="${LINE_WIDTH:-120}"
 
 pages=(README.md)
 if [ -d docs ]; then
