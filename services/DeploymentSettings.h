@@ -49,6 +49,10 @@ class DeploymentSettings {
     // The shipped placeholder values, equal to content/data/deployment.json.
     static DeploymentSettings defaults();
 
+    // Where the game fetches its remote configuration: remoteConfigUrl, or empty (nothing is fetched) when it
+    // is on a name reserved for examples, as the shipped placeholder address is (config.example.com).
+    std::string remoteConfigAddress() const;
+
     // The settings of the running game: set by the app for the life of a session, nullptr outside one (and
     // in tests that build a scene without a session). Not owned. Main thread only.
     static const DeploymentSettings* current();

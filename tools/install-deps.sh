@@ -15,8 +15,8 @@ PACKAGES=(
 if [ "${1:-}" = "--web" ]; then
   # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
   # SQLite's generator of its single-file source; fonttools cuts the fonts down to the characters the game
-  # shows; chromium runs the page in the browser test.
-  PACKAGES+=(emscripten dpkg-dev tcl python3-fonttools chromium)
+  # shows; brotli compresses the page's files for the server; chromium runs the page in the browser tests.
+  PACKAGES+=(emscripten dpkg-dev tcl python3-fonttools brotli chromium)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do
