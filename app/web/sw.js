@@ -23,7 +23,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil(Promise.all([
     caches.open(CACHE).then((cache) => cache.addAll(FILES.map(ask))),
     // The page read deployment.json before this worker was there: keep it for loads without a network.
-    Promise.all(SITE_FILES.map((name) => siteFile(ask(name)).catch(() => null))),
+    Promise.all(SITE_FILES.map((name) => siteFile(ask(name)).then((response) => response.arrayBuffer(), () => null))),
   ]));
 });
 

@@ -145,8 +145,10 @@ async function cached(page, build) {
   }, 'mergearmy-' + build);
 }
 
+// Chromium's first update check of a worker took about 55 s in headless runs here (later ones take well under
+// a second); the wait allows for it.
 async function untilCached(page, build) {
-  const end = Date.now() + 60000;
+  const end = Date.now() + 120000;
   for (;;) {
     const now = await cached(page, build);
     const controller = await page.evaluate(() => Boolean(navigator.serviceWorker.controller));
