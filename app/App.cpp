@@ -157,9 +157,11 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     config.headless = line->headless;
     config.settings = settings.get();
     // Headless runs, and recorded sessions so that their replays can answer the same, fetch from the data
-    // dir's own remote server unless the deployment names one.
+    // dir's own remote server unless the deployment names one. The shipped placeholder address is no address:
+    // nothing is fetched from it.
     bool localServer = (line->headless || recorder) && !line->deployment;
-    config.remoteUrl = localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigUrl;
+    config.remoteUrl =
+        localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigAddress();
     config.settledRemote = recorder != nullptr;
     config.registerScenes = [library = content.get()](SceneManager& scenes, GameContext& game) {
         library->registerScenes(scenes, game);

@@ -18,8 +18,9 @@ TEST_PACKAGES=(
 )
 # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
 # SQLite's generator of its single-file source; fonttools cuts the fonts down to the characters the game
-# shows; chromium runs the page in the browser test. The web tests build GoogleTest from libgtest-dev's sources.
-WEB_PACKAGES=(emscripten dpkg-dev tcl python3-fonttools chromium)
+# shows; brotli compresses the page's files for the server; chromium runs the page in the browser tests. The
+# web tests build GoogleTest from libgtest-dev's sources.
+WEB_PACKAGES=(emscripten dpkg-dev tcl python3-fonttools brotli chromium)
 for arg in "$@"; do
   case "$arg" in
     --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
