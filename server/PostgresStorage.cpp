@@ -1,0 +1,219 @@
+#include "server/PostgresStorage.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "server/BatchPlan.h"
+#include "server/Sha256.h"
+
+namespace {
+
+const char* const schema = R"sql(
+CREATE TABLE IF NOT EXISTS batches (
+  install TEXT NOT NULL, stream TEXT NOT NULL, range_from BIGINT NOT NULL, range_to BIGINT NOT NULL,
+  event_count BIGINT NOT NULL, received_at BIGINT NOT NULL, PRIMARY KEY (install, stream, range_from));
+CREATE TABLE IF NOT EXISTS events (
+  install TEXT NOT NULL, stream TEXT NOT NULL, range_from BIGINT NOT NULL, range_to BIGINT NOT NULL,
+  seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params JSON NOT NULL,
+  PRIMARY KEY (install, stream, range_from, seq));
+CREATE TABLE IF NOT EXISTS exposures (
+  experiment TEXT NOT NULL, install TEXT NOT NULL, variant TEXT NOT NULL, first_at BIGINT NOT NULL,
+  PRIMARY KEY (experiment, install));
+)sql";
+
+// A query's answer, cleared when it goes.
+using Answer = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string problemOf(PGconn* connection) {
+    // libpq's message names the server's address at times: keep only its first words.
+    std::string message = connection ? PQerrorMessage(connection) : "out of memory";
+    const size_t end = message.find_first_of("\n\"");
+    if (end != std::string::npos) message.resize(end);
+    if (message.size() > 120) message.resize(120);
+    return message;
+}
+
+// The advisory lock's key of an install's stream: the same on every server.
+long long lockKey(const std::string& install, const std::string& stream) {
+    const Sha256::Digest digest = Sha256::of(install + '\0' + stream);
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) key = key << 8 | digest[i];
+    return static_cast<long long>(key);
+}
+
+}  // namespace
+
+// A connection taken from the pool for one call, given back (or dropped, when broken) when it goes.
+class PostgresStorage::Lease {
+  public:
+    explicit Lease(PostgresStorage& pool) : pool_(pool) {
+        std::unique_lock lock(pool.mutex_);
+        pool.released_.wait(lock, [&] { return !pool.idle_.empty() || pool.unopened_ > 0; });
+        if (!pool.idle_.empty()) {
+            connection_ = pool.idle_.back();
+            pool.idle_.pop_back();
+            return;
+        }
+        --pool.unopened_;
+        lock.unlock();
+        try {
+            connection_ = pool.connect();
+        } catch (...) {
+            std::lock_guard relock(pool.mutex_);
+            ++pool.unopened_;
+            pool.released_.notify_one();
+            throw;
+        }
+    }
+    ~Lease() {
+        std::lock_guard lock(pool_.mutex_);
+        if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+            pool_.idle_.push_back(connection_);
+        } else {
+            PQfinish(connection_);
+            ++pool_.unopened_;
+        }
+        pool_.released_.notify_one();
+    }
+
+    // Runs a parameterised statement; every value is sent as text, apart from the SQL.
+    Answer run(const char* sql, const std::vector<std::string>& values, ExecStatusType expected) {
+        std::vector<const char*> pointers;
+        for (const std::string& value : values) pointers.push_back(value.c_str());
+        return run(sql, pointers, expected);
+    }
+    // The same with values that may be NULL (a null pointer).
+    Answer run(const char* sql, const std::vector<const char*>& values, ExecStatusType expected) {
+        Answer answer(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                   nullptr, nullptr, 0),
+                      &PQclear);
+        if (PQresultStatus(answer.get()) != expected)
+            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+        return answer;
+    }
+    void command(const char* sql) { run(sql, std::vector<std::string>{}, PGRES_COMMAND_OK); }
+    void rollback() { PQclear(PQexec(connection_, "ROLLBACK")); }
+
+  private:
+    PostgresStorage& pool_;
+    PGconn* connection_ = nullptr;
+};
+
+PostgresStorage::PostgresStorage(const std::string& url, int connections)
+    : url_(url), unopened_(connections) {
+    Lease lease(*this);
+    lease.command(schema);
+}
+
+PostgresStorage::~PostgresStorage() {
+    for (PGconn* connection : idle_) PQfinish(connection);
+}
+
+PGconn* PostgresStorage::connect() {
+    // The address is expanded from the first value; the time limit comes after it, so it holds whatever
+    // the address says.
+    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
+    const char* values[] = {url_.c_str(), "3", "mergearmy-server", nullptr};
+    PGconn* connection = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const std::string problem = problemOf(connection);
+        PQfinish(connection);
+        throw StorageUnavailable("the database cannot be reached (" + problem + ")");
+    }
+    PQclear(PQexec(connection, "SET client_min_messages = warning"));
+    return connection;
+}
+
+Storage::Result PostgresStorage::storeBatch(const CollectBatch& batch, int64_t receivedAt) {
+    Lease lease(*this);
+    const std::string from = std::to_string(batch.from), to = std::to_string(batch.to);
+    try {
+        lease.command("BEGIN");
+        lease.run("SELECT pg_advisory_xact_lock($1::bigint)",
+                  {std::to_string(lockKey(batch.install, batch.stream))}, PGRES_TUPLES_OK);
+        const Answer ranges = lease.run(
+            "SELECT range_from, range_to, event_count FROM batches WHERE install = $1 AND stream = $2 "
+            "AND range_to > $3::bigint AND range_from < $4::bigint ORDER BY range_from",
+            {batch.install, batch.stream, from, to}, PGRES_TUPLES_OK);
+        std::vector<StoredRange> overlapping;
+        for (int row = 0; row < PQntuples(ranges.get()); ++row)
+            overlapping.push_back({std::stoull(PQgetvalue(ranges.get(), row, 0)),
+                                   std::stoull(PQgetvalue(ranges.get(), row, 1)),
+                                   std::stoull(PQgetvalue(ranges.get(), row, 2))});
+        const BatchPlan plan = BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size());
+        if (plan.action == BatchPlan::Action::Duplicate || plan.action == BatchPlan::Action::Conflict) {
+            lease.command("ROLLBACK");
+            return {plan.action == BatchPlan::Action::Duplicate ? Outcome::Duplicate : Outcome::Conflict, 0};
+        }
+        // The new events travel as one JSON array, taken apart by the server: one round trip per batch.
+        std::string events = "[";
+        for (size_t i = plan.skip; i < batch.events.size(); ++i) {
+            const CollectedEvent& e = batch.events[i];
+            if (events.size() > 1) events += ',';
+            events += "{\"t\":" + nlohmann::json(e.time).dump() + ",\"n\":" + nlohmann::json(e.name).dump() +
+                      ",\"p\":" + e.params + "}";
+        }
+        events += "]";
+        const size_t stored = batch.events.size() - plan.skip;
+        const std::string storeFrom = std::to_string(plan.storeFrom);
+        lease.run(
+            "INSERT INTO batches VALUES ($1, $2, $3::bigint, $4::bigint, $5::bigint, $6::bigint)",
+            {batch.install, batch.stream, storeFrom, to, std::to_string(stored), std::to_string(receivedAt)},
+            PGRES_COMMAND_OK);
+        lease.run(
+            "INSERT INTO events SELECT $1, $2, $3::bigint, $4::bigint, (t.ord - 1)::integer, t.e->>'t', "
+            "t.e->>'n', t.e->'p' FROM json_array_elements($5::json) WITH ORDINALITY AS t(e, ord)",
+            {batch.install, batch.stream, storeFrom, to, events}, PGRES_COMMAND_OK);
+        lease.command("COMMIT");
+        return {Outcome::Stored, stored};
+    } catch (...) {
+        lease.rollback();
+        throw;
+    }
+}
+
+void PostgresStorage::recordExposure(const std::string& experiment, const std::string& variant,
+                                     const std::string& install, int64_t at) {
+    Lease lease(*this);
+    lease.run("INSERT INTO exposures VALUES ($1, $2, $3, $4::bigint) ON CONFLICT DO NOTHING",
+              {experiment, install, variant, std::to_string(at)}, PGRES_COMMAND_OK);
+}
+
+std::vector<Exposure> PostgresStorage::exposures(const std::string& experiment) {
+    Lease lease(*this);
+    const Answer answer =
+        lease.run("SELECT install, variant, first_at FROM exposures WHERE experiment = $1 ORDER BY install",
+                  {experiment}, PGRES_TUPLES_OK);
+    std::vector<Exposure> list;
+    for (int row = 0; row < PQntuples(answer.get()); ++row)
+        list.push_back({PQgetvalue(answer.get(), row, 0), PQgetvalue(answer.get(), row, 1),
+                        std::stoll(PQgetvalue(answer.get(), row, 2))});
+    return list;
+}
+
+void PostgresStorage::forEachEvent(const EventQuery& query,
+                                   const std::function<void(const EventRow&)>& each) {
+    Lease lease(*this);
+    // A filter that is not wanted is switched off with a NULL: one fixed text whatever the query.
+    const char* sql =
+        "SELECT install, stream, range_from, range_to, seq, time, name, params::text FROM events "
+        "WHERE ($1::text IS NULL OR install IN (SELECT install FROM exposures WHERE experiment = $1)) "
+        "AND ($2::text IS NULL OR install = $2) AND ($3::text IS NULL OR stream = $3) "
+        "ORDER BY install, stream, range_from, seq";
+    std::vector<const char*> values;
+    for (const std::optional<std::string>* filter : {&query.experiment, &query.install, &query.stream})
+        values.push_back(*filter ? (*filter)->c_str() : nullptr);
+    std::vector<EventRow> rows;
+    {
+        const Answer answer = lease.run(sql, values, PGRES_TUPLES_OK);
+        for (int row = 0; row < PQntuples(answer.get()); ++row)
+            rows.push_back({PQgetvalue(answer.get(), row, 0), PQgetvalue(answer.get(), row, 1),
+                            std::stoull(PQgetvalue(answer.get(), row, 2)),
+                            std::stoull(PQgetvalue(answer.get(), row, 3)),
+                            std::stoll(PQgetvalue(answer.get(), row, 4)), PQgetvalue(answer.get(), row, 5),
+                            PQgetvalue(answer.get(), row, 6), PQgetvalue(answer.get(), row, 7)});
+    }
+    for (const EventRow& row : rows) each(row);
+}
