@@ -7,7 +7,8 @@
 
 namespace {
 
-using Json = nlohmann::json;
+// Objects keep their members' order: parameters are stored as the game wrote them.
+using Json = nlohmann::ordered_json;
 
 constexpr size_t maxEventNameBytes = 200;
 constexpr size_t maxTimeBytes = 64;
@@ -31,12 +32,15 @@ bool readEvent(const Json& line, size_t index, CollectedEvent* event, std::strin
     const std::string where = "events[" + std::to_string(index) + "]";
     if (!line.is_object()) return fail(problem, where + " is not an object");
     const auto name = line.find("event");
+    // Names and times are kept as database texts, which can't hold a NUL.
     if (name == line.end() || !name->is_string() || name->get_ref<const std::string&>().empty() ||
-        name->get_ref<const std::string&>().size() > maxEventNameBytes)
+        name->get_ref<const std::string&>().size() > maxEventNameBytes ||
+        name->get_ref<const std::string&>().find('\0') != std::string::npos)
         return fail(problem, where + ".event is not a name of 1 to 200 bytes");
     event->name = name->get<std::string>();
     if (const auto time = line.find("time"); time != line.end()) {
-        if (!time->is_string() || time->get_ref<const std::string&>().size() > maxTimeBytes)
+        if (!time->is_string() || time->get_ref<const std::string&>().size() > maxTimeBytes ||
+            time->get_ref<const std::string&>().find('\0') != std::string::npos)
             return fail(problem, where + ".time is not a date-time text");
         event->time = time->get<std::string>();
     }
@@ -51,8 +55,11 @@ bool readEvent(const Json& line, size_t index, CollectedEvent* event, std::strin
 }  // namespace
 
 std::optional<CollectBatch> CollectBatch::parse(std::string_view body, std::string* problem) {
-    std::optional<Json> document = JsonReader::parse(body, JsonLimits{maxBodyBytes, 64}, problem);
-    if (!document) return std::nullopt;
+    // The bounded reader refuses what is too large or too deep; what passes is read again keeping the order
+    // of members, which the bounded reader's documents don't.
+    if (!JsonReader::parse(body, JsonLimits{maxBodyBytes, 64}, problem)) return std::nullopt;
+    std::optional<Json> document = Json::parse(body, nullptr, false);
+    if (document->is_discarded()) return fail(problem, "the body is not JSON"), std::nullopt;
     if (!document->is_object()) return fail(problem, "the body is not a JSON object"), std::nullopt;
     CollectBatch batch;
     const Json& doc = *document;

@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/engine/LogText.h"
 #include "server/Assignment.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr const char* sessionCookieName = "mergearmy_operator";
+// A collect body over the bound is still read (and dropped) up to this size, so that its sender gets the
+// 413 rather than a cut connection; a larger one is cut at once.
+constexpr size_t readableBodyBytes = 4 * CollectBatch::maxBodyBytes;
 
 std::string endpointOf(const std::string& path) {
     for (const char* known : {"/v1/config", "/v1/collect", "/metrics", "/login", "/"})
@@ -47,7 +52,7 @@ LiveOpsServer::LiveOpsServer(Storage& storage, Options options)
       http_(std::make_unique<httplib::Server>()) {
     const int threads = options_.threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    http_->set_payload_max_length(CollectBatch::maxBodyBytes);
+    http_->set_payload_max_length(readableBodyBytes);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_max_count(20);
@@ -62,17 +67,23 @@ LiveOpsServer::LiveOpsServer(Storage& storage, Options options)
         if (request.has_header("Content-Encoding") &&
             request.get_header_value("Content-Encoding") != "identity")
             return refuse(response, 415, "encoding", "a compressed body");
+        if (request.has_header("Content-Length") &&
+            std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                readableBodyBytes)
+            return refuse(response, 413, "too_large", "a body over 1 MiB");
         std::string body;
         bool tooLarge = false;
-        reader([&](const char* data, size_t length) {
-            if (body.size() + length > CollectBatch::maxBodyBytes) {
+        const bool read = reader([&](const char* data, size_t length) {
+            if (tooLarge || body.size() + length > CollectBatch::maxBodyBytes) {
                 tooLarge = true;
-                return false;
+                body.clear();
+                return true;  // read on, dropping it: httplib stops at readableBodyBytes
             }
             body.append(data, length);
             return true;
         });
         if (tooLarge) return refuse(response, 413, "too_large", "a body over 1 MiB");
+        if (!read) return refuse(response, 400, "unread", "a body that did not arrive whole");
         collect(request, response, body);
     });
     http_->Get("/", [this](const httplib::Request& q, httplib::Response& a) { dashboard(q, a); });
@@ -88,10 +99,19 @@ int LiveOpsServer::bind(const std::string& host, int port) {
 }
 
 bool LiveOpsServer::run() {
-    return http_->listen_after_bind();
+    started_ = true;
+    bool served = true;
+    if (!stopping_) served = http_->listen_after_bind();
+    finished_ = true;
+    return served;
 }
 
 void LiveOpsServer::stop() {
+    // cpp-httplib's stop() does nothing before its loop runs: wait for the loop, unless run() has seen the
+    // request (or was never called).
+    stopping_ = true;
+    if (!started_) return;
+    while (!http_->is_running() && !finished_) std::this_thread::yield();
     http_->stop();
 }
 

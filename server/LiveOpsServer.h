@@ -62,4 +62,5 @@ class LiveOpsServer {
     ExperimentFile experiments_;
     ServerMetrics metrics_;
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> started_ = false, stopping_ = false, finished_ = false;
 };

@@ -3,24 +3,27 @@
 #include <libpq-fe.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "server/BatchPlan.h"
 #include "server/Sha256.h"
 
 namespace {
 
+// Servers starting together take turns (the lock), since CREATE ... IF NOT EXISTS can still collide.
 const char* const schema = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7305142);
 CREATE TABLE IF NOT EXISTS batches (
   install TEXT NOT NULL, stream TEXT NOT NULL, range_from BIGINT NOT NULL, range_to BIGINT NOT NULL,
   event_count BIGINT NOT NULL, received_at BIGINT NOT NULL, PRIMARY KEY (install, stream, range_from));
 CREATE TABLE IF NOT EXISTS events (
   install TEXT NOT NULL, stream TEXT NOT NULL, range_from BIGINT NOT NULL, range_to BIGINT NOT NULL,
-  seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params JSON NOT NULL,
+  seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
   PRIMARY KEY (install, stream, range_from, seq));
 CREATE TABLE IF NOT EXISTS exposures (
   experiment TEXT NOT NULL, install TEXT NOT NULL, variant TEXT NOT NULL, first_at BIGINT NOT NULL,
   PRIMARY KEY (experiment, install));
+COMMIT;
 )sql";
 
 // A query's answer, cleared when it goes.
@@ -41,6 +44,22 @@ long long lockKey(const std::string& install, const std::string& stream) {
     uint64_t key = 0;
     for (size_t i = 0; i < 8; ++i) key = key << 8 | digest[i];
     return static_cast<long long>(key);
+}
+
+// A value for a text[] parameter: every element quoted, with its quotes and backslashes escaped. It travels
+// as a bound value like any other, never as SQL.
+std::string textArray(const std::vector<const std::string*>& elements) {
+    std::string literal = "{";
+    for (const std::string* element : elements) {
+        if (literal.size() > 1) literal += ',';
+        literal += '"';
+        for (char c : *element) {
+            if (c == '"' || c == '\\') literal += '\\';
+            literal += c;
+        }
+        literal += '"';
+    }
+    return literal + "}";
 }
 
 }  // namespace
@@ -93,7 +112,12 @@ class PostgresStorage::Lease {
             throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
         return answer;
     }
-    void command(const char* sql) { run(sql, std::vector<std::string>{}, PGRES_COMMAND_OK); }
+    // A statement without values (or several, the last one's answer counting).
+    void command(const char* sql) {
+        const Answer answer(PQexec(connection_, sql), &PQclear);
+        if (PQresultStatus(answer.get()) != PGRES_COMMAND_OK)
+            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+    }
     void rollback() { PQclear(PQexec(connection_, "ROLLBACK")); }
 
   private:
@@ -147,15 +171,13 @@ Storage::Result PostgresStorage::storeBatch(const CollectBatch& batch, int64_t r
             lease.command("ROLLBACK");
             return {plan.action == BatchPlan::Action::Duplicate ? Outcome::Duplicate : Outcome::Conflict, 0};
         }
-        // The new events travel as one JSON array, taken apart by the server: one round trip per batch.
-        std::string events = "[";
+        // The new events travel as three arrays, taken apart by the database: one round trip per batch.
+        std::vector<const std::string*> times, names, params;
         for (size_t i = plan.skip; i < batch.events.size(); ++i) {
-            const CollectedEvent& e = batch.events[i];
-            if (events.size() > 1) events += ',';
-            events += "{\"t\":" + nlohmann::json(e.time).dump() + ",\"n\":" + nlohmann::json(e.name).dump() +
-                      ",\"p\":" + e.params + "}";
+            times.push_back(&batch.events[i].time);
+            names.push_back(&batch.events[i].name);
+            params.push_back(&batch.events[i].params);
         }
-        events += "]";
         const size_t stored = batch.events.size() - plan.skip;
         const std::string storeFrom = std::to_string(plan.storeFrom);
         lease.run(
@@ -163,9 +185,12 @@ Storage::Result PostgresStorage::storeBatch(const CollectBatch& batch, int64_t r
             {batch.install, batch.stream, storeFrom, to, std::to_string(stored), std::to_string(receivedAt)},
             PGRES_COMMAND_OK);
         lease.run(
-            "INSERT INTO events SELECT $1, $2, $3::bigint, $4::bigint, (t.ord - 1)::integer, t.e->>'t', "
-            "t.e->>'n', t.e->'p' FROM json_array_elements($5::json) WITH ORDINALITY AS t(e, ord)",
-            {batch.install, batch.stream, storeFrom, to, events}, PGRES_COMMAND_OK);
+            "INSERT INTO events SELECT $1, $2, $3::bigint, $4::bigint, (t.ord - 1)::integer, t.time, t.name, "
+            "t.params FROM unnest($5::text[], $6::text[], $7::text[]) WITH ORDINALITY AS t(time, name, "
+            "params, ord)",
+            {batch.install, batch.stream, storeFrom, to, textArray(times), textArray(names),
+             textArray(params)},
+            PGRES_COMMAND_OK);
         lease.command("COMMIT");
         return {Outcome::Stored, stored};
     } catch (...) {
@@ -198,7 +223,7 @@ void PostgresStorage::forEachEvent(const EventQuery& query,
     Lease lease(*this);
     // A filter that is not wanted is switched off with a NULL: one fixed text whatever the query.
     const char* sql =
-        "SELECT install, stream, range_from, range_to, seq, time, name, params::text FROM events "
+        "SELECT install, stream, range_from, range_to, seq, time, name, params FROM events "
         "WHERE ($1::text IS NULL OR install IN (SELECT install FROM exposures WHERE experiment = $1)) "
         "AND ($2::text IS NULL OR install = $2) AND ($3::text IS NULL OR stream = $3) "
         "ORDER BY install, stream, range_from, seq";
