@@ -1,6 +1,7 @@
 #include "server/LiveOpsServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@ constexpr const char* sessionCookieName = "mergearmy_operator";
 // A collect body over the bound is still read (and dropped) up to this size, so that its sender gets the
 // 413 rather than a cut connection; a larger one is cut at once.
 constexpr size_t readableBodyBytes = 4 * CollectBatch::maxBodyBytes;
+constexpr int listenBacklog = 4096;
 
 std::string endpointOf(const std::string& path) {
     for (const char* known : {"/v1/config", "/v1/collect", "/metrics", "/login", "/"})
@@ -94,8 +96,19 @@ LiveOpsServer::LiveOpsServer(Storage& storage, Options options)
 LiveOpsServer::~LiveOpsServer() = default;
 
 int LiveOpsServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    // cpp-httplib listens with a backlog of 5 (built into Debian's library), which a thousand installs
+    // connecting at once overflow: their connections wait for SYN retries, a second or more. Listening
+    // again on the same socket widens the queue (the kernel caps it at net.core.somaxconn).
+    int listening = -1;
+    http_->set_socket_options([&listening](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
+    const int bound =
+        port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && listening >= 0) ::listen(listening, listenBacklog);
+    return bound;
 }
 
 bool LiveOpsServer::run() {

@@ -17,7 +17,7 @@ class PostgresStorage : public Storage {
   public:
     // Connects (postgresql://... or any libpq connection string) and creates the tables; throws
     // StorageUnavailable when it can't. The address is never put into a message.
-    PostgresStorage(const std::string& url, int connections = 8);
+    PostgresStorage(const std::string& url, int connections = 16);
     ~PostgresStorage() override;
     PostgresStorage(const PostgresStorage&) = delete;
     PostgresStorage& operator=(const PostgresStorage&) = delete;

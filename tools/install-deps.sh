@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth
   gnuplot-nox parallel
   clang libclang-rt-14-dev
+  postgresql libpq-dev
 )
 if [ "${1:-}" = "--web" ]; then
   # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
@@ -26,5 +27,6 @@ if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+# Another install may hold apt's lock: wait for it (up to 10 minutes) rather than fail.
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}"

@@ -42,7 +42,7 @@ int freePort() {
 
 }  // namespace
 
-std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
+std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot, bool durable) {
     const std::filesystem::path bin = serverPrograms();
     if (bin.empty()) {
         *whyNot =
@@ -50,7 +50,7 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
             "apt-get install postgresql (tools/install-deps.sh does)";
         return nullptr;
     }
-    std::unique_ptr<PostgresCluster> cluster(new PostgresCluster(bin, freePort()));
+    std::unique_ptr<PostgresCluster> cluster(new PostgresCluster(bin, freePort(), durable));
     if (::geteuid() == 0) {
         const passwd* nobody = ::getpwnam("nobody");
         if (!nobody)
@@ -67,7 +67,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
     return cluster;
 }
 
-PostgresCluster::PostgresCluster(std::filesystem::path bin, int port) : bin_(std::move(bin)), port_(port) {}
+PostgresCluster::PostgresCluster(std::filesystem::path bin, int port, bool durable)
+    : bin_(std::move(bin)), port_(port), durable_(durable) {}
 
 PostgresCluster::~PostgresCluster() {
     if (running_) stop();
@@ -93,7 +94,8 @@ void PostgresCluster::stop() {
 void PostgresCluster::resume() {
     // pg_ctl hands -o to a shell: the folder is ours and holds no spaces or quotes.
     const std::string options = "-p " + std::to_string(port_) + " -k " + dir_.path().string() +
-                                " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300";
+                                " -c listen_addresses=127.0.0.1 -c max_connections=300" +
+                                (durable_ ? "" : " -c fsync=off");
     if (run({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l", (dir_ / "server.log").string(),
              "-w", "-t", "60", "-o", options, "start"},
             true) != 0)

@@ -12,8 +12,9 @@
 class PostgresCluster {
   public:
     // A running cluster, or nullptr with *whyNot when PostgreSQL's server programs (initdb) are not
-    // installed. Throws std::runtime_error when they are there but the cluster doesn't start.
-    static std::unique_ptr<PostgresCluster> start(std::string* whyNot);
+    // installed. Throws std::runtime_error when they are there but the cluster doesn't start. Tests run
+    // without fsync; `durable` keeps it, for measurements.
+    static std::unique_ptr<PostgresCluster> start(std::string* whyNot, bool durable = false);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -27,11 +28,12 @@ class PostgresCluster {
     void resume();
 
   private:
-    PostgresCluster(std::filesystem::path bin, int port);
+    PostgresCluster(std::filesystem::path bin, int port, bool durable);
     int run(const std::vector<std::string>& args, bool asServerUser);
 
     std::filesystem::path bin_;
     int port_;
+    bool durable_;
     TempDir dir_{"mergearmy-pg"};
     bool running_ = false;
 };
