@@ -87,6 +87,17 @@ const char* ServeCommand::usage() {
 }
 
 int ServeCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        out << usage() << "\n"
+            << "  --data DIR          the server's folder: keys, experiments file, SQLite database\n"
+               "  --port N            the port to listen on (default 8080; 0: a free one)\n"
+               "  --host ADDRESS      the address to listen on (default 127.0.0.1)\n"
+               "  --db URL            a PostgreSQL database (also MERGEARMY_DB); default SQLite in DIR\n"
+               "  --experiments FILE  the experiments file (default DIR/experiments.json)\n"
+               "Keys: MERGEARMY_WRITE_KEY and MERGEARMY_OPERATOR_TOKEN, else DIR/server-keys.json. See "
+               "docs/server.md.\n";
+        return exitOk;
+    }
     std::string problem;
     std::optional<Flags> flags = parse(args, &problem);
     if (!flags) {
