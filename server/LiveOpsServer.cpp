@@ -45,6 +45,14 @@ std::string cookieValue(const std::string& header, const std::string& name) {
     return "";
 }
 
+// What a refused request offered, for the log line: never the token itself.
+const char* credentialsOf(const httplib::Request& request) {
+    if (request.has_header("Authorization")) return "a wrong operator token";
+    if (!cookieValue(request.get_header_value("Cookie"), sessionCookieName).empty())
+        return "a stale session cookie";
+    return "no operator token";
+}
+
 }  // namespace
 
 LiveOpsServer::LiveOpsServer(Storage& storage, Options options)
@@ -205,6 +213,8 @@ void LiveOpsServer::dashboard(const httplib::Request& request, httplib::Response
     response.set_header("Content-Security-Policy",
                         "default-src 'none'; style-src 'unsafe-inline'; img-src data:");
     if (!isOperator(request)) {
+        metrics_.reject("operator_token");
+        say(std::string("server: dashboard refused: ") + credentialsOf(request));
         response.status = 401;
         response.set_content(Dashboard::loginPage(false), "text/html; charset=utf-8");
         return;
@@ -239,7 +249,7 @@ void LiveOpsServer::login(const httplib::Request& request, httplib::Response& re
 void LiveOpsServer::metricsPage(const httplib::Request& request, httplib::Response& response) {
     if (!isOperator(request)) {
         metrics_.reject("operator_token");
-        say("server: metrics refused: no valid operator token");
+        say(std::string("server: metrics refused: ") + credentialsOf(request));
         response.status = 401;
         response.set_header("WWW-Authenticate", "Bearer");
         return;

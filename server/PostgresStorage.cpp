@@ -112,6 +112,25 @@ class PostgresStorage::Lease {
             throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
         return answer;
     }
+    // Runs a query and hands its rows to `row` one at a time as they arrive, so that a large answer is
+    // never held whole. Should `row` throw, the query is left running and the lease drops the connection.
+    void eachRow(const char* sql, const std::vector<const char*>& values,
+                 const std::function<void(const PGresult*)>& row) {
+        if (!PQsendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0) ||
+            !PQsetSingleRowMode(connection_))
+            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+        std::string problem;
+        while (PGresult* next = PQgetResult(connection_)) {
+            const Answer answer(next, &PQclear);
+            const ExecStatusType status = PQresultStatus(next);
+            if (status == PGRES_SINGLE_TUPLE && problem.empty())
+                row(next);
+            else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && problem.empty())
+                problem = problemOf(connection_);
+        }
+        if (!problem.empty()) throw StorageUnavailable("the database refused (" + problem + ")");
+    }
     // A statement without values (or several, the last one's answer counting).
     void command(const char* sql) {
         const Answer answer(PQexec(connection_, sql), &PQclear);
@@ -230,15 +249,9 @@ void PostgresStorage::forEachEvent(const EventQuery& query,
     std::vector<const char*> values;
     for (const std::optional<std::string>* filter : {&query.experiment, &query.install, &query.stream})
         values.push_back(*filter ? (*filter)->c_str() : nullptr);
-    std::vector<EventRow> rows;
-    {
-        const Answer answer = lease.run(sql, values, PGRES_TUPLES_OK);
-        for (int row = 0; row < PQntuples(answer.get()); ++row)
-            rows.push_back({PQgetvalue(answer.get(), row, 0), PQgetvalue(answer.get(), row, 1),
-                            std::stoull(PQgetvalue(answer.get(), row, 2)),
-                            std::stoull(PQgetvalue(answer.get(), row, 3)),
-                            std::stoll(PQgetvalue(answer.get(), row, 4)), PQgetvalue(answer.get(), row, 5),
-                            PQgetvalue(answer.get(), row, 6), PQgetvalue(answer.get(), row, 7)});
-    }
-    for (const EventRow& row : rows) each(row);
+    lease.eachRow(sql, values, [&](const PGresult* answer) {
+        each({PQgetvalue(answer, 0, 0), PQgetvalue(answer, 0, 1), std::stoull(PQgetvalue(answer, 0, 2)),
+              std::stoull(PQgetvalue(answer, 0, 3)), std::stoll(PQgetvalue(answer, 0, 4)),
+              PQgetvalue(answer, 0, 5), PQgetvalue(answer, 0, 6), PQgetvalue(answer, 0, 7)});
+    });
 }

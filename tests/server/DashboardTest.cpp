@@ -68,12 +68,16 @@ TEST_P(DashboardTest, OnlyTheOperatorTokenOpensIt) {
     const auto withCookie = c.Get("/", {{"Cookie", "other=1; " + cookie.substr(0, cookie.find(';'))}});
     EXPECT_EQ(withCookie->status, 200);
 
-    bool refusalLogged = false;
+    std::vector<std::string> refusals;
     for (const std::string& line : log()) {
         EXPECT_EQ(line.find("operator-token-of-the-tests"), std::string::npos) << line;
-        refusalLogged |= line.find("login refused") != std::string::npos;
+        if (line.find("refused") != std::string::npos) refusals.push_back(line);
     }
-    EXPECT_TRUE(refusalLogged);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"server: dashboard refused: no operator token",
+                                                  "server: dashboard refused: a wrong operator token",
+                                                  "server: dashboard refused: no operator token",
+                                                  "server: dashboard refused: a stale session cookie",
+                                                  "server: dashboard login refused: wrong operator token"}));
 }
 
 TEST_P(DashboardTest, ItShowsEachVariantsInstallsRetentionFunnelAndAds) {
