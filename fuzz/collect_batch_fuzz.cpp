@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(CollectBatch::isInstallId(batch->install) && CollectBatch::isStreamName(batch->stream));
     require(batch->from < batch->to);
+    require(batch->lineBytes.empty() || batch->lineBytes.size() == batch->events.size());
     for (const CollectedEvent& event : batch->events) {
         require(!event.name.empty() && event.name.find('\0') == std::string::npos);
         require(nlohmann::json::parse(event.params, nullptr, false).is_object());

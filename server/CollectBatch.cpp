@@ -52,6 +52,70 @@ bool readEvent(const Json& line, size_t index, CollectedEvent* event, std::strin
     return true;
 }
 
+// The length of each element's text, between its delimiters, of the array that is the value of the top-level
+// key "events" (its last occurrence, as the parser keeps the last); the body is valid JSON.
+std::vector<uint64_t> elementLengths(std::string_view body) {
+    std::vector<uint64_t> lengths, last;
+    int depth = 0;
+    bool inString = false, escaped = false, inEvents = false, nextIsEvents = false;
+    std::string_view lastString;
+    size_t stringStart = 0, elementStart = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+                lastString = body.substr(stringStart, i - stringStart);
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                stringStart = i + 1;
+                break;
+            case ':':
+                nextIsEvents = depth == 1 && lastString == "events";
+                break;
+            case '[':
+            case '{':
+                ++depth;
+                if (c == '[' && depth == 2 && nextIsEvents) {
+                    inEvents = true;
+                    lengths.clear();
+                    elementStart = i + 1;
+                }
+                nextIsEvents = false;
+                break;
+            case ']':
+            case '}':
+                if (inEvents && depth == 2) {
+                    if (body.substr(elementStart, i - elementStart).find_first_not_of(" \t\r\n") !=
+                        std::string_view::npos)
+                        lengths.push_back(i - elementStart);
+                    inEvents = false;
+                    last = lengths;
+                }
+                --depth;
+                break;
+            case ',':
+                if (inEvents && depth == 2) {
+                    lengths.push_back(i - elementStart);
+                    elementStart = i + 1;
+                }
+                nextIsEvents = false;
+                break;
+            default:
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n') nextIsEvents = false;
+        }
+    }
+    return last;
+}
+
 }  // namespace
 
 std::optional<CollectBatch> CollectBatch::parse(std::string_view body, std::string* problem) {
@@ -84,6 +148,8 @@ std::optional<CollectBatch> CollectBatch::parse(std::string_view body, std::stri
     batch.events.resize(events->size());
     for (size_t i = 0; i < events->size(); ++i)
         if (!readEvent((*events)[i], i, &batch.events[i], problem)) return std::nullopt;
+    batch.lineBytes = elementLengths(body);
+    if (batch.lineBytes.size() != batch.events.size()) batch.lineBytes.clear();
     return batch;
 }
 

@@ -23,6 +23,9 @@ struct CollectBatch {
     uint64_t from = 0;
     uint64_t to = 0;
     std::vector<CollectedEvent> events;
+    // The bytes of each event's text as it stands in the body, which the game copies from its file line for
+    // line (empty when the body's events can't be told apart that way).
+    std::vector<uint64_t> lineBytes;
     std::optional<std::string> writeKey;
 
     // The batch a body holds, or nullopt with *problem: one short phrase for the answer and the log, which

@@ -185,31 +185,35 @@ Storage::Result PostgresStorage::storeBatch(const CollectBatch& batch, int64_t r
             overlapping.push_back({std::stoull(PQgetvalue(ranges.get(), row, 0)),
                                    std::stoull(PQgetvalue(ranges.get(), row, 1)),
                                    std::stoull(PQgetvalue(ranges.get(), row, 2))});
-        const BatchPlan plan = BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size());
-        if (plan.action == BatchPlan::Action::Duplicate || plan.action == BatchPlan::Action::Conflict) {
+        const BatchPlan plan =
+            BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size(), batch.lineBytes);
+        if (plan.action != BatchPlan::Action::Store) {
             lease.command("ROLLBACK");
             return {plan.action == BatchPlan::Action::Duplicate ? Outcome::Duplicate : Outcome::Conflict, 0};
         }
-        // The new events travel as three arrays, taken apart by the database: one round trip per batch.
-        std::vector<const std::string*> times, names, params;
-        for (size_t i = plan.skip; i < batch.events.size(); ++i) {
-            times.push_back(&batch.events[i].time);
-            names.push_back(&batch.events[i].name);
-            params.push_back(&batch.events[i].params);
+        size_t stored = 0;
+        for (const BatchPiece& piece : plan.pieces) {
+            // The piece's events travel as three arrays, taken apart by the database: one round trip.
+            std::vector<const std::string*> times, names, params;
+            for (size_t i = piece.first; i < piece.first + piece.count; ++i) {
+                times.push_back(&batch.events[i].time);
+                names.push_back(&batch.events[i].name);
+                params.push_back(&batch.events[i].params);
+            }
+            const std::string pieceFrom = std::to_string(piece.from), pieceTo = std::to_string(piece.to);
+            lease.run("INSERT INTO batches VALUES ($1, $2, $3::bigint, $4::bigint, $5::bigint, $6::bigint)",
+                      {batch.install, batch.stream, pieceFrom, pieceTo, std::to_string(piece.count),
+                       std::to_string(receivedAt)},
+                      PGRES_COMMAND_OK);
+            lease.run(
+                "INSERT INTO events SELECT $1, $2, $3::bigint, $4::bigint, (t.ord - 1)::integer, t.time, "
+                "t.name, t.params FROM unnest($5::text[], $6::text[], $7::text[]) WITH ORDINALITY AS "
+                "t(time, name, params, ord)",
+                {batch.install, batch.stream, pieceFrom, pieceTo, textArray(times), textArray(names),
+                 textArray(params)},
+                PGRES_COMMAND_OK);
+            stored += piece.count;
         }
-        const size_t stored = batch.events.size() - plan.skip;
-        const std::string storeFrom = std::to_string(plan.storeFrom);
-        lease.run(
-            "INSERT INTO batches VALUES ($1, $2, $3::bigint, $4::bigint, $5::bigint, $6::bigint)",
-            {batch.install, batch.stream, storeFrom, to, std::to_string(stored), std::to_string(receivedAt)},
-            PGRES_COMMAND_OK);
-        lease.run(
-            "INSERT INTO events SELECT $1, $2, $3::bigint, $4::bigint, (t.ord - 1)::integer, t.time, t.name, "
-            "t.params FROM unnest($5::text[], $6::text[], $7::text[]) WITH ORDINALITY AS t(time, name, "
-            "params, ord)",
-            {batch.install, batch.stream, storeFrom, to, textArray(times), textArray(names),
-             textArray(params)},
-            PGRES_COMMAND_OK);
         lease.command("COMMIT");
         return {Outcome::Stored, stored};
     } catch (...) {

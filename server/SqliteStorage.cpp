@@ -126,33 +126,38 @@ Storage::Result SqliteStorage::storeBatch(const CollectBatch& batch, int64_t rec
                                        static_cast<uint64_t>(ranges.integer(1)),
                                        static_cast<uint64_t>(ranges.integer(2))});
         }
-        const BatchPlan plan = BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size());
-        if (plan.action == BatchPlan::Action::Duplicate || plan.action == BatchPlan::Action::Conflict) {
+        const BatchPlan plan =
+            BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size(), batch.lineBytes);
+        if (plan.action != BatchPlan::Action::Store) {
             execute("ROLLBACK");
             return {plan.action == BatchPlan::Action::Duplicate ? Outcome::Duplicate : Outcome::Conflict, 0};
         }
-        const size_t stored = batch.events.size() - plan.skip;
         Statement range(*this, "INSERT INTO batches VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        range.bind(batch.install)
-            .bind(batch.stream)
-            .bind(signedOf(plan.storeFrom))
-            .bind(signedOf(batch.to))
-            .bind(static_cast<int64_t>(stored))
-            .bind(receivedAt);
-        range.step();
         Statement row(*this, "INSERT INTO events VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        for (size_t i = plan.skip; i < batch.events.size(); ++i) {
-            const CollectedEvent& event = batch.events[i];
-            row.reset();
-            row.bind(batch.install)
+        size_t stored = 0;
+        for (const BatchPiece& piece : plan.pieces) {
+            range.reset();
+            range.bind(batch.install)
                 .bind(batch.stream)
-                .bind(signedOf(plan.storeFrom))
-                .bind(signedOf(batch.to))
-                .bind(static_cast<int64_t>(i - plan.skip))
-                .bind(event.time)
-                .bind(event.name)
-                .bind(event.params);
-            row.step();
+                .bind(signedOf(piece.from))
+                .bind(signedOf(piece.to))
+                .bind(static_cast<int64_t>(piece.count))
+                .bind(receivedAt);
+            range.step();
+            for (size_t i = 0; i < piece.count; ++i) {
+                const CollectedEvent& event = batch.events[piece.first + i];
+                row.reset();
+                row.bind(batch.install)
+                    .bind(batch.stream)
+                    .bind(signedOf(piece.from))
+                    .bind(signedOf(piece.to))
+                    .bind(static_cast<int64_t>(i))
+                    .bind(event.time)
+                    .bind(event.name)
+                    .bind(event.params);
+                row.step();
+            }
+            stored += piece.count;
         }
         execute("COMMIT");
         return {Outcome::Stored, stored};

@@ -87,6 +87,35 @@ TEST_P(CollectTest, OverlappingRangesAreDroppedStoredAsTheirTailOrRefused) {
     EXPECT_EQ(names(events()), expected);
 }
 
+// A stream sent again from its start in batches of other sizes (its .ack was lost): the lines fill each
+// batch's range, so the server knows where each event starts and stores exactly the events it lacks.
+TEST_P(CollectTest, ABatchStartingInsideAStoredRangeStoresTheLinesAfterIt) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 6; ++i)
+        lines.push_back(R"({"time":"2026-06-01T10:00:0)" + std::to_string(i) +
+                        R"(.000","event":"finished_level_)" + std::to_string(i) + R"(","params":{}})" +
+                        std::string(static_cast<size_t>(i), ' '));
+    std::vector<uint64_t> offsets = {0};
+    for (const std::string& line : lines) offsets.push_back(offsets.back() + line.size() + 1);
+    const auto send = [&](size_t first, size_t end) {
+        std::string body = R"({"stream":"analytics","from":)" + std::to_string(offsets[first]) + R"(,"to":)" +
+                           std::to_string(offsets[end]) + R"(,"install":"i","write_key":")" + testWriteKey +
+                           R"(","events":[)";
+        for (size_t i = first; i < end; ++i) body += (i > first ? "," : "") + lines[i];
+        const auto answer = post(body + "]}");
+        EXPECT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        return Json::parse(answer->body)["stored"].get<int>();
+    };
+    EXPECT_EQ(send(0, 2), 2);
+    EXPECT_EQ(send(2, 5), 3);
+    EXPECT_EQ(send(0, 3), 0);  // the first three lines again: all stored
+    EXPECT_EQ(send(3, 6), 1);  // lines 4 to 6, of which only 6 is new
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 6; ++i) expected.push_back("finished_level_" + std::to_string(i));
+    EXPECT_EQ(names(events()), expected);
+}
+
 TEST_P(CollectTest, InstallsAndStreamsAreKeptApart) {
     // The same range of another install or another stream is new, and a batch can't reach into others.
     for (const auto& [install, stream] : std::vector<std::pair<std::string, std::string>>{

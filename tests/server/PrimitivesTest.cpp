@@ -73,7 +73,8 @@ TEST(UtcTime, ReadsOnlyRealTimesOfItsOneShape) {
     EXPECT_FALSE(UtcTime::dayOf("01.06.2026 10:00:00"));
 }
 
-TEST(BatchPlan, DecidesEachKindOfOverlap) {
+// Without the lines' lengths only chains of stored ranges from the batch's start are understood.
+TEST(BatchPlan, WithoutLineOffsetsFollowsChainsFromTheStart) {
     using A = BatchPlan::Action;
     const std::vector<StoredRange> stored = {{0, 100, 2}, {100, 200, 3}, {300, 400, 1}};
     struct Case {
@@ -82,25 +83,62 @@ TEST(BatchPlan, DecidesEachKindOfOverlap) {
         uint64_t storeFrom, skip;
     };
     const Case cases[] = {
-        {0, 100, 2, A::Duplicate, 0, 0},   {0, 200, 5, A::Duplicate, 0, 0},
-        {0, 50, 1, A::Duplicate, 0, 0},    {100, 250, 5, A::StoreTail, 200, 3},
-        {0, 250, 7, A::StoreTail, 200, 5}, {0, 100, 3, A::Conflict, 0, 0},
-        {50, 150, 2, A::Conflict, 0, 0},   {0, 350, 9, A::Conflict, 0, 0},
-        {100, 250, 2, A::Conflict, 0, 0},  {0, 50, 3, A::Conflict, 0, 0},
+        {0, 100, 2, A::Duplicate, 0, 0}, {0, 200, 5, A::Duplicate, 0, 0}, {0, 50, 1, A::Duplicate, 0, 0},
+        {100, 250, 5, A::Store, 200, 3}, {0, 250, 7, A::Store, 200, 5},   {0, 100, 3, A::Conflict, 0, 0},
+        {50, 150, 2, A::Conflict, 0, 0}, {0, 350, 9, A::Conflict, 0, 0},  {100, 250, 2, A::Conflict, 0, 0},
+        {0, 50, 3, A::Conflict, 0, 0},   {200, 300, 4, A::Store, 200, 0},
     };
     for (const Case& c : cases) {
         std::vector<StoredRange> overlapping;
         for (const StoredRange& r : stored)
             if (r.to > c.from && r.from < c.to) overlapping.push_back(r);
-        const BatchPlan plan = BatchPlan::decide(overlapping, c.from, c.to, c.n);
+        const BatchPlan plan = BatchPlan::decide(overlapping, c.from, c.to, c.n, {});
         SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to) + " with " + std::to_string(c.n));
         EXPECT_EQ(plan.action, c.action);
-        if (c.action == A::StoreTail) {
-            EXPECT_EQ(plan.storeFrom, c.storeFrom);
-            EXPECT_EQ(plan.skip, c.skip);
+        if (c.action == A::Store) {
+            ASSERT_EQ(plan.pieces.size(), 1u);
+            EXPECT_EQ(plan.pieces[0].from, c.storeFrom);
+            EXPECT_EQ(plan.pieces[0].to, c.to);
+            EXPECT_EQ(plan.pieces[0].first, c.skip);
+            EXPECT_EQ(plan.pieces[0].count, c.n - c.skip);
         }
     }
-    EXPECT_EQ(BatchPlan::decide({}, 200, 300, 4).action, A::StoreAll);
+}
+
+// With lines of 9 bytes (10 with the newline) filling the batch, it is cut along the stored ranges.
+TEST(BatchPlan, WithLineOffsetsStoresWhatLiesOutsideTheStoredRanges) {
+    using A = BatchPlan::Action;
+    const std::vector<StoredRange> stored = {{0, 30, 3}, {50, 70, 2}};
+    struct Case {
+        const char* what;
+        uint64_t from, to;
+        A action;
+        std::vector<std::pair<uint64_t, uint64_t>> pieces;  // from, to
+    };
+    const Case cases[] = {
+        {"a batch starting inside a stored range", 20, 60, A::Store, {{30, 50}}},
+        {"a batch over both", 0, 100, A::Store, {{30, 50}, {70, 100}}},
+        {"a stored range again", 0, 30, A::Duplicate, {}},
+        {"lines that don't meet a stored range's end", 25, 55, A::Conflict, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<StoredRange> overlapping;
+        for (const StoredRange& r : stored)
+            if (r.to > c.from && r.from < c.to) overlapping.push_back(r);
+        const size_t n = static_cast<size_t>((c.to - c.from) / 10);
+        const BatchPlan plan = BatchPlan::decide(overlapping, c.from, c.to, n, std::vector<uint64_t>(n, 9));
+        EXPECT_EQ(plan.action, c.action);
+        ASSERT_EQ(plan.pieces.size(), c.pieces.size());
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(plan.pieces[i].from, c.pieces[i].first);
+            EXPECT_EQ(plan.pieces[i].to, c.pieces[i].second);
+            EXPECT_EQ(plan.pieces[i].first, (c.pieces[i].first - c.from) / 10);
+            EXPECT_EQ(plan.pieces[i].count, (c.pieces[i].second - c.pieces[i].first) / 10);
+        }
+    }
+    // A stored range inside the batch with another number of events than the batch has there.
+    EXPECT_EQ(BatchPlan::decide({{0, 30, 2}}, 0, 50, 5, std::vector<uint64_t>(5, 9)).action, A::Conflict);
 }
 
 TEST(CollectBatch, ReadsTheQueuesFormatAndNamesWhatIsWrong) {
@@ -116,6 +154,12 @@ TEST(CollectBatch, ReadsTheQueuesFormatAndNamesWhatIsWrong) {
     EXPECT_FALSE(batch->writeKey);
     ASSERT_EQ(batch->events.size(), 1u);
     EXPECT_EQ(batch->events[0].params, R"({"b":1,"a":"\u0000"})");
+    // Each event's text as the body has it, blanks included, as the game copied its line.
+    const auto spaced = CollectBatch::parse(
+        R"({"events":[1],"stream":"s","from":0,"to":31,"install":"i","events":[ {"event":"a,]"},{"event":"b"}  ]})",
+        &problem);
+    ASSERT_TRUE(spaced) << problem;
+    EXPECT_EQ(spaced->lineBytes, (std::vector<uint64_t>{16, 15}));
     const std::pair<const char*, const char*> bad[] = {
         {R"({"stream":"s","from":0,"to":1,"install":"i","events":[{"event":"a\u0000b"}]})",
          "events[0].event is not a name"},
