@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -155,7 +156,13 @@ void LiveOpsServer::config(const httplib::Request& request, httplib::Response& r
         return;
     }
     nlohmann::json answer = nlohmann::json::object();
-    for (const auto& [key, value] : Assignment::settingsFor(*set, install, at)) answer[key] = value;
+    for (const auto& [key, value] : Assignment::settingsFor(*set, install, at)) {
+        // Whole numbers as the operator wrote them: 60, not 60.0.
+        if (std::trunc(value) == value && std::abs(value) < 9e15)
+            answer[key] = static_cast<int64_t>(value);
+        else
+            answer[key] = value;
+    }
     response.set_header("Cache-Control", "no-store");
     response.set_content(jsonAnswer(answer), "application/json");
 }

@@ -33,7 +33,10 @@ class ConfigTest : public ServerFixture {
 };
 
 TEST_P(ConfigTest, WithoutExperimentsEveryInstallReadsTheBaseSettings) {
-    EXPECT_EQ(fetch("anyone"), Json::parse(R"({"intfreq": 60})"));
+    const auto answer = client().Get("/v1/config?install=anyone");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "{\"intfreq\":60}\n");
+    EXPECT_EQ(answer->get_header_value("Cache-Control"), "no-store");
     EXPECT_EQ(client().Get("/v1/config")->status, 400);
     EXPECT_EQ(client().Get("/v1/config?install=a%22b")->status, 400);
 }
