@@ -19,6 +19,9 @@
 #include "platform/os/RegularFile.h"
 #include "platform/render/FontLibrary.h"
 #include "services/DeploymentSettings.h"
+#ifdef MERGEARMY_SERVER
+#include "server/ServeCommand.h"
+#endif
 
 namespace {
 
@@ -104,6 +107,10 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     };
     if (!args.empty() && args[0] == "lab")
         return Lab::run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+#ifdef MERGEARMY_SERVER
+    if (!args.empty() && args[0] == "serve")
+        return ServeCommand::run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+#endif
     std::string error;
     auto line = CommandLine::parse(args, &error);
     if (!line) return refuse(error, exitUsage);
