@@ -19,6 +19,9 @@
 #include "platform/os/RegularFile.h"
 #include "platform/render/FontLibrary.h"
 #include "services/DeploymentSettings.h"
+#ifdef MERGEARMY_SERVER
+#include "server/ServeCommand.h"
+#endif
 
 namespace {
 
@@ -104,6 +107,10 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     };
     if (!args.empty() && args[0] == "lab")
         return Lab::run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+#ifdef MERGEARMY_SERVER
+    if (!args.empty() && args[0] == "serve")
+        return ServeCommand::run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+#endif
     std::string error;
     auto line = CommandLine::parse(args, &error);
     if (!line) return refuse(error, exitUsage);
@@ -157,9 +164,11 @@ int App::runChecked(const std::vector<std::string>& args, std::istream& in, std:
     config.headless = line->headless;
     config.settings = settings.get();
     // Headless runs, and recorded sessions so that their replays can answer the same, fetch from the data
-    // dir's own remote server unless the deployment names one.
+    // dir's own remote server unless the deployment names one. The shipped placeholder address is no address:
+    // nothing is fetched from it.
     bool localServer = (line->headless || recorder) && !line->deployment;
-    config.remoteUrl = localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigUrl;
+    config.remoteUrl =
+        localServer ? fileUrl(*dataDir / "remote-server.json") : settings->remoteConfigAddress();
     config.settledRemote = recorder != nullptr;
     config.registerScenes = [library = content.get()](SceneManager& scenes, GameContext& game) {
         library->registerScenes(scenes, game);

@@ -65,6 +65,19 @@ file(WRITE ${CMAKE_BINARY_DIR}/page-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE
      "-sEXPORTED_RUNTIME_METHODS=ccall,FS\n")
 set_property(TARGET mergearmy_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
 
+# The files a host serves beside the page (app/web/finish_page.py): the home-screen icons, the web app
+# manifest, a deployment.json to edit (written when missing), the service worker with this build's hash, and
+# compressed copies for the server to send (.gz, and .br with Debian's brotli).
+set(WEB_PAGE_STAMP ${CMAKE_BINARY_DIR}/page-files.stamp)
+add_custom_command(
+  OUTPUT ${WEB_PAGE_STAMP}
+  COMMAND /usr/bin/python3 ${WEB_DIR}/finish_page.py ${CMAKE_BINARY_DIR} ${WEB_DIR}
+          ${CMAKE_SOURCE_DIR}/content/data/deployment.json
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_PAGE_STAMP}
+  DEPENDS mergearmy_page ${WEB_DIR}/finish_page.py ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+  COMMENT "The page's icons, manifest, service worker and compressed files")
+add_custom_target(web_page_files ALL DEPENDS ${WEB_PAGE_STAMP})
+
 # ---- tests under node ----
 if(MERGEARMY_TESTS)
   enable_testing()

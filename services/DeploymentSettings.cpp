@@ -94,6 +94,32 @@ bool hasUrlScheme(const std::string& url, std::initializer_list<const char*> sch
     return false;
 }
 
+// The host of an http(s) address, lower-case, without user, port or a final dot; empty for other schemes.
+std::string httpHost(const std::string& url) {
+    size_t start = std::string::npos;
+    for (const char* scheme : {"http://", "https://"})
+        if (startsWith(url, scheme)) start = std::string(scheme).size();
+    if (start == std::string::npos) return "";
+    std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (const size_t colon = host.find(':'); colon != std::string::npos) host.erase(colon);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+bool isInDomain(const std::string& host, const std::string& domain) {
+    return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
+                              host[host.size() - domain.size() - 1] == '.');
+}
+
+// Names reserved for examples and for names that must not resolve (RFC 2606): no server answers there.
+bool isReservedExampleHost(const std::string& host) {
+    for (const char* domain : {"example.com", "example.net", "example.org", "example", "invalid"})
+        if (isInDomain(host, domain)) return true;
+    return false;
+}
+
 bool isEmailAddress(const std::string& text) {
     const size_t at = text.find('@');
     if (at == std::string::npos || at == 0 || text.find('@', at + 1) != std::string::npos) return false;
@@ -301,4 +327,8 @@ DeploymentSettings DeploymentSettings::defaults() {
     s.collectorUrl = "";
     s.adSimulation = AdSimulation{};  // its defaults are the shipped values
     return s;
+}
+
+std::string DeploymentSettings::remoteConfigAddress() const {
+    return isReservedExampleHost(httpHost(remoteConfigUrl)) ? std::string() : remoteConfigUrl;
 }

@@ -48,4 +48,8 @@ class DeploymentSettings {
                                                    std::string* error);
     // The shipped placeholder values, equal to content/data/deployment.json.
     static DeploymentSettings defaults();
+
+    // Where the game fetches its remote configuration: remoteConfigUrl, or empty (nothing is fetched) when it
+    // is on a name reserved for examples, as the shipped placeholder address is (config.example.com).
+    std::string remoteConfigAddress() const;
 };

@@ -9,17 +9,20 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libfontconfig-dev fontconfig fonts-dejavu-core
+  libpq-dev
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   xvfb xauth
   gnuplot-nox parallel
   clang libclang-rt-14-dev
+  postgresql
 )
 # Emscripten compiles for the browser; dpkg-dev unpacks Debian's source packages of the libraries; tcl runs
 # SQLite's generator of its single-file source; fonttools cuts the fonts down to the characters the game
-# shows; chromium runs the page in the browser test. The web tests build GoogleTest from libgtest-dev's sources.
-WEB_PACKAGES=(emscripten dpkg-dev tcl python3-fonttools chromium)
+# shows; brotli compresses the page's files for the server; chromium runs the page in the browser tests. The
+# web tests build GoogleTest from libgtest-dev's sources.
+WEB_PACKAGES=(emscripten dpkg-dev tcl python3-fonttools brotli chromium)
 for arg in "$@"; do
   case "$arg" in
     --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
@@ -40,5 +43,6 @@ mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+# Another install may hold apt's lock: wait for it (up to 10 minutes) rather than fail.
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}"

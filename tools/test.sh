@@ -4,8 +4,8 @@
 # (clang's, tools/sanitized-build.sh), then each libFuzzer harness of that build for FUZZ_SECONDS (default
 # 30) through tools/fuzz.sh. Every build treats warnings as errors. SKIP_SANITIZERS=1 skips the sanitizer
 # pass, FUZZ=0 the fuzzers; WEB=1 adds the web build's tests (tools/web-test.sh). CC=clang CXX=clang++ builds
-# the first suite with clang (into build-clang/). CI=1 builds for a single run from scratch, as .ci/run does:
-# each library compiled in batches of its sources (a unity build) and with line tables for debug info only.
+# the first suite with clang (into build-clang/). CI=1 builds the sanitizer pass and the web, too, in batches
+# of their sources (a unity build) with line tables for debug info only, as the first build always is.
 # The time of each step is printed at the end. The first build is tools/build.sh's, as tools/run.sh makes it:
 # after run.sh only the tests and benchmarks are left to compile.
 set -euo pipefail
@@ -22,20 +22,18 @@ report() { [ ${#steps[@]} -eq 0 ] || printf 'test: %s\n' "${steps[@]}"; }
 trap report EXIT
 
 # The first build takes tools/build.sh's own settings, as tools/run.sh does, so that after run.sh it only adds
-# the tests and benchmarks. Only CI, building once from scratch, adds its own.
-build_args=()
+# the tests and benchmarks. CI, building once from scratch, builds the sanitizer pass and the web in batches too.
 sanitizer_args=(-DMERGEARMY_WERROR=ON)
 web_args=()
 case "${CI:-0}" in 0 | false) ;; *)
   unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
-  build_args+=("${unity[@]}" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   sanitizer_args+=("${unity[@]}" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only")
   web_args+=("${unity[@]}")
   ;;
 esac
 
 step "install-deps" bash tools/install-deps.sh --tests
-step "build" bash tools/build.sh "${build_args[@]}"
+step "build" bash tools/build.sh
 source tools/build-dir.sh
 # A build without its tests (their packages missing) fails here rather than passing with nothing run.
 step "tests" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"

@@ -51,6 +51,7 @@ std::string CommandLine::helpText() {
         text += "  " + flag + std::string(flag.size() < 19 ? 19 - flag.size() : 1, ' ') + f.meaning + "\n";
     }
     text += "The balance lab: mergearmy lab --help\n";
+    text += "The live-ops server: mergearmy serve --help\n";
     return text;
 }
 

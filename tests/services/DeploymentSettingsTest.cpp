@@ -238,6 +238,29 @@ TEST(DeploymentSettingsTest, AddressesAreBoundedForEveryAddressField) {
     EXPECT_EQ(error, "deployment settings test.json: field \"privacy_page.host\" must be a host name");
 }
 
+// The shipped placeholder address, and any other on a name reserved for examples, is never asked: a browser
+// would send the request to whoever holds the name.
+TEST(DeploymentSettingsTest, RemoteAddressesOnExampleNamesAreNotFetched) {
+    EXPECT_EQ(DeploymentSettings::defaults().remoteConfigAddress(), "");
+    const std::pair<std::string, bool> cases[] = {
+        {"https://config.example.com/mergearmy/remote-config.json", false},
+        {"http://EXAMPLE.org:8080/c.json", false},
+        {"https://user@cdn.example.net./c.json", false},
+        {"https://config.game.example/c.json", false},
+        {"https://nowhere.invalid?x=1", false},
+        {"https://config.mergearmy.com/c.json", true},
+        {"https://notexample.com/c.json", true},
+        {"https://example.com.mergearmy.com/c.json", true},
+        {"http://127.0.0.1:8080/example.com/c.json", true},
+        {"file:///srv/example.com/c.json", true},
+    };
+    for (const auto& [url, fetched] : cases) {
+        DeploymentSettings s = DeploymentSettings::defaults();
+        s.remoteConfigUrl = url;
+        EXPECT_EQ(s.remoteConfigAddress(), fetched ? url : "") << url;
+    }
+}
+
 TEST(DeploymentSettingsTest, AdSimulationReadsRevenueAndConsentStateAndDefaultsWhenAbsent) {
     Json json = shippedJson();
     json["ad_simulation"]["revenue_usd"] = {{"banner", 0.001}, {"interstitial", 0.02}, {"rewarded", 0.05}};

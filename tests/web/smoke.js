@@ -1,5 +1,5 @@
 // The page in a phone-sized headless Chromium with touch: the remote configuration comes through the
-// browser's fetch; buy a fighter, fight to the result panel, take the payment, reload and find the gold kept;
+// browser's fetch from the address the deployment names; buy a fighter, fight to the result panel, take the payment, reload and find the gold kept;
 // the screen shows a drawn frame. The page's events reach a collector on this machine through the browser,
 // each once and in order, also those still waiting when the page was reloaded. Run by tools/web-test.sh:
 //   node tests/web/smoke.js BUILD_DIR [SCREENSHOT.png]
@@ -7,8 +7,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
+const { launchBrowser, phone, until, visible, tap, openGame, runTest } = require('./game-page');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const screenshotFile = process.argv[3] || path.join(buildDir, 'smoke.png');
@@ -39,15 +38,22 @@ function serve(deployment) {
 
 // A collector on another port, so the page posts across origins as it would to a real one: it keeps the
 // batches it took, and answers 503 while down (as refuseNext more times). Every answer allows the page's
-// origin, so the page sees the status.
+// origin, so the page sees the status. The same server answers the remote configuration, also from another
+// origin as a real one would.
 function startCollector() {
-  const collector = { batches: [], refused: 0, down: false, refuseNext: 0 };
+  const collector = { batches: [], refused: 0, down: false, refuseNext: 0, remoteAsked: 0 };
   const server = http.createServer((request, response) => {
     const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Methods': 'POST',
                    'Access-Control-Allow-Headers': 'Content-Type' };
     if (request.method === 'OPTIONS') {
       response.writeHead(204, cors);
       response.end();
+      return;
+    }
+    if (request.method === 'GET' && request.url === '/remote-config.json') {
+      collector.remoteAsked += 1;
+      response.writeHead(200, { ...cors, 'Content-Type': 'application/json' });
+      response.end(JSON.stringify({ intfreq: remoteIntfreq }));
       return;
     }
     let body = '';
@@ -73,6 +79,7 @@ function startCollector() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
     collector.server = server;
     collector.url = `http://127.0.0.1:${server.address().port}/collect`;
+    collector.remoteUrl = `http://127.0.0.1:${server.address().port}/remote-config.json`;
     resolve(collector);
   }));
 }
@@ -123,59 +130,6 @@ async function untilDelivered(page, collector, what) {
   }
 }
 
-function chromiumOnPath() {
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
-
-// The page answers between frames; one that does not answer within seconds has hung.
-async function state(page) {
-  let timer;
-  const hung = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error('the page stopped answering')), 5000); });
-  try {
-    const text = await Promise.race([page.evaluate(() => Module.ccall('mergearmy_state', 'string', [], [])), hung]);
-    return text ? JSON.parse(text) : null;
-  } finally {
-    clearTimeout(timer);
-  }
-}
-
-// Polls the game's state until check(state) holds; the page runs in real time.
-async function until(page, what, check, seconds) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    last = await state(page).catch((error) => {
-      if (String(error).includes('stopped answering') || String(error).includes('RuntimeError')) throw error;
-      return null;  // not started yet
-    });
-    if (last && check(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`.slice(0, 4000));
-}
-
-const visible = (s, name) => Boolean(s.ui && s.ui[name] && s.ui[name].visible);
-
-// Taps a control with a finger, from its centre in canvas pixels to the page's CSS pixels.
-async function tap(page, name) {
-  const at = await page.evaluate((control) => {
-    const answer = Module.ccall('mergearmy_control', 'string', ['string'], [control]);
-    if (!answer) return null;
-    const [x, y] = answer.split(' ').map(Number);
-    const canvas = document.getElementById('canvas');
-    const box = canvas.getBoundingClientRect();
-    return { x: box.left + x * box.width / canvas.width, y: box.top + y * box.height / canvas.height };
-  }, name);
-  if (!at) throw new Error(`no visible control named ${name}`);
-  await page.touchscreen.tap(at.x, at.y);
-}
-
-async function openGame(page, url, loaded = () => {}) {
-  await page.goto(url);
-  loaded();
-  return until(page, 'the game screen', (s) => s.scene === 1 && visible(s, 'startFightButton') && s.my.length > 0, 60);
-}
-
 // Distinct colours in a screenshot, counted in the page on a 2D canvas.
 async function colourCount(page, png) {
   return page.evaluate(async (data) => {
@@ -198,25 +152,21 @@ async function main() {
   const collector = await startCollector();
   const deployment = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/data/deployment.json'), 'utf8'));
   deployment.collector_url = collector.url;
+  deployment.remote_config_url = collector.remoteUrl;
   const server = await serve(deployment);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  // The sandbox needs user namespaces that a root session in a container does not have.
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  const browser = await launchBrowser();
   try {
-    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
-                                               hasTouch: true, isMobile: true });
-    // Nothing leaves this machine: the remote configuration's address gets a stand-in answer, through the
-    // browser's own fetch, and any other outside request is refused.
-    let remoteAsked = 0;
-    const local = (address) => address.href.startsWith(url) || address.href.startsWith(collector.url);
-    await context.route((address) => !local(address), (route) => {
-      if (!route.request().url().endsWith('/remote-config.json')) return route.abort();
-      remoteAsked += 1;
-      return route.fulfill({ status: 200, contentType: 'application/json',
-                             headers: { 'Access-Control-Allow-Origin': '*' },
-                             body: JSON.stringify({ intfreq: remoteIntfreq }) });
-    });
+    // This test is about the game; the service worker has a test of its own (site.js).
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    // Nothing leaves this machine: any request to another address is refused, and named in the result.
+    const outside = [];
+    const collectorOrigin = new URL(collector.url).origin + '/';
+    await context.route((address) => !address.href.startsWith(url) && !address.href.startsWith(collectorOrigin),
+                        (route) => {
+                          outside.push(route.request().url());
+                          return route.abort();
+                        });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -225,7 +175,7 @@ async function main() {
     let s = await openGame(page, url);
     // The game fetches its remote configuration at start-up and uses what came.
     await until(page, 'the fetched remote value', (t) => String(t.remote.intfreq) === String(remoteIntfreq), 20);
-    if (!remoteAsked) throw new Error('the remote value came without a fetch');
+    if (!collector.remoteAsked) throw new Error('the remote value came without a fetch');
     if (s.screen.w !== 780 || s.screen.h !== 1688) throw new Error(`screen ${JSON.stringify(s.screen)}, not 780x1688`);
     const startGold = s.gold;
     const startArmy = s.my.length;
@@ -279,6 +229,7 @@ async function main() {
     if (!collector.batches.some((b) => b.stream === 'attribution' && b.app_token === deployment.attribution.app_token))
       throw new Error('no attribution batch with the app token');
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    if (outside.length) throw new Error('requests to other addresses: ' + outside.join(', '));
     console.log(`web smoke: ${won ? 'won' : 'lost'} level, gold ${startGold} -> ${paidGold} kept across a reload, ` +
                 `remote value fetched by the browser, ${colours} colours in ${screenshotFile}; ` +
                 `${collector.batches.length} batches at the collector (${undelivered.join(', ')} waiting at the ` +
@@ -291,15 +242,4 @@ async function main() {
   }
 }
 
-// However the page fails, the test ends.
-setTimeout(() => {
-  console.error('web smoke: no result after 5 minutes');
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-}, 5 * 60 * 1000).unref();
-
-main().catch((error) => {
-  console.error('web smoke: ' + (error && error.stack ? error.stack : error));
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-});
+runTest('web smoke', main);
