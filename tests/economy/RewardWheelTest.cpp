@@ -154,7 +154,7 @@ TEST_F(RewardWheelTest, AClaimInAGapAsksTheAdForAHundred) {
     w.claim();
     EXPECT_EQ(w.claimTextTM->text(), shown) << "a gap leaves the text as it was";
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, SpinManager::gapAmount);
+    EXPECT_EQ(w.spinReward, SpinManager::gapAmount);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
@@ -201,7 +201,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
     EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, asked);
+    EXPECT_EQ(w.spinReward, asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(2);
     ASSERT_TRUE(net().closeShowing());
@@ -213,10 +213,10 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     wait(0.5);
     EXPECT_EQ(w.spinner->transform().localRotation(), angle) << "a stopped wheel stays stopped";
 
-    ads().spinReward = 0;
+    w.spinReward = 0;
     w.claim();
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, asked);
+    EXPECT_EQ(w.spinReward, asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
