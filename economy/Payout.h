@@ -28,7 +28,8 @@ class Payout : public Component {
     void pay(const Reward& reward);
 
   private:
-    void payGold(const Reward& reward);
-    // The fighters that found a cell.
-    int32_t placeFighters(const Reward& reward);
+    void payGold(const Reward& reward, bool withNextLevel);
+    void payFighters(const Reward& reward, bool melee);
+    // How many of count first-level fighters found a cell.
+    int32_t placeFighters(int32_t count, bool melee);
 };
