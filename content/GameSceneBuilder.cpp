@@ -18,6 +18,7 @@
 #include "economy/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
+#include "economy/Payout.h"
 #include "economy/SpinManager.h"
 #include "game/GameContext.h"
 #include "game/GlobalManager.h"
@@ -274,6 +275,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
+    auto* payout = gmObject->addComponent<Payout>();
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
 
@@ -285,6 +287,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gold->army = army;
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
+    buttons->payout = payout;
     levels->controller = gm;
     colors->permData = data;
     colors->levelGenerator = levels;
@@ -297,6 +300,13 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     rockets->army = army;
     rockets->sounds = sounds;
     offline->controller = gm;
+    offline->payout = payout;
+    payout->gold = gold;
+    payout->army = army;
+    payout->permData = data;
+    payout->goldEffect = ui.goldEffect;
+    // Who hears a paid reward, in this order.
+    sounds->listenTo(*payout);
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;

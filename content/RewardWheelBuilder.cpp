@@ -1,7 +1,9 @@
 #include "content/RewardWheelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "content/ShapeKit.h"
 #include "content/UiIcons.h"
@@ -17,20 +19,20 @@
 
 namespace {
 
-constexpr int segmentCount = 9;
-constexpr float segmentDegrees = 360.0f / segmentCount;
+// The wheel's segments, clockwise from the top, as the wheel's own table places them.
+std::vector<const SpinManager::Segment*> wheelOrder() {
+    std::vector<const SpinManager::Segment*> order;
+    for (const SpinManager::Segment& s : SpinManager::segments()) order.push_back(&s);
+    std::ranges::sort(order, {}, &SpinManager::Segment::wheelPosition);
+    return order;
+}
 
-struct Segment {
-    std::vector<GameObject*> SpinManager::*group;
-    int multiplier;
-};
+const int segmentCount = static_cast<int>(SpinManager::segments().size());
+const float segmentDegrees = 360.0f / static_cast<float>(segmentCount);
 
-// Clockwise from the top. Neighbours never pay the same; where x2 meets x1, x2 is checked first and wins.
-const Segment wheelOrder[segmentCount] = {
-    {&SpinManager::collider1x, 1},  {&SpinManager::collider2x, 2},  {&SpinManager::collider3x, 3},
-    {&SpinManager::collider400, 4}, {&SpinManager::collider500, 5}, {&SpinManager::collider2xNew, 2},
-    {&SpinManager::collider300, 3}, {&SpinManager::collider4x, 4},  {&SpinManager::collider5x, 5},
-};
+std::string colorOf(int32_t multiplier) {
+    return "wheel" + std::to_string(multiplier) + "x";
+}
 
 float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
@@ -61,9 +63,16 @@ const std::vector<std::string>& RewardWheelBuilder::boxNames() {
     return names;
 }
 
+// A colour for every multiplier the wheel pays, smallest first, then the rim and the claim button's.
 const std::vector<std::string>& RewardWheelBuilder::colorNames() {
-    static const std::vector<std::string> names{"wheel1x", "wheel2x",  "wheel3x", "wheel4x",
-                                                "wheel5x", "wheelRim", "claim",   "claimTop"};
+    static const std::vector<std::string> names = [] {
+        std::set<int32_t> multipliers;
+        for (const SpinManager::Segment& s : SpinManager::segments()) multipliers.insert(s.multiplier);
+        std::vector<std::string> all;
+        for (int32_t m : multipliers) all.push_back(colorOf(m));
+        for (const char* name : {"wheelRim", "claim", "claimTop"}) all.emplace_back(name);
+        return all;
+    }();
     return names;
 }
 
@@ -115,12 +124,13 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
     const float half = radians(segmentDegrees / 2);
     const Vec2 faceSize{2 * radius * std::sin(half), radius};
     const float rimBox = radius * 0.17f;
+    const std::vector<const SpinManager::Segment*> order = wheelOrder();
     for (int i = 0; i < segmentCount; ++i) {
-        const Segment& s = wheelOrder[i];
+        const SpinManager::Segment& s = *order[static_cast<size_t>(i)];
         std::string name = "x" + std::to_string(s.multiplier);
         GameObject* seg = kit.group(spinner, "segment" + std::to_string(i + 1));
         seg->transform().setLocalRotation(-segmentDegrees * static_cast<float>(i));
-        Color color = look_.color("wheel" + std::to_string(s.multiplier) + "x");
+        Color color = look_.color(colorOf(s.multiplier));
         Image* face = kit.image(seg, "face", WidgetKit::at({}, {0, radius / 2}, faceSize, color), wedge());
         // Deeper at the hub, brighter at the rim.
         face->material = Material::gradient(ShapeKit::darker(color, 0.85f), ShapeKit::lighter(color, 0.2f));
@@ -144,7 +154,7 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
             auto* box = c->addComponent<BoxCollider2D>();
             box->size = {rimBox, rimBox};
             onWheelLayer(*box);
-            (wheel.*s.group).push_back(c);
+            (wheel.*s.objects).push_back(c);
         }
     }
 }

@@ -7,18 +7,19 @@
 #include <string>
 
 #include "economy/GoldManager.h"
+#include "economy/Payout.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
 #include "platform/widgets/Text.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
-#include "ui/SoundManager.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ void OfflineEarningManager::claimOfflineEarningAd() {
     AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
     if (ads.isRewardedReady())
         EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
-    ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS);
+    Ref<OfflineEarningManager> self(this);
+    ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS, [self] {
+        if (self) self->claimOfflineEarningAfterAd();
+    });
 }
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
@@ -107,8 +111,6 @@ void OfflineEarningManager::claimOfflineEarningAfterAd() {
 void OfflineEarningManager::pay(int32_t amount) {
     GlobalManager& gm = wired(controller, "game controller");
     closeOfflineearningPanel();
-    if (gm.soundManager) gm.soundManager->playPrize();
-    wired(gm.goldManager, "goldManager").increaseGold(amount);
-    if (gm.goldEffect) gm.goldEffect->setActive(true);
+    wired(payout, "payout").pay(Reward{RewardKind::offlineGold, amount});
     if (gm.gameButtonManager) gm.gameButtonManager->refreshCharacterButtons();
 }

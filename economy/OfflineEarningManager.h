@@ -6,6 +6,7 @@
 #include "platform/engine/DateTime.h"
 
 class GlobalManager;
+class Payout;
 class Text;
 
 // The gift of gold for the time away, offered at start-up when the waiting period has passed since the last
@@ -21,6 +22,7 @@ class OfflineEarningManager : public Component {
     GameObject* offlineEarningPanel = nullptr;
     Text* offlineEarningVal = nullptr;
     GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    Payout* payout = nullptr;             // handed over by the scene's builder
 
     // Reads the remote switch and period, then makes the offer if it is due. Once per start of the game.
     void startupJobs();

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Tweens.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
@@ -34,7 +35,25 @@ void collect(const std::vector<GameObject*>& group, std::vector<BoxCollider2D*>&
         if (auto* box = obj ? obj->getComponent<BoxCollider2D>() : nullptr) into.push_back(box);
 }
 
+// Clockwise from the top the wheel reads x1 x2 x3 x4 x5 x2 x3 x4 x5. Neighbours never pay the same; where
+// x2 meets x1, x2 is checked first and wins.
+constexpr SpinManager::Segment wheelSegments[] = {
+    {&SpinManager::collider2x, &SpinManager::col2x, 2, 1},
+    {&SpinManager::collider1x, &SpinManager::col1x, 1, 0},
+    {&SpinManager::collider2xNew, &SpinManager::col2xNew, 2, 5},
+    {&SpinManager::collider3x, &SpinManager::col3x, 3, 2},
+    {&SpinManager::collider300, &SpinManager::col300, 3, 6},
+    {&SpinManager::collider400, &SpinManager::col400, 4, 3},
+    {&SpinManager::collider500, &SpinManager::col500, 5, 4},
+    {&SpinManager::collider4x, &SpinManager::col4x, 4, 7},
+    {&SpinManager::collider5x, &SpinManager::col5x, 5, 8},
+};
+
 }  // namespace
+
+std::span<const SpinManager::Segment> SpinManager::segments() {
+    return wheelSegments;
+}
 
 void SpinManager::awake() {
     anOldTime = engine().clock().now();
@@ -51,15 +70,7 @@ void SpinManager::onEnable() {
 }
 
 void SpinManager::rebuildColliderLists() {
-    collect(collider2x, col2x);
-    collect(collider2xNew, col2xNew);
-    collect(collider1x, col1x);
-    collect(collider3x, col3x);
-    collect(collider300, col300);
-    collect(collider4x, col4x);
-    collect(collider400, col400);
-    collect(collider5x, col5x);
-    collect(collider500, col500);
+    for (const Segment& s : segments()) collect(this->*s.objects, this->*s.colliders);
 }
 
 void SpinManager::update() {
@@ -76,33 +87,26 @@ void SpinManager::turn() {
     t.setLocalRotation(std::fmod(angle, 360.0f));
 }
 
-std::vector<SpinManager::Group> SpinManager::groupsInOrder() const {
-    return {{&col2x, 2},  {&col1x, 1},  {&col2xNew, 2}, {&col3x, 3}, {&col300, 3},
-            {&col400, 4}, {&col500, 5}, {&col4x, 4},    {&col5x, 5}};
-}
-
-const SpinManager::Group* SpinManager::groupUnderMarker(const std::vector<Group>& groups) const {
+const SpinManager::Segment* SpinManager::segmentUnderMarker() const {
     Collider2D::Bounds marker = wired(ownCollider, "ownCollider").bounds();
-    for (const Group& g : groups)
-        for (const BoxCollider2D* box : *g.colliders)
-            if (touches(box->bounds(), marker)) return &g;
+    for (const Segment& s : segments())
+        for (const BoxCollider2D* box : this->*s.colliders)
+            if (touches(box->bounds(), marker)) return &s;
     return nullptr;
 }
 
 int32_t SpinManager::amountUnderMarker() const {
-    std::vector<Group> groups = groupsInOrder();
-    const Group* g = groupUnderMarker(groups);
-    return g ? rewardTimes(earnVal, g->multiplier) : gapAmount;
+    const Segment* s = segmentUnderMarker();
+    return s ? rewardTimes(earnVal, s->multiplier) : gapAmount;
 }
 
 int32_t SpinManager::checkCollider(bool withControl) {
     DateTime now = engine().clock().now();
     if (withControl && now.secondsSince(anOldTime) <= checkInterval) return gapAmount;
     anOldTime = now;
-    std::vector<Group> groups = groupsInOrder();
-    const Group* g = groupUnderMarker(groups);
-    if (!g) return gapAmount;  // the claim text keeps what it showed
-    int32_t amount = rewardTimes(earnVal, g->multiplier);
+    const Segment* s = segmentUnderMarker();
+    if (!s) return gapAmount;  // the claim text keeps what it showed
+    int32_t amount = rewardTimes(earnVal, s->multiplier);
     if (claimTextTM) claimTextTM->setText(GlobalManager::numberFormatter(amount));
     modifyGold(amount);
     return amount;
@@ -145,10 +149,18 @@ GameObject* SpinManager::protector() const {
 Routine SpinManager::waitAndStartProcess(int32_t val) {
     co_await Wait(0.4f);
     AdmostManager& adManager = wired(ads, "admostManager");
-    adManager.spinReward = val;
+    spinReward = val;
     setActiveIfWired(protector(), true);
-    adManager.showRewarded(isFail ? AdmostManager::REWARD_TYPE_SPINNER_FAIL
-                                  : AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
+    // The panel pays what was under the marker when its ad has paid.
+    Ref<GameButtonManager> panels(buttons);
+    if (isFail)
+        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [panels, val] {
+            if (panels) panels->failClaimAfterAds(val);
+        });
+    else
+        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [panels, val] {
+            if (panels) panels->victoryClaimAfterAds(val);
+        });
     co_await Wait(0.4f);
 }
 

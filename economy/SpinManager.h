@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -22,9 +23,21 @@ class Text;
 //
 // Segments are groups of objects carrying box colliders, checked in a fixed order: the first group with a
 // collider whose world box touches the marker's wins. Between segments nothing touches and a claim pays
-// 100 gold.
+// 100 gold. One table, segments(), says for each group what it pays and where it is drawn; the wheel's
+// builder draws from it and the check reads it.
 class SpinManager : public Component {
   public:
+    // One segment of the wheel: its group of objects (set in the scene), the colliders rebuilt from them,
+    // the multiple of the base reward it pays, and its place on the wheel, counted clockwise from the top.
+    struct Segment {
+        std::vector<GameObject*> SpinManager::*objects;
+        std::vector<BoxCollider2D*> SpinManager::*colliders;
+        int32_t multiplier;
+        int wheelPosition;
+    };
+    // Every segment, in checking order.
+    static std::span<const Segment> segments();
+
     // What a claim in a gap pays, whatever the base reward.
     static constexpr int32_t gapAmount = 100;
     // Seconds of local time between two segment checks while the wheel turns.
@@ -46,6 +59,7 @@ class SpinManager : public Component {
     GameObject* nofillAlert = nullptr;
     DateTime anOldTime;
     GameObject* boosterText = nullptr;
+    int32_t spinReward = 0;  // what the last claim asked an ad for; its reward pays this
     // Collaborators, handed over by the scene's builder.
     GoldManager* gold = nullptr;
     AdmostManager* ads = nullptr;
@@ -73,13 +87,8 @@ class SpinManager : public Component {
     void update() override;
 
   private:
-    struct Group {
-        const std::vector<BoxCollider2D*>* colliders;
-        int32_t multiplier;
-    };
-    std::vector<Group> groupsInOrder() const;
-    // The first group in checking order touching the marker, or nullptr in a gap.
-    const Group* groupUnderMarker(const std::vector<Group>& groups) const;
+    // The first segment in checking order touching the marker, or nullptr in a gap.
+    const Segment* segmentUnderMarker() const;
     void rebuildColliderLists();
     void turn();
     GameObject* protector() const;

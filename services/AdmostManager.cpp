@@ -4,8 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
-#include "economy/OfflineEarningManager.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
@@ -319,7 +319,7 @@ void AdmostManager::onInterstitialDisplayFailed() {
 
 // ---- rewarded ads ----------------------------------------------------------------------------------------
 
-void AdmostManager::showRewarded(int32_t reward) {
+void AdmostManager::showRewarded(int32_t reward, std::function<void()> onReward) {
     currentRequest = reward;
     if (isRewardedReady()) {
         try {
@@ -329,6 +329,7 @@ void AdmostManager::showRewarded(int32_t reward) {
             // The report is not worth the ad.
             Log::write(std::string("*** rewarded_level event not reported: ") + e.what());
         }
+        onReward_ = std::move(onReward);  // a loaded ad means none is on screen to be paid
         network()->showRewardedAd(adUnitIdRewarded);
         return;
     }
@@ -357,28 +358,13 @@ void AdmostManager::onRewardedReceived() {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
     Log::debug("***COMPLETED! " + std::to_string(currentRequest));
-    handOutReward();
-}
-
-void AdmostManager::handOutReward() {
-    GlobalManager* gm = controller;
-    GameButtonManager* b = buttons();
-    if (!gm || !b) return;
-    if (currentRequest == REWARD_TYPE_MELEE) {
-        b->meleeAdActionAfterAd();
-    } else if (currentRequest == REWARD_TYPE_FIRE) {
-        b->fireAdActionAfterAd();
-    } else if (currentRequest == REWARD_TYPE_SPINNER_FAIL) {
-        b->failClaimAfterAds();
-    } else if (currentRequest == REWARD_TYPE_SPINNER_VICTORY) {
-        b->victoryClaimAfterAds();
-    } else if (currentRequest == REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS) {
-        if (gm->offlineEarningManager) gm->offlineEarningManager->claimOfflineEarningAfterAd();
-    }
+    // Once per ad: the asker pays its own reward.
+    if (auto paid = std::exchange(onReward_, nullptr)) paid();
 }
 
 void AdmostManager::onRewardedHidden() {
     Log::debug("******Rewarded Exited! ");
+    onReward_ = nullptr;  // a closed ad pays nothing any more
     try {
         if (rewardReceived) {
             Log::debug("***Odul alindi ve kapandi");
@@ -394,6 +380,7 @@ void AdmostManager::onRewardedHidden() {
 
 void AdmostManager::onRewardedDisplayFailed() {
     Log::debug("******Rewarded OnRewardedAdFailedToDisplayEvent!");
+    onReward_ = nullptr;
     // As after a close without reward: nothing will pay, so the asking panel is usable again.
     liftProtectors();
     LoadRewardedAd();

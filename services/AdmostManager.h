@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/PrefKey.h"
@@ -17,7 +18,8 @@ struct SdkConfiguration;
 // The one way the game uses the ad network: starts it under the player's consent, keeps the banner at the
 // bottom centre, keeps one interstitial and one rewarded ad loaded (retrying failed loads after 2, 4, 8,
 // 16, 32, 64 s, then every 64 s), shows interstitials under the frequency rule, shows rewarded ads for a
-// reward kind and hands the reward to whoever asked, counts completed ads and reports every ad's revenue.
+// reward kind and calls back whoever asked when its reward is earned, counts completed ads and reports every
+// ad's revenue. What a reward pays is the asker's business: the kind only names the request in the logs.
 // Unit ids and the SDK key come from the deployment settings at init and are never logged.
 // Network events arrive on the main thread, at the start of a frame.
 class AdmostManager : public Component {
@@ -35,7 +37,6 @@ class AdmostManager : public Component {
     int32_t retryAttemptRewarded = 0;     // consecutive failed rewarded loads
     int32_t currentRequest = 0;           // reward kind of the last rewarded ad asked for
     bool rewardReceived = false;          // set when a reward is earned; the result panels clear it
-    int32_t spinReward = 0;               // the wheel's amount, paid on a wheel reward
     GlobalManager* controller = nullptr;  // handed over by the scene's builder
     const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
 
@@ -51,8 +52,10 @@ class AdmostManager : public Component {
     void showInterstitial();
     bool isInterstitialReady() const;
     bool isRewardedReady() const;
-    // Shows a rewarded ad for a reward kind, or the ads-not-ready notice when none is loaded.
-    void showRewarded(int32_t reward);
+    // Shows a rewarded ad for a reward kind, or the ads-not-ready notice when none is loaded. onReward runs
+    // once, when this ad's reward is earned; an ad closed early, one that fails to show, or none at all
+    // never calls it.
+    void showRewarded(int32_t reward, std::function<void()> onReward);
     int32_t getIntComp() const;
     int32_t getRewardedComp() const;
     void resetPermanent();
@@ -88,7 +91,6 @@ class AdmostManager : public Component {
     double secondsSinceInterstitial() const;
     void addToCounter(PrefKey key);
     void liftProtectors();
-    void handOutReward();
 
     void onInterstitialLoaded();
     void onInterstitialLoadFailed();
@@ -106,4 +108,5 @@ class AdmostManager : public Component {
     Routine showAfterRealDelay(float seconds);
 
     int interstitialRetries_ = 0, rewardedRetries_ = 0;  // delayed loads waiting
+    std::function<void()> onReward_;                     // the asker of the rewarded ad on screen
 };

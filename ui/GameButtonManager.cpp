@@ -7,6 +7,7 @@
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
 #include "economy/GoldManager.h"
+#include "economy/Payout.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
@@ -34,6 +35,10 @@ GlobalManager& GameButtonManager::controller() const {
 
 GoldManager& GameButtonManager::gold() const {
     return wired(controller().goldManager, "goldManager");
+}
+
+Payout& GameButtonManager::pay() const {
+    return wired(payout, "payout");
 }
 
 void GameButtonManager::setMeleeButtons() {
@@ -124,36 +129,25 @@ void GameButtonManager::buyWithAd(bool melee) {
         Log::write("*** no free cell on the grid: purchase refused");
         return;
     }
-    if (AdmostManager* ads = controller().admostManager)
-        ads->showRewarded(melee ? AdmostManager::REWARD_TYPE_MELEE : AdmostManager::REWARD_TYPE_FIRE);
+    AdmostManager* ads = controller().admostManager;
+    if (!ads) return;
+    Ref<GameButtonManager> self(this);
+    if (melee)
+        ads->showRewarded(AdmostManager::REWARD_TYPE_MELEE, [self] {
+            if (self) self->meleeAdActionAfterAd();
+        });
+    else
+        ads->showRewarded(AdmostManager::REWARD_TYPE_FIRE, [self] {
+            if (self) self->fireAdActionAfterAd();
+        });
 }
 
+// A grid filled while the ad ran takes what fits (the payout places them).
 void GameButtonManager::meleeAdActionAfterAd() {
-    giveAdFighters(true);
+    pay().pay(Reward{RewardKind::meleeFighters, adFighterCount});
 }
 void GameButtonManager::fireAdActionAfterAd() {
-    giveAdFighters(false);
-}
-
-// Two first-level fighters; a grid filled while the ad ran takes what fits, and only those count as bought.
-void GameButtonManager::giveAdFighters(bool melee) {
-    CharacterManager& army = *controller().charManager;
-    auto purchase = Prefs::of(engine()).batch();  // the counter and the fighters in the saved army together
-    int32_t placed = 0;
-    for (int i = 0; i < adFighterCount && army.hasFreeCell(true); ++i) {
-        army.generateChar(0, true, melee, 1.0f);
-        ++placed;
-    }
-    if (placed < adFighterCount)
-        Log::write("*** no free cell on the grid: " + std::to_string(placed) + " of " +
-                   std::to_string(adFighterCount) + " fighters placed");
-    if (placed == 0) return;
-    if (melee)
-        army.increaseMeleeCreate(placed);
-    else
-        army.increaseFireCreate(placed);
-    army.saveCurrentArmy();
-    if (SoundManager* s = controller().soundManager) s->playAppear();
+    pay().pay(Reward{RewardKind::rangedFighters, adFighterCount});
 }
 void GameButtonManager::showVictoryPanel() {
     if (isActive(failPanel) || !victoryPanel) return;
@@ -190,37 +184,25 @@ void GameButtonManager::hideFailPanel() {
 }
 void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
-    payVictory(gold().victoryEarn);
-    celebratePayment();
+    pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn});
     startRoutine(WaitAndDo(1.0f, [this] {
         controller().nextLevel();
         hideVictoryPanel();
     }));
 }
-void GameButtonManager::victoryClaimAfterAds() {
+void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
     setActiveIfWired(victoryButtonProtector, true);
-    payVictory(controller().admostManager ? controller().admostManager->spinReward : 0);
-    celebratePayment();
+    pay().pay(Reward{RewardKind::victoryGold, amount});
     startRoutine(WaitAndDo(1.0f, [this] {
         hideVictoryPanel();
         controller().nextLevel();
     }));
-}
-// The payment and the level it wins are one step in the store, so that a kill in the second before the
-// next level is built never leaves the won level to be paid again. The level moves on in memory and on
-// screen with nextLevel, a second later; a defeat's payment needs no such step, as its level is played
-// again anyway.
-void GameButtonManager::payVictory(int32_t amount) {
-    auto step = Prefs::of(engine()).batch();
-    gold().increaseGold(amount);
-    if (PermData* data = controller().permData) data->storeNextLevel();
 }
 void GameButtonManager::failNoThanks() {
     GlobalManager& gm = controller();
     gm.isFail = true;
     setActiveIfWired(failButtonProtector, true);
-    gold().increaseGold(gold().failEarn);
-    celebratePayment();
+    pay().pay(Reward{RewardKind::defeatGold, gold().failEarn});
     startRoutine(WaitAndDo(1.0f, [this] {
         hideFailPanel();
         controller().baseInit(true);
@@ -232,17 +214,10 @@ void GameButtonManager::failNoThanks() {
     }
 }
 
-void GameButtonManager::celebratePayment() {
-    GlobalManager& gm = controller();
-    setActiveIfWired(gm.goldEffect, true);
-    if (SoundManager* s = gm.soundManager) s->playPrize();
-}
-void GameButtonManager::failClaimAfterAds() {
-    GlobalManager& gm = controller();
-    gm.isFail = true;
+void GameButtonManager::failClaimAfterAds(int32_t amount) {
+    controller().isFail = true;
     setActiveIfWired(failButtonProtector, true);
-    gold().increaseGold(gm.admostManager ? gm.admostManager->spinReward : 0);
-    celebratePayment();
+    pay().pay(Reward{RewardKind::defeatGold, amount});
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
     startRoutine(WaitAndDo(1.0f, [this] {
         controller().baseInit(true);

@@ -9,6 +9,7 @@
 class DeploymentSettings;
 class GlobalManager;
 class GoldManager;
+class Payout;
 
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
@@ -18,6 +19,7 @@ class GameButtonManager : public Component {
 
     GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
     const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
+    Payout* payout = nullptr;                        // handed over by the scene's builder
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;
@@ -50,6 +52,7 @@ class GameButtonManager : public Component {
     void fireGoldAction();
     void meleeAdAction();
     void fireAdAction();
+    // The rewarded ad of a purchase button has paid.
     void meleeAdActionAfterAd();
     void fireAdActionAfterAd();
 
@@ -59,9 +62,10 @@ class GameButtonManager : public Component {
     void hideVictoryPanel();
     void hideFailPanel();
     void victoryNoThanks();
-    void victoryClaimAfterAds();
+    // The wheel's rewarded ad has paid: amount is what was under the marker at the claim.
+    void victoryClaimAfterAds(int32_t amount);
     void failNoThanks();
-    void failClaimAfterAds();
+    void failClaimAfterAds(int32_t amount);
 
     // Settings, consent, notices and links.
     void showSettings();
@@ -87,13 +91,11 @@ class GameButtonManager : public Component {
   private:
     GlobalManager& controller() const;
     GoldManager& gold() const;
+    Payout& pay() const;
     void buyWithGold(bool melee);
     void buyWithAd(bool melee);
-    void giveAdFighters(bool melee);
     void answerConsent(int32_t choice);
     void openResultPanel(GameObject& panel);
-    void payVictory(int32_t amount);
-    void celebratePayment();
     // The running game's deployment settings; nullptr, with a console line, when the run has none.
     const DeploymentSettings* deploymentSettings() const;
     void openUrl(const std::string& url);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "economy/Payout.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -101,6 +102,14 @@ void SoundManager::playAppear() {
 }
 void SoundManager::playPrize() {
     play(otherPlayer, false, prize, 1, effectVolume, true);
+}
+void SoundManager::listenTo(Payout& payout) {
+    rewardPaid_ = payout.rewardPaid.subscribe([this](const Reward& reward) {
+        if (paysGold(reward.kind))
+            playPrize();
+        else
+            playAppear();
+    });
 }
 void SoundManager::playMerge() {
     play(otherPlayer, false, merge, 1, mergeVolume, true);

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Signal.h"
 
 class AudioSource;
 class AudioClip;
 class PermData;
+class Payout;
 
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
 // the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are
@@ -43,6 +45,8 @@ class SoundManager : public Component {
     void playLoop(const Clip& clip);
     void playWheel();
     void stopWheel();
+    // From now on every paid reward rings: the prize for gold, the appear sound for fighters.
+    void listenTo(Payout& payout);
 
   protected:
     void awake() override;
@@ -57,4 +61,5 @@ class SoundManager : public Component {
 
     double lastFireTime = 0;
     double lastHitTime = 0;
+    Subscription rewardPaid_;
 };

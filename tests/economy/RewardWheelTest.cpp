@@ -100,6 +100,46 @@ TEST_F(RewardWheelTest, EachWheelPaysMultiplesOfItsOwnBaseReward) {
     }
 }
 
+// The figure drawn on each segment is what a claim on it pays: the wheel turned to put the segment's centre
+// under the marker, a claim with its ad watched to the end pays the base reward times the label's figure.
+// (The set of amounts round the wheel would not see two segments whose labels were swapped.)
+TEST_F(RewardWheelTest, EverySegmentPaysWhatItsLabelSays) {
+    reachLevel();
+    pricesForRewards();
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "fail wheel" : "victory wheel");
+        std::vector<GameObject*> segments;
+        for (GameObject* child : wheel(fail).spinner->children())
+            if (child->name().rfind("segment", 0) == 0) segments.push_back(child);
+        ASSERT_EQ(segments.size(), SpinManager::segments().size()) << "each segment of the table drawn once";
+        std::multiset<int32_t> drawn, table;
+        for (const SpinManager::Segment& s : SpinManager::segments()) table.insert(s.multiplier);
+        for (GameObject* segment : segments) {
+            waitForRewarded();
+            openAndSettle(fail);
+            SpinManager& w = wheel(fail);
+            ASSERT_EQ(w.earnVal, fail ? 166 : 250);
+            const std::string label = segment->find("label")->getComponent<Text>()->text();
+            ASSERT_EQ(label.front(), 'x') << segment->name();
+            const int32_t multiplier = std::stoi(label.substr(1));
+            drawn.insert(multiplier);
+            // The segment is drawn turned by its own rotation; the spinner turns it back to the top.
+            w.spinner->transform().setLocalRotation(-segment->transform().localRotation());
+            const int32_t balance = gold().gold;
+            w.claim();
+            wait(0.45);
+            ASSERT_NE(net().showing(), nullptr) << segment->name();
+            wait(net().simulation().rewardedSeconds + 0.1);
+            ASSERT_TRUE(net().closeShowing());
+            frames(2);
+            EXPECT_EQ(gold().gold - balance, w.earnVal * multiplier) << segment->name() << " drawn " << label;
+            wait(1.1);  // the panel closes and the level moves on or is played again
+            ASSERT_FALSE(panel(fail).activeSelf());
+        }
+        EXPECT_EQ(drawn, table);
+    }
+}
+
 TEST_F(RewardWheelTest, TheTurningWheelShowsTheAmountUnderTheMarkerAtMostEveryTwentiethSecond) {
     reachLevel();
     pricesForRewards();
@@ -154,7 +194,7 @@ TEST_F(RewardWheelTest, AClaimInAGapAsksTheAdForAHundred) {
     w.claim();
     EXPECT_EQ(w.claimTextTM->text(), shown) << "a gap leaves the text as it was";
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, SpinManager::gapAmount);
+    EXPECT_EQ(w.spinReward, SpinManager::gapAmount);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
@@ -201,7 +241,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
     EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, asked);
+    EXPECT_EQ(w.spinReward, asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(2);
     ASSERT_TRUE(net().closeShowing());
@@ -213,10 +253,10 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     wait(0.5);
     EXPECT_EQ(w.spinner->transform().localRotation(), angle) << "a stopped wheel stays stopped";
 
-    ads().spinReward = 0;
+    w.spinReward = 0;
     w.claim();
     wait(0.45);
-    EXPECT_EQ(ads().spinReward, asked);
+    EXPECT_EQ(w.spinReward, asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());

@@ -99,8 +99,7 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         const int32_t balance = gm().goldManager->gold;
         const int32_t paid = c.wheel ? 300 : gm().goldManager->victoryEarn;
         if (c.wheel) {
-            gm().admostManager->spinReward = paid;
-            buttons.victoryClaimAfterAds();
+            buttons.victoryClaimAfterAds(paid);
         } else {
             buttons.victoryNoThanks();
         }

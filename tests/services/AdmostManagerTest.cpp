@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
 #include "economy/GoldManager.h"
+#include "economy/OfflineEarningManager.h"
+#include "economy/SpinManager.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/LocalClock.h"
 #include "services/AdmostManager.h"
@@ -26,15 +29,22 @@ class AdmostManagerTest : public GameFixture {
         for (int i = 0; i < 600 && !ads().isInterstitialReady(); ++i) frames(1);
         ASSERT_TRUE(ads().isInterstitialReady());
     }
-    // Shows a rewarded ad for the kind, watches it to the end and closes it.
-    void watchRewarded(int32_t kind) {
+    void waitForRewarded() {
         for (int i = 0; i < 600 && !ads().isRewardedReady(); ++i) frames(1);
         ASSERT_TRUE(ads().isRewardedReady());
-        ads().showRewarded(kind);
+    }
+    // Asks for a rewarded ad as `ask` does, watches it to the end and closes it.
+    void watchRewarded(const std::function<void()>& ask) {
+        waitForRewarded();
+        ask();
         ASSERT_NE(net().showing(), nullptr);
         wait(net().simulation().rewardedSeconds + 0.1);
         ASSERT_TRUE(net().closeShowing());
         frames(2);
+    }
+    void watchRewarded(
+        int32_t kind, std::function<void()> onReward = [] {}) {
+        watchRewarded([&] { ads().showRewarded(kind, onReward); });
     }
     void closeInterstitial() {
         wait(net().simulation().interstitialCloseSeconds + 0.1);
@@ -131,17 +141,21 @@ TEST_F(AdmostManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessStartsOve
 
 TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     reachLevel();
-    for (int i = 0; i < 600 && !ads().isRewardedReady(); ++i) frames(1);
+    waitForRewarded();
     int32_t gold = gm().goldManager->gold;
-    ads().spinReward = 500;
+    int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
-    ads().showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
+    ads().showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [&] {
+        ++calls;
+        buttons().victoryClaimAfterAds(500);
+    });
     wait(net().simulation().rewardedSeconds - 1);
     takeLog();
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     wait(1.5);
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(gm().goldManager->gold, gold);
     EXPECT_EQ(data().savedLevel, 1);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
@@ -150,38 +164,78 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     EXPECT_TRUE(logged(lines, "***Odul alinmadan kapandi"));
     EXPECT_FALSE(logged(lines, "******Rewarded received!"));
     EXPECT_EQ(store().getInt("rewardedcomp", 0), 0);
+
+    // The next ad, watched to the end, pays its own asker and not the one of the ad closed early.
+    int nextCalls = 0;
+    watchRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++nextCalls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(nextCalls, 1);
 }
 
-TEST_F(AdmostManagerTest, EachRewardKindReachesItsOperation) {
+TEST_F(AdmostManagerTest, ARewardCallsBackItsAskerOnceAndLogsTheKind) {
+    reachLevel();
+    int calls = 0;
+    takeLog();
+    watchRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(
+        logged(takeLog(), "***COMPLETED! " + std::to_string(AdmostManager::REWARD_TYPE_SPINNER_FAIL)));
+
+    // Without a loaded ad there is the notice and never a call.
+    script("ads fill 0");
+    waitForRewarded();  // the one loaded before the network ran dry
+    watchRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    ASSERT_FALSE(ads().isRewardedReady());
+    ads().showRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; });
+    EXPECT_EQ(net().showing(), nullptr);
+    EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
+    wait(net().simulation().rewardedSeconds + 1);
+    EXPECT_EQ(calls, 2);
+}
+
+// Every place that asks for a rewarded ad is paid what it asked for, through the real controls.
+TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
     reachLevel();
     GoldManager& account = *gm().goldManager;
-    ads().spinReward = 300;
+    auto wheel = [&](bool fail) -> SpinManager& {
+        GameObject* panel = fail ? buttons().failPanel : buttons().victoryPanel;
+        return *panel->getComponentInChildren<SpinManager>();
+    };
+    auto claimOnWheel = [&](bool fail) {
+        fail ? buttons().showFailPanel() : buttons().showVictoryPanel();
+        wait(0.7);
+        wheel(fail).claim();
+        wait(0.45);  // the ad is asked for 0.4 s after the press
+    };
     struct Case {
-        int32_t kind;
+        const char* what;
+        std::function<void()> ask;
         size_t fighters;  // the player's army afterwards
-        int32_t goldGained;
+        std::function<int32_t()> goldGained;
         int32_t levelAfter;  // a second after the reward
         bool isFail;
     };
     const Case cases[] = {
-        {9, 2, 0, 1, false},  // no such kind: nothing
-        {AdmostManager::REWARD_TYPE_MELEE, 4, 0, 1, false},
-        {AdmostManager::REWARD_TYPE_FIRE, 6, 0, 1, false},
+        {"melee button", [&] { buttons().meleeAdAction(); }, 4, [] { return 0; }, 1, false},
+        {"ranged button", [&] { buttons().fireAdAction(); }, 6, [] { return 0; }, 1, false},
         // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
-        {AdmostManager::REWARD_TYPE_SPINNER_FAIL, 6, 300, 1, true},
-        {AdmostManager::REWARD_TYPE_SPINNER_VICTORY, 6, 300, 2, false},
+        {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).spinReward; }, 1, true},
+        {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).spinReward; }, 2, false},
+        {"offline double", [&] { gm().offlineEarningManager->claimOfflineEarningAd(); }, 6,
+         [&] { return 4 * account.victoryEarn; }, 2, false},
     };
     int32_t rewards = 0;
     for (const Case& c : cases) {
         int32_t gold = account.gold;
         int32_t fails = gm().levelGenerator->failCount;
-        watchRewarded(c.kind);
-        EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.kind;
-        EXPECT_EQ(account.gold - gold, c.goldGained) << c.kind;
+        watchRewarded(c.ask);
+        EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.what;
+        EXPECT_EQ(account.gold - gold, c.goldGained()) << c.what;
         wait(1.1);
-        EXPECT_EQ(army().myArmy.size(), c.fighters) << c.kind;
-        EXPECT_EQ(data().savedLevel, c.levelAfter) << c.kind;
-        EXPECT_EQ(gm().isFail, c.isFail) << c.kind;
+        EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
+        EXPECT_EQ(data().savedLevel, c.levelAfter) << c.what;
+        EXPECT_EQ(gm().isFail, c.isFail) << c.what;
         EXPECT_EQ(gm().levelGenerator->failCount, fails) << "only no-thanks counts as a failure";
     }
     EXPECT_EQ(army().meleeCreate, 3);

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "economy/Reward.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Signal.h"
+
+class CharacterManager;
+class GoldManager;
+class PermData;
+
+// The one way the game pays a reward. In this order: the payment's store step (a victory's gold together
+// with the next level, a fighter reward's fighters together with their counter and the saved army), the
+// coin effect of a gold reward, then the announcement that the reward was paid. Whoever cares (the prize
+// and appear sounds) listens instead of every paying place calling it.
+class Payout : public Component {
+  public:
+    // Collaborators, handed over by the scene's builder.
+    GoldManager* gold = nullptr;
+    CharacterManager* army = nullptr;
+    PermData* permData = nullptr;
+    GameObject* goldEffect = nullptr;  // the coin fly, played each time it is activated
+
+    // Heard after the store step and the coin effect, with what was paid: a fighter reward on a grid that
+    // had room for fewer fighters carries the number placed, and one with none placed is not announced.
+    Signal<Reward> rewardPaid;
+
+    void pay(const Reward& reward);
+
+  private:
+    void payGold(const Reward& reward, bool withNextLevel);
+    void payFighters(const Reward& reward, bool melee);
+    // How many of count first-level fighters found a cell.
+    int32_t placeFighters(int32_t count, bool melee);
+};

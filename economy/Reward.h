@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+// What a paying place gives: a kind and an amount. Gold kinds pay `amount` gold; fighter kinds place
+// `amount` first-level fighters of their family on the player's grid. Every reward is paid through the
+// Payout, which also says what each kind stores with it.
+enum class RewardKind : uint8_t {
+    victoryGold,     // a won level: stored together with the next level
+    defeatGold,      // a lost level
+    offlineGold,     // the gift for the time away
+    meleeFighters,   // a purchase button's rewarded ad, close-combat family
+    rangedFighters,  // the same, ranged family
+};
+
+struct Reward {
+    RewardKind kind;
+    int32_t amount;
+
+    bool operator==(const Reward&) const = default;
+};
+
+// Gold rewards fly coins to the counter and ring the prize; fighter rewards stand on the grid.
+constexpr bool paysGold(RewardKind kind) {
+    switch (kind) {
+        case RewardKind::victoryGold:
+        case RewardKind::defeatGold:
+        case RewardKind::offlineGold:
+            return true;
+        case RewardKind::meleeFighters:
+        case RewardKind::rangedFighters:
+            return false;
+    }
+    return false;
+}
