@@ -80,7 +80,6 @@ bool PhysicsBody::takeBox2dChange() {
 
 void PhysicsBody::setType(BodyType type) {
     if (type == type_) return;
-    syncPose();  // Box2D re-places the fixtures of a body whose type changes
     type_ = type;
     body_->SetType(toBox2d(type));
     box2dChanged_ = true;
@@ -123,7 +122,6 @@ b2Fixture* PhysicsBody::addFixture(Collider2D& collider) {
     def.filter = filterOf(collider);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.built_ = g;
-    syncPose();  // the new fixture is placed where the body is in Box2D
     b2Fixture* fixture = body_->CreateFixture(&def);
     box2dChanged_ |= !freeSensor();
     placeInBox2d();
@@ -143,59 +141,24 @@ PhysicsBody::Pose PhysicsBody::readPose(const GameObject& object) {
 
 void PhysicsBody::pullTransform() {
     unsigned version = object_.transform().version();
-    if (version != seenVersion_) {
-        seenVersion_ = version;
-        Pose pose = readPose(object_);
-        if (pose != seen_) {
-            bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
-            seen_ = pose;
-            if (moved) {
-                poseBehind_ = true;
-                if (!meetsNothing() || !fitsItsProxies()) syncPose();
-            }
+    if (version == seenVersion_) {
+        refreshShapes();
+        return;
+    }
+    seenVersion_ = version;
+    Pose pose = readPose(object_);
+    if (pose != seen_) {
+        bool moved = pose.position != seen_.position || pose.degrees != seen_.degrees;
+        seen_ = pose;
+        if (moved) {
+            body_->SetTransform(toBox2d(pose.position), pose.degrees * degToRad);
+            box2dChanged_ |= movesInBox2d();
+            body_->SetAwake(true);
+            bodyPosition_ = pose.position;
+            bodyAngle_ = body_->GetAngle();
         }
     }
     refreshShapes();
-    if (!meetsNothing()) syncPose();  // its filter may have changed: it meets something now
-}
-
-// Box2D's own test (b2DynamicTree::MoveProxy) of whether a body set to this pose would leave its broad-phase
-// tree as it is: every fixture's box stays inside the fat box its proxy has in the tree, and that fat box is
-// not too large for it. Then SetTransform would only store the pose and flag the world for a search of new
-// pairs, which the world's flag body does instead (PhysicsWorld::pullTransforms).
-bool PhysicsBody::fitsItsProxies() {
-    b2Transform xf(toBox2d(seen_.position), b2Rot(seen_.degrees * degToRad));
-    const b2BroadPhase& broadPhase = body_->GetWorld()->GetContactManager().m_broadPhase;
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
-        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-            // A fixture's proxies are b2FixtureProxy records whose first member is the box GetAABB gives.
-            const auto* proxy = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(child));
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, xf, child);
-            const b2AABB& tree = broadPhase.GetFatAABB(proxy->proxyId);
-            b2AABB huge;
-            huge.lowerBound = box.lowerBound - r - 4.0f * r;
-            huge.upperBound = box.upperBound + r + 4.0f * r;
-            if (!tree.Contains(box) || !huge.Contains(tree)) return false;
-        }
-    }
-    newPairsAsked_ = true;
-    return true;
-}
-
-bool PhysicsBody::takeNewPairsAsked() {
-    return std::exchange(newPairsAsked_, false);
-}
-
-void PhysicsBody::syncPose() {
-    if (!poseBehind_) return;
-    poseBehind_ = false;
-    body_->SetTransform(toBox2d(seen_.position), seen_.degrees * degToRad);
-    box2dChanged_ |= movesInBox2d();
-    body_->SetAwake(true);
-    bodyPosition_ = seen_.position;
-    bodyAngle_ = body_->GetAngle();
 }
 
 // Shapes are rewritten in place rather than recreated, so a collider that grows keeps its contacts instead of
@@ -223,13 +186,8 @@ void PhysicsBody::refreshShapes() {
         collider.built_ = g;
         reshaped = true;
     }
-    // Same pose: only re-fits the fixtures' boxes in the broad phase (left for later where nothing can meet
-    // them).
-    if (reshaped && meetsNothing() && fitsItsProxies()) {
-        poseBehind_ = true;
-    } else if (reshaped && poseBehind_) {
-        syncPose();  // re-fits them too
-    } else if (reshaped) {
+    // Same pose: only re-fits the fixtures' boxes in the broad phase.
+    if (reshaped) {
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         box2dChanged_ |= movesInBox2d();
     }
@@ -262,20 +220,14 @@ bool PhysicsBody::movesAway() const {
 }
 
 // A static body whose colliders meet no layer can't begin or end a contact, nor push anything: Box2D's step
-// would find nothing new in its moves (the reward wheel turning over a still battlefield).
+// would find nothing new in its moves (the reward wheel turning over a still battlefield). It still moves in
+// Box2D's broad phase, as every body does.
 bool PhysicsBody::movesInBox2d() const {
     if (freeSensor()) return false;
     if (type_ != BodyType::Static) return true;
     for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
         if (f->GetFilterData().maskBits != 0) return true;
     return false;
-}
-
-bool PhysicsBody::meetsNothing() const {
-    if (type_ != BodyType::Static || freeSensor()) return false;
-    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
-        if (f->GetFilterData().maskBits != 0) return false;
-    return true;
 }
 
 bool PhysicsBody::hasSolidFixture() const {

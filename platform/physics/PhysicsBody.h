@@ -44,17 +44,8 @@ class PhysicsBody {
     // contacts.
     bool freeSensor() const;
 
-    // A pose or scale changed by game code reaches the body, and shapes follow their colliders. A static
-    // body whose colliders meet no layer can begin no contact: while Box2D would leave its broad-phase tree
-    // as it is (fitsItsProxies), its SetTransform - most of the cost of a move - waits (the reward wheel's
-    // boxes turn under the panel every frame), until the tree would change, it meets something, changes type
-    // or gains a fixture, or until syncPose, which a point query calls first. The tree, and so the order in
-    // which Box2D finds its pairs and begins its contacts, stays what every SetTransform would have made it.
+    // A pose or scale changed by game code reaches the body, and shapes follow their colliders.
     void pullTransform();
-    void syncPose();
-    // True once after a move was left waiting: Box2D's SetTransform would have flagged the world to search
-    // for new pairs in its next step.
-    bool takeNewPairsAsked();
     // Before a step: the velocities of pending moves, and the position freeze. True when Box2D's step would
     // move this body or push it (a pending move, a velocity, a solid shape on a dynamic body).
     bool applyMotion(float dt);
@@ -76,8 +67,6 @@ class PhysicsBody {
     bool hasSolidFixture() const;
     bool movesAway() const;
     bool movesInBox2d() const;
-    bool meetsNothing() const;
-    bool fitsItsProxies();
     void placeInBox2d();
 
     b2Body* body_ = nullptr;
@@ -90,6 +79,4 @@ class PhysicsBody {
     float bodyAngle_ = 0;
     std::optional<float> settledDegrees_;  // a moveRotation target, written back as given rather than rounded
     bool box2dChanged_ = false;
-    bool poseBehind_ = false;  // Box2D has not been given seen_ yet (or the shapes' new boxes)
-    bool newPairsAsked_ = false;
 };

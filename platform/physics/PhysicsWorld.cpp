@@ -65,8 +65,6 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       sweep_(std::make_unique<SensorSweep>()),
       world_(std::make_unique<b2World>(b2Vec2_zero)) {
     world_->SetAllowSleeping(false);
-    b2BodyDef flagDef;  // static, without fixtures: touches nothing
-    flagBody_ = world_->CreateBody(&flagDef);
     world_->SetContactListener(listener_.get());
 }
 
@@ -105,25 +103,16 @@ void PhysicsWorld::dispatchTriggers() {
 
 bool PhysicsWorld::pullTransforms() {
     bool unchanged = !std::exchange(box2dChanged_, false);
-    bool newPairsAsked = false;
     for (auto& b : bodies_) {
         b->pullTransform();
         unchanged &= !b->takeBox2dChange();
-        newPairsAsked |= b->takeNewPairsAsked();
     }
-    // What the waiting moves' SetTransform would have done to the world: it searches for new pairs at the
-    // start of its next step (a body without fixtures sets that flag and nothing else).
-    if (newPairsAsked) flagBody_->SetTransform(b2Vec2_zero, 0);
     return unchanged;
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 worldPoint) {
-    // Only refreshes the bodies' poses (the waiting ones too); contacts wait for the next step, which learns
-    // of the change.
-    for (auto& b : bodies_) {
-        b->pullTransform();
-        b->syncPose();
-    }
+    // Only refreshes the bodies' poses; contacts wait for the next step, which learns of the change.
+    for (auto& b : bodies_) b->pullTransform();
     b2Vec2 p{worldPoint.x, worldPoint.y};
     PointQuery query(p);
     b2AABB box;

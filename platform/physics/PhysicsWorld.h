@@ -6,7 +6,6 @@
 
 #include "platform/engine/Vec2.h"
 
-class b2Body;
 class b2World;
 class Collider2D;
 class GameObject;
@@ -65,7 +64,6 @@ class PhysicsWorld {
     std::unique_ptr<SensorSweep> sweep_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
-    b2Body* flagBody_ = nullptr;  // see pullTransforms
     PickOrder pickOrder_;
     bool box2dChanged_ = false;  // a body in Box2D was destroyed since the last step
     int stillSteps_ = 0;         // steps in a row in which nothing in Box2D moved
