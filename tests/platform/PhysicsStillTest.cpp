@@ -125,6 +125,21 @@ const Wake wakes[] = {
          t.step(5);
          box->layerMask = 0xffff;
      }},
+    // Moves too small to take the box out of its broad-phase box wait in the body; opening the mask brings
+    // the last of them into Box2D.
+    {"CellMaskOpenedAfterSmallMoves",
+     [](PhysicsStillTest& t) {
+         auto* box = t.cell->getComponent<BoxCollider2D>();
+         box->layerMask = 0;
+         t.cell->transform().setPosition({-2.2f, 0, 0});
+         t.step(2);
+         for (int i = 1; i <= 40; ++i) {
+             t.cell->transform().setPosition({-2.2f - 0.02f * static_cast<float>(i), 0, 0});
+             t.cell->transform().rotate(0.5f);
+             t.step();
+         }
+         box->layerMask = 0xffff;
+     }},
     {"CellEnabled",
      [](PhysicsStillTest& t) {
          t.cell->setActive(false);
@@ -136,6 +151,32 @@ const Wake wakes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsWakeTest, ::testing::ValuesIn(wakes),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A point query sees a collider that meets nothing where its object is now, however its moves reached Box2D.
+TEST_F(PhysicsStillTest, APointQueryFindsAMaskedColliderWhereItIsNow) {
+    GameObject* wheel = scene.createObject("wheel");
+    auto* box = wheel->addComponent<BoxCollider2D>();
+    box->size = {0.2f, 0.2f};
+    box->layerMask = 0;
+    wheel->transform().setPosition({4, 4, 0});
+    step(2);
+    auto names = [&](Vec2 at) {
+        std::vector<std::string> n;
+        for (Collider2D* c : scene.physics().overlapPoint(at)) n.push_back(c->gameObject().name());
+        return n;
+    };
+    for (int i = 1; i <= 30; ++i) {
+        wheel->transform().setPosition({4 + 0.01f * static_cast<float>(i), 4, 0});
+        wheel->transform().rotate(1);
+        step();
+        Vec2 at{4 + 0.01f * static_cast<float>(i) + 0.09f, 4};
+        ASSERT_EQ(names(at), std::vector<std::string>{"wheel"}) << "after move " << i;
+    }
+    EXPECT_TRUE(names({4.0f - 0.09f, 4}).empty()) << "no longer where it started";
+    wheel->transform().setLocalScale({2, 2, 1});  // grown in place
+    step();
+    EXPECT_EQ(names({4.3f + 0.15f, 4}), std::vector<std::string>{"wheel"});
+}
 
 TEST_F(PhysicsStillTest, ASolidShapeOnADynamicBodyKeepsBoxTwoDStepping) {
     // Box2D's position solver may push such a body while it stands, so the world can't rest for it.
