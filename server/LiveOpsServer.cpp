@@ -67,7 +67,9 @@ LiveOpsServer::LiveOpsServer(Storage& storage, Options options)
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_max_count(20);
-    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+    // Counted as the answer is about to go out, not after (the logger's moment): a client that asks for the
+    // metrics right after an answer finds that answer counted.
+    http_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         metrics_.request(endpointOf(request.path), response.status);
     });
 
