@@ -182,7 +182,7 @@ AckRecord& CollectorQueue::acknowledged(Stream& stream) {
 }
 
 void CollectorQueue::acknowledge(Stream& stream, uint64_t offset) {
-    AckRecord& ack = *stream.ack;
+    AckRecord& ack = acknowledged(stream);  // a post may be answered before this queue read the stream's .ack
     ack.acked = offset;
     ack.sendingTo.reset();
     if (ack.acked - ack.base >= options_.compactAfterBytes) {
