@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lab/bot/BotPolicy.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/LogText.h"
 #include "services/RemoteKey.h"
 
@@ -164,7 +165,44 @@ std::string takeRocket(const std::string& value, LabParse& parse) {
 }
 
 std::string takeRewarded(const std::string& value, LabParse& parse) {
-    return takeOnOff("--rewarded", value, parse.options.rewarded);
+    double& chance = parse.options.rewarded;
+    if (value == "on" || value == "off") {
+        chance = value == "on" ? 1 : 0;
+        return {};
+    }
+    double parsed = 0;
+    auto [end, ec] = FloatChars::fromChars(value.data(), value.data() + value.size(), parsed);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(parsed >= 0) ||
+        parsed > 1)
+        return notThis("--rewarded wants on, off or a chance from 0 to 1 (e.g. 0.3)", value);
+    chance = parsed;
+    return {};
+}
+
+std::string takeSession(const std::string& value, LabParse& parse) {
+    int& levels = parse.options.sessionLevels;
+    if (!parseWhole(value, &levels) || levels < 0 || levels > maxLevel)
+        return notThis("--session wants the levels of a session, a whole number from 0 (no breaks) to " +
+                           std::to_string(maxLevel),
+                       value);
+    return {};
+}
+
+std::string takeBreak(const std::string& value, LabParse& parse) {
+    double hours = 0;
+    auto [end, ec] = FloatChars::fromChars(value.data(), value.data() + value.size(), hours);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(hours >= 0) ||
+        hours > 24 * 365)
+        return notThis("--break wants the hours between two sessions, from 0 to 8760", value);
+    parse.options.breakHours = hours;
+    return {};
+}
+
+std::string takeChurn(const std::string& value, LabParse& parse) {
+    int& losses = parse.options.churnLosses;
+    if (!parseWhole(value, &losses) || losses < 1)
+        return notThis("--churn wants the losses in a row after which a player quits, at least 1", value);
+    return {};
 }
 
 std::string takeRunJob(const std::string& value, LabParse& parse) {
@@ -197,8 +235,15 @@ constexpr ValuedFlag valuedFlags[] = {
     {"--shard", "K/N", "run only the K-th of N slices of the sweep (join them with lab merge)", takeShard},
     {"--max-retries", "N", "a level lost N times ends the run there as a wall (default 30)", takeMaxRetries},
     {"--rocket", "on|off", "place a rocket from the stock before each fight (default on)", takeRocket},
-    {"--rewarded", "on|off",
-     "claim the wheel's amount by rewarded ad, and buy by ad short of gold (default off)", takeRewarded},
+    {"--rewarded", "on|off|P",
+     "watch each offered rewarded ad (the wheel, a fighter when short of gold, doubled offline earnings) "
+     "with chance P; on is 1, off (default) 0",
+     takeRewarded},
+    {"--session", "N", "quit after N levels won and start again after a break (default 0: one session)",
+     takeSession},
+    {"--break", "HOURS", "the clock's jump between two sessions: offline earnings (default 8)", takeBreak},
+    {"--churn", "K", "the report's churn model: a player quits after K losses in a row (default 3)",
+     takeChurn},
     // Hidden: the lab starts itself with it, once per run of a sweep.
     {"--run-job", nullptr, nullptr, takeRunJob},
 };
@@ -270,7 +315,9 @@ std::string helpLine(const std::string& shown, const char* meaning) {
 
 const char* LabOptions::usage() {
     return "usage: mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...] [--jobs N] "
-           "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off]\n"
+           "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P] [--session "
+           "N] "
+           "[--break HOURS] [--churn K]\n"
            "       mergearmy lab merge --out DIR SHARD_DIR...";
 }
 
