@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "army/CharacterManager.h"
+#include "army/GridCells.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
@@ -12,6 +13,7 @@
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "lab/bot/EstimateTrace.h"
+#include "lab/bot/GridArrangement.h"
 #include "levels/LevelBalance.h"
 #include "levels/LevelGenerator.h"
 #include "levels/StrengthEstimate.h"
@@ -226,6 +228,10 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     rocketTapped_ = false;
     failedMerges_.clear();
     pendingMerge_ = {};
+    movedFighter_ = {};
+    moveTarget_ = nullptr;
+    moves_ = 0;
+    failedMoves_.clear();
 }
 
 void BotPlayer::fightBegan(GlobalManager& gm) {
@@ -372,6 +378,7 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
 void BotPlayer::prepare(GlobalManager& gm) {
     if (!inPreparation_) beginPreparation(gm);
     if (mergeNext(gm) || buyNext(gm)) return;
+    if (options_.policy.arranges() && arrangeNext(gm)) return;
     // Nothing more to merge or buy: judged before a rocket takes a cell.
     if (!rocketTapped_) current_.stuck = !gm.charManager->hasFreeCell(true) && !canMerge(gm);
     if (placeRocket(gm)) return;
@@ -414,6 +421,67 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     finger_.drag(pixelOf(*chosen.a), pixelOf(*chosen.b));
     pendingMerge_ = {chosen.a, chosen.b, chosen.key};
     wait(afterMergeFrames, "merging");
+    return true;
+}
+
+// One move of the arrangement a frame of decisions; the drag's glide takes 0.2 s.
+bool BotPlayer::arrangeNext(GlobalManager& gm) {
+    constexpr int afterMoveFrames = 16;
+    if (moveTarget_) {
+        CharAI* ai = fighterAI(movedFighter_);
+        if (ai && ai->currentCell != moveTarget_) failedMoves_.insert(movedFighter_.get());
+        movedFighter_ = {};
+        moveTarget_ = nullptr;
+    }
+    GameObject* grid = GridCells::of(&gm, true);
+    GameObject* cellsParent = grid ? grid->child(0) : nullptr;
+    if (!cellsParent) return false;
+    std::vector<GameObject*> cellObjects = cellsParent->children();
+    std::vector<GridArrangement::Cell> cells;
+    for (GameObject* cell : cellObjects) {
+        Vec3 at = cell->transform().position();
+        cells.push_back({at.x, at.y});
+    }
+    std::vector<GridArrangement::Fighter> fighters;
+    std::vector<GameObject*> fighterObjects;
+    std::vector<int> skip;
+    for (const Ref<GameObject>& unit : gm.charManager->myArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai || ai->me->isRocket || !ai->currentCell) continue;
+        auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->currentCell);
+        if (cell == cellObjects.end()) continue;
+        if (failedMoves_.count(unit.get())) skip.push_back(static_cast<int>(fighters.size()));
+        fighters.push_back({static_cast<int>(cell - cellObjects.begin()), ai->me->isMelee,
+                            UnitCatalogue::position(ai->me->id, ai->me->isMelee)});
+        fighterObjects.push_back(unit.get());
+    }
+    // The enemy's weight across the grid, and the row it stands at.
+    double weight = 0, sumX = 0, sumY = 0;
+    for (const Ref<GameObject>& unit : gm.charManager->enemyArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai) continue;
+        Vec3 at = unit->transform().position();
+        double w = static_cast<double>(
+            StrengthEstimate::firstLevelUnits({UnitCatalogue::position(ai->me->id, ai->me->isMelee)}));
+        weight += w;
+        sumX += w * at.x;
+        sumY += w * at.y;
+    }
+    if (weight <= 0 || fighters.empty() || moves_ >= 3 * static_cast<int>(fighters.size())) return false;
+    std::vector<int> targets = GridArrangement::targets(cells, fighters, static_cast<float>(sumX / weight),
+                                                        static_cast<float>(sumY / weight));
+    auto move = GridArrangement::nextMove(fighters, targets, cells.size(), skip);
+    if (!move) return false;
+    GameObject* fighter = fighterObjects[static_cast<size_t>(move->first)];
+    GameObject* cell = cellObjects[static_cast<size_t>(move->second)];
+    Camera* camera = Camera::main(*engine_->scene());
+    if (!camera) return false;
+    Vec3 screen = camera->worldToScreen(cell->transform().position());
+    finger_.drag(pixelOf(*fighter), {screen.x, static_cast<float>(engine_->screenHeight()) - screen.y});
+    movedFighter_ = Ref<GameObject>(fighter);
+    moveTarget_ = cell;
+    ++moves_;
+    wait(afterMoveFrames, "arranging the grid");
     return true;
 }
 

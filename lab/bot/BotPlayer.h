@@ -78,6 +78,7 @@ class BotPlayer {
     bool buyNext(GlobalManager& gm);
     bool placeRocket(GlobalManager& gm);
     bool canMerge(GlobalManager& gm) const;
+    bool arrangeNext(GlobalManager& gm);
 
     void beginPreparation(GlobalManager& gm);
     void fightBegan(GlobalManager& gm);
@@ -111,6 +112,12 @@ class BotPlayer {
     bool rocketTapped_ = false;
     PendingMerge pendingMerge_;
     std::set<std::string> failedMerges_;  // pairs whose drag did not merge, skipped for this preparation
+    // The arrangement's last move (the fighter and the cell it was dragged to), moves made this preparation
+    // and the fighters whose drag did not move them, skipped for this preparation.
+    Ref<GameObject> movedFighter_;
+    GameObject* moveTarget_ = nullptr;
+    int moves_ = 0;
+    std::set<GameObject*> failedMoves_;
 
     FightRecord current_;
     double fightStart_ = 0;

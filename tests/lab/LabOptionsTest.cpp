@@ -87,7 +87,7 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--levels", "9-3"}, "--levels wants A-B"},
         {{"--levels", "a-b"}, "--levels wants A-B"},
         {{"--seeds", "0"}, "--seeds wants"},
-        {{"--policy", "lucky"}, "'lucky' is not a policy (greedy-merge, random, ranged-first)"},
+        {{"--policy", "lucky"}, "'lucky' is not a policy (greedy-merge, random, ranged-first, arrange)"},
         {{"--set", "levelvariant"}, "--set wants KEY=V1,V2"},
         {{"--set", "nosuchkey=1"}, "'nosuchkey' is not a remote setting"},
         {{"--set", "levelvariant=1,x"}, "'x' is not a whole number"},
