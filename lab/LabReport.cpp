@@ -160,9 +160,15 @@ void plotHeader(std::ostringstream& gp, const std::string& name, const char* yla
     gp << "set output 'plots/" << name << ".svg'\n"
        << "unset title\n"
        << "set ylabel " << gnuplotString(ylabel) << "\n"
-       << "set y2label 'runs behind each point (dotted)'\nset y2tics\nset y2range [0:*]\n"
        << "unset logscale y\n"
        << yrange << "\n";
+}
+
+int mostRuns(const Aggregate& a) {
+    size_t most = 1;
+    for (const auto& [setting, levels] : a.at)
+        for (const auto& [level, stats] : levels) most = std::max(most, stats.seeds.size());
+    return static_cast<int>(most);
 }
 
 std::string gnuplotScript(const Aggregate& a) {
@@ -174,9 +180,11 @@ std::string gnuplotScript(const Aggregate& a) {
           "set key outside below center horizontal\n"
           "set grid\n"
           "set xlabel 'level'\n"
-          "set y2label 'runs behind each point (dotted)'\nset y2tics\nset y2range [0:*]\n"
-          "set xrange ["
-       << a.firstLevel - 0.5 << ":" << a.lastLevel + 0.5 << "]\n";
+          "set y2label 'runs behind each point (dotted)'\nset y2tics\n"
+          // Room above the most runs, so that their line does not hide in the frame.
+          "set y2range [0:"
+       << mostRuns(a) * 1.15 + 0.5 << "]\n"
+       << "set xrange [" << a.firstLevel - 0.5 << ":" << a.lastLevel + 0.5 << "]\n";
     for (const Plot& p : plots) {
         std::string name = p.file;
         gp << "set output 'plots/" << name << ".svg'\n"
