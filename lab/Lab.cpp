@@ -21,6 +21,7 @@
 #include "lab/LabRow.h"
 #include "lab/LabScheduler.h"
 #include "lab/LabSweep.h"
+#include "lab/LabTune.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -158,6 +159,15 @@ int writeResults(const fs::path& outDir, const LabSweep& sweep, const std::vecto
         code = exitFailed;
     }
     err << "lab: report: " << (outDir / "report.html").string() << std::endl;
+    if (sweep.description.contains("targets")) {
+        std::string summary;
+        if (!LabTune::write(outDir, sweep, rows, &summary, &error)) {
+            err << "mergearmy: lab tune: " << error << std::endl;
+            return exitFailed;
+        }
+        err << "lab tune: " << summary << "; " << (outDir / "best-remote.json").string() << ", "
+            << (outDir / "tune.html").string() << std::endl;
+    }
     return code;
 }
 

@@ -102,6 +102,7 @@ std::map<std::string, std::vector<LevelFigures>> LabLevelTable::compute(
         for (LevelFigures& f : levels) {
             const std::vector<int>& list = tries[{setting, f.level}];
             f.winners = static_cast<int>(list.size());
+            f.tries = list;
             f.triesMedian = percentile(list, 0.5);
             f.triesP90 = percentile(list, 0.9);
         }

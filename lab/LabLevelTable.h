@@ -17,6 +17,7 @@ struct LevelFigures {
     int firstWins = 0;                     // runs that won their first fight of the level
     int winners = 0;                       // runs that won the level before quitting
     double triesMedian = 0, triesP90 = 0;  // fights up to and including the win, over the winners
+    std::vector<int> tries;                // each winner's, in no particular order
     int fights = 0;
     // Sums over the runs that reached the level (divide by reached for a player's mean).
     double playSeconds = 0;

@@ -1,9 +1,11 @@
 #include "lab/LabOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
 
+#include "lab/LabTune.h"
 #include "lab/bot/BotPolicy.h"
 #include "platform/engine/FloatChars.h"
 #include "platform/engine/LogText.h"
@@ -205,6 +207,13 @@ std::string takeChurn(const std::string& value, LabParse& parse) {
     return {};
 }
 
+std::string takeTarget(const std::string& value, LabParse& parse) {
+    std::string why;
+    if (!LabTarget::parse(value, &why)) return why;
+    parse.options.targets.push_back(value);
+    return {};
+}
+
 std::string takeRunJob(const std::string& value, LabParse& parse) {
     int job = 0;
     if (!parseWhole(value, &job) || job < 0) return "--run-job wants a job number";
@@ -245,6 +254,7 @@ constexpr ValuedFlag valuedFlags[] = {
     {"--break", "HOURS", "the clock's jump between two sessions: offline earnings (default 8)", takeBreak},
     {"--churn", "K", "the report's churn model: a player quits after K losses in a row (default 3)",
      takeChurn},
+    {"--target", "T", "lab tune: a target, e.g. 'firstwin(1-10)>=0.8' or 'tries(11-60).p90<=5'", takeTarget},
     // Hidden: the lab starts itself with it, once per run of a sweep.
     {"--run-job", nullptr, nullptr, takeRunJob},
 };
@@ -270,6 +280,9 @@ std::string readWords(const std::vector<std::string>& args, LabParse& parse) {
     size_t i = 0;
     if (!args.empty() && args[0] == "merge") {
         o.merge = true;
+        i = 1;
+    } else if (!args.empty() && args[0] == "tune") {
+        o.tune = true;
         i = 1;
     }
     for (; i < args.size(); ++i) {
@@ -300,12 +313,28 @@ std::string checkWhole(const LabParse& parse) {
         if (o.mergeInputs.empty()) return "lab merge needs the folders of the shards to join";
         return {};
     }
+    if (o.tune && o.targets.empty()) return "lab tune needs at least one --target";
+    if (!o.tune && !o.targets.empty()) return "--target belongs to lab tune";
     if (o.combinationCount() > maxCombinations)
         return "the swept settings make more than " + std::to_string(maxCombinations) + " combinations";
     if (static_cast<long long>(o.combinationCount()) * o.seeds > maxSweepJobs)
         return "the sweep would be more than " + std::to_string(maxSweepJobs) + " runs";
     if (o.runJob && *o.runJob >= o.jobCount()) return "--run-job: no such job";
     return {};
+}
+
+// A tune searches the --set values, or without any the level tables and the retry thresholds; the game's
+// own value of each key is always among them, so the defaults are scored too.
+void searchSpace(LabOptions& o) {
+    if (o.sets.empty())
+        o.sets = {{"levelvariant", {1, 2, 3, 4}},
+                  {"reducefaillevel", {6, 10, 14}},
+                  {"reducestartlevel", {20, 35, 50}}};
+    for (LabSetting& set : o.sets)
+        for (const RemoteSetting& s : remoteSettings)
+            if (s.text == set.key &&
+                std::find(set.values.begin(), set.values.end(), s.builtInDefault) == set.values.end())
+                set.values.insert(set.values.begin(), s.builtInDefault);
 }
 
 std::string helpLine(const std::string& shown, const char* meaning) {
@@ -319,7 +348,8 @@ const char* LabOptions::usage() {
            "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P] [--session "
            "N] "
            "[--break HOURS] [--churn K]\n"
-           "       mergearmy lab merge --out DIR SHARD_DIR...";
+           "       mergearmy lab merge --out DIR SHARD_DIR...\n"
+           "       mergearmy lab tune --target T [--target T]... [--set KEY=V1,V2,...]... [the flags above]";
 }
 
 std::string LabOptions::helpText() {
@@ -329,13 +359,20 @@ std::string LabOptions::helpText() {
     text += helpLine("-h, --help", "print this help and exit");
     text +=
         "lab merge joins the folders of the shards of one sweep into --out: the same CSV and report as one "
-        "run.\n";
+        "run.\n"
+        "lab tune runs every combination of the --set values (default: levelvariant, reducefaillevel and "
+        "reducestartlevel; the game's own values always among them) and scores each by how far it misses the "
+        "targets: METRIC(A-B)[.STAT] >=|<= NUMBER, METRIC firstwin, winrate, survival (0 to 1), tries "
+        "(STAT median, p90 or mean) or seconds. The best goes to DIR/best-remote.json, the comparison with "
+        "the "
+        "defaults to DIR/tune.html.\n";
     return text;
 }
 
 std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args, std::string* error) {
     LabParse parse;
     std::string why = readWords(args, parse);
+    if (why.empty() && parse.options.tune) searchSpace(parse.options);
     if (why.empty() && !parse.options.wantsHelp) why = checkWhole(parse);
     if (!why.empty()) {
         *error = "lab: " + why + "\n" + usage();

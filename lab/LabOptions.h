@@ -15,11 +15,14 @@ struct LabSetting {
 //                 [--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P]
 //                 [--session N] [--break HOURS] [--churn K]
 //   mergearmy lab merge --out DIR SHARD_DIR...
+//   mergearmy lab tune --target T [--target T]... [the sweep's flags]
 // and --help. A sweep is every combination of the swept values (the first --set varies slowest) times
 // every seed 1..N; each (combination, seed) is one job, numbered in that order.
 struct LabOptions {
     bool wantsHelp = false;
     bool merge = false;                    // `lab merge`: join the shards' results
+    bool tune = false;                     // `lab tune`: a grid search for the targets (LabTune)
+    std::vector<std::string> targets;      // --target, as written
     std::vector<std::string> mergeInputs;  // the shards' output folders
     int firstLevel = 1, lastLevel = 20;
     int seeds = 4;

@@ -28,6 +28,7 @@ LabSweep LabSweep::of(const LabOptions& options) {
         sweep.description["breakHours"] = options.breakHours;
     }
     sweep.description["churn"] = options.churnLosses;
+    if (options.tune) sweep.description["targets"] = options.targets;
     sweep.shard = options.shard;
     sweep.shardCount = options.shardCount;
     for (int c = 0; c < options.combinationCount(); ++c)

@@ -64,6 +64,25 @@ TEST(LabOptionsTest, RewardedIsAChanceWithOnAndOffAsOneAndZeroAndTheSweepSaysSoA
     EXPECT_FALSE(LabSweep::of(*plain).description.contains("sessionLevels"));
 }
 
+TEST(LabOptionsTest, ATuneSearchesItsSetsWithTheGamesOwnValuesAmongThem) {
+    std::string error;
+    auto o = parse({"tune", "--set", "levelvariant=2,3", "--target", "firstwin(1-10)>=0.8", "--shard", "2/4"},
+                   &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->tune);
+    ASSERT_EQ(o->sets.size(), 1u);
+    EXPECT_EQ(o->sets[0].values, (std::vector<int32_t>{1, 2, 3}));  // 1: the built-in table
+    EXPECT_EQ(LabSweep::of(*o).description.at("targets"), nlohmann::json({"firstwin(1-10)>=0.8"}));
+    auto plain = parse({"tune", "--target", "tries(11-60).p90<=5"}, &error);
+    ASSERT_TRUE(plain) << error;
+    ASSERT_EQ(plain->combinationCount(), 4 * 3 * 3);
+    int defaults = 0;
+    for (int c = 0; c < plain->combinationCount(); ++c)
+        defaults +=
+            plain->settingsLabel(c * plain->seeds) == "levelvariant=1 reducefaillevel=14 reducestartlevel=50";
+    EXPECT_EQ(defaults, 1);
+}
+
 TEST(LabOptionsTest, ShardsSplitTheJobsWithoutGapOrOverlap) {
     std::string error;
     std::vector<int> owner(10, 0);
@@ -104,6 +123,9 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--session", "-1"}, "--session wants the levels of a session"},
         {{"--break", "soon"}, "--break wants the hours between two sessions"},
         {{"--churn", "0"}, "--churn wants the losses in a row"},
+        {{"tune"}, "lab tune needs at least one --target"},
+        {{"--target", "firstwin(1-10)>=0.8"}, "--target belongs to lab tune"},
+        {{"tune", "--target", "luck(1)>=1"}, "'luck' is no metric"},
         {{"--seeds"}, "--seeds needs a value"},
         {{"--fast"}, "unknown flag '--fast'"},
         // Words from the command line are shown escaped and cut short.
