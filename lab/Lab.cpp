@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -17,7 +19,9 @@
 #include "lab/LabProgress.h"
 #include "lab/LabReport.h"
 #include "lab/LabRow.h"
+#include "lab/LabScheduler.h"
 #include "lab/LabSweep.h"
+#include "lab/LabTune.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -76,11 +80,13 @@ int runJob(const LabOptions& o, std::ostream& out) {
     spec.seed = o.seedOf(job);
     spec.bot.policy = *BotPolicy::named(o.policy);
     spec.bot.useRocket = o.rocket;
-    spec.bot.rewardedAds = o.rewarded;
+    spec.bot.rewardedChance = o.rewarded;
     spec.bot.seed = spec.seed;
     for (const auto& [key, value] : o.settingsOf(job)) spec.remote[key] = std::to_string(value);
     spec.lastLevel = o.lastLevel;
     spec.maxRetries = o.maxRetries;
+    spec.sessionLevels = o.sessionLevels;
+    spec.breakSeconds = o.breakHours * 3600;
     std::string settings = o.settingsLabel(job);
     CampaignEnd end = LabCampaign::play(*content, spec, dir.path(), [&](const FightRecord& fight) {
         if (fight.level >= o.firstLevel)
@@ -153,6 +159,15 @@ int writeResults(const fs::path& outDir, const LabSweep& sweep, const std::vecto
         code = exitFailed;
     }
     err << "lab: report: " << (outDir / "report.html").string() << std::endl;
+    if (sweep.description.contains("targets")) {
+        std::string summary;
+        if (!LabTune::write(outDir, sweep, rows, &summary, &error)) {
+            err << "mergearmy: lab tune: " << error << std::endl;
+            return exitFailed;
+        }
+        err << "lab tune: " << summary << "; " << (outDir / "best-remote.json").string() << ", "
+            << (outDir / "tune.html").string() << std::endl;
+    }
     return code;
 }
 
@@ -187,6 +202,25 @@ void takeLine(const LabOptions& o, int job, const std::string& line, RunState& r
         std::getline(words >> std::ws, end.message);
         run.end = end;
     }
+}
+
+std::optional<std::vector<LabRow>> readRows(const fs::path& file, std::string* error);
+
+// What each run cost the last time: the game seconds its fights took in the results already in the output
+// folder (a sweep run again, or a tune's next round). Runs not found there cost the mean of those found;
+// without earlier results every run costs the same and the order stays the job order.
+std::function<double(int)> earlierCosts(const LabOptions& o, const fs::path& outDir) {
+    std::string ignored;
+    auto rows = readRows(outDir / "lab.csv", &ignored);
+    auto known = std::make_shared<std::map<std::pair<std::string, uint64_t>, double>>();
+    if (rows)
+        for (const LabRow& row : *rows) (*known)[{row.settings, row.seed}] += row.fight.playSeconds;
+    double mean = 0;
+    for (const auto& entry : *known) mean += entry.second / static_cast<double>(known->size());
+    return [&o, known, mean](int job) {
+        auto found = known->find({o.settingsLabel(job), o.seedOf(job)});
+        return found == known->end() ? mean : found->second;
+    };
 }
 
 int runSweep(const LabOptions& o, const std::vector<std::string>& args, std::ostream& err) {
@@ -229,7 +263,8 @@ int runSweep(const LabOptions& o, const std::vector<std::string>& args, std::ost
     callbacks.tick = [&] { progress.draw(); };
     int atOnce = o.jobs.value_or(LabProcesses::processors());
     std::string error;
-    bool started = LabProcesses::run(jobs, atOnce, callbacks, &error);
+    std::vector<int> startOrder = LabScheduler::longestFirst(jobs, earlierCosts(o, outDir));
+    bool started = LabProcesses::run(startOrder, atOnce, callbacks, &error);
     progress.finish();
     if (!started) {
         err << "mergearmy: lab: " << error << std::endl;

@@ -40,19 +40,35 @@ CampaignEnd LabCampaign::play(const ContentLibrary& content, const CampaignSpec&
 
     BotPlayer bot(runner->session().engine(), runner->session().game(), spec.bot);
     double lastFight = 0;
+    int session = 1, wonThisSession = 0;
     while (true) {
         bot.beforeFrame();
         runner->runFrames(1);
         Log::take();  // nobody reads the console here
+        bot.noticeEvents(runner->session().events().take());
         double now = runner->session().engine().time().time();
+        bool breakNow = false;
         for (const FightRecord& fight : bot.takeFights()) {
             lastFight = now;
             onFight(fight);
+            if (fight.won && spec.sessionLevels > 0 && ++wonThisSession >= spec.sessionLevels)
+                breakNow = true;
             if (fight.won && fight.level >= spec.lastLevel) return {CampaignEnd::Kind::done, fight.level, ""};
             if (!fight.won && fight.retries + 1 >= spec.maxRetries)
                 return {CampaignEnd::Kind::wall, fight.level,
                         "level " + std::to_string(fight.level) + " lost " + std::to_string(spec.maxRetries) +
                             " times"};
+        }
+        if (breakNow) {
+            // The player closes the game and comes back later: the device's clock has gone on, the game
+            // starts afresh on its save (the fail count starts at 0 again, offline earnings are offered).
+            runner->advanceClock(spec.breakSeconds);
+            if (!runner->restart(&error)) return {CampaignEnd::Kind::failed, bot.level(), error};
+            bot.rebind(runner->session().engine(), runner->session().game());
+            bot.setSession(++session);
+            wonThisSession = 0;
+            lastFight = 0;
+            continue;
         }
         if (now - lastFight > stallSeconds)
             return {CampaignEnd::Kind::stalled, bot.level(),

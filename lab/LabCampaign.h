@@ -17,7 +17,9 @@ struct CampaignSpec {
     BotOptions bot;
     std::map<std::string, std::string> remote;  // what the local remote server answers, by key
     int lastLevel = 1;
-    int maxRetries = 30;  // a level lost this often is a wall: the campaign ends there
+    int maxRetries = 30;    // a level lost this often is a wall: the campaign ends there
+    int sessionLevels = 0;  // levels won in a session before the player quits and comes back; 0: one session
+    double breakSeconds = 8 * 3600.0;  // how long the player is away between two sessions
 };
 
 struct CampaignEnd {

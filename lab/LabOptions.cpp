@@ -1,10 +1,13 @@
 #include "lab/LabOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
 
+#include "lab/LabTune.h"
 #include "lab/bot/BotPolicy.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/LogText.h"
 #include "services/RemoteKey.h"
 
@@ -164,7 +167,51 @@ std::string takeRocket(const std::string& value, LabParse& parse) {
 }
 
 std::string takeRewarded(const std::string& value, LabParse& parse) {
-    return takeOnOff("--rewarded", value, parse.options.rewarded);
+    double& chance = parse.options.rewarded;
+    if (value == "on" || value == "off") {
+        chance = value == "on" ? 1 : 0;
+        return {};
+    }
+    double parsed = 0;
+    auto [end, ec] = FloatChars::fromChars(value.data(), value.data() + value.size(), parsed);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(parsed >= 0) ||
+        parsed > 1)
+        return notThis("--rewarded wants on, off or a chance from 0 to 1 (e.g. 0.3)", value);
+    chance = parsed;
+    return {};
+}
+
+std::string takeSession(const std::string& value, LabParse& parse) {
+    int& levels = parse.options.sessionLevels;
+    if (!parseWhole(value, &levels) || levels < 0 || levels > maxLevel)
+        return notThis("--session wants the levels of a session, a whole number from 0 (no breaks) to " +
+                           std::to_string(maxLevel),
+                       value);
+    return {};
+}
+
+std::string takeBreak(const std::string& value, LabParse& parse) {
+    double hours = 0;
+    auto [end, ec] = FloatChars::fromChars(value.data(), value.data() + value.size(), hours);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(hours >= 0) ||
+        hours > 24 * 365)
+        return notThis("--break wants the hours between two sessions, from 0 to 8760", value);
+    parse.options.breakHours = hours;
+    return {};
+}
+
+std::string takeChurn(const std::string& value, LabParse& parse) {
+    int& losses = parse.options.churnLosses;
+    if (!parseWhole(value, &losses) || losses < 1)
+        return notThis("--churn wants the losses in a row after which a player quits, at least 1", value);
+    return {};
+}
+
+std::string takeTarget(const std::string& value, LabParse& parse) {
+    std::string why;
+    if (!LabTarget::parse(value, &why)) return why;
+    parse.options.targets.push_back(value);
+    return {};
 }
 
 std::string takeRunJob(const std::string& value, LabParse& parse) {
@@ -188,7 +235,8 @@ constexpr ValuedFlag valuedFlags[] = {
     {"--levels", "A-B",
      "report the fights of levels A to B; every run plays from level 1 to B (default 1-20)", takeLevels},
     {"--seeds", "N", "runs of every setting, on the seeds 1 to N (default 4)", takeSeeds},
-    {"--policy", "NAME", "how the bot buys and merges: greedy-merge (default), random, ranged-first",
+    {"--policy", "NAME",
+     "how the bot buys, merges and arranges: greedy-merge (default), random, ranged-first, arrange",
      takePolicy},
     {"--set", "KEY=V1,V2", "a remote setting to sweep; repeat for more (every combination is run)", takeSet},
     {"--jobs", "N", "runs at once, each a process of its own (default: every processor it may use)",
@@ -197,8 +245,16 @@ constexpr ValuedFlag valuedFlags[] = {
     {"--shard", "K/N", "run only the K-th of N slices of the sweep (join them with lab merge)", takeShard},
     {"--max-retries", "N", "a level lost N times ends the run there as a wall (default 30)", takeMaxRetries},
     {"--rocket", "on|off", "place a rocket from the stock before each fight (default on)", takeRocket},
-    {"--rewarded", "on|off",
-     "claim the wheel's amount by rewarded ad, and buy by ad short of gold (default off)", takeRewarded},
+    {"--rewarded", "on|off|P",
+     "watch each offered rewarded ad (the wheel, a fighter when short of gold, doubled offline earnings) "
+     "with chance P; on is 1, off (default) 0",
+     takeRewarded},
+    {"--session", "N", "quit after N levels won and start again after a break (default 0: one session)",
+     takeSession},
+    {"--break", "HOURS", "the clock's jump between two sessions: offline earnings (default 8)", takeBreak},
+    {"--churn", "K", "the report's churn model: a player quits after K losses in a row (default 3)",
+     takeChurn},
+    {"--target", "T", "lab tune: a target, e.g. 'firstwin(1-10)>=0.8' or 'tries(11-60).p90<=5'", takeTarget},
     // Hidden: the lab starts itself with it, once per run of a sweep.
     {"--run-job", nullptr, nullptr, takeRunJob},
 };
@@ -224,6 +280,9 @@ std::string readWords(const std::vector<std::string>& args, LabParse& parse) {
     size_t i = 0;
     if (!args.empty() && args[0] == "merge") {
         o.merge = true;
+        i = 1;
+    } else if (!args.empty() && args[0] == "tune") {
+        o.tune = true;
         i = 1;
     }
     for (; i < args.size(); ++i) {
@@ -254,12 +313,28 @@ std::string checkWhole(const LabParse& parse) {
         if (o.mergeInputs.empty()) return "lab merge needs the folders of the shards to join";
         return {};
     }
+    if (o.tune && o.targets.empty()) return "lab tune needs at least one --target";
+    if (!o.tune && !o.targets.empty()) return "--target belongs to lab tune";
     if (o.combinationCount() > maxCombinations)
         return "the swept settings make more than " + std::to_string(maxCombinations) + " combinations";
     if (static_cast<long long>(o.combinationCount()) * o.seeds > maxSweepJobs)
         return "the sweep would be more than " + std::to_string(maxSweepJobs) + " runs";
     if (o.runJob && *o.runJob >= o.jobCount()) return "--run-job: no such job";
     return {};
+}
+
+// A tune searches the --set values, or without any the level tables and the retry thresholds; the game's
+// own value of each key is always among them, so the defaults are scored too.
+void searchSpace(LabOptions& o) {
+    if (o.sets.empty())
+        o.sets = {{"levelvariant", {1, 2, 3, 4}},
+                  {"reducefaillevel", {6, 10, 14}},
+                  {"reducestartlevel", {20, 35, 50}}};
+    for (LabSetting& set : o.sets)
+        for (const RemoteSetting& s : remoteSettings)
+            if (s.text == set.key &&
+                std::find(set.values.begin(), set.values.end(), s.builtInDefault) == set.values.end())
+                set.values.insert(set.values.begin(), s.builtInDefault);
 }
 
 std::string helpLine(const std::string& shown, const char* meaning) {
@@ -270,8 +345,11 @@ std::string helpLine(const std::string& shown, const char* meaning) {
 
 const char* LabOptions::usage() {
     return "usage: mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...] [--jobs N] "
-           "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off]\n"
-           "       mergearmy lab merge --out DIR SHARD_DIR...";
+           "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P] [--session "
+           "N] "
+           "[--break HOURS] [--churn K]\n"
+           "       mergearmy lab merge --out DIR SHARD_DIR...\n"
+           "       mergearmy lab tune --target T [--target T]... [--set KEY=V1,V2,...]... [the flags above]";
 }
 
 std::string LabOptions::helpText() {
@@ -281,13 +359,20 @@ std::string LabOptions::helpText() {
     text += helpLine("-h, --help", "print this help and exit");
     text +=
         "lab merge joins the folders of the shards of one sweep into --out: the same CSV and report as one "
-        "run.\n";
+        "run.\n"
+        "lab tune runs every combination of the --set values (default: levelvariant, reducefaillevel and "
+        "reducestartlevel; the game's own values always among them) and scores each by how far it misses the "
+        "targets: METRIC(A-B)[.STAT] >=|<= NUMBER, METRIC firstwin, winrate, survival (0 to 1), tries "
+        "(STAT median, p90 or mean) or seconds. The best goes to DIR/best-remote.json, the comparison with "
+        "the "
+        "defaults to DIR/tune.html.\n";
     return text;
 }
 
 std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args, std::string* error) {
     LabParse parse;
     std::string why = readWords(args, parse);
+    if (why.empty() && parse.options.tune) searchSpace(parse.options);
     if (why.empty() && !parse.options.wantsHelp) why = checkWhole(parse);
     if (!why.empty()) {
         *error = "lab: " + why + "\n" + usage();

@@ -12,13 +12,17 @@ struct LabSetting {
 
 // The flags of `mergearmy lab`:
 //   mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...]... [--jobs N]
-//                 [--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off]
+//                 [--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P]
+//                 [--session N] [--break HOURS] [--churn K]
 //   mergearmy lab merge --out DIR SHARD_DIR...
+//   mergearmy lab tune --target T [--target T]... [the sweep's flags]
 // and --help. A sweep is every combination of the swept values (the first --set varies slowest) times
 // every seed 1..N; each (combination, seed) is one job, numbered in that order.
 struct LabOptions {
     bool wantsHelp = false;
     bool merge = false;                    // `lab merge`: join the shards' results
+    bool tune = false;                     // `lab tune`: a grid search for the targets (LabTune)
+    std::vector<std::string> targets;      // --target, as written
     std::vector<std::string> mergeInputs;  // the shards' output folders
     int firstLevel = 1, lastLevel = 20;
     int seeds = 4;
@@ -29,7 +33,10 @@ struct LabOptions {
     int shard = 1, shardCount = 1;
     int maxRetries = 30;
     bool rocket = true;
-    bool rewarded = false;
+    double rewarded = 0;    // the chance an offered rewarded ad is watched: off 0, on 1
+    int sessionLevels = 0;  // a session ends after this many levels won, then the game starts again; 0: one
+    double breakHours = 8;  // the clock's jump between two sessions
+    int churnLosses = 3;    // the report's churn model: a player quits after this many losses in a row
     std::optional<int> runJob;  // hidden: run that one job here and report on standard output
 
     // args follow the word "lab". On a bad flag returns nullopt and sets *error to one line.

@@ -1,5 +1,7 @@
 #include "lab/LabProcesses.h"
 
+#include "lab/LabScheduler.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -100,6 +102,48 @@ int LabProcesses::processors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+namespace {
+
+// The children of a sweep: started on demand, their output read as it comes, each reaped when it ends.
+class ChildPool : public LabScheduler::Pool {
+  public:
+    ChildPool(std::string program, const LabProcesses::Callbacks& callbacks)
+        : program_(std::move(program)), callbacks_(callbacks) {}
+
+    bool start(int job, std::string* error) override {
+        Child child{};
+        if (!spawn(program_, job, callbacks_, &child, error)) return false;
+        running_.push_back(child);
+        return true;
+    }
+
+    int awaitEnded() override {
+        std::vector<pollfd> fds;
+        for (const Child& c : running_) fds.push_back({c.fd, POLLIN, 0});
+        int ready = poll(fds.data(), fds.size(), 200);
+        if (callbacks_.tick) callbacks_.tick();
+        if (ready <= 0) return 0;
+        int ended = 0;
+        for (size_t i = running_.size(); i-- > 0;) {
+            if (fds[i].revents == 0) continue;
+            if (drain(running_[i], callbacks_)) continue;
+            close(running_[i].fd);
+            int code = waitFor(running_[i].pid);
+            callbacks_.ended(running_[i].job, code);
+            running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+            ++ended;
+        }
+        return ended;
+    }
+
+  private:
+    std::string program_;
+    const LabProcesses::Callbacks& callbacks_;
+    std::vector<Child> running_;
+};
+
+}  // namespace
+
 bool LabProcesses::run(const std::vector<int>& jobs, int atOnce, const Callbacks& callbacks,
                        std::string* error) {
     const std::string program = selfProgram();
@@ -107,36 +151,8 @@ bool LabProcesses::run(const std::vector<int>& jobs, int atOnce, const Callbacks
         *error = "cannot find this program's own file to start its jobs";
         return false;
     }
-    std::vector<Child> running;
-    size_t next = 0;
-    bool ok = true;
-    while (next < jobs.size() || !running.empty()) {
-        while (ok && next < jobs.size() && static_cast<int>(running.size()) < atOnce) {
-            Child child{};
-            if (!spawn(program, jobs[next], callbacks, &child, error)) {
-                ok = false;
-                break;
-            }
-            running.push_back(child);
-            ++next;
-        }
-        if (!ok) next = jobs.size();
-        if (running.empty()) break;
-        std::vector<pollfd> fds;
-        for (const Child& c : running) fds.push_back({c.fd, POLLIN, 0});
-        int ready = poll(fds.data(), fds.size(), 200);
-        if (callbacks.tick) callbacks.tick();
-        if (ready <= 0) continue;
-        for (size_t i = running.size(); i-- > 0;) {
-            if (fds[i].revents == 0) continue;
-            if (drain(running[i], callbacks)) continue;
-            close(running[i].fd);
-            int code = waitFor(running[i].pid);
-            callbacks.ended(running[i].job, code);
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-    return ok;
+    ChildPool pool(program, callbacks);
+    return LabScheduler::run(jobs, atOnce, pool, error);
 }
 
 bool LabProcesses::runTool(const std::string& program, const std::vector<std::string>& args,

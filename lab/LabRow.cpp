@@ -35,8 +35,59 @@ bool decimal(const std::string& text, double& value) {
 const char* LabRow::header() {
     return "settings,seed,policy,level,result,fight_seconds,retries,gold_before,gold_after,player_strength,"
            "enemy_strength,predicted_winner,player_fighters,enemy_fighters,melee_bought,ranged_bought,rocket,"
-           "payment";
+           "payment,play_seconds,session,rewarded_wheel,rewarded_melee,rewarded_ranged,rewarded_offline,"
+           "interstitials,"
+           "ad_revenue,gold_victory,gold_defeat,gold_wheel,gold_offline,gold_ads,gold_other,spent_melee,"
+           "spent_ranged,spent_other,gold_at_fight,next_price,stuck,estimate_player_left,estimate_enemy_left,"
+           "estimate_steps";
 }
+
+namespace {
+
+constexpr size_t firstColumns = 18, allColumns = 41;
+
+std::string fixed(double value, const char* format) {
+    char text[40];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string appendedCsv(const FightRecord& f) {
+    std::string text;
+    auto add = [&text](const std::string& field) { text += "," + field; };
+    add(fixed(f.playSeconds, "%.3f"));
+    add(std::to_string(f.session));
+    for (int count : {f.rewardedWheel, f.rewardedMelee, f.rewardedRanged, f.rewardedOffline, f.interstitials})
+        add(std::to_string(count));
+    add(fixed(f.adRevenue, "%.6f"));
+    for (int32_t gold : {f.goldVictory, f.goldDefeat, f.goldWheel, f.goldOffline, f.goldAds, f.goldOther,
+                         f.spentMelee, f.spentRanged, f.spentOther, f.goldAtFight, f.nextPrice})
+        add(std::to_string(gold));
+    add(f.stuck ? "1" : "0");
+    add(std::to_string(f.estimatePlayerLeft));
+    add(std::to_string(f.estimateEnemyLeft));
+    add(std::to_string(f.estimateSteps));
+    return text;
+}
+
+bool appendedFromCsv(const std::vector<std::string>& v, FightRecord& f) {
+    size_t i = firstColumns;
+    bool ok = decimal(v[i++], f.playSeconds) && whole(v[i++], f.session);
+    for (int* count :
+         {&f.rewardedWheel, &f.rewardedMelee, &f.rewardedRanged, &f.rewardedOffline, &f.interstitials})
+        ok = ok && whole(v[i++], *count);
+    ok = ok && decimal(v[i++], f.adRevenue);
+    for (int32_t* gold :
+         {&f.goldVictory, &f.goldDefeat, &f.goldWheel, &f.goldOffline, &f.goldAds, &f.goldOther,
+          &f.spentMelee, &f.spentRanged, &f.spentOther, &f.goldAtFight, &f.nextPrice})
+        ok = ok && whole(v[i++], *gold);
+    ok = ok && (v[i] == "0" || v[i] == "1");
+    f.stuck = v[i++] == "1";
+    return ok && whole(v[i++], f.estimatePlayerLeft) && whole(v[i++], f.estimateEnemyLeft) &&
+           whole(v[i++], f.estimateSteps);
+}
+
+}  // namespace
 
 std::string LabRow::toCsv() const {
     char seconds[32];
@@ -49,12 +100,12 @@ std::string LabRow::toCsv() const {
            (f.predictedEnemyWin ? "enemy" : "player") + "," + std::to_string(f.playerFighters) + "," +
            std::to_string(f.enemyFighters) + "," + std::to_string(f.meleeBought) + "," +
            std::to_string(f.rangedBought) + "," + (f.rocketPlaced ? "1" : "0") + "," +
-           (f.wheelClaimed ? "wheel" : "plain");
+           (f.wheelClaimed ? "wheel" : "plain") + appendedCsv(f);
 }
 
 std::optional<LabRow> LabRow::fromCsv(const std::string& line) {
     std::vector<std::string> v = splitFields(line);
-    if (v.size() != 18 || v[0].empty() || v[2].empty()) return std::nullopt;
+    if (v.size() != allColumns || v[0].empty() || v[2].empty()) return std::nullopt;
     LabRow row;
     FightRecord& f = row.fight;
     row.settings = v[0];
@@ -64,7 +115,8 @@ std::optional<LabRow> LabRow::fromCsv(const std::string& line) {
               whole(v[8], f.goldAfter) && whole(v[9], f.playerStrength) && whole(v[10], f.enemyStrength) &&
               (v[11] == "enemy" || v[11] == "player") && whole(v[12], f.playerFighters) &&
               whole(v[13], f.enemyFighters) && whole(v[14], f.meleeBought) && whole(v[15], f.rangedBought) &&
-              (v[16] == "0" || v[16] == "1") && (v[17] == "plain" || v[17] == "wheel");
+              (v[16] == "0" || v[16] == "1") && (v[17] == "plain" || v[17] == "wheel") &&
+              appendedFromCsv(v, f);
     if (!ok) return std::nullopt;
     f.won = v[4] == "win";
     f.predictedEnemyWin = v[11] == "enemy";

@@ -17,8 +17,18 @@ LabSweep LabSweep::of(const LabOptions& options) {
                          {"policy", options.policy},
                          {"sets", sets},
                          {"maxRetries", options.maxRetries},
-                         {"rocket", options.rocket},
-                         {"rewarded", options.rewarded}};
+                         {"rocket", options.rocket}};
+    // on and off stay the true and false they always were; a chance between is written as the number.
+    if (options.rewarded == 0 || options.rewarded == 1)
+        sweep.description["rewarded"] = options.rewarded == 1;
+    else
+        sweep.description["rewarded"] = options.rewarded;
+    if (options.sessionLevels > 0) {
+        sweep.description["sessionLevels"] = options.sessionLevels;
+        sweep.description["breakHours"] = options.breakHours;
+    }
+    sweep.description["churn"] = options.churnLosses;
+    if (options.tune) sweep.description["targets"] = options.targets;
     sweep.shard = options.shard;
     sweep.shardCount = options.shardCount;
     for (int c = 0; c < options.combinationCount(); ++c)

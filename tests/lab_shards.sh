@@ -20,9 +20,11 @@ parallel --will-cite --halt now,fail=1 "$bin" lab "${sweep[@]}" --shard {}/3 --o
 [ "$(tail -n +2 "$work/single/lab.csv" | grep -c .)" -gt 0 ] || { echo "the sweep recorded no fight"; exit 1; }
 cmp "$work/single/lab.csv" "$work/merged/lab.csv" || { echo "the joined CSV differs from the single run's"; exit 1; }
 cmp "$work/single/sweep.json" "$work/merged/sweep.json" || { echo "the joined sweep differs"; exit 1; }
+cmp "$work/single/levels.csv" "$work/merged/levels.csv" || { echo "the joined levels.csv differs"; exit 1; }
 for report in single merged; do
     svgs=$(grep -o '<svg' "$work/$report/report.html" | wc -l)
-    [ "$svgs" -eq 5 ] || { echo "$report/report.html carries $svgs plots, not 5"; exit 1; }
+    # The five of the fights and the nine of what a designer asks per level.
+    [ "$svgs" -eq 14 ] || { echo "$report/report.html carries $svgs plots, not 14"; exit 1; }
 done
 
 # A shard missing from the join is refused, and nothing is written.

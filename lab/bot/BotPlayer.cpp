@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "army/CharacterManager.h"
+#include "army/GridCells.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
@@ -11,6 +12,9 @@
 #include "game/GameContext.h"
 #include "game/GlobalManager.h"
 #include "game/PermData.h"
+#include "lab/bot/EstimateTrace.h"
+#include "lab/bot/GridArrangement.h"
+#include "levels/LevelBalance.h"
 #include "levels/LevelGenerator.h"
 #include "levels/StrengthEstimate.h"
 #include "platform/ads/AdNetwork.h"
@@ -63,13 +67,100 @@ bool active(const GameObject* obj) {
 }  // namespace
 
 BotPlayer::BotPlayer(Engine& engine, const GameContext& game, BotOptions options)
-    : engine_(engine),
-      game_(game),
+    : engine_(&engine),
+      game_(&game),
       options_(std::move(options)),
       rng_(options_.seed ^ 0x6d657267652d6c61ull) {}
 
+void BotPlayer::rebind(Engine& engine, const GameContext& game) {
+    engine_ = &engine;
+    game_ = &game;
+    finger_ = BotFinger{};
+    waitFrames_ = 0;
+    inPreparation_ = fighting_ = false;
+    fightOver_ = resultSeen_ = wheelTried_ = false;
+    offlineDecided_ = false;
+    pendingMerge_ = {};
+    lastGold_.reset();
+    income_ = Income::none;
+    spending_ = Spending::none;
+    pendingAd_ = AdKind::none;
+    doing_ = "starting again";
+}
+
+void BotPlayer::noticeEvents(const std::vector<EventJournal::Entry>& events) {
+    for (const EventJournal::Entry& event : events) {
+        if (event.service != "analytics") continue;
+        if (event.name == "interstitial_shown") {
+            ++tally_.interstitials;
+        } else if (event.name == "ad_impression") {
+            auto value = event.params.find("value");
+            if (value != event.params.end() && value->is_number()) tally_.adRevenue += value->get<double>();
+        } else if (event.name == "rwd_completed") {
+            switch (std::exchange(pendingAd_, AdKind::none)) {
+                case AdKind::wheel:
+                    ++tally_.rewardedWheel;
+                    break;
+                case AdKind::melee:
+                    ++tally_.rewardedMelee;
+                    break;
+                case AdKind::ranged:
+                    ++tally_.rewardedRanged;
+                    break;
+                case AdKind::offline:
+                    ++tally_.rewardedOffline;
+                    break;
+                case AdKind::none:
+                    break;
+            }
+        }
+    }
+}
+
+bool BotPlayer::watchesOffer() {
+    if (options_.watchChance() <= 0) return false;
+    if (options_.watchChance() >= 1) return true;
+    return std::uniform_real_distribution<double>(0, 1)(rng_) < options_.watchChance();
+}
+
+// Every change of the balance goes to the source or sink of the bot's last action that pays or costs; one
+// change per action, so what comes without one shows as "other".
+void BotPlayer::countGold(GlobalManager& gm) {
+    int32_t gold = gm.goldManager->gold;
+    int32_t change = lastGold_ ? gold - *lastGold_ : 0;
+    lastGold_ = gold;
+    if (change > 0) {
+        int32_t* to = &tally_.goldOther;
+        switch (std::exchange(income_, Income::none)) {
+            case Income::victory:
+                to = &tally_.goldVictory;
+                break;
+            case Income::defeat:
+                to = &tally_.goldDefeat;
+                break;
+            case Income::wheel:
+                to = &tally_.goldWheel;
+                break;
+            case Income::offline:
+                to = &tally_.goldOffline;
+                break;
+            case Income::ads:
+                to = &tally_.goldAds;
+                break;
+            case Income::none:
+                break;
+        }
+        *to += change;
+    } else if (change < 0) {
+        Spending sink = std::exchange(spending_, Spending::none);
+        (sink == Spending::melee    ? tally_.spentMelee
+         : sink == Spending::ranged ? tally_.spentRanged
+                                    : tally_.spentOther) -= change;
+    }
+}
+
 int BotPlayer::level() const {
-    GlobalManager* gm = game_.controller.get();
+    GlobalManager* gm = game_->controller.get();
     return gm && gm->permData ? gm->permData->savedLevel : 0;
 }
 
@@ -78,11 +169,15 @@ std::vector<FightRecord> BotPlayer::takeFights() {
 }
 
 void BotPlayer::beforeFrame() {
-    GlobalManager* gm = game_.controller.get();
-    Scene* scene = engine_.scene();
+    GlobalManager* gm = game_->controller.get();
+    Scene* scene = engine_->scene();
     bool inGame = gm && gm->permData && gm->charManager && gm->gameButtonManager && gm->goldManager &&
                   scene && scene->buildIndex() == 1;
-    if (inGame) observe(*gm);
+    ++framesSincePayment_;
+    if (inGame) {
+        countGold(*gm);
+        observe(*gm);
+    }
     if (!finger_.busy()) {
         if (waitFrames_ > 0)
             --waitFrames_;
@@ -91,7 +186,7 @@ void BotPlayer::beforeFrame() {
         else
             wait(idleFrames, "waiting for the game scene");
     }
-    finger_.feed(engine_.input(), engine_.screenHeight());
+    finger_.feed(engine_->input(), engine_->screenHeight());
 }
 
 void BotPlayer::wait(int frames, const std::string& why) {
@@ -108,7 +203,7 @@ void BotPlayer::observe(GlobalManager& gm) {
     if (!fighting_) return;
     if (!fightOver_ && (livingCount(army.myArmy) == 0 || livingCount(army.enemyArmy) == 0)) {
         fightOver_ = true;
-        current_.fightSeconds = engine_.time().time() - fightStart_;
+        current_.fightSeconds = engine_->time().time() - fightStart_;
     }
     GameButtonManager& buttons = *gm.gameButtonManager;
     if (!resultSeen_ && (active(buttons.victoryPanel) || active(buttons.failPanel))) {
@@ -121,7 +216,7 @@ void BotPlayer::observe(GlobalManager& gm) {
 
 void BotPlayer::beginPreparation(GlobalManager& gm) {
     inPreparation_ = true;
-    preparationStart_ = engine_.time().time();
+    preparationStart_ = engine_->time().time();
     current_ = FightRecord{};
     current_.level = gm.permData->savedLevel;
     current_.retries = losses_[current_.level];
@@ -129,9 +224,14 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     meleeCountAtStart_ = gm.charManager->meleeCreate;
     rangedCountAtStart_ = gm.charManager->fireCreate;
     adPurchases_ = 0;
+    adDeclined_ = false;
     rocketTapped_ = false;
     failedMerges_.clear();
     pendingMerge_ = {};
+    movedFighter_ = {};
+    moveTarget_ = nullptr;
+    moves_ = 0;
+    failedMoves_.clear();
 }
 
 void BotPlayer::fightBegan(GlobalManager& gm) {
@@ -140,12 +240,21 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     fighting_ = true;
     fightOver_ = false;
     resultSeen_ = false;
-    fightStart_ = engine_.time().time();
+    fightStart_ = engine_->time().time();
+    // Both sides as the level generator judges them: fighters only. A rocket on the grid (catalogue id 999)
+    // would stand in the player's list as a fighter no enemy unit ever matches, and the estimate would then
+    // never favour the enemy; the generator itself judges the army before any rocket is placed.
     std::vector<int> mine = positionsOf(army.myArmy), theirs = positionsOf(army.enemyArmy);
     current_.playerStrength = StrengthEstimate::firstLevelUnits(mine);
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
     int best = std::max(army.meleeMaxUp, army.fireMaxUp - UnitCatalogue::fireOffset);
-    current_.predictedEnemyWin = gm.levelGenerator && gm.levelGenerator->canEnemyWins(theirs, best);
+    current_.predictedEnemyWin = LevelBalance::canEnemyWins(theirs, mine, 1, best);
+    EstimateTrace trace = EstimateTrace::of(theirs, mine, best);
+    current_.estimatePlayerLeft = trace.playerLeft;
+    current_.estimateEnemyLeft = trace.enemyLeft;
+    current_.estimateSteps = trace.steps;
+    current_.goldAtFight = gm.goldManager->gold;
+    current_.nextPrice = std::min(gm.goldManager->meleeCost, gm.goldManager->fireCost);
     current_.playerFighters = livingCount(army.myArmy);
     current_.enemyFighters = static_cast<int>(theirs.size());
     current_.meleeBought = army.meleeCreate - meleeCountAtStart_;
@@ -158,6 +267,26 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
     // Only a fight that ran to its result panel is a fight played; a restart in between is not one.
     if (resultSeen_) {
         current_.goldAfter = gm.goldManager->gold;
+        FightRecord& t = tally_;
+        FightRecord& f = current_;
+        f.playSeconds = static_cast<double>(std::exchange(framesSincePayment_, 0)) / 60.0;
+        f.session = session_;
+        f.rewardedWheel = t.rewardedWheel;
+        f.rewardedMelee = t.rewardedMelee;
+        f.rewardedRanged = t.rewardedRanged;
+        f.rewardedOffline = t.rewardedOffline;
+        f.interstitials = t.interstitials;
+        f.adRevenue = t.adRevenue;
+        f.goldVictory = t.goldVictory;
+        f.goldDefeat = t.goldDefeat;
+        f.goldWheel = t.goldWheel;
+        f.goldOffline = t.goldOffline;
+        f.goldAds = t.goldAds;
+        f.goldOther = t.goldOther;
+        f.spentMelee = t.spentMelee;
+        f.spentRanged = t.spentRanged;
+        f.spentOther = t.spentOther;
+        tally_ = FightRecord{};
         finished_.push_back(current_);
     }
 }
@@ -174,10 +303,10 @@ void BotPlayer::decide(GlobalManager& gm) {
 }
 
 bool BotPlayer::handleAd() {
-    const AdNetwork::ShowingAd* ad = engine_.services().ads ? engine_.ads().showing() : nullptr;
+    const AdNetwork::ShowingAd* ad = engine_->services().ads ? engine_->ads().showing() : nullptr;
     if (!ad) return false;
     // Closed only when its countdown has run out: a rewarded ad closed early gives nothing.
-    if (engine_.ads().showingSecondsLeft() <= 0 && tapControl("adCloseButton")) {
+    if (engine_->ads().showingSecondsLeft() <= 0 && tapControl("adCloseButton")) {
         doing_ = "closing an ad";
         return true;
     }
@@ -192,8 +321,19 @@ bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent) &&
         !active(buttons.rateUsPanel) && !active(offer))
         return false;
+    if (active(offer) && !offlineDecided_) {
+        offlineDecided_ = true;
+        if (watchesOffer() && tapControl("offlineDoubleButton")) {
+            pendingAd_ = AdKind::offline;
+            income_ = Income::ads;
+            doing_ = "doubling the offline earnings by ad";
+            return true;
+        }
+    }
     for (const char* control : popUpCloseControls) {
+        if (std::string(control) == "offlineClaimButton" && active(offer)) income_ = Income::offline;
         if (tapControl(control)) {
+            if (std::string(control) == "offlineClaimButton") offlineDecided_ = false;
             doing_ = std::string("closing a pop-up (") + control + ")";
             return true;
         }
@@ -212,18 +352,24 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
         return true;
     }
     // With rewarded ads on, the wheel's claim once; when it brings no ad, the plain payment after all.
-    if (options_.rewardedAds && !wheelTried_ && tapControl("claimButton")) {
+    if (options_.watchChance() > 0 && !wheelTried_ && visibleWidget("claimButton")) {
         wheelTried_ = true;
-        current_.wheelClaimed = true;
-        doing_ = "claiming the wheel's amount";
-        wait(idleFrames, doing_);
-        return true;
+        if (watchesOffer() && tapControl("claimButton")) {
+            current_.wheelClaimed = true;
+            pendingAd_ = AdKind::wheel;
+            income_ = Income::wheel;
+            doing_ = "claiming the wheel's amount";
+            wait(idleFrames, doing_);
+            return true;
+        }
     }
     if (!tapControl("noThanksButton")) {
         wait(idleFrames, "waiting on the result panel");
         return true;
     }
     current_.wheelClaimed = false;
+    pendingAd_ = AdKind::none;
+    income_ = victory ? Income::victory : Income::defeat;
     doing_ = "taking the payment";
     wait(idleFrames, doing_);
     return true;
@@ -231,7 +377,11 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
 
 void BotPlayer::prepare(GlobalManager& gm) {
     if (!inPreparation_) beginPreparation(gm);
-    if (mergeNext(gm) || buyNext(gm) || placeRocket(gm)) return;
+    if (mergeNext(gm) || buyNext(gm)) return;
+    if (options_.policy.arranges() && arrangeNext(gm)) return;
+    // Nothing more to merge or buy: judged before a rocket takes a cell.
+    if (!rocketTapped_) current_.stuck = !gm.charManager->hasFreeCell(true) && !canMerge(gm);
+    if (placeRocket(gm)) return;
     if (tapControl(gm.gameButtonManager->startFightButton)) {
         doing_ = "starting the fight";
         wait(1, doing_);
@@ -274,6 +424,78 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     return true;
 }
 
+// One move of the arrangement a frame of decisions; the drag's glide takes 0.2 s.
+bool BotPlayer::arrangeNext(GlobalManager& gm) {
+    constexpr int afterMoveFrames = 16;
+    if (moveTarget_) {
+        CharAI* ai = fighterAI(movedFighter_);
+        if (ai && ai->currentCell != moveTarget_) failedMoves_.insert(movedFighter_.get());
+        movedFighter_ = {};
+        moveTarget_ = nullptr;
+    }
+    GameObject* grid = GridCells::of(&gm, true);
+    GameObject* cellsParent = grid ? grid->child(0) : nullptr;
+    if (!cellsParent) return false;
+    std::vector<GameObject*> cellObjects = cellsParent->children();
+    std::vector<GridArrangement::Cell> cells;
+    for (GameObject* cell : cellObjects) {
+        Vec3 at = cell->transform().position();
+        cells.push_back({at.x, at.y});
+    }
+    std::vector<GridArrangement::Fighter> fighters;
+    std::vector<GameObject*> fighterObjects;
+    std::vector<int> skip;
+    for (const Ref<GameObject>& unit : gm.charManager->myArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai || ai->me->isRocket || !ai->currentCell) continue;
+        auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->currentCell);
+        if (cell == cellObjects.end()) continue;
+        if (failedMoves_.count(unit.get())) skip.push_back(static_cast<int>(fighters.size()));
+        fighters.push_back({static_cast<int>(cell - cellObjects.begin()), ai->me->isMelee,
+                            UnitCatalogue::position(ai->me->id, ai->me->isMelee)});
+        fighterObjects.push_back(unit.get());
+    }
+    // The enemy's weight across the grid, and the row it stands at.
+    double weight = 0, sumX = 0, sumY = 0;
+    for (const Ref<GameObject>& unit : gm.charManager->enemyArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai) continue;
+        Vec3 at = unit->transform().position();
+        double w = static_cast<double>(
+            StrengthEstimate::firstLevelUnits({UnitCatalogue::position(ai->me->id, ai->me->isMelee)}));
+        weight += w;
+        sumX += w * at.x;
+        sumY += w * at.y;
+    }
+    if (weight <= 0 || fighters.empty() || moves_ >= 3 * static_cast<int>(fighters.size())) return false;
+    std::vector<int> targets = GridArrangement::targets(cells, fighters, static_cast<float>(sumX / weight),
+                                                        static_cast<float>(sumY / weight));
+    auto move = GridArrangement::nextMove(fighters, targets, cells.size(), skip);
+    if (!move) return false;
+    GameObject* fighter = fighterObjects[static_cast<size_t>(move->first)];
+    GameObject* cell = cellObjects[static_cast<size_t>(move->second)];
+    Camera* camera = Camera::main(*engine_->scene());
+    if (!camera) return false;
+    Vec3 screen = camera->worldToScreen(cell->transform().position());
+    finger_.drag(pixelOf(*fighter), {screen.x, static_cast<float>(engine_->screenHeight()) - screen.y});
+    movedFighter_ = Ref<GameObject>(fighter);
+    moveTarget_ = cell;
+    ++moves_;
+    wait(afterMoveFrames, "arranging the grid");
+    return true;
+}
+
+bool BotPlayer::canMerge(GlobalManager& gm) const {
+    CharacterManager& army = *gm.charManager;
+    std::set<int32_t> seen;
+    for (const Ref<GameObject>& unit : army.myArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai || ai->me->isRocket || army.isLastLevel(*ai->me)) continue;
+        if (!seen.insert(ai->me->id).second) return true;
+    }
+    return false;
+}
+
 bool BotPlayer::buyNext(GlobalManager& gm) {
     CharacterManager& army = *gm.charManager;
     if (!army.hasFreeCell(true)) return false;
@@ -290,7 +512,11 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
             ++(ai->me->isMelee ? shop.firstLevelMelee : shop.firstLevelRanged);
     bool byAd = false;
     if (!shop.canPayMelee && !shop.canPayRanged) {
-        if (!options_.rewardedAds || adPurchases_ >= maxAdPurchases) return false;
+        if (adDeclined_ || adPurchases_ >= maxAdPurchases) return false;
+        if (!watchesOffer()) {
+            adDeclined_ = true;  // one answer to the offer for this preparation
+            return false;
+        }
         shop.canPayMelee = shop.canPayRanged = byAd = true;
     }
     std::optional<BotPolicy::Kind> kind = options_.policy.purchase(shop, rng_);
@@ -299,7 +525,12 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     GameObject* button = byAd ? (melee ? buttons.meleeButtonAd : buttons.fireButtonAd)
                               : (melee ? buttons.meleeButtonGold : buttons.fireButtonGold);
     if (!tapControl(button)) return false;
-    if (byAd) ++adPurchases_;
+    if (byAd) {
+        ++adPurchases_;
+        pendingAd_ = melee ? AdKind::melee : AdKind::ranged;
+    } else {
+        spending_ = melee ? Spending::melee : Spending::ranged;
+    }
     doing_ = byAd ? "buying by ad" : "buying";
     wait(1, doing_);
     return true;
@@ -321,7 +552,7 @@ bool BotPlayer::placeRocket(GlobalManager& gm) {
         wait(1, doing_);
         return true;
     }
-    if (engine_.time().time() - preparationStart_ < rocketButtonSeconds) {
+    if (engine_->time().time() - preparationStart_ < rocketButtonSeconds) {
         wait(idleFrames, "waiting for the rocket button");
         return true;
     }
@@ -331,7 +562,7 @@ bool BotPlayer::placeRocket(GlobalManager& gm) {
 // ---- the finger ----------------------------------------------------------------------------------------
 
 Widget* BotPlayer::visibleWidget(const std::string& name) const {
-    for (Widget* widget : Canvas::allWidgets(*engine_.scene()))
+    for (Widget* widget : Canvas::allWidgets(*engine_->scene()))
         if (widget->gameObject().name() == name && widget->isVisible()) return widget;
     return nullptr;
 }
@@ -345,13 +576,13 @@ bool BotPlayer::tapControl(GameObject* control) {
     Widget* widget = control ? control->getComponent<Widget>() : nullptr;
     if (!widget || !widget->isVisible()) return false;
     Vec2 centre = widget->screenRect().centre();
-    finger_.tap({centre.x, static_cast<float>(engine_.screenHeight()) - centre.y});
+    finger_.tap({centre.x, static_cast<float>(engine_->screenHeight()) - centre.y});
     return true;
 }
 
 Vec2 BotPlayer::pixelOf(GameObject& fighter) const {
-    Camera* camera = Camera::main(*engine_.scene());
+    Camera* camera = Camera::main(*engine_->scene());
     if (!camera) return {};
     Vec3 screen = camera->worldToScreen(fighter.transform().position());
-    return {screen.x, static_cast<float>(engine_.screenHeight()) - screen.y};
+    return {screen.x, static_cast<float>(engine_->screenHeight()) - screen.y};
 }

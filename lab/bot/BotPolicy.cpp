@@ -3,7 +3,7 @@
 #include <algorithm>
 
 const std::vector<std::string>& BotPolicy::names() {
-    static const std::vector<std::string> list = {"greedy-merge", "random", "ranged-first"};
+    static const std::vector<std::string> list = {"greedy-merge", "random", "ranged-first", "arrange"};
     return list;
 }
 
@@ -11,6 +11,7 @@ std::optional<BotPolicy> BotPolicy::named(const std::string& name) {
     if (name == "greedy-merge") return BotPolicy(name, Style::greedyMerge);
     if (name == "random") return BotPolicy(name, Style::random);
     if (name == "ranged-first") return BotPolicy(name, Style::rangedFirst);
+    if (name == "arrange") return BotPolicy(name, Style::arrange);
     return std::nullopt;
 }
 
@@ -24,6 +25,7 @@ std::optional<BotPolicy::Kind> BotPolicy::purchase(const Shop& shop, std::mt1993
         case Style::rangedFirst:
             return Kind::ranged;
         case Style::greedyMerge:
+        case Style::arrange:
             // A lone first-level fighter waits for its partner; otherwise the cheaper kind buys more.
             if (shop.firstLevelMelee % 2 == 1) return Kind::melee;
             if (shop.firstLevelRanged % 2 == 1) return Kind::ranged;

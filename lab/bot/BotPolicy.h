@@ -10,6 +10,8 @@
 //   greedy-merge  buys the kind that makes a first-level pair, else the cheaper; merges the lowest pair first
 //   random        buys either kind it can pay, at random; merges a random pair
 //   ranged-first  buys ranged fighters while it can pay one, melee ones only then; merges the lowest first
+//   arrange       buys and merges as greedy-merge, then arranges the grid as a person would before the
+//                 fight: melee in front, ranged behind, the strongest where the enemy is (GridArrangement)
 class BotPolicy {
   public:
     enum class Kind { melee, ranged };
@@ -25,6 +27,7 @@ class BotPolicy {
     // nullopt for a name that is not a policy.
     static std::optional<BotPolicy> named(const std::string& name);
     const std::string& name() const { return name_; }
+    bool arranges() const { return style_ == Style::arrange; }
 
     // The kind to buy next, or nullopt when nothing can be paid. random draws from rng.
     std::optional<Kind> purchase(const Shop& shop, std::mt19937_64& rng) const;
@@ -33,7 +36,7 @@ class BotPolicy {
     size_t mergeFirst(const std::vector<int>& pairPositions, std::mt19937_64& rng) const;
 
   private:
-    enum class Style { greedyMerge, random, rangedFirst };
+    enum class Style { greedyMerge, random, rangedFirst, arrange };
     BotPolicy(std::string name, Style style) : name_(std::move(name)), style_(style) {}
     std::string name_;
     Style style_;

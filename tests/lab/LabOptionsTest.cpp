@@ -41,6 +41,48 @@ TEST(LabOptionsTest, ASweepIsEveryCombinationTimesEverySeedNumberedWithTheLastSe
     EXPECT_EQ(plain->jobCount(), plain->seeds);
 }
 
+TEST(LabOptionsTest, RewardedIsAChanceWithOnAndOffAsOneAndZeroAndTheSweepSaysSoAsBefore) {
+    struct Case {
+        const char* value;
+        double chance;
+        nlohmann::json described;
+    };
+    const Case cases[] = {{"on", 1, true}, {"off", 0, false}, {"1", 1, true}, {"0.3", 0.3, 0.3}};
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = parse({"--rewarded", c.value, "--session", "5", "--churn", "4"}, &error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->rewarded, c.chance) << c.value;
+        EXPECT_EQ(LabSweep::of(*o).description.at("rewarded"), c.described) << c.value;
+        EXPECT_EQ(o->sessionLevels, 5);
+        EXPECT_EQ(o->churnLosses, 4);
+    }
+    std::string error;
+    auto plain = parse({}, &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->sessionLevels, 0);
+    EXPECT_FALSE(LabSweep::of(*plain).description.contains("sessionLevels"));
+}
+
+TEST(LabOptionsTest, ATuneSearchesItsSetsWithTheGamesOwnValuesAmongThem) {
+    std::string error;
+    auto o = parse({"tune", "--set", "levelvariant=2,3", "--target", "firstwin(1-10)>=0.8", "--shard", "2/4"},
+                   &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->tune);
+    ASSERT_EQ(o->sets.size(), 1u);
+    EXPECT_EQ(o->sets[0].values, (std::vector<int32_t>{1, 2, 3}));  // 1: the built-in table
+    EXPECT_EQ(LabSweep::of(*o).description.at("targets"), nlohmann::json({"firstwin(1-10)>=0.8"}));
+    auto plain = parse({"tune", "--target", "tries(11-60).p90<=5"}, &error);
+    ASSERT_TRUE(plain) << error;
+    ASSERT_EQ(plain->combinationCount(), 4 * 3 * 3);
+    int defaults = 0;
+    for (int c = 0; c < plain->combinationCount(); ++c)
+        defaults +=
+            plain->settingsLabel(c * plain->seeds) == "levelvariant=1 reducefaillevel=14 reducestartlevel=50";
+    EXPECT_EQ(defaults, 1);
+}
+
 TEST(LabOptionsTest, ShardsSplitTheJobsWithoutGapOrOverlap) {
     std::string error;
     std::vector<int> owner(10, 0);
@@ -64,7 +106,7 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--levels", "9-3"}, "--levels wants A-B"},
         {{"--levels", "a-b"}, "--levels wants A-B"},
         {{"--seeds", "0"}, "--seeds wants"},
-        {{"--policy", "lucky"}, "'lucky' is not a policy (greedy-merge, random, ranged-first)"},
+        {{"--policy", "lucky"}, "'lucky' is not a policy (greedy-merge, random, ranged-first, arrange)"},
         {{"--set", "levelvariant"}, "--set wants KEY=V1,V2"},
         {{"--set", "nosuchkey=1"}, "'nosuchkey' is not a remote setting"},
         {{"--set", "levelvariant=1,x"}, "'x' is not a whole number"},
@@ -75,11 +117,24 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
         {{"--shard", "4/3"}, "--shard wants K/N"},
         {{"--shard", "2"}, "--shard wants K/N"},
         {{"--rocket", "maybe"}, "--rocket wants on or off"},
+        {{"--rewarded", "1.5"}, "--rewarded wants on, off or a chance from 0 to 1"},
+        {{"--rewarded", "sometimes"}, "--rewarded wants on, off or a chance from 0 to 1"},
+        {{"--rewarded", "nan"}, "--rewarded wants on, off or a chance from 0 to 1"},
+        {{"--session", "-1"}, "--session wants the levels of a session"},
+        {{"--break", "soon"}, "--break wants the hours between two sessions"},
+        {{"--churn", "0"}, "--churn wants the losses in a row"},
+        {{"tune"}, "lab tune needs at least one --target"},
+        {{"--target", "firstwin(1-10)>=0.8"}, "--target belongs to lab tune"},
+        {{"tune", "--target", "luck(1)>=1"}, "'luck' is no metric"},
         {{"--seeds"}, "--seeds needs a value"},
         {{"--fast"}, "unknown flag '--fast'"},
         // Words from the command line are shown escaped and cut short.
         {{std::string("--f\0st", 6) + std::string(10'000, 'x')}, "unknown flag '--f\\x00stxxxx"},
-        {{"--policy", "lu\x01" "cky" + std::string(10'000, 'y')}, "'lu\\x01ckyyyyy"},
+        {{"--policy",
+          "lu\x01"
+          "cky" +
+              std::string(10'000, 'y')},
+         "'lu\\x01ckyyyyy"},
         {{"merge", "a"}, "lab merge needs --out DIR"},
         {{"merge", "--out", "x"}, "needs the folders of the shards"},
         {{"merge", "--out", "x", "--seeds", "2", "a"}, "lab merge takes --out DIR"},
@@ -105,6 +160,9 @@ TEST(LabOptionsTest, TheCommandRefusesABadFlagWithExitTwoAndPrintsItsHelp) {
         EXPECT_NE(helpOut.str().find(std::string("\n  ") + flag), std::string::npos) << flag;
 }
 
+// The columns appended after `payment`, for a fight that recorded none of their figures.
+#define APPENDED_ZEROS ",0.000,1,0,0,0,0,0,0.000000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+
 TEST(LabRowTest, ARowReadsBackAsWrittenAndAnythingElseIsNoRow) {
     LabRow row;
     row.settings = "levelvariant=2 hybridvariant=0";
@@ -114,14 +172,19 @@ TEST(LabRowTest, ARowReadsBackAsWrittenAndAnythingElseIsNoRow) {
     std::string line = row.toCsv();
     EXPECT_EQ(
         line,
-        "levelvariant=2 hybridvariant=0,7,random,12,win,9.483,3,410,520,4096,3000,enemy,9,6,2,1,1,wheel");
+        "levelvariant=2 "
+        "hybridvariant=0,7,random,12,win,9.483,3,410,520,4096,3000,enemy,9,6,2,1,1,wheel" APPENDED_ZEROS);
     auto back = LabRow::fromCsv(line);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toCsv(), line);
 
-    for (const char* bad : {"", "a,1,b", "x,1,random,12,draw,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain",
-                            "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain,extra",
-                            "x,one,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain"})
+    for (const char* bad :
+         {"", "a,1,b", "x,1,random,12,draw,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain" APPENDED_ZEROS,
+          "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain" APPENDED_ZEROS ",extra",
+          "x,one,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain" APPENDED_ZEROS,
+          "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain",  // the columns of old only
+          "x,1,random,12,win,9.5,3,410,520,4096,3000,enemy,9,6,2,1,1,plain,0.000,1,0,0,0,0,0,0.0,0,0,0,0,0,0,"
+          "0,0,0,0,0,2,0,0,0"})  // stuck is 0 or 1
         EXPECT_FALSE(LabRow::fromCsv(bad)) << bad;
 }
 
@@ -157,7 +220,8 @@ class LabMergeTest : public ::testing::Test {
     TempDir dir_{"mergearmy-labmerge"};
 };
 
-const char* const goodRow = "defaults,1,greedy-merge,1,win,6.683,0,50,100,3,2,player,3,2,1,0,0,plain\n";
+const char* const goodRow =
+    "defaults,1,greedy-merge,1,win,6.683,0,50,100,3,2,player,3,2,1,0,0,plain" APPENDED_ZEROS "\n";
 
 TEST_F(LabMergeTest, ShardsOfAnotherSweepOrWithABrokenRowAreRefusedAndNothingIsWritten) {
     std::string err;
@@ -166,7 +230,8 @@ TEST_F(LabMergeTest, ShardsOfAnotherSweepOrWithABrokenRowAreRefusedAndNothingIsW
     EXPECT_EQ(merge(&err), 1);
     EXPECT_NE(err.find("holds a slice of another sweep"), std::string::npos) << err;
 
-    shard("b", 2, {}, "defaults,2,greedy-merge,1,win,six,0,50,100,3,2,player,3,2,1,0,0,plain\n");
+    shard("b", 2, {},
+          "defaults,2,greedy-merge,1,win,six,0,50,100,3,2,player,3,2,1,0,0,plain" APPENDED_ZEROS "\n");
     EXPECT_EQ(merge(&err), 1);
     EXPECT_NE(err.find("lab.csv line 2 is not a row of the lab"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));

@@ -144,6 +144,96 @@ TEST(BotPlayerTest, ClosesTheAdsThatComeUpAndWithRewardedAdsSpinsTheWheelAndBuys
     EXPECT_TRUE(wheel) << "no payment came through the wheel";
 }
 
+// The gold a fight's row says came in and went out is the change of the balance from one payment to the
+// next, every coin put down to its source or sink.
+void expectGoldAccountedFor(const std::vector<FightRecord>& fights) {
+    int32_t balance = 50;  // a fresh save
+    for (size_t i = 0; i < fights.size(); ++i) {
+        const FightRecord& f = fights[i];
+        SCOPED_TRACE("fight " + std::to_string(i) + " at level " + std::to_string(f.level));
+        int32_t earned = f.goldVictory + f.goldDefeat + f.goldWheel + f.goldOffline + f.goldAds + f.goldOther;
+        int32_t spent = f.spentMelee + f.spentRanged + f.spentOther;
+        EXPECT_EQ(f.goldAfter - balance, earned - spent);
+        EXPECT_EQ(f.goldOther, 0);
+        EXPECT_EQ(f.spentOther, 0);
+        EXPECT_EQ(f.won ? f.goldDefeat : f.goldVictory, 0);
+        EXPECT_GT(f.playSeconds, f.fightSeconds);
+        balance = f.goldAfter;
+    }
+}
+
+TEST(BotPlayerTest, EveryFightSaysWhereItsGoldCameFromAndWentAndWhatTheEstimateSaid) {
+    CampaignSpec spec;
+    spec.lastLevel = 12;
+    Played p = play(spec);
+    ASSERT_FALSE(p.fights.empty());
+    expectGoldAccountedFor(p.fights);
+    int favoured = 0;
+    for (const FightRecord& f : p.fights) {
+        // The verdict and its figures come from the same two lists of fighters (a rocket is none).
+        EXPECT_EQ(f.predictedEnemyWin, f.estimatePlayerLeft == 0 && f.estimateEnemyLeft > 0);
+        EXPECT_GT(f.nextPrice, 0);
+        favoured += f.predictedEnemyWin;
+    }
+    EXPECT_GT(favoured, 0);
+}
+
+TEST(BotPlayerTest, APlayerWhoWatchesSomeAdsWatchesFewerThanOneWhoWatchesAll) {
+    CampaignSpec spec;
+    spec.lastLevel = 6;
+    spec.bot.rewardedChance = 1;
+    Played all = play(spec);
+    spec.bot.rewardedChance = 0.5;
+    Played some = play(spec);
+    ASSERT_EQ(some.end.kind, CampaignEnd::Kind::done) << some.end.message;
+    auto wheels = [](const Played& p) {
+        int watched = 0, claimed = 0;
+        for (const FightRecord& f : p.fights) {
+            watched += f.rewardedWheel;
+            claimed += f.wheelClaimed;
+            EXPECT_EQ(f.rewardedWheel, f.wheelClaimed ? 1 : 0);  // a claimed wheel is one ad watched
+            EXPECT_EQ(f.goldWheel > 0, f.wheelClaimed);
+        }
+        return std::pair{watched, claimed};
+    };
+    auto [allWatched, allClaimed] = wheels(all);
+    auto [someWatched, someClaimed] = wheels(some);
+    EXPECT_GE(allClaimed, static_cast<int>(all.fights.size()) - 1);  // nearly every panel's wheel
+    EXPECT_GT(someWatched, 0);
+    EXPECT_LT(someClaimed, allClaimed);
+    expectGoldAccountedFor(all.fights);
+    expectGoldAccountedFor(some.fights);
+    double revenue = 0;
+    for (const FightRecord& f : all.fights) revenue += f.adRevenue;
+    EXPECT_GT(revenue, 0);
+    EXPECT_EQ(play(spec).fights.size(), some.fights.size());  // the draws are the bot's own, seeded
+}
+
+TEST(BotPlayerTest, APlayerWhoTakesBreaksComesBackToOfflineEarnings) {
+    CampaignSpec spec;
+    spec.lastLevel = 7;
+    spec.sessionLevels = 3;
+    Played p = play(spec);
+    ASSERT_EQ(p.end.kind, CampaignEnd::Kind::done) << p.end.message;
+    expectGoldAccountedFor(p.fights);
+    int wonInSession = 0, session = 1;
+    for (size_t i = 0; i < p.fights.size(); ++i) {
+        const FightRecord& f = p.fights[i];
+        SCOPED_TRACE("fight " + std::to_string(i));
+        if (f.session != session) {
+            EXPECT_EQ(wonInSession, 3);
+            EXPECT_EQ(f.session, session + 1);
+            EXPECT_GT(f.goldOffline, 0);  // offered on the start after the break, and taken
+            session = f.session;
+            wonInSession = 0;
+        } else {
+            EXPECT_EQ(f.goldOffline, 0);
+        }
+        wonInSession += f.won;
+    }
+    EXPECT_EQ(session, 3);
+}
+
 TEST(BotPlayerTest, ALevelLostTooOftenIsAWall) {
     CampaignSpec spec;
     spec.lastLevel = 60;
