@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "charts/XmlText.h"
 #include "lab/LabLevelTable.h"
 #include "lab/LabProcesses.h"
 
@@ -66,29 +67,6 @@ std::string numberText(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", v);
     return text;
-}
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // A title inside a gnuplot string in single quotes: a quote is doubled there. Labels are made of setting
@@ -397,7 +375,7 @@ std::string estimateTable(const std::vector<std::string>& settings, const std::v
     };
     for (const std::string& s : settings)
         for (const auto& [band, b] : bands[s])
-            h << "<tr><td>" << escapeHtml(s) << "</td><td>" << band * 10 + 1 << "-" << band * 10 + 10
+            h << "<tr><td>" << XmlText::escaped(s) << "</td><td>" << band * 10 + 1 << "-" << band * 10 + 10
               << "</td><td>" << b.fights << "</td><td>" << share(b.enemyRight + b.playerRight, b.fights)
               << "</td><td>" << share(b.enemyRight, b.enemy) << "</td><td>" << share(b.playerRight, b.player)
               << "</td><td>" << b.smallerButPlayer << "</td></tr>\n";
@@ -426,7 +404,7 @@ std::string goldTable(const std::vector<std::string>& settings, const std::vecto
          "<th>other</th><th>spent melee</th><th>spent ranged</th><th>spent other</th><th>rewarded: wheel</th>"
          "<th>melee</th><th>ranged</th><th>offline</th><th>interstitials</th></tr>\n";
     for (const std::string& s : settings) {
-        h << "<tr><td>" << escapeHtml(s) << "</td>";
+        h << "<tr><td>" << XmlText::escaped(s) << "</td>";
         for (long long v : sums[s].empty() ? std::vector<long long>(9) : sums[s]) h << "<td>" << v << "</td>";
         for (long long v : ads[s].empty() ? std::vector<long long>(5) : ads[s]) h << "<td>" << v << "</td>";
         h << "</tr>\n";
@@ -467,7 +445,7 @@ std::string summaryTable(const Aggregate& a, const LabSweep& sweep) {
                 wins += stats.wins;
                 walls += stats.isWall();
             }
-        h << "<tr><td>" << escapeHtml(s) << "</td><td>" << runs << "</td><td>" << through << "</td><td>"
+        h << "<tr><td>" << XmlText::escaped(s) << "</td><td>" << runs << "</td><td>" << through << "</td><td>"
           << fights << "</td><td>" << (fights ? numberText(100.0 * wins / fights) + " %" : "-") << "</td><td>"
           << walls << "</td></tr>\n";
     }
@@ -484,7 +462,7 @@ std::string wallTable(const Aggregate& a) {
         for (const auto& [level, stats] : found->second) {
             if (level < a.firstLevel || !stats.isWall()) continue;
             ++count;
-            h << "<tr><td>" << escapeHtml(s) << "</td><td>" << level << "</td><td>"
+            h << "<tr><td>" << XmlText::escaped(s) << "</td><td>" << level << "</td><td>"
               << numberText(stats.retries()) << "</td><td>" << stats.wallEnds << "</td></tr>\n";
         }
     }
@@ -499,8 +477,9 @@ std::string earlyEnds(const LabSweep& sweep) {
     for (const LabRunEnd& r : sweep.runs) {
         if (r.end == "done") continue;
         ++count;
-        h << "<tr><td>" << escapeHtml(r.settings) << "</td><td>" << r.seed << "</td><td>" << escapeHtml(r.end)
-          << "</td><td>" << r.level << "</td><td>" << escapeHtml(r.message) << "</td></tr>\n";
+        h << "<tr><td>" << XmlText::escaped(r.settings) << "</td><td>" << r.seed << "</td><td>"
+          << XmlText::escaped(r.end) << "</td><td>" << r.level << "</td><td>" << XmlText::escaped(r.message)
+          << "</td></tr>\n";
     }
     if (count == 0) return "<p>Every run played through to the last level.</p>\n";
     return h.str() + "</table>\n";
@@ -568,7 +547,7 @@ bool LabReport::write(const fs::path& outDir, const LabSweep& sweep, const std::
          "0}figcaption{color:#555;font-size:90%}</style></head><body>\n"
       << "<h1>Merge Army balance lab</h1>\n<p>Levels " << a.firstLevel << " to " << a.lastLevel << ", "
       << d.at("seeds").get<int>() << " seeds per setting, policy <b>"
-      << escapeHtml(d.at("policy").get<std::string>()) << "</b>, rocket "
+      << XmlText::escaped(d.at("policy").get<std::string>()) << "</b>, rocket "
       << (d.at("rocket").get<bool>() ? "on" : "off") << ", rewarded ads " << rewardedText(d.at("rewarded"))
       << ", a run stops at a level lost " << d.at("maxRetries").get<int>() << " times. " << rows.size()
       << " fights in lab.csv.</p>\n"
@@ -582,11 +561,11 @@ bool LabReport::write(const fs::path& outDir, const LabSweep& sweep, const std::
       << numberText(wallRetries) << " times on average before winning it, or when a run stopped there.</p>\n"
       << "<h2>Summary</h2>\n"
       << summaryTable(a, sweep);
-    if (!plotsMissing->empty()) h << "<p><b>No plots:</b> " << escapeHtml(*plotsMissing) << "</p>\n";
+    if (!plotsMissing->empty()) h << "<p><b>No plots:</b> " << XmlText::escaped(*plotsMissing) << "</p>\n";
     std::string coincideText;
     for (const std::string& note : coincide) coincideText += (coincideText.empty() ? "" : "; ") + note;
     if (!coincide.empty())
-        h << "<p><b>Lines that hide each other:</b> " << escapeHtml(coincideText)
+        h << "<p><b>Lines that hide each other:</b> " << XmlText::escaped(coincideText)
           << " (the runs played the very same fights there, so one line lies on the other in every "
              "plot).</p>\n";
     std::string countNote =
@@ -595,8 +574,9 @@ bool LabReport::write(const fs::path& outDir, const LabSweep& sweep, const std::
     auto figure = [&](const std::string& file, const std::string& title, const std::string& note) {
         std::string svg = readSvg(outDir / "plots" / (file + ".svg"));
         if (svg.empty()) return;
-        h << "<figure><figcaption><b>" << escapeHtml(title) << "</b>. " << escapeHtml(note + countNote)
-          << (coincide.empty() ? "" : " " + escapeHtml(coincideText) + ".") << "</figcaption>" << svg
+        h << "<figure><figcaption><b>" << XmlText::escaped(title) << "</b>. "
+          << XmlText::escaped(note + countNote)
+          << (coincide.empty() ? "" : " " + XmlText::escaped(coincideText) + ".") << "</figcaption>" << svg
           << "</figure>\n";
     };
     h << "<h2>The fights</h2>\n";
