@@ -15,12 +15,9 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "ui/SoundManager.h"
-#include "ui/Vibrate.h"
 
 namespace {
 
-constexpr long dragPulseMs = 150;
 constexpr float returnGlideSeconds = 0.2f;
 
 }  // namespace
@@ -50,8 +47,7 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     army_.selected = true;
-    Vibrate(army_.permData).vibrate(dragPulseMs);
-    if (SoundManager* s = army_.sounds) s->playHold();
+    army_.pickedUp.emit();
 }
 
 void DragMergeInput::dragHeld() {
@@ -114,5 +110,5 @@ void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.gameObject());
     army_.saveCurrentArmy();
-    Vibrate(army_.permData).vibrate(dragPulseMs);
+    army_.mergeFinished.emit();
 }

@@ -39,6 +39,7 @@
 #include "services/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
+#include "ui/ArmyFeedback.h"
 #include "ui/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
@@ -274,14 +275,12 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
+    auto* feedback = gmObject->addComponent<ArmyFeedback>();
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->controller = gm;
-    army->sounds = sounds;
-    army->buttons = buttons;
-    army->permData = data;
     gold->army = army;
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
@@ -295,8 +294,13 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->deployment = game_.settings;
     tutorial->controller = gm;
     rockets->army = army;
-    rockets->sounds = sounds;
     offline->controller = gm;
+    feedback->sounds = sounds;
+    feedback->permData = data;
+
+    // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
+    buttons->listenTo(*army);
+    feedback->listenTo(*army, *rockets);
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;

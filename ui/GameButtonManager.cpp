@@ -155,6 +155,11 @@ void GameButtonManager::giveAdFighters(bool melee) {
     army.saveCurrentArmy();
     if (SoundManager* s = controller().soundManager) s->playAppear();
 }
+void GameButtonManager::listenTo(CharacterManager& army) {
+    victory_ = army.victory.subscribe([this] { showVictoryPanel(); });
+    defeat_ = army.defeat.subscribe([this] { showFailPanel(); });
+}
+
 void GameButtonManager::showVictoryPanel() {
     if (isActive(failPanel) || !victoryPanel) return;
     gold().getLevelEndEarn();  // what no-thanks pays, whatever the panel shows
