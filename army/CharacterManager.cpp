@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <exception>
 
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
 #include "battle/MergeLabel.h"
-#include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -307,7 +307,7 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
-    if (!controller || !controller->fightStarted) return;
+    if (!controller || !controller->fightRunning()) return;
     if (enemyArmy.empty()) {
         Log::debug("WIN!");
         startRoutine(WaitAndDo(1.0f, [this] { victory.emit(); }));

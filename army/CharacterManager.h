@@ -16,8 +16,8 @@
 #include "platform/engine/Signal.h"
 #include "platform/engine/Vec3.h"
 
+class FightStage;
 class CharAI;
-class GlobalManager;
 class Text;
 
 // Everything about the two armies that is not behaviour in battle: the catalogues, the lists of living
@@ -49,7 +49,7 @@ class CharacterManager : public Component {
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
     // Collaborators, handed over by the scene's builder.
-    GlobalManager* controller = nullptr;  // the fight flag and the grids
+    FightStage* controller = nullptr;  // the fight flag and the grids
 
     // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
     // and listeners run in the order they subscribed.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "game/SceneTag.h"
 #include "platform/engine/Engine.h"
@@ -30,8 +30,8 @@ void DragMergeInput::step() {
 
 void DragMergeInput::pickUp() {
     Input& input = army_.engine().input();
-    const GlobalManager* gm = army_.controller;
-    if (!input.held() || army_.selected || !gm || gm->fightStarted) return;
+    const FightStage* field = army_.controller;
+    if (!input.held() || army_.selected || !field || field->fightRunning()) return;
     // A press that began on a button belongs to the interface, not to the battlefield under it.
     if (input.pressStartedOnUI()) return;
     Camera* cam = Camera::main(army_.scene());

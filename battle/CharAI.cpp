@@ -9,13 +9,12 @@
 #include "army/CellEntryRules.h"
 #include "army/CharStatus.h"
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/BulletMover.h"
 #include "battle/CharAnim.h"
-#include "game/GlobalManager.h"
 #include "game/SceneTag.h"
 #include "game/Wiring.h"
-#include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -113,8 +112,8 @@ bool CharAI::gone() const {
 
 void CharAI::update() {
     if (gone()) return;
-    GlobalManager* gm = controller;
-    if (status == CharStatus::IDLE && gm && gm->fightStarted) {
+    FightStage* field = controller;
+    if (status == CharStatus::IDLE && field && field->fightRunning()) {
         status = CharStatus::RUN;
         if (me->isRocket && army) army->rocketLaunched.emit();
     }
@@ -264,8 +263,7 @@ void CharAI::spawner(GameObject* barrel, GameObject* point) {
     timeBtwShots = me->timeBtwBullets;
 
     Vec3 muzzle = point->transform().position();
-    GlobalManager* gm = controller;
-    GameObject* container = gm && gm->levelGenerator ? gm->levelGenerator->spawnAreaBullets : nullptr;
+    GameObject* container = controller ? controller->projectileContainer() : nullptr;
     GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
     bullet->setName("b_" + name);
     BulletMover& mover = wired(bullet->getComponent<BulletMover>(), "BulletMover on the projectile template");

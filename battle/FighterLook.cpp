@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "battle/CharAI.h"
 #include "battle/VisualRandom.h"
-#include "game/GlobalManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -62,10 +62,10 @@ void FighterLook::start() {
     collect(base, false);
     collect(hud, true);
     eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
-    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
-    if (gm && gm->fightStarted) age_ = popSeconds;  // placed during a fight: no pop
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    if (gm && gm->fightRunning()) age_ = popSeconds;  // placed during a fight: no pop
     if (heldShadow) heldShadow->setActive(false);
-    animate(0, gm && gm->fightStarted);
+    animate(0, gm && gm->fightRunning());
 }
 
 bool FighterLook::held() const {
@@ -81,8 +81,8 @@ void FighterLook::flash(Color color, float seconds) {
 
 void FighterLook::update() {
     float dt = engine().time().deltaTime();
-    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
-    bool fighting = gm && gm->fightStarted;
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    bool fighting = gm && gm->fightRunning();
     bool isHeld = held();
     if (isHeld != wasHeld_) {
         lift(isHeld);
@@ -112,8 +112,9 @@ void FighterLook::lift(bool on) {
 
 // Over a cell of the player's grid that holds another fighter this one can't merge with.
 bool FighterLook::overBlockedCell() const {
-    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
-    GameObject* cells = gm && gm->theGrid ? gm->theGrid->child(0) : nullptr;
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    GameObject* grid = gm ? gm->grid(true) : nullptr;
+    GameObject* cells = grid ? grid->child(0) : nullptr;
     if (!cells || !ai_ || !ai_->me) return false;
     Vec3 p = transform().position();
     for (GameObject* cell : cells->children()) {

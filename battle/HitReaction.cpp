@@ -1,11 +1,12 @@
 #include "battle/HitReaction.h"
 
+#include "army/FightStage.h"
 #include "battle/CameraPunch.h"
 #include "battle/CharAI.h"
 #include "battle/FighterLook.h"
 #include "battle/FloatingText.h"
 #include "battle/VisualRandom.h"
-#include "game/GlobalManager.h"
+#include "game/NumberText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
@@ -43,9 +44,9 @@ void HitReaction::update() {
 
 // A fallen fighter is removed at the end of the frame of its last blow, often before it saw that blow.
 void HitReaction::onDestroy() {
-    GlobalManager* gm = ai_ ? ai_->controller : nullptr;
-    if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightStarted) return;
-    if (gm->gameObject().markedForDestroy()) return;  // the whole scene is going
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightRunning()) return;
+    if (gm->closing()) return;  // the whole scene is going
     showDamage(pending_ + lastLife_ - ai_->currentLife, true);
     if (Camera* cam = Camera::main(scene()))
         if (auto* punch = cam->gameObject().getComponent<CameraPunch>()) {
@@ -61,7 +62,7 @@ void HitReaction::showDamage(int32_t damage, bool fatal) {
     label->transform().setPosition(
         {at.x + VisualRandom::range(-0.3f, 0.3f), at.y + VisualRandom::range(0.35f, 0.6f), 0});
     auto* text = label->addComponent<TextMesh>();
-    text->text = GlobalManager::numberFormatter(damage);
+    text->text = NumberText::shortForm(damage);
     text->height = fatal ? 0.42f : 0.26f;
     text->color = fatal ? felled : (ai_->amIEnemy ? onEnemy : onAlly);
     text->outlineWidth = fatal ? 0.06f : 0.045f;

@@ -285,6 +285,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
     levels->controller = gm;
+    levels->charManager = army;
+    levels->permData = data;
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
@@ -300,6 +302,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
 
     // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
     buttons->listenTo(*army);
+    colors->listenTo(*levels);
     feedback->listenTo(*army, *rockets);
 
     gm->levelStartBar = ui.levelStartBar;

@@ -13,6 +13,7 @@
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
 #include "economy/OfflineEarningManager.h"
+#include "game/NumberText.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
@@ -331,10 +332,27 @@ void GlobalManager::update() {
 }
 
 std::string GlobalManager::numberFormatter(int32_t val) {
-    if (val >= 1000000)
-        return std::to_string(val / 1000000) + "." + std::to_string((val % 1000000) / 100000) + "M";
-    if (val >= 1000) return std::to_string(val / 1000) + "." + std::to_string((val % 1000) / 100) + "k";
-    return std::to_string(val);
+    return NumberText::shortForm(val);
+}
+
+bool GlobalManager::fightRunning() const {
+    return fightStarted;
+}
+
+GameObject* GlobalManager::grid(bool ally) const {
+    return ally ? theGrid : enemyGrid;
+}
+
+GameObject* GlobalManager::projectileContainer() const {
+    return levelGenerator ? levelGenerator->spawnAreaBullets : nullptr;
+}
+
+bool GlobalManager::lastFightLost() const {
+    return isFail;
+}
+
+bool GlobalManager::closing() const {
+    return gameObject().markedForDestroy();
 }
 
 Routine GlobalManager::WaitAndDo(float time, std::function<void()> call) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "army/FightStage.h"
 #include "game/DeviceClass.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -29,7 +30,7 @@ struct Template;
 // The game controller: owner of the level loop. One instance per game scene, made and wired by the scene's
 // builder; the other managers are components of its own object, looked up by the start-up sequence. A second
 // controller added to a scene that has one removes its object.
-class GlobalManager : public Component {
+class GlobalManager : public Component, public FightStage {
   public:
     GameObject* levelStartBar = nullptr;
     GameObject* topBar = nullptr;
@@ -73,7 +74,7 @@ class GlobalManager : public Component {
     void deactivateGridLines();
     static std::string numberFormatter(int32_t val);
     Routine WaitAndDo(float time, std::function<void()> call);
-    void shakeCam();
+    void shakeCam() override;
     Routine ShakeNow(float duration, float magnitude);
     // A debug print: kept in the console log, shown in the terminal only with --verbose.
     void printIt(const std::string& val);
@@ -81,7 +82,14 @@ class GlobalManager : public Component {
     // The device class of a screen, and the one set at start-up (DeviceClass::none before).
     static DeviceClass deviceClassOf(int width, int height);
     DeviceClass deviceClass() const;
-    GameObject* mainCamera() const;
+    GameObject* mainCamera() const override;
+
+    // The rules' view of the level loop (FightStage).
+    bool fightRunning() const override;
+    GameObject* grid(bool ally) const override;
+    GameObject* projectileContainer() const override;
+    bool lastFightLost() const override;
+    bool closing() const override;
 
   protected:
     void awake() override;

@@ -3,8 +3,10 @@
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Signal.h"
 #include "ui/ColorTemplate.h"
 
+class GameObject;
 class LevelGenerator;
 class Material;
 class PermData;
@@ -27,7 +29,14 @@ class ColorManager : public Component {
     Color getColor2() const { return getLevelColor().custom2.withAlpha(1); }
     // Sets "_Color" and "_Color2" of a two-colour gradient material.
     static void setGradient(Material& material, Color color1, Color color2);
+    // Tints the background pieces of every level the generator places in the level's colours.
+    void listenTo(LevelGenerator& levels);
 
   protected:
     void awake() override { changingColors = true; }
+
+  private:
+    void tint(GameObject& lower, GameObject& upper) const;
+
+    Subscription backgroundPlaced_;
 };

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "game/GlobalManager.h"
+#include "game/NumberText.h"
 #include "platform/engine/Engine.h"
 #include "platform/widgets/Text.h"
 
@@ -58,8 +58,7 @@ void GoldTicker::update() {
         return;
     }
     elapsed_ = std::min(seconds, elapsed_ + engine().time().unscaledDeltaTime());
-    text->shown =
-        GlobalManager::numberFormatter(static_cast<int32_t>(std::clamp<int64_t>(current(), 0, INT32_MAX)));
+    text->shown = NumberText::shortForm(static_cast<int32_t>(std::clamp<int64_t>(current(), 0, INT32_MAX)));
     if (elapsed_ >= seconds) {
         running_ = false;
         text->shown.reset();
