@@ -8,7 +8,6 @@
 #include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
-#include "battle/MergeLabel.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -177,7 +176,7 @@ void CharacterManager::equip(GameObject& made) {
         ai->controller = controller;
         ai->army = this;
     }
-    if (auto* label = made.getComponent<MergeLabel>()) label->army = this;
+    equipped.emit(made);
 }
 
 // ---- rockets --------------------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ class CharacterManager : public Component {
                                             // its card opens
     Signal<> pickedUp;                      // the player took hold of a fighter
     Signal<> mergeFinished;                 // a merge is done: the two are one and the army is saved
+    // A fighter or effect was just made from a template and given this manager's collaborators (equip):
+    // listeners hand its other parts theirs.
+    Signal<GameObject&> equipped;
     // Facts of single fighters, announced through their army manager.
     Signal<> rocketLaunched;  // a rocket starts its run as the fight starts
     Signal<> rocketSpent;     // a rocket reached its end, its effect shown and the camera shaken

@@ -109,7 +109,8 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
             wheel->buttons = buttons;
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
-            coins->controller = &gm;
+            coins->goldTemplate = gm.goldTemplate;
+            coins->goldPatlama = gm.goldPatlama;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {

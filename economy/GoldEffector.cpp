@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
@@ -29,8 +28,7 @@ void GoldEffector::onEnable() {
 }
 
 void GoldEffector::launchCoins() {
-    const GlobalManager& gm = wired(controller, "game controller");
-    const Template& coinTemplate = wired(gm.goldTemplate, "goldTemplate");
+    const Template& coinTemplate = wired(goldTemplate, "goldTemplate");
     if (gold) {
         counterFrom_ = gold->balanceBeforePayment();
         gold->showOnCounter(counterFrom_);
@@ -72,7 +70,7 @@ void GoldEffector::flyOn(GameObject& coin, float coinScale) {
 
 // Under this object, so the burst too is drawn over the panels. The template removes itself when played.
 void GoldEffector::burstAtCounter() {
-    const Template* burstTemplate = controller ? controller->goldPatlama : nullptr;
+    const Template* burstTemplate = goldPatlama;
     if (!burstTemplate || !flyArea) return;
     GameObject* burst = scene().instantiate(*burstTemplate, spotOf(*flyArea), 0, &gameObject());
     Vec3 p = burst->transform().localPosition();

@@ -7,9 +7,9 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
 
-class GlobalManager;
 class GoldManager;
 class Sequence;
+struct Template;
 
 // The coin fly effect, on the game controller's coin effect object: each time the object is enabled, one
 // coin per spread point springs out from the centre point, spreads to its point, rests a moment and flies
@@ -31,7 +31,8 @@ class GoldEffector : public Component {
     std::shared_ptr<Sequence> seq;
     bool point = false;  // coins of scale 1.2 instead of 1
     // Collaborators, handed over by the scene's builder.
-    const GlobalManager* controller = nullptr;  // the coin and burst templates
+    const Template* goldTemplate = nullptr;  // a coin
+    const Template* goldPatlama = nullptr;   // its burst at the counter
     GoldManager* gold = nullptr;
 
     Routine WaitAndDo(float time, std::function<void()> call);

@@ -1,6 +1,7 @@
 #include "ui/ArmyFeedback.h"
 
 #include "army/CharacterManager.h"
+#include "battle/MergeLabel.h"
 #include "battle/RocketManager.h"
 #include "ui/SoundManager.h"
 #include "ui/Vibrate.h"
@@ -11,6 +12,9 @@ constexpr long pulseMs = 150;
 
 void ArmyFeedback::listenTo(CharacterManager& army, RocketManager& rockets) {
     auto on = [this](auto& signal, auto listener) { subscriptions_.push_back(signal.subscribe(listener)); };
+    on(army.equipped, [&army](GameObject& made) {
+        if (auto* label = made.getComponent<MergeLabel>()) label->army = &army;
+    });
     on(army.pickedUp, [this] {
         pulse();
         play(&SoundManager::playHold);

@@ -10,7 +10,8 @@ class RocketManager;
 class SoundManager;
 
 // The sounds and haptic pulses of the armies: it listens to what the army manager and the rocket stock
-// announce and plays what each moment has, at that moment. Lives on the game controller's object; the
+// announce and plays what each moment has, at that moment. It also hands the merge label of a merge's
+// effect the army it reads. Lives on the game controller's object; the
 // scene's builder hands it the sound manager and the player data, then the publishers.
 class ArmyFeedback : public Component {
   public:
