@@ -15,9 +15,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def game_folders():
+    # The folders of the game's layers, lowest first, as CMakeLists.txt lists them.
     text = open(os.path.join(ROOT, "CMakeLists.txt")).read()
-    match = re.search(r"set\(MERGEARMY_GAME_FOLDERS ([^)]*)\)", text)
-    return match.group(1).split()
+    folders = []
+    for name, items in re.findall(r"set\(MERGEARMY_(\w+)_FOLDERS ([^)$]*)\)", text):
+        if name not in ("GAME", "GAME_TEST"):
+            folders += items.split()
+    return folders
 
 
 def files_of(folders):

@@ -7,7 +7,7 @@
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
@@ -16,11 +16,11 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
-#include "services/AdmostManager.h"
+#include "flow/AdmostManager.h"
 #include "services/DeploymentSettings.h"
-#include "services/EventController.h"
+#include "flow/EventController.h"
 #include "services/RemoteDataManager.h"
-#include "ui/SoundManager.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 bool isActive(const GameObject* obj) {
