@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <exception>
 
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
-#include "battle/MergeLabel.h"
-#include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -17,9 +16,6 @@
 #include "platform/engine/Template.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
-#include "ui/GameButtonManager.h"
-#include "ui/SoundManager.h"
-#include "ui/Vibrate.h"
 
 namespace {
 
@@ -38,8 +34,6 @@ void drawOnEnemyLayer(GameObject& fighter) {
         for (GameObject* c : o->children()) stack.push_back(c);
     }
 }
-
-constexpr long pulseMs = 150;
 
 }  // namespace
 
@@ -181,10 +175,8 @@ void CharacterManager::equip(GameObject& made) {
     if (auto* ai = made.getComponent<CharAI>()) {
         ai->controller = controller;
         ai->army = this;
-        ai->sounds = sounds;
-        ai->permData = permData;
     }
-    if (auto* label = made.getComponent<MergeLabel>()) label->army = this;
+    equipped.emit(made);
 }
 
 // ---- rockets --------------------------------------------------------------------------------------------
@@ -225,7 +217,7 @@ void CharacterManager::destroyChar(GameObject* obj) {
         }
         scene().destroy(obj);
         checkWinner();
-        Vibrate(permData).vibrate(pulseMs);
+        fighterRemoved.emit();
     } catch (const std::exception&) {
         Log::write("Err");
     }
@@ -253,8 +245,8 @@ void CharacterManager::showCardArea(const Character& ch) {
         attackText->setText(std::to_string(ch.attack));
         if (!lifeText) return missing("lifeText");
         lifeText->setText(std::to_string(ch.life));
-        startRoutine(WaitAndDo(0.5f, [this] {
-            if (SoundManager* s = sounds) s->playNewMerge();
+        startRoutine(WaitAndDo(0.5f, [this, ch] {
+            newBestLevel.emit(ch);
             if (cardArea) cardArea->setActive(true);
         }));
     } catch (const std::exception& e) {
@@ -298,7 +290,7 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     if (upgradeEffect) equip(*scene().instantiate(*upgradeEffect, cell->transform().position(), 0));
     AnimationManager::appearFromZero(*made, own.x, own.y, own.z, 0.2f, 0.15f);
     checkMaxCharacterCard(character);
-    if (SoundManager* s = sounds) s->playMerge();
+    merged.emit(character);
 }
 
 // ---- saved army -----------------------------------------------------------------------------------------
@@ -314,17 +306,13 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
-    if (!controller || !controller->fightStarted) return;
+    if (!controller || !controller->fightRunning()) return;
     if (enemyArmy.empty()) {
         Log::debug("WIN!");
-        startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
-            if (buttons) buttons->showVictoryPanel();
-        }));
+        startRoutine(WaitAndDo(1.0f, [this] { victory.emit(); }));
     } else if (myArmy.empty()) {
         Log::debug("FAIL!");
-        startRoutine(WaitAndDo(1.0f, [buttons = buttons] {
-            if (buttons) buttons->showFailPanel();
-        }));
+        startRoutine(WaitAndDo(1.0f, [this] { defeat.emit(); }));
     }
 }
 

@@ -13,13 +13,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
 #include "platform/engine/Vec3.h"
 
+class FightStage;
 class CharAI;
-class GameButtonManager;
-class GlobalManager;
-class PermData;
-class SoundManager;
 class Text;
 
 // Everything about the two armies that is not behaviour in battle: the catalogues, the lists of living
@@ -51,10 +49,27 @@ class CharacterManager : public Component {
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
     // Collaborators, handed over by the scene's builder.
-    GlobalManager* controller = nullptr;  // the fight flag and the grids
-    SoundManager* sounds = nullptr;
-    GameButtonManager* buttons = nullptr;  // the result panels
-    PermData* permData = nullptr;          // the vibration setting
+    FightStage* controller = nullptr;  // the fight flag and the grids
+
+    // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
+    // and listeners run in the order they subscribed.
+    Signal<> victory;  // the enemy army is gone: a second after its last fighter fell in a running fight
+    Signal<> defeat;   // the player's army is gone, likewise
+    Signal<> fighterRemoved;                // a fighter or rocket left the field (after the outcome check)
+    Signal<const Character&> merged;        // a merge grew a fighter of this record (it stands, effects made)
+    Signal<const Character&> newBestLevel;  // half a second after a merge first reached this record, as
+                                            // its card opens
+    Signal<> pickedUp;                      // the player took hold of a fighter
+    Signal<> mergeFinished;                 // a merge is done: the two are one and the army is saved
+    // A fighter or effect was just made from a template and given this manager's collaborators (equip):
+    // listeners hand its other parts theirs.
+    Signal<GameObject&> equipped;
+    // Facts of single fighters, announced through their army manager.
+    Signal<> rocketLaunched;  // a rocket starts its run as the fight starts
+    Signal<> rocketSpent;     // a rocket reached its end, its effect shown and the camera shaken
+    Signal<> hitArrived;      // a shot or blow reaches a fighter, before its damage
+    Signal<> damageTaken;     // its life is lowered, before it may fall
+    Signal<> shotFired;       // a ranged fighter fires a volley
 
     CharacterManager();
 

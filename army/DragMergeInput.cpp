@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "game/Prefs.h"
 #include "game/SceneTag.h"
 #include "platform/engine/Engine.h"
@@ -15,12 +15,9 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "ui/SoundManager.h"
-#include "ui/Vibrate.h"
 
 namespace {
 
-constexpr long dragPulseMs = 150;
 constexpr float returnGlideSeconds = 0.2f;
 
 }  // namespace
@@ -33,8 +30,8 @@ void DragMergeInput::step() {
 
 void DragMergeInput::pickUp() {
     Input& input = army_.engine().input();
-    const GlobalManager* gm = army_.controller;
-    if (!input.held() || army_.selected || !gm || gm->fightStarted) return;
+    const FightStage* field = army_.controller;
+    if (!input.held() || army_.selected || !field || field->fightRunning()) return;
     // A press that began on a button belongs to the interface, not to the battlefield under it.
     if (input.pressStartedOnUI()) return;
     Camera* cam = Camera::main(army_.scene());
@@ -50,8 +47,7 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     army_.selected = true;
-    Vibrate(army_.permData).vibrate(dragPulseMs);
-    if (SoundManager* s = army_.sounds) s->playHold();
+    army_.pickedUp.emit();
 }
 
 void DragMergeInput::dragHeld() {
@@ -114,5 +110,5 @@ void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.gameObject());
     army_.saveCurrentArmy();
-    Vibrate(army_.permData).vibrate(dragPulseMs);
+    army_.mergeFinished.emit();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/GlobalManager.h"
+#include "army/FightStage.h"
 #include "platform/engine/Random.h"
 
 namespace {
@@ -11,9 +11,9 @@ GameObject* cellsOf(GameObject* grid) {
 }
 }  // namespace
 
-GameObject* GridCells::of(const GlobalManager* controller, bool toAlly) {
+GameObject* GridCells::of(const FightStage* controller, bool toAlly) {
     if (!controller) return nullptr;
-    return toAlly ? controller->theGrid : controller->enemyGrid;
+    return controller->grid(toAlly);
 }
 
 GameObject* GridCells::find(GameObject* grid, const std::string& coord) {

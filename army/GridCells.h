@@ -4,7 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 
-class GlobalManager;
+class FightStage;
 class Random;
 
 // The cells of a grid. A grid's first child holds its 3 x 5 cells, each named by its code: row then column,
@@ -14,7 +14,7 @@ class GridCells {
   public:
     // The grid of a side: the controller's theGrid for the player, enemyGrid for the enemy; nullptr without
     // a controller.
-    static GameObject* of(const GlobalManager* controller, bool toAlly);
+    static GameObject* of(const FightStage* controller, bool toAlly);
     // The cell named coord; nullptr when the grid has none of that name.
     static GameObject* find(GameObject* grid, const std::string& coord);
     static bool isFree(const GameObject& cell) { return cell.childCount() == 1; }

@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "game/GlobalManager.h"
+#include "army/FightStage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 
 void BulletMover::start() {
-    GlobalManager* gm = controller;
+    FightStage* gm = controller;
     Camera* found = gm ? nullptr : Camera::main(scene());
     GameObject* camera = gm ? gm->mainCamera() : found ? &found->gameObject() : nullptr;
     if (!camera) return;

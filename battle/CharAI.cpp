@@ -9,28 +9,24 @@
 #include "army/CellEntryRules.h"
 #include "army/CharStatus.h"
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/BulletMover.h"
 #include "battle/CharAnim.h"
-#include "game/GlobalManager.h"
 #include "game/SceneTag.h"
 #include "game/Wiring.h"
-#include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "ui/SoundManager.h"
-#include "ui/Vibrate.h"
 
 namespace {
 
 constexpr float degreesPerRadian = 57.29578f;
 constexpr float targetCacheSeconds = 0.5f;
 constexpr float headingThreshold = 0.00001f;
-constexpr long hapticMs = 150;
 
 // Destroyed objects stay in the scene until the end of the frame; for the fight they are gone at once.
 bool alive(GameObject* obj) {
@@ -116,11 +112,10 @@ bool CharAI::gone() const {
 
 void CharAI::update() {
     if (gone()) return;
-    GlobalManager* gm = controller;
-    if (status == CharStatus::IDLE && gm && gm->fightStarted) {
+    FightStage* field = controller;
+    if (status == CharStatus::IDLE && field && field->fightRunning()) {
         status = CharStatus::RUN;
-        if (me->isRocket)
-            if (SoundManager* s = sounds) s->playRocket();
+        if (me->isRocket && army) army->rocketLaunched.emit();
     }
     setTarget();
     if (status == CharStatus::IDLE || !hasTarget()) return;
@@ -194,19 +189,19 @@ void CharAI::endRocket() {
         cm->appearDestroyRocketEffect(&gameObject());
         cm->destroyChar(&gameObject());
         if (controller) controller->shakeCam();
-        Vibrate(permData).vibrate(hapticMs);
+        cm->rocketSpent.emit();
     } catch (const std::exception& e) {
         Log::write(std::string("CharAI: rocket clean-up failed: ") + e.what());
     }
 }
 
 void CharAI::getHit(const Character& hitterMe) {
-    Vibrate(permData).vibrate(hapticMs);
+    if (army) army->hitArrived.emit();
     if (!me || !me->isRocket) shake(0.08f, 0.1f);
     int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
     int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;
     currentLife -= damage;
-    if (SoundManager* s = sounds) s->playHit();
+    if (army) army->damageTaken.emit();
     if (currentLife <= 0) die();
 }
 
@@ -250,7 +245,7 @@ Routine CharAI::spawnProcess() {
         co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
         try {
             if (status == CharStatus::ATTACK && !gone()) {
-                if (SoundManager* s = sounds) s->playFire();
+                if (army) army->shotFired.emit();
                 if (namluCount > 0) spawner(namlu, firePoint);
                 if (namluCount > 1) spawner(namlu2, firePoint2);
                 if (namluCount > 2) spawner(namlu3, firePoint3);
@@ -268,8 +263,7 @@ void CharAI::spawner(GameObject* barrel, GameObject* point) {
     timeBtwShots = me->timeBtwBullets;
 
     Vec3 muzzle = point->transform().position();
-    GlobalManager* gm = controller;
-    GameObject* container = gm && gm->levelGenerator ? gm->levelGenerator->spawnAreaBullets : nullptr;
+    GameObject* container = controller ? controller->projectileContainer() : nullptr;
     GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
     bullet->setName("b_" + name);
     BulletMover& mover = wired(bullet->getComponent<BulletMover>(), "BulletMover on the projectile template");

@@ -8,12 +8,10 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec2.h"
 
+class FightStage;
 class CharAnim;
 class CharacterManager;
-class GlobalManager;
-class PermData;
 class Rigidbody2D;
-class SoundManager;
 
 // The behaviour of every fighter on the board (ally or enemy, melee, ranged or rocket): identity, life,
 // target choice, turning, walking or firing, taking hits; also its trigger contacts with cells and
@@ -54,10 +52,8 @@ class CharAI : public Component {
     Ref<GameObject> currentTarget;
     float timeBtwShots = 0;
     // Collaborators, handed over by whoever makes the fighter (CharacterManager::equip).
-    GlobalManager* controller = nullptr;  // the fight flag, the camera shake, the projectile container
-    CharacterManager* army = nullptr;
-    SoundManager* sounds = nullptr;
-    PermData* permData = nullptr;  // the vibration setting
+    FightStage* controller = nullptr;  // the fight flag, the camera shake, the projectile container
+    CharacterManager* army = nullptr;  // also announces the fighter's hits and shots (its signals)
 
     void setMe(const Character& newMe);
     GameObject* getClosest();

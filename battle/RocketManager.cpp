@@ -8,7 +8,6 @@
 #include "platform/engine/Log.h"
 #include "platform/widgets/Text.h"
 #include "services/RemoteDataManager.h"
-#include "ui/SoundManager.h"
 
 void RocketManager::init() {
     Prefs prefs = Prefs::of(engine());
@@ -48,5 +47,5 @@ void RocketManager::buttonAction() {
     currentRockets -= 1;
     save();
     setText();
-    if (sounds) sounds->playAppear();
+    rocketPlaced.emit();
 }

@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Signal.h"
 
 class CharacterManager;
-class SoundManager;
 class Text;
 
 // The player's rocket stock, kept under "currentRockets", its counter text on the rocket button, and the
@@ -16,7 +16,8 @@ class RocketManager : public Component {
     Text* text = nullptr;  // the counter; may be absent
     // Collaborators, handed over by the scene's builder.
     CharacterManager* army = nullptr;
-    SoundManager* sounds = nullptr;
+    // A rocket was bought from the stock and placed (the stock and its text already show it).
+    Signal<> rocketPlaced;
 
     // The stored stock, or the remote "rocketstartup" when none is stored yet.
     void init();

@@ -13,7 +13,7 @@
 #include "Battlefield.h"
 #include "BenchGuard.h"
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Battlefield.h"
 #include "BenchGuard.h"
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 
 namespace {
 

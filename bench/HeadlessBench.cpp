@@ -9,7 +9,7 @@
 #include "BenchGuard.h"
 #include "TestWorld.h"
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Scene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "BenchGuard.h"
 #include "TestWorld.h"
-#include "economy/SpinManager.h"
+#include "flow/SpinManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {

@@ -31,7 +31,8 @@ set(PYFTSUBSET /usr/bin/python3 -m fontTools.subset)
 file(GLOB_RECURSE WEB_TEXT_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
      ${CMAKE_SOURCE_DIR}/army/*.cpp ${CMAKE_SOURCE_DIR}/battle/*.cpp ${CMAKE_SOURCE_DIR}/levels/*.cpp
-     ${CMAKE_SOURCE_DIR}/economy/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/services/*.cpp)
+     ${CMAKE_SOURCE_DIR}/economy/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/services/*.cpp
+     ${CMAKE_SOURCE_DIR}/presentation/*.cpp ${CMAKE_SOURCE_DIR}/flow/*.cpp)
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf)
 add_custom_command(
   OUTPUT ${WEB_FONTS}
@@ -89,8 +90,8 @@ if(MERGEARMY_TESTS)
   # sender), and the test that holds our text conversions to the standard library's, which this one lacks.
   set(WEB_SKIPPED_TEST_FILES
       platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp services/RemoteDataManagerTest.cpp
-      game/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp
-      platform/CollectorSenderTest.cpp services/TelemetryTest.cpp)
+      flow/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp
+      platform/CollectorSenderTest.cpp flow/TelemetryTest.cpp)
 
   # The test folders of each program, as the native build has them (CMakeLists.txt).
   set(WEB_platform_TEST_FOLDERS platform)

@@ -9,7 +9,7 @@
 #include "content/PortraitKit.h"
 #include "content/UiBuilder.h"
 #include "content/WidgetKit.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"

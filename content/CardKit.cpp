@@ -1,6 +1,6 @@
 #include "content/CardKit.h"
 
-#include "battle/OpenAnim.h"
+#include "presentation/OpenAnim.h"
 #include "content/SettingsIcons.h"
 #include "content/ShapeKit.h"
 #include "content/WidgetKit.h"

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <string>
 
-#include "economy/GoldEffector.h"
+#include "presentation/GoldEffector.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Image.h"
-#include "ui/ConfettiBurst.h"
+#include "presentation/ConfettiBurst.h"
 
 namespace {
 

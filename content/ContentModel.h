@@ -8,7 +8,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Vec2.h"
 #include "platform/render/Shape.h"
-#include "ui/ColorTemplate.h"
+#include "presentation/ColorTemplate.h"
 
 // One drawn piece of a decoration or statue: a shape at an offset from its object's centre.
 struct PartLook {

@@ -3,25 +3,25 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "battle/CamController.h"
-#include "battle/CameraPunch.h"
-#include "battle/Parallax.h"
+#include "presentation/CamController.h"
+#include "presentation/CameraPunch.h"
+#include "presentation/Parallax.h"
 #include "battle/RocketManager.h"
-#include "battle/Rotator.h"
-#include "battle/VisualRandom.h"
+#include "presentation/Rotator.h"
+#include "presentation/VisualRandom.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
-#include "economy/GoldEffector.h"
+#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
-#include "economy/OfflineEarningManager.h"
 #include "economy/Payout.h"
-#include "economy/SpinManager.h"
-#include "game/GameContext.h"
-#include "game/GlobalManager.h"
+#include "flow/GameContext.h"
+#include "flow/GlobalManager.h"
+#include "flow/OfflineEarningManager.h"
+#include "flow/SpinManager.h"
 #include "game/PermData.h"
 #include "game/SceneTag.h"
 #include "levels/LevelGenerator.h"
@@ -36,18 +36,19 @@
 #include "platform/render/SpriteRenderer.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
-#include "services/AdmostManager.h"
-#include "services/EventController.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
-#include "ui/ColorManager.h"
+#include "presentation/ArmyFeedback.h"
+#include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "ui/PreparationControl.h"
 #include "ui/RateUsManager.h"
-#include "ui/RocketButtonLook.h"
-#include "ui/SoundManager.h"
-#include "ui/ThemeDecor.h"
+#include "presentation/RocketButtonLook.h"
+#include "presentation/SoundManager.h"
+#include "presentation/ThemeDecor.h"
 #include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
@@ -109,7 +110,8 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
             wheel->buttons = buttons;
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
-            coins->controller = &gm;
+            coins->goldTemplate = gm.goldTemplate;
+            coins->goldPatlama = gm.goldPatlama;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {
@@ -276,19 +278,19 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* rockets = gmObject->addComponent<RocketManager>();
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
     auto* payout = gmObject->addComponent<Payout>();
+    auto* feedback = gmObject->addComponent<ArmyFeedback>();
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->controller = gm;
-    army->sounds = sounds;
-    army->buttons = buttons;
-    army->permData = data;
     gold->army = army;
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
     buttons->payout = payout;
     levels->controller = gm;
+    levels->charManager = army;
+    levels->permData = data;
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
@@ -298,7 +300,6 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->deployment = game_.settings;
     tutorial->controller = gm;
     rockets->army = army;
-    rockets->sounds = sounds;
     offline->controller = gm;
     offline->payout = payout;
     payout->gold = gold;
@@ -307,6 +308,13 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     payout->goldEffect = ui.goldEffect;
     // Who hears a paid reward, in this order.
     sounds->listenTo(*payout);
+    feedback->sounds = sounds;
+    feedback->permData = data;
+
+    // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
+    buttons->listenTo(*army);
+    colors->listenTo(*levels);
+    feedback->listenTo(*army, *rockets);
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;

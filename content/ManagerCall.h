@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "game/GameContext.h"
-#include "game/GlobalManager.h"
+#include "flow/GameContext.h"
+#include "flow/GlobalManager.h"
 
 // What a control calls when pressed: an operation of one of the controller's managers, reached through the
 // game's controller at press time, so a control never holds a stale manager. Nothing happens while there is

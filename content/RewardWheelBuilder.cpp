@@ -8,7 +8,7 @@
 #include "content/ShapeKit.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
-#include "economy/SpinManager.h"
+#include "flow/SpinManager.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider2D.h"

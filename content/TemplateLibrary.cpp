@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "battle/BulletMover.h"
-#include "battle/Debris.h"
-#include "battle/EffectPlayer.h"
-#include "battle/MergeLabel.h"
-#include "battle/Trail.h"
+#include "presentation/Debris.h"
+#include "presentation/EffectPlayer.h"
+#include "presentation/MergeLabel.h"
+#include "presentation/Trail.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
 #include "game/SceneTag.h"

@@ -4,7 +4,7 @@
 #include "content/UiBuilder.h"
 #include "content/WidgetKit.h"
 #include "platform/engine/Scene.h"
-#include "ui/HandTap.h"
+#include "presentation/HandTap.h"
 #include "ui/TutorialCloser.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "army/CharacterManager.h"
 #include "battle/RocketManager.h"
-#include "battle/Rotator.h"
+#include "presentation/Rotator.h"
 #include "content/AdScreenBuilder.h"
 #include "content/CardAreaBuilder.h"
 #include "content/CardKit.h"
@@ -18,7 +18,7 @@
 #include "content/TutorialBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/widgets/Button.h"
@@ -27,9 +27,9 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "ui/GameButtonManager.h"
-#include "ui/GoldTicker.h"
+#include "presentation/GoldTicker.h"
 #include "ui/PanelController.h"
-#include "ui/RocketButtonLook.h"
+#include "presentation/RocketButtonLook.h"
 
 namespace {
 

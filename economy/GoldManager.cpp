@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
+#include "game/NumberText.h"
 #include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/widgets/Text.h"
@@ -12,7 +12,7 @@
 namespace {
 
 void show(Text* text, int32_t value) {
-    if (text) text->setText(GlobalManager::numberFormatter(value));
+    if (text) text->setText(NumberText::shortForm(value));
 }
 
 // Prices grow with the counters and stop at the ends of the 32-bit range: a wrapped price could turn

@@ -7,7 +7,7 @@
 #include "app/harness/Script.h"
 #include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/SceneManager.h"
 #include "services/DeploymentSettings.h"
 

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "army/CharacterManager.h"
 #include "army/JsonHelper.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/store/PrefStore.h"
 
 namespace {

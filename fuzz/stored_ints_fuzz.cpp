@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "army/CharacterManager.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/store/PrefStore.h"
 

@@ -1,16 +1,12 @@
 #include "levels/ArmyFormationHost.h"
 
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
-
-CharacterManager& ArmyFormationHost::army() const {
-    return wired(gm_.charManager, "charManager");
-}
 
 void ArmyFormationHost::generateClamped(bool melee, int index, const std::string& coord) {
     if (melee)
@@ -54,11 +50,11 @@ int ArmyFormationHost::fireMaxUp() const {
     return army().fireMaxUp;
 }
 int ArmyFormationHost::savedLevel() const {
-    return gm_.permData->savedLevel;
+    return wired(permData_, "permData").savedLevel;
 }
 int ArmyFormationHost::randomRange(int minInclusive, int maxExclusive) {
-    return gm_.engine().random().range(minInclusive, maxExclusive);
+    return army_.engine().random().range(minInclusive, maxExclusive);
 }
 bool ArmyFormationHost::isFail() const {
-    return gm_.isFail;
+    return field_.lastFightLost();
 }

@@ -1,14 +1,16 @@
 #pragma once
 #include "levels/FormationHost.h"
 
+class FightStage;
 class CharacterManager;
-class GlobalManager;
+class PermData;
 
 // The formations' view of the running game: enemy units go through the army manager's creation operations,
-// progress and the retry flag come from the controller.
+// the level from the player's data, the retry flag from the fight stage.
 class ArmyFormationHost : public FormationHost {
   public:
-    explicit ArmyFormationHost(GlobalManager& gm) : gm_(gm) {}
+    ArmyFormationHost(CharacterManager& army, const FightStage& field, const PermData* permData)
+        : army_(army), field_(field), permData_(permData) {}
     void generateClamped(bool melee, int index, const std::string& coord) override;
     bool generateScaled(bool melee, int index, const std::string& coord, float scale) override;
     int meleeCatalogueSize() const override;
@@ -23,6 +25,8 @@ class ArmyFormationHost : public FormationHost {
     bool isFail() const override;
 
   private:
-    CharacterManager& army() const;
-    GlobalManager& gm_;
+    CharacterManager& army() const { return army_; }
+    CharacterManager& army_;
+    const FightStage& field_;
+    const PermData* permData_;
 };

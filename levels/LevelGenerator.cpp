@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "army/CharacterManager.h"
+#include "army/FightStage.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "levels/ArmyFormationHost.h"
@@ -22,14 +22,13 @@
 #include "platform/engine/Template.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/RemoteDataManager.h"
-#include "ui/ColorManager.h"
 
 CharacterManager& LevelGenerator::armyManager() const {
-    return wired(wired(controller, "game controller").charManager, "charManager");
+    return wired(charManager, "charManager");
 }
 
 int LevelGenerator::savedLevel() const {
-    return controller && controller->permData ? controller->permData->savedLevel : 1;
+    return permData ? permData->savedLevel : 1;
 }
 
 int LevelGenerator::stage() const {
@@ -57,9 +56,7 @@ GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
 void LevelGenerator::initLevel() {
     clearBgs();
     if (!freearea) return;
-    GlobalManager* gm = controller;
-    ColorManager* colors = gm ? gm->colorManager : nullptr;
-    GameObject* cam = gm ? gm->mainCamera() : nullptr;
+    GameObject* cam = controller ? controller->mainCamera() : nullptr;
     Vec3 camPos = cam ? cam->transform().position() : Vec3{};
 
     GameObject* first = placePiece("area-0", camPos.x, camPos.y);
@@ -69,12 +66,7 @@ void LevelGenerator::initLevel() {
     float height = marker != freearea->markers.end() ? marker->second.y : 0;
     GameObject* second = placePiece("area-2", topPos.x, topPos.y + height);
 
-    if (colors) {
-        if (auto* r = first->getComponentInChildren<SpriteRenderer>(); r && r->material)
-            ColorManager::setGradient(*r->material, colors->getStart(), colors->getColor1());
-        if (auto* r = second->getComponentInChildren<SpriteRenderer>(); r && r->material)
-            ColorManager::setGradient(*r->material, colors->getColor1(), colors->getColor2());
-    }
+    backgroundPlaced.emit(*first, *second);
     spawnedBgs.push_back(first);
     spawnedBgs.push_back(second);
 }
@@ -199,7 +191,9 @@ LevelGenerator::LevelGenerator() = default;
 LevelGenerator::~LevelGenerator() = default;
 
 FormationHost& LevelGenerator::host() {
-    if (!host_) host_ = std::make_unique<ArmyFormationHost>(wired(controller, "game controller"));
+    if (!host_)
+        host_ = std::make_unique<ArmyFormationHost>(wired(charManager, "charManager"),
+                                                    wired(controller, "game controller"), permData);
     return *host_;
 }
 

@@ -7,10 +7,12 @@
 #include "levels/SmartLevel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Signal.h"
 
 class ArmyFormationHost;
+class FightStage;
 class CharacterManager;
-class GlobalManager;
+class PermData;
 struct Template;
 
 // Dresses the arena for each level (two background pieces in the stage's colours, the stage's statue) and
@@ -23,7 +25,10 @@ class LevelGenerator : public Component {
     int failCount = 0;
     int wincount = 0;
     const Template* freearea = nullptr;
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder.
+    FightStage* controller = nullptr;         // the camera and the retry flag
+    CharacterManager* charManager = nullptr;  // makes the enemy army
+    const PermData* permData = nullptr;       // the saved level
     GameObject* spawnAreaEnvironment = nullptr;
     GameObject* spawnAreaBullets = nullptr;
     std::vector<Ref<GameObject>> spawnedBgs;
@@ -47,6 +52,9 @@ class LevelGenerator : public Component {
                              int max);
     // The stage shown now: (savedLevel - 1) / levelPeriod.
     int stage() const;
+
+    // The two background pieces of a level were placed (first the lower one), before they are listed.
+    Signal<GameObject&, GameObject&> backgroundPlaced;
 
   protected:
     void start() override;

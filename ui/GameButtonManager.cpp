@@ -8,7 +8,7 @@
 #include "battle/AnimationManager.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
@@ -17,11 +17,11 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
-#include "services/AdmostManager.h"
+#include "flow/AdmostManager.h"
 #include "services/DeploymentSettings.h"
-#include "services/EventController.h"
+#include "flow/EventController.h"
 #include "services/RemoteDataManager.h"
-#include "ui/SoundManager.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 bool isActive(const GameObject* obj) {
@@ -149,6 +149,11 @@ void GameButtonManager::meleeAdActionAfterAd() {
 void GameButtonManager::fireAdActionAfterAd() {
     pay().pay(Reward{RewardKind::rangedFighters, adFighterCount});
 }
+void GameButtonManager::listenTo(CharacterManager& army) {
+    victory_ = army.victory.subscribe([this] { showVictoryPanel(); });
+    defeat_ = army.defeat.subscribe([this] { showFailPanel(); });
+}
+
 void GameButtonManager::showVictoryPanel() {
     if (isActive(failPanel) || !victoryPanel) return;
     gold().getLevelEndEarn();  // what no-thanks pays, whatever the panel shows

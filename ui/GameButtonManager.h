@@ -5,7 +5,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
 
+class CharacterManager;
 class DeploymentSettings;
 class GlobalManager;
 class GoldManager;
@@ -57,6 +59,8 @@ class GameButtonManager : public Component {
     void fireAdActionAfterAd();
 
     // Result panels.
+    // Opens the result panels when the army manager announces the outcome of a fight.
+    void listenTo(CharacterManager& army);
     void showVictoryPanel();
     void showFailPanel();
     void hideVictoryPanel();
@@ -99,4 +103,6 @@ class GameButtonManager : public Component {
     // The running game's deployment settings; nullptr, with a console line, when the run has none.
     const DeploymentSettings* deploymentSettings() const;
     void openUrl(const std::string& url);
+
+    Subscription victory_, defeat_;
 };

@@ -1,13 +1,13 @@
 #include "ui/PanelController.h"
 
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tweens.h"
-#include "services/AdmostManager.h"
+#include "flow/AdmostManager.h"
 #include "ui/GameButtonManager.h"
-#include "ui/SoundManager.h"
+#include "presentation/SoundManager.h"
 
 void PanelController::onEnable() {
     GlobalManager& gm = wired(controller, "game controller");

@@ -1,6 +1,6 @@
 #include "ui/PreparationControl.h"
 
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 
 void PreparationControl::update() {
     GlobalManager* gm = controller;

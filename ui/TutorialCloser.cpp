@@ -3,7 +3,7 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 
 void TutorialCloser::update() {

@@ -6,7 +6,7 @@
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Log.h"

@@ -1,8 +1,8 @@
 #include "app/harness/AdsState.h"
 
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/ads/AdNetwork.h"
-#include "services/AdmostManager.h"
+#include "flow/AdmostManager.h"
 
 namespace {
 

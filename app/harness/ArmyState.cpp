@@ -5,7 +5,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "battle/BulletMover.h"
 #include "battle/RocketManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Scene.h"
 
 namespace {

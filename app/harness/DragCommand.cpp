@@ -3,7 +3,7 @@
 #include "app/harness/GameRunner.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/widgets/Image.h"
 #include "ui/GameButtonManager.h"
 #include "ui/RateUsManager.h"

@@ -1,8 +1,8 @@
 #include "app/harness/LevelState.h"
 
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "levels/LevelGenerator.h"
-#include "ui/ColorManager.h"
+#include "presentation/ColorManager.h"
 
 namespace {
 

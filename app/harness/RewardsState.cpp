@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "economy/GoldEffector.h"
-#include "economy/SpinManager.h"
-#include "game/GlobalManager.h"
+#include "presentation/GoldEffector.h"
+#include "flow/SpinManager.h"
+#include "flow/GlobalManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {

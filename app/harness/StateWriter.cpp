@@ -9,7 +9,7 @@
 #include "app/harness/LevelState.h"
 #include "app/harness/RewardsState.h"
 #include "app/runtime/GameSession.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/analytics/EventJournal.h"
 #include "platform/audio/AudioSystem.h"

@@ -23,7 +23,7 @@
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 #include "services/DeploymentSettings.h"
-#include "services/EventController.h"
+#include "flow/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "services/TokenMask.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/GameContext.h"
+#include "flow/GameContext.h"
 
 class AdNetwork;
 class AnalyticsService;

@@ -9,7 +9,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"

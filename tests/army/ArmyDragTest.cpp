@@ -6,7 +6,7 @@
 #include "army/CellEntryRules.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PrefStore.h"
 

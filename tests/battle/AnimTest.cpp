@@ -5,7 +5,7 @@
 #include "Battlefield.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAnim.h"
-#include "battle/OpenAnim.h"
+#include "presentation/OpenAnim.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"

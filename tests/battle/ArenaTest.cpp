@@ -4,9 +4,9 @@
 
 #include "GameFixture.h"
 #include "army/CharacterManager.h"
-#include "battle/CamController.h"
-#include "battle/Parallax.h"
-#include "battle/Rotator.h"
+#include "presentation/CamController.h"
+#include "presentation/Parallax.h"
+#include "presentation/Rotator.h"
 #include "battle/WallBorderManager.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"

@@ -5,7 +5,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Ref.h"

@@ -6,7 +6,7 @@
 #include "GameFixture.h"
 #include "army/CharacterManager.h"
 #include "economy/GoldManager.h"
-#include "economy/OfflineEarningManager.h"
+#include "flow/OfflineEarningManager.h"
 #include "economy/Payout.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSystem.h"

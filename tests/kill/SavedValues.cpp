@@ -4,7 +4,7 @@
 #include "army/JsonHelper.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/store/PrefStore.h"
 

@@ -6,7 +6,7 @@
 #include "battle/BulletMover.h"
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
 

@@ -15,7 +15,7 @@
 #include "army/CharacterManager.h"
 #include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/Auto1.h"
 #include "levels/Auto2.h"

@@ -9,7 +9,7 @@
 #include "battle/CharAI.h"
 #include "content/ContentLibrary.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "levels/LevelGenerator.h"
 #include "platform/audio/AudioSystem.h"

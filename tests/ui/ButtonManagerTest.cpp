@@ -4,7 +4,7 @@
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "economy/GoldManager.h"
-#include "game/GlobalManager.h"
+#include "flow/GlobalManager.h"
 #include "levels/LevelGenerator.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Text.h"

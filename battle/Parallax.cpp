@@ -1,7 +1,0 @@
-#include "battle/Parallax.h"
-
-void Parallax::fixedUpdate() {
-    if (!cam) return;
-    Vec3 p = transform().position();
-    transform().setPosition({p.x, cam->transform().position().y * parallaxEffect + startpos, p.z});
-}

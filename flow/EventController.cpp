@@ -1,0 +1,201 @@
+#include "flow/EventController.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <stdexcept>
+
+#include "flow/GlobalManager.h"
+#include "game/PermData.h"
+#include "game/Prefs.h"
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/analytics/AttributionService.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "flow/AdmostManager.h"
+#include "services/DeploymentSettings.h"
+#include "services/TokenMask.h"
+
+namespace {
+
+constexpr std::array levelMilestones{5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+constexpr std::array rewardMilestones{2, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+
+struct PlayTimeWindow {
+    int32_t from;  // seconds; the window is [from, from + 60)
+    int minutes;
+};
+constexpr std::array<PlayTimeWindow, 10> playTimeWindows{{{60, 1},
+                                                          {300, 5},
+                                                          {600, 10},
+                                                          {900, 15},
+                                                          {1200, 20},
+                                                          {1500, 25},
+                                                          {1800, 30},
+                                                          {2400, 40},
+                                                          {3000, 50},
+                                                          {3600, 60}}};
+// Wide enough that a check every fifth second always lands in each window once.
+constexpr int32_t windowSeconds = 60;
+
+template <size_t N>
+bool isMilestone(const std::array<int, N>& table, int value) {
+    return std::find(table.begin(), table.end(), value) != table.end();
+}
+
+void reportWithGuard(AnalyticsService* analytics, const std::function<std::string()>& name) {
+    try {
+        EventController::logEvent(analytics, name());
+    } catch (const std::exception& e) {
+        Log::write(std::string("***Level Log Err:") + e.what());
+    }
+}
+
+}  // namespace
+
+void EventController::logEvent(AnalyticsService* analytics, const std::string& name) {
+    logEvent(analytics, name, {});
+}
+
+void EventController::logEvent(AnalyticsService* analytics, const std::string& name,
+                               const std::vector<EventParam>& params) {
+    AnalyticsService* service = analytics;
+    if (!service) {
+        Log::write("analytics: no service in this run; the event " + name + " was dropped");
+        return;
+    }
+    service->logEvent(name, params);
+}
+
+void EventController::start() {
+    const Prefs prefs = Prefs::of(engine());
+    rwdCompleted = prefs.getInt(PrefKey::rwdCompleted, 0);
+    playTime = prefs.getInt(PrefKey::playTime, 0);
+    startTimer();
+}
+
+void EventController::eventCall(const Secret& token) {
+    Prefs prefs = Prefs::of(engine());
+    if (prefs.attributionSent(token.reveal())) return;
+    AttributionService* service = attribution();
+    if (!service) {
+        Log::write("Error: no attribution service in this run; the event " + roleOf(token) + " waits");
+        return;
+    }
+    if (!service->trackEvent({token, token})) return;  // not stored: the next trigger sends it again
+    prefs.markAttributionSent(token.reveal());
+}
+
+void EventController::eventCallNoUnique(const Secret& token) {
+    AttributionService* service = attribution();
+    if (service && service->trackEvent({token, Secret()})) return;
+    Log::write("Error: the attribution event " + roleOf(token) + " was not tracked");
+}
+
+void EventController::trackLevel(int level) {
+    trackEach("level_completed");
+    if (isMilestone(levelMilestones, level)) trackOnce("level_" + std::to_string(level));
+}
+
+void EventController::trackTutorialCompleted() {
+    trackOnce("tutorial_completed");
+}
+
+void EventController::trackInterstitialCompleted() {
+    trackEach("interstitial_completed");
+}
+
+void EventController::trackRewardedCompleted() {
+    trackEach("rewarded_completed");
+    increaseAndTrackRewarded();
+}
+
+void EventController::increaseAndTrackRewarded() {
+    increaseRewarded();
+    if (isMilestone(rewardMilestones, rwdCompleted)) trackOnce("rewards_" + std::to_string(rwdCompleted));
+}
+
+void EventController::increaseRewarded() {
+    rwdCompleted = rwdCompleted + 1;
+    Prefs::of(engine()).setInt(PrefKey::rwdCompleted, rwdCompleted);
+}
+
+void EventController::startTimer() {
+    stopRoutine(timerCR);
+    timerCR = startRoutine(countPlayTime());
+}
+
+Routine EventController::countPlayTime() {
+    int steps = 0;  // seconds counted in this run of the game
+    while (playTime < playTimeEnd) {
+        co_await WaitRealtime(1.0f);
+        playTime = playTime + 1;
+        ++steps;
+        if (steps % 5 == 0) {
+            Prefs::of(engine()).setInt(PrefKey::playTime, playTime);
+            playtimeTracker();
+        }
+    }
+}
+
+void EventController::playtimeTracker() {
+    for (const PlayTimeWindow& window : playTimeWindows) {
+        if (playTime >= window.from && playTime < window.from + windowSeconds) {
+            trackOnce("play_time_" + std::to_string(window.minutes));
+            return;
+        }
+    }
+}
+
+void EventController::reportAppStarts() {
+    reportWithGuard(engine().services().analytics, [this] {
+        GlobalManager* gm = controller;
+        if (!gm || !gm->permData) throw std::runtime_error("no player data");
+        return "app_start_" + std::to_string(gm->permData->sessionStart);
+    });
+}
+
+void EventController::reportRewardedCount() {
+    reportWithGuard(engine().services().analytics, [this] {
+        GlobalManager* gm = controller;
+        if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
+        return "rwd_cnt_" + std::to_string(gm->admostManager->getRewardedComp());
+    });
+}
+
+void EventController::reportInterstitialCount() {
+    reportWithGuard(engine().services().analytics, [this] {
+        GlobalManager* gm = controller;
+        if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
+        return "int_cnt" + std::to_string(gm->admostManager->getIntComp());
+    });
+}
+
+void EventController::trackOnce(const std::string& role) {
+    if (const Secret* token = tokenOf(role)) eventCall(*token);
+}
+
+void EventController::trackEach(const std::string& role) {
+    if (const Secret* token = tokenOf(role)) eventCallNoUnique(*token);
+}
+
+const Secret* EventController::tokenOf(const std::string& role) const {
+    const DeploymentSettings* tokens = settings();
+    if (!tokens) {
+        Log::write("Error: the attribution event " + role + " has no token in this run");
+        return nullptr;
+    }
+    return &tokens->attributionEventToken(role);
+}
+
+const DeploymentSettings* EventController::settings() const {
+    return deployment;
+}
+
+AttributionService* EventController::attribution() const {
+    return engine().services().attribution;
+}
+
+std::string EventController::roleOf(const Secret& token) const {
+    return TokenMask(settings()).roleOf(token.reveal());
+}

@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "army/FightStage.h"
+#include "game/DeviceClass.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Vec3.h"
+
+class AdmostManager;
+class CamController;
+class CharacterManager;
+class ColorManager;
+class EventController;
+class GameButtonManager;
+class GoldManager;
+class LevelGenerator;
+class OfflineEarningManager;
+class PermData;
+class RocketManager;
+class Slider;
+class SoundManager;
+class Text;
+class TutorialManager;
+struct Template;
+
+// The game controller: owner of the level loop. One instance per game scene, made and wired by the scene's
+// builder; the other managers are components of its own object, looked up by the start-up sequence. A second
+// controller added to a scene that has one removes its object.
+class GlobalManager : public Component, public FightStage {
+  public:
+    GameObject* levelStartBar = nullptr;
+    GameObject* topBar = nullptr;
+    Slider* loader = nullptr;
+    bool isFail = false;
+    GameObject* konfetiArea = nullptr;
+    GameObject* goldEffect = nullptr;
+    const Template* goldTemplate = nullptr;
+    const Template* goldPatlama = nullptr;
+    GameObject* theGrid = nullptr;
+    GameObject* enemyGrid = nullptr;
+    LevelGenerator* levelGenerator = nullptr;
+    ColorManager* colorManager = nullptr;
+    CamController* camController = nullptr;
+    CharacterManager* charManager = nullptr;
+    GameButtonManager* gameButtonManager = nullptr;
+    PermData* permData = nullptr;
+    SoundManager* soundManager = nullptr;
+    AdmostManager* admostManager = nullptr;
+    GoldManager* goldManager = nullptr;
+    Text* levelTxt = nullptr;
+    TutorialManager* tutorialManager = nullptr;
+    EventController* eventController = nullptr;
+    RocketManager* rocketManager = nullptr;
+    OfflineEarningManager* offlineEarningManager = nullptr;
+    bool fightStarted = false;
+    Vec3 initialCamPos{};
+    bool isBadTablet = false;
+    bool isSemiBadTablet = false;
+    bool lowriskTable = false;
+
+    void nextLevel();
+    void restartLevel();
+    void baseInit(bool isFailRetry);
+    void initCharacterPos(bool isFailRetry);
+    void startFight();
+    void afterWaitProcess();
+    void setgridPos();
+    void checkSettingsButtons();
+    void refeshLevelText();
+    void deactivateGridLines();
+    static std::string numberFormatter(int32_t val);
+    Routine WaitAndDo(float time, std::function<void()> call);
+    void shakeCam() override;
+    Routine ShakeNow(float duration, float magnitude);
+    // A debug print: kept in the console log, shown in the terminal only with --verbose.
+    void printIt(const std::string& val);
+
+    // The device class of a screen, and the one set at start-up (DeviceClass::none before).
+    static DeviceClass deviceClassOf(int width, int height);
+    DeviceClass deviceClass() const;
+    GameObject* mainCamera() const override;
+
+    // The rules' view of the level loop (FightStage).
+    bool fightRunning() const override;
+    GameObject* grid(bool ally) const override;
+    GameObject* projectileContainer() const override;
+    bool lastFightLost() const override;
+    bool closing() const override;
+
+  protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+
+  private:
+    void startupSequence();
+    void lookUpManagers();
+    void initManagers();
+    void hideGameScreen();
+    void applyDeviceClass();
+    void applyBadTablet();
+    void firstLevelStep();
+    void moveDownByWorldUnits(GameObject* obj, float worldUnits);
+
+    mutable Ref<GameObject> mainCamera_;
+    bool kept_ = false;  // awoke as the scene's controller (not a second one)
+};

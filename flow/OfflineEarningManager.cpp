@@ -1,0 +1,116 @@
+#include "flow/OfflineEarningManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "economy/GoldManager.h"
+#include "economy/Payout.h"
+#include "flow/GlobalManager.h"
+#include "game/PermData.h"
+#include "game/Wiring.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
+#include "platform/widgets/Text.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
+#include "services/RemoteDataManager.h"
+#include "ui/GameButtonManager.h"
+
+namespace {
+
+int32_t doubled(int32_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 2, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void OfflineEarningManager::startupJobs() {
+    try {
+        offlineEarningsOn = RemoteDataManager::getData(RemoteKey::offlineearningson) == 1;
+        offlineearningsminutes = RemoteDataManager::getData(RemoteKey::offlineearningsminutes);
+        Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
+        Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
+        checkOfflineEarnings();
+    } catch (const std::exception& e) {
+        Log::write(std::string("*** offline earnings: ") + e.what());
+    }
+}
+
+int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateTime& now) {
+    double seconds = now.secondsSince(stamp);
+    // nearbyint rounds halves to even in the default rounding mode.
+    double rounded = std::nearbyint(seconds);
+    if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max())
+        return 0;
+    return static_cast<int32_t>(rounded);
+}
+
+void OfflineEarningManager::checkOfflineEarnings() {
+    if (!offlineEarningsOn) return;
+    recomputeAmount();
+    PermData& data = wired(wired(controller, "game controller").permData, "permData");
+    std::optional<DateTime> stamp;
+    if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
+    if (!stamp) {
+        Log::debug("LAST OFFLINE EARNING KAYIT YOK!");
+        setLastOfflineEarningTime();
+        return;
+    }
+    int32_t elapsed = elapsedSeconds(*stamp, engine().clock().now());
+    // In 64 bits: a period of millions of minutes means "not for ages", not a wrapped negative one.
+    if (int64_t{elapsed} <= int64_t{offlineearningsminutes} * 60) return;
+    if (offlineEarningVal) offlineEarningVal->setText(GlobalManager::numberFormatter(offlineEarningsVal));
+    wired(offlineEarningPanel, "offlineEarningPanel").setActive(true);
+    setLastOfflineEarningTime();
+}
+
+void OfflineEarningManager::setLastOfflineEarningTime() {
+    try {
+        wired(wired(controller, "game controller").permData, "permData")
+            .saveLastOfflineEarningTime(engine().clock().now().format());
+    } catch (const std::exception& e) {
+        Log::write(std::string("startCountdown Error: ") + e.what());
+    }
+}
+
+void OfflineEarningManager::recomputeAmount() {
+    offlineEarningsVal =
+        doubled(wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn());
+}
+
+void OfflineEarningManager::closeOfflineearningPanel() {
+    if (offlineEarningPanel) offlineEarningPanel->setActive(false);
+}
+
+void OfflineEarningManager::claimOfflineEarningNormal() {
+    recomputeAmount();
+    EventController::logEvent(engine().services().analytics, "offlinerwd_normal");
+    pay(offlineEarningsVal);
+}
+
+void OfflineEarningManager::claimOfflineEarningAd() {
+    AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
+    if (ads.isRewardedReady())
+        EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
+    Ref<OfflineEarningManager> self(this);
+    ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS, [self] {
+        if (self) self->claimOfflineEarningAfterAd();
+    });
+}
+
+void OfflineEarningManager::claimOfflineEarningAfterAd() {
+    recomputeAmount();
+    pay(doubled(offlineEarningsVal));
+}
+
+void OfflineEarningManager::pay(int32_t amount) {
+    GlobalManager& gm = wired(controller, "game controller");
+    closeOfflineearningPanel();
+    wired(payout, "payout").pay(Reward{RewardKind::offlineGold, amount});
+    if (gm.gameButtonManager) gm.gameButtonManager->refreshCharacterButtons();
+}

@@ -1,0 +1,176 @@
+#include "flow/SpinManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "economy/GoldManager.h"
+#include "flow/GlobalManager.h"
+#include "game/Wiring.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalClock.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Tweens.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/widgets/Text.h"
+#include "flow/AdmostManager.h"
+#include "ui/GameButtonManager.h"
+#include "presentation/SoundManager.h"
+
+namespace {
+// Touching counts as overlapping.
+bool touches(const Collider2D::Bounds& a, const Collider2D::Bounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// A multiple of the base reward; a huge base stops at the top of the 32-bit range instead of wrapping.
+int32_t rewardTimes(int32_t base, int32_t multiplier) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{base} * multiplier, INT32_MIN, INT32_MAX));
+}
+
+void collect(const std::vector<GameObject*>& group, std::vector<BoxCollider2D*>& into) {
+    into.clear();
+    for (GameObject* obj : group)
+        if (auto* box = obj ? obj->getComponent<BoxCollider2D>() : nullptr) into.push_back(box);
+}
+
+// Clockwise from the top the wheel reads x1 x2 x3 x4 x5 x2 x3 x4 x5. Neighbours never pay the same; where
+// x2 meets x1, x2 is checked first and wins.
+constexpr SpinManager::Segment wheelSegments[] = {
+    {&SpinManager::collider2x, &SpinManager::col2x, 2, 1},
+    {&SpinManager::collider1x, &SpinManager::col1x, 1, 0},
+    {&SpinManager::collider2xNew, &SpinManager::col2xNew, 2, 5},
+    {&SpinManager::collider3x, &SpinManager::col3x, 3, 2},
+    {&SpinManager::collider300, &SpinManager::col300, 3, 6},
+    {&SpinManager::collider400, &SpinManager::col400, 4, 3},
+    {&SpinManager::collider500, &SpinManager::col500, 5, 4},
+    {&SpinManager::collider4x, &SpinManager::col4x, 4, 7},
+    {&SpinManager::collider5x, &SpinManager::col5x, 5, 8},
+};
+
+}  // namespace
+
+std::span<const SpinManager::Segment> SpinManager::segments() {
+    return wheelSegments;
+}
+
+void SpinManager::awake() {
+    anOldTime = engine().clock().now();
+    speed = 10;
+    if (claimText) claimTextTM = claimText->getComponent<Text>();
+}
+
+void SpinManager::onEnable() {
+    movable = true;
+    rebuildColliderLists();
+    GoldManager& account = wired(gold, "goldManager");
+    earnVal = isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
+    if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earnVal));
+}
+
+void SpinManager::rebuildColliderLists() {
+    for (const Segment& s : segments()) collect(this->*s.objects, this->*s.colliders);
+}
+
+void SpinManager::update() {
+    if (!movable) return;
+    turn();
+    checkCollider(true);
+}
+
+// Clockwise about the spinner's own axis. The angle is kept within one turn so that a wheel left turning
+// for hours keeps its precision.
+void SpinManager::turn() {
+    Transform& t = wired(spinner, "spinner").transform();
+    float angle = t.localRotation() - 45.0f * speed * engine().time().deltaTime();
+    t.setLocalRotation(std::fmod(angle, 360.0f));
+}
+
+const SpinManager::Segment* SpinManager::segmentUnderMarker() const {
+    Collider2D::Bounds marker = wired(ownCollider, "ownCollider").bounds();
+    for (const Segment& s : segments())
+        for (const BoxCollider2D* box : this->*s.colliders)
+            if (touches(box->bounds(), marker)) return &s;
+    return nullptr;
+}
+
+int32_t SpinManager::amountUnderMarker() const {
+    const Segment* s = segmentUnderMarker();
+    return s ? rewardTimes(earnVal, s->multiplier) : gapAmount;
+}
+
+int32_t SpinManager::checkCollider(bool withControl) {
+    DateTime now = engine().clock().now();
+    if (withControl && now.secondsSince(anOldTime) <= checkInterval) return gapAmount;
+    anOldTime = now;
+    const Segment* s = segmentUnderMarker();
+    if (!s) return gapAmount;  // the claim text keeps what it showed
+    int32_t amount = rewardTimes(earnVal, s->multiplier);
+    if (claimTextTM) claimTextTM->setText(GlobalManager::numberFormatter(amount));
+    modifyGold(amount);
+    return amount;
+}
+
+void SpinManager::modifyGold(int32_t val) {
+    (void)val;  // the amount is on the claim text already
+    setActiveIfWired(boosterText, false);
+    setActiveIfWired(goldIcon, true);
+    setActiveIfWired(claimText, true);
+}
+
+void SpinManager::claim() {
+    int32_t value = checkCollider(false);
+    Log::debug("CLAIMED! " + std::to_string(value));
+    AdmostManager& adManager = wired(ads, "admostManager");
+    if (!adManager.isRewardedReady()) {
+        Log::debug("NOT READY!");
+        appearAndDisappear(nofillAlert, 0.7f);
+        return;
+    }
+    Log::debug("READY!");
+    movable = false;
+    // The panel's controls are blocked from the press on: the ad is asked for 0.4 s later, and a no-thanks
+    // or a second claim in between would pay twice.
+    setActiveIfWired(protector(), true);
+    waitAndStartTrigger(checkCollider(false));
+    if (sounds) sounds->stopWheel();
+}
+
+void SpinManager::waitAndStartTrigger(int32_t val) {
+    startRoutine(waitAndStartProcess(val));
+}
+
+GameObject* SpinManager::protector() const {
+    if (!buttons) return nullptr;
+    return isFail ? buttons->failButtonProtector : buttons->victoryButtonProtector;
+}
+
+Routine SpinManager::waitAndStartProcess(int32_t val) {
+    co_await Wait(0.4f);
+    AdmostManager& adManager = wired(ads, "admostManager");
+    spinReward = val;
+    setActiveIfWired(protector(), true);
+    // The panel pays what was under the marker when its ad has paid.
+    Ref<GameButtonManager> panels(buttons);
+    if (isFail)
+        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [panels, val] {
+            if (panels) panels->failClaimAfterAds(val);
+        });
+    else
+        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [panels, val] {
+            if (panels) panels->victoryClaimAfterAds(val);
+        });
+    co_await Wait(0.4f);
+}
+
+void SpinManager::appearAndDisappear(GameObject* obj, float time) {
+    if (!obj) return;
+    obj->setActive(true);
+    // A press while the notice is still up starts it over instead of two pops pulling at one scale.
+    if (alertPop_) alertPop_->kill();
+    alertPop_ = Tweens::sequence(scene());
+    alertPop_->append(Tweens::scale(*obj, {1, 1, 1}, 0.3f))
+        .appendInterval(time)
+        .append(Tweens::scale(*obj, {0, 0, 0}, 0.3f));
+}

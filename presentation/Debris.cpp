@@ -1,0 +1,44 @@
+#include "presentation/Debris.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "presentation/VisualRandom.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/SpriteRenderer.h"
+
+void Debris::start() {
+    for (GameObject* c : gameObject().children()) {
+        float a = VisualRandom::range(0, 2 * std::numbers::pi_v<float>);
+        float v = VisualRandom::range(speedMin, speedMax);
+        auto* sprite = c->getComponent<SpriteRenderer>();
+        pieces_.push_back({c,
+                           sprite,
+                           {std::cos(a) * v, std::sin(a) * v},
+                           VisualRandom::range(-spin, spin),
+                           sprite ? sprite->color.a : 1,
+                           c->transform().lossyScale().x});
+    }
+}
+
+void Debris::update() {
+    float dt = engine().time().deltaTime();
+    elapsed_ += dt;
+    float t = lifetime > 0 ? std::min(elapsed_ / lifetime, 1.0f) : 1.0f;
+    float slow = std::exp(-drag * dt);
+    for (Piece& p : pieces_) {
+        p.velocity = p.velocity * slow;
+        p.velocity.y -= gravity * dt;
+        Vec3 at = p.obj->transform().position();
+        p.obj->transform().setPosition({at.x + p.velocity.x * dt, at.y + p.velocity.y * dt, at.z});
+        p.obj->transform().rotate(p.spin * dt);
+        // Sizes are kept in world terms: the effect around may be growing.
+        float parent = transform().lossyScale().x;
+        float s = p.scale * (1 - 0.6f * t) / (parent != 0 ? parent : 1);
+        p.obj->transform().setLocalScale({s, s, 1});
+        if (p.sprite) p.sprite->color.a = p.alpha * (1 - t * t);
+    }
+    if (t >= 1) scene().destroy(&gameObject());
+}

@@ -1,0 +1,177 @@
+#include "presentation/FighterLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "army/CharacterManager.h"
+#include "army/FightStage.h"
+#include "battle/CharAI.h"
+#include "presentation/VisualRandom.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
+namespace {
+
+constexpr float twoPi = 2 * std::numbers::pi_v<float>;
+constexpr float breathSeconds = 1.5f;
+constexpr float breathDepth = 0.025f;
+constexpr float squashSeconds = 0.15f;
+constexpr int heldHudOrder = 1000;  // above the held body
+const Color refusal = Color::hex(0xff3b3b);
+
+// Out-back: overshoots a little before settling at 1.
+float popCurve(float t) {
+    constexpr float c = 2.2f;
+    float u = t - 1;
+    return 1 + (c + 1) * u * u * u + c * u * u;
+}
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+void eachText(GameObject* root, const std::function<void(TextMesh&)>& call) {
+    if (!root) return;
+    if (auto* t = root->getComponent<TextMesh>()) call(*t);
+    for (GameObject* c : root->children()) eachText(c, call);
+}
+
+}  // namespace
+
+void FighterLook::collect(GameObject* root, bool hudPart) {
+    if (!root) return;
+    if (auto* s = root->getComponent<SpriteRenderer>()) {
+        // The army manager draws an enemy wholly on its own layer; the badge and bar go back on top.
+        if (hudPart) s->sortingLayer = hudLayer;
+        (hudPart ? hud_ : body_).push_back({s, s->sortingLayer, s->sortingOrder, s->color});
+    }
+    for (GameObject* c : root->children()) collect(c, hudPart);
+}
+
+void FighterLook::start() {
+    ai_ = gameObject().getComponent<CharAI>();
+    if (base) baseRest_ = base->transform().localScale();
+    if (look) lookRest_ = look->transform().localScale();
+    phase_ = VisualRandom::range(0, twoPi);
+    collect(rig, false);
+    tinted_ = body_.size();
+    collect(base, false);
+    collect(hud, true);
+    eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    if (gm && gm->fightRunning()) age_ = popSeconds;  // placed during a fight: no pop
+    if (heldShadow) heldShadow->setActive(false);
+    animate(0, gm && gm->fightRunning());
+}
+
+bool FighterLook::held() const {
+    CharacterManager* army = ai_ ? ai_->army : nullptr;
+    return army && army->selected && army->current() == &gameObject();
+}
+
+void FighterLook::flash(Color color, float seconds) {
+    flashColor_ = color;
+    flashSeconds_ = std::max(seconds, 0.01f);
+    flashLeft_ = flashSeconds_;
+}
+
+void FighterLook::update() {
+    float dt = engine().time().deltaTime();
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    bool fighting = gm && gm->fightRunning();
+    bool isHeld = held();
+    if (isHeld != wasHeld_) {
+        lift(isHeld);
+        if (!isHeld && blocked_) {
+            shake_ = dropShakeSeconds;
+            flash(refusal, dropShakeSeconds);
+        }
+        blocked_ = false;
+    }
+    if (isHeld) blocked_ = overBlockedCell();
+    wasHeld_ = isHeld;
+    animate(dt, fighting);
+    showFlash(dt);
+}
+
+void FighterLook::lift(bool on) {
+    for (size_t i = 0; i < body_.size(); ++i) body_[i].sprite->sortingLayer = on ? heldLayer : body_[i].layer;
+    for (Drawn& d : hud_) {
+        d.sprite->sortingLayer = on ? heldLayer : d.layer;
+        d.sprite->sortingOrder = on ? d.order + heldHudOrder : d.order;
+    }
+    for (Label& l : labels_) {
+        l.text->sortingLayer = on ? heldLayer : l.layer;
+        l.text->sortingOrder = on ? l.order + heldHudOrder : l.order;
+    }
+}
+
+// Over a cell of the player's grid that holds another fighter this one can't merge with.
+bool FighterLook::overBlockedCell() const {
+    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    GameObject* grid = gm ? gm->grid(true) : nullptr;
+    GameObject* cells = grid ? grid->child(0) : nullptr;
+    if (!cells || !ai_ || !ai_->me) return false;
+    Vec3 p = transform().position();
+    for (GameObject* cell : cells->children()) {
+        auto* box = cell->getComponent<BoxCollider2D>();
+        if (!box) continue;
+        Vec3 c = cell->transform().position();
+        if (std::abs(p.x - c.x) > box->size.x / 2 || std::abs(p.y - c.y) > box->size.y / 2) continue;
+        GameObject* occupant = cell->child(1);
+        if (!occupant || occupant == &gameObject()) return false;
+        auto* other = occupant->getComponent<CharAI>();
+        if (!other || !other->me) return false;
+        return other->me->id != ai_->me->id || ai_->isLastEvol();
+    }
+    return false;
+}
+
+void FighterLook::animate(float dt, bool fighting) {
+    age_ += dt;
+    float pop = age_ < popSeconds ? popCurve(std::clamp(age_ / popSeconds, 0.0f, 1.0f)) : 1;
+    pop = std::max(pop, 0.05f);
+    float liftTarget = wasHeld_ ? liftScale : 1;
+    lift_ += (liftTarget - lift_) * std::min(1.0f, dt * 14);
+    if (rig) {
+        // The fire points hang under the rig: during a fight it stays at its template scale.
+        float s = fighting ? 1 : pop * lift_;
+        Vec3 now = rig->transform().localScale();
+        if (now.x != s || now.y != s) rig->transform().setLocalScale({s, s, now.z});
+    }
+    if (base && base->transform().localScale().x != baseRest_.x * pop)
+        base->transform().setLocalScale({baseRest_.x * pop, baseRest_.y * pop, baseRest_.z});
+    if (heldShadow && heldShadow->activeSelf() != (lift_ > 1.02f)) heldShadow->setActive(lift_ > 1.02f);
+    if (look) {
+        squash_ = std::max(0.0f, squash_ - dt / squashSeconds);
+        shake_ = std::max(0.0f, shake_ - dt);
+        // In a fight the fighter's own animation is life enough: the body moves only when struck.
+        bool still = fighting && squash_ <= 0 && shake_ <= 0;
+        if (still && settled_) return;
+        settled_ = still;
+        float breath = still ? 1 : 1 + breathDepth * std::sin(phase_ + age_ * twoPi / breathSeconds);
+        float sx = breath * (1 + 0.1f * squash_), sy = breath * (1 - 0.14f * squash_);
+        look->transform().setLocalScale({lookRest_.x * sx, lookRest_.y * sy, lookRest_.z});
+        float wobble = shake_ > 0 ? std::sin(shake_ * 55) * 0.08f * (shake_ / dropShakeSeconds) : 0;
+        look->transform().setLocalPosition({0, wobble, 0});
+    }
+}
+
+void FighterLook::showFlash(float dt) {
+    float before = flashLeft_;
+    flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+    float amount = flashSeconds_ > 0 ? flashLeft_ / flashSeconds_ : 0;
+    float hover = wasHeld_ && blocked_ ? 0.45f : 0;
+    Color tint = hover > amount ? refusal : flashColor_;
+    amount = std::max(amount, hover);
+    if (amount <= 0 && before <= 0 && !tinting_) return;
+    if (!tinting_)  // a tint begins: what each part looks like now is what it fades back to
+        for (size_t i = 0; i < tinted_; ++i) body_[i].color = body_[i].sprite->color;
+    tinting_ = amount > 0;
+    for (size_t i = 0; i < tinted_; ++i)
+        body_[i].sprite->color = tinting_ ? mix(body_[i].color, tint, amount) : body_[i].color;
+}

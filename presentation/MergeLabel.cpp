@@ -1,0 +1,35 @@
+#include "presentation/MergeLabel.h"
+
+#include <cmath>
+
+#include "army/CharacterManager.h"
+#include "army/UnitCatalogue.h"
+#include "battle/CharAI.h"
+#include "presentation/FloatingText.h"
+#include "presentation/HitReaction.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/TextMesh.h"
+
+void MergeLabel::start() {
+    if (!army || army->myArmy.empty()) return;
+    GameObject* made = army->myArmy.back().get();
+    CharAI* ai = made ? made->getComponent<CharAI>() : nullptr;
+    Vec3 here = transform().position();
+    if (!ai || !ai->me) return;
+    Vec3 there = made->transform().position();
+    if (std::abs(there.x - here.x) > 0.05f || std::abs(there.y - here.y) > 0.05f) return;
+
+    GameObject* label = scene().createObject("levelLabel");
+    label->transform().setPosition({here.x, here.y + 0.55f, 0});
+    auto* text = label->addComponent<TextMesh>();
+    text->text = prefix + std::to_string(UnitCatalogue::position(ai->me->id, ai->me->isMelee) + 1) + "!";
+    text->height = 0.42f;
+    text->color = Color::hex(0xffe066);
+    text->outlineWidth = 0.06f;
+    text->upright = true;
+    text->sortingLayer = HitReaction::labelLayer;
+    auto* floating = label->addComponent<FloatingText>();
+    floating->lifetime = 1.1f;
+    floating->rise = 0.8f;
+    floating->pop = 1.7f;
+}

@@ -1,0 +1,162 @@
+#include "presentation/SoundManager.h"
+
+#include <exception>
+
+#include "economy/Payout.h"
+#include "game/PermData.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+constexpr float effectVolume = 0.31f;
+constexpr float mergeVolume = 0.41f;
+constexpr float holdVolume = 0.11f;
+constexpr float fireVolume = 0.61f;
+constexpr float hitVolume = 0.1f;
+constexpr float musicVolume = 0.61f;
+constexpr float wheelVolume = 0.15f;
+constexpr double rateLimitSeconds = 0.1;
+}  // namespace
+
+void SoundManager::awake() {
+    lastFireTime = lastHitTime = now();
+    if (!musicPlayer) musicPlayer = makeSource("musicPlayer");
+    if (!otherPlayer) otherPlayer = makeSource("otherPlayer");
+    if (!otherPlayer2) otherPlayer2 = makeSource("otherPlayer2");
+    if (!otherPlayer3) otherPlayer3 = makeSource("otherPlayer3");
+    if (!wheelPlayer) wheelPlayer = makeSource("wheelPlayer");
+    struct Named {
+        Clip* clip;
+        const char* name;
+    };
+    for (Named n : {Named{&victory, "victory"},
+                    {&fail, "fail"},
+                    {&newMerge, "newMerge"},
+                    {&prize, "prize"},
+                    {&appear, "appear"},
+                    {&fire, "fire"},
+                    {&hit, "hit"},
+                    {&rocket, "rocket"},
+                    {&merge, "merge"},
+                    {&hold, "hold"},
+                    {&wheel, "wheel"}})
+        if (!*n.clip) *n.clip = clipNamed(n.name);
+}
+
+AudioSource* SoundManager::makeSource(const char* name) {
+    return scene().createObject(name, &gameObject())->addComponent<AudioSource>();
+}
+
+SoundManager::Clip SoundManager::clipNamed(const char* name) const {
+    AudioSystem* audio = engine().services().audio;
+    return audio ? audio->sharedClip(name) : nullptr;
+}
+
+bool SoundManager::soundOn() const {
+    return permData && permData->sound == 1;
+}
+
+double SoundManager::now() const {
+    return engine().time().realtime();
+}
+
+bool SoundManager::pastLimit(double* last) {
+    double t = now();
+    if (t - *last <= rateLimitSeconds) return false;
+    *last = t;
+    return true;
+}
+
+void SoundManager::play(AudioSource* player, bool stopFirst, const Clip& audioClip, float pitch, float volume,
+                        bool oneshot) {
+    if (!soundOn()) return;
+    if (!player) {
+        Log::write("SoundManager: no audio source");
+        return;
+    }
+    try {
+        if (stopFirst && player->isPlaying()) player->stop();
+        player->pitch = pitch;
+        player->volume = volume;
+        player->loop = true;
+        if (!audioClip) {
+            Log::write("SoundManager: no clip");
+            return;
+        }
+        if (oneshot) {
+            player->playOneShot(audioClip);
+        } else {
+            player->clip = audioClip;
+            player->play();
+        }
+    } catch (const std::exception& e) {
+        Log::write(std::string("SoundManager: ") + e.what());
+    }
+}
+
+void SoundManager::playAppear() {
+    play(otherPlayer, false, appear, 1, effectVolume, true);
+}
+void SoundManager::playPrize() {
+    play(otherPlayer, false, prize, 1, effectVolume, true);
+}
+void SoundManager::listenTo(Payout& payout) {
+    rewardPaid_ = payout.rewardPaid.subscribe([this](const Reward& reward) {
+        if (paysGold(reward.kind))
+            playPrize();
+        else
+            playAppear();
+    });
+}
+void SoundManager::playMerge() {
+    play(otherPlayer, false, merge, 1, mergeVolume, true);
+}
+void SoundManager::playHold() {
+    play(otherPlayer, false, hold, 1, holdVolume, true);
+}
+
+// The rate limit comes first: with sound off the timestamps still advance.
+void SoundManager::playFire() {
+    if (pastLimit(&lastFireTime)) play(otherPlayer, false, fire, 1, fireVolume, true);
+}
+void SoundManager::playHit() {
+    if (pastLimit(&lastHitTime)) play(otherPlayer2, true, hit, 1, hitVolume, true);
+}
+void SoundManager::playRocket() {
+    if (pastLimit(&lastHitTime)) play(otherPlayer3, true, rocket, 1, hitVolume, true);
+}
+
+void SoundManager::playMusicWithControl(const Clip& music) {
+    play(musicPlayer, true, music, 1, musicVolume, true);
+}
+void SoundManager::playVictory() {
+    playMusicWithControl(victory);
+}
+void SoundManager::playFail() {
+    playMusicWithControl(fail);
+}
+void SoundManager::playNewMerge() {
+    playMusicWithControl(newMerge);
+}
+
+void SoundManager::playLoop(const Clip& clip) {
+    play(wheelPlayer, true, clip, 1, wheelVolume, false);
+}
+void SoundManager::playWheel() {
+    playLoop(wheel);
+}
+
+void SoundManager::stopWheel() {
+    if (!wheelPlayer) {
+        Log::write("SoundManager: no wheel source");
+        return;
+    }
+    try {
+        if (wheelPlayer->isPlaying()) wheelPlayer->stop();
+    } catch (const std::exception& e) {
+        Log::write(std::string("SoundManager: ") + e.what());
+    }
+}

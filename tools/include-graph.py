@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Who includes whom among the game's folders.
+
+Lists, for every file of the given folders, the files of those folders it includes, then the pairs of
+folders that include each other, and the loops of files (strongly connected components) of more than one
+file. Usage: tools/include-graph.py [--files] [FOLDER...]   (default: the game folders of CMakeLists.txt)
+"""
+import os
+import re
+import sys
+from collections import defaultdict
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def game_folders():
+    # The folders of the game's layers, lowest first, as CMakeLists.txt lists them.
+    text = open(os.path.join(ROOT, "CMakeLists.txt")).read()
+    folders = []
+    for name, items in re.findall(r"set\(MERGEARMY_(\w+)_FOLDERS ([^)$]*)\)", text):
+        if name not in ("GAME", "GAME_TEST"):
+            folders += items.split()
+    return folders
+
+
+def files_of(folders):
+    found = []
+    for folder in folders:
+        for base, _, names in os.walk(os.path.join(ROOT, folder)):
+            for name in names:
+                if name.endswith((".h", ".cpp")):
+                    found.append(os.path.relpath(os.path.join(base, name), ROOT))
+    return sorted(found)
+
+
+def folder_of(path, folders):
+    return max((f for f in folders if path.startswith(f + "/")), key=len)
+
+
+def strongly_connected(nodes, edges):
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+    counter = [0]
+    sys.setrecursionlimit(10000)
+
+    def visit(node):
+        index[node] = low[node] = counter[0]
+        counter[0] += 1
+        stack.append(node)
+        on_stack.add(node)
+        for target in edges[node]:
+            if target not in index:
+                visit(target)
+                low[node] = min(low[node], low[target])
+            elif target in on_stack:
+                low[node] = min(low[node], index[target])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                top = stack.pop()
+                on_stack.discard(top)
+                group.append(top)
+                if top == node:
+                    break
+            groups.append(sorted(group))
+
+    for node in nodes:
+        if node not in index:
+            visit(node)
+    return groups
+
+
+def main():
+    args = sys.argv[1:]
+    show_files = "--files" in args
+    folders = [a for a in args if not a.startswith("--")] or game_folders()
+    files = files_of(folders)
+    known = set(files)
+    edges = defaultdict(set)
+    for path in files:
+        for line in open(os.path.join(ROOT, path), encoding="utf-8"):
+            match = INCLUDE.match(line)
+            if match and match.group(1) in known and match.group(1) != path:
+                edges[path].add(match.group(1))
+    # A .cpp and its header are one unit: the header's includes and the source's count alike.
+    units = defaultdict(set)
+    for path in files:
+        unit = os.path.splitext(path)[0]
+        for target in edges[path]:
+            units[unit].add(os.path.splitext(target)[0])
+    folder_pairs = defaultdict(list)
+    for path in files:
+        for target in sorted(edges[path]):
+            a, b = folder_of(path, folders), folder_of(target, folders)
+            if a != b:
+                folder_pairs[(a, b)].append(f"{path} -> {target}")
+    if show_files:
+        for path in files:
+            if edges[path]:
+                print(f"{path}: {' '.join(sorted(edges[path]))}")
+        print()
+    print("folders that include each other:")
+    pairs = sorted({tuple(sorted(p)) for p in folder_pairs if (p[1], p[0]) in folder_pairs})
+    for a, b in pairs:
+        print(f"  {a} <-> {b}: {len(folder_pairs[(a, b)])} includes one way, {len(folder_pairs[(b, a)])} back")
+    print(f"{len(pairs)} pairs")
+    nodes = sorted({os.path.splitext(p)[0] for p in files})
+    loops = [g for g in strongly_connected(nodes, units) if len(g) > 1]
+    print("loops of files (a .cpp and its .h as one):")
+    for group in sorted(loops, key=len, reverse=True):
+        print(f"  {len(group)} files: {' '.join(group)}")
+    print(f"{len(loops)} loops")
+
+
+if __name__ == "__main__":
+    main()
