@@ -12,10 +12,20 @@
 
 namespace {
 
+// Wide tables scroll within their own box, and so do the charts on a phone (in a row, at their own size,
+// where shrunk to the screen their text could not be read): the page itself never scrolls sideways. On a
+// wide screen the charts go two a row.
 const char* const style =
-    "body{font-family:sans-serif;margin:24px;color:#222}table{border-collapse:collapse;margin:8px 0 16px}"
+    "body{font-family:sans-serif;margin:24px;color:#222}table{border-collapse:collapse;margin:8px 0 16px;"
+    "display:block;max-width:100%;overflow-x:auto}"
     "td,th{border:1px solid #ccc;padding:4px 8px;text-align:right}th{background:#f4f4f4}"
-    "td:first-child,th:first-child{text-align:left}.charts svg{margin:4px}.note{color:#555;font-size:90%}";
+    "td:first-child,th:first-child{text-align:left}.charts{display:flex;flex-wrap:wrap;gap:8px}"
+    ".charts svg{max-width:100%;height:auto}.note{color:#555;font-size:90%}"
+    "@media(min-width:900px){.charts svg{max-width:calc(50% - 8px)}}"
+    "@media(max-width:600px){body{margin:12px}td,th{padding:3px 5px}"
+    ".charts{flex-wrap:nowrap;overflow-x:auto}.charts svg{max-width:none;flex:none}}";
+
+const char* const viewport = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 
 std::string html(const std::string& text) {
     return XmlText::escaped(text);
@@ -183,8 +193,8 @@ void charts(std::ostringstream& out, const std::vector<VariantStats>& stats) {
 
 std::string Dashboard::page(Storage& storage, const ExperimentSet& set, int64_t now) {
     std::ostringstream out;
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Merge Army live "
-           "ops</title>"
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << viewport
+        << "<title>Merge Army live ops</title>"
         << "<style>" << style << "</style></head><body>\n<h1>Merge Army live ops</h1>\n"
         << "<p class=\"note\">" << html(UtcTime::format(now)) << ". Shares are of the installs with events, "
         << "with Wilson 95% intervals; differences of shares use Newcombe's hybrid score interval (from the "
@@ -210,9 +220,9 @@ std::string Dashboard::page(Storage& storage, const ExperimentSet& set, int64_t 
 
 std::string Dashboard::loginPage(bool refused) {
     std::ostringstream out;
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Merge Army live ops: "
-           "sign in</title><style>"
-        << style << "</style></head><body>\n<h1>Merge Army live ops</h1>\n";
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << viewport
+        << "<title>Merge Army live ops: sign in</title><style>" << style
+        << "</style></head><body>\n<h1>Merge Army live ops</h1>\n";
     if (refused) out << "<p class=\"refused\">That is not the operator token.</p>\n";
     out << "<form method=\"post\" action=\"/login\"><label>Operator token <input type=\"password\" "
            "name=\"token\" autocomplete=\"current-password\"></label> <button type=\"submit\">Sign "

@@ -1,5 +1,6 @@
 #include "server/ExperimentStats.h"
 
+#include <cctype>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -54,9 +55,11 @@ struct InstallRecord {
         if (!p.is_object()) return;
         const auto format = p.find("ad_format");
         if (format != p.end() && format->is_string()) {
-            const std::string& f = format->get_ref<const std::string&>();
-            if (f.find("ewarded") != std::string::npos) ++rewarded;
-            if (f.find("nterstitial") != std::string::npos) ++interstitial;
+            // The game's network names them "REWARDED" and "INTER"; other spellings of the two are taken too.
+            std::string f = format->get<std::string>();
+            for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (f.find("rewarded") != std::string::npos) ++rewarded;
+            if (f == "inter" || f.find("interstitial") != std::string::npos) ++interstitial;
         }
         const auto value = p.find("value");
         if (value != p.end() && value->is_number()) revenue += value->get<double>();

@@ -32,6 +32,9 @@ bool isLowerAlnum(char c) {
 bool isLowerHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
+bool isPrintableNonBlank(char c) {
+    return c > ' ' && c < 127;
+}
 bool isKeyChar(char c) {
     return isLowerAlnum(c) || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
 }
@@ -180,6 +183,27 @@ void requireBoundedAddress(const std::string& url, const std::string& path) {
     if (const std::string why = HttpAddress::problem(url); !why.empty()) throw FieldError{path, why};
 }
 
+// Later additions, both optional. A write key only goes to our own server, so one without it is a mistake,
+// as is our server's collector without the key it asks every batch for.
+void readLiveOpsServer(const Json& root, DeploymentSettings& s) {
+    if (root.contains("live_ops_server")) {
+        const Json& flag = root["live_ops_server"];
+        require(flag.is_boolean(), "live_ops_server", "must be true or false");
+        s.liveOpsServer = flag.get<bool>();
+    }
+    if (root.contains("collector_write_key")) {
+        const std::string key = stringField(root, "", "collector_write_key");
+        bool ok = key.size() >= 16 && key.size() <= 256;
+        for (char c : key) ok = ok && isPrintableNonBlank(c);
+        require(ok, "collector_write_key", "must be 16 to 256 printable ASCII characters without blanks");
+        require(s.liveOpsServer, "collector_write_key",
+                "is sent to our own server only: set \"live_ops_server\": true");
+        s.collectorWriteKey = Secret(key);
+    }
+    require(!s.liveOpsServer || s.collectorUrl.empty() || !s.collectorWriteKey.empty(), "collector_write_key",
+            "is missing: our own server takes no batch without it");
+}
+
 DeploymentSettings fromJson(const Json& root) {
     if (!root.is_object()) throw FieldError{"(top level)", "must be an object"};
     DeploymentSettings s;
@@ -225,6 +249,8 @@ DeploymentSettings fromJson(const Json& root) {
     require(s.collectorUrl.empty() || hasUrlScheme(s.collectorUrl, {"http", "https"}), "collector_url",
             "must be empty or an http:// or https:// address");
     requireBoundedAddress(s.collectorUrl, "collector_url");
+
+    readLiveOpsServer(root, s);
 
     const Json& simulation = objectField(root, "", "ad_simulation");
     AdSimulation& ads = s.adSimulation;

@@ -28,6 +28,11 @@ class DeploymentSettings {
     std::string packageId;        // reverse-domain application identifier, e.g. "com.example.game"
     std::string remoteConfigUrl;  // http://, https:// or file://
     std::string collectorUrl;     // http:// or https://; empty: events stay in local files
+    // The two addresses are our own live-ops server (`mergearmy serve`): the config fetch names the install
+    // (?install=ID) and every batch carries the install id and collectorWriteKey; a batch it refuses as
+    // conflicting with what it stored (409) is passed over instead of retried.
+    bool liveOpsServer = false;
+    Secret collectorWriteKey;  // that server's write key: 16 to 256 printable ASCII characters, no blanks
     // The simulated ad network: fill rate, load latency, revenue per format, the consent rules it reports.
     AdSimulation adSimulation;
 

@@ -1,5 +1,6 @@
 #include "app/harness/GameRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "app/harness/SessionRecorder.h"
 #include "app/runtime/Display.h"
 #include "platform/ads/AdNetwork.h"
+#include "platform/analytics/CollectorSender.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -304,6 +306,20 @@ bool GameRunner::restart(std::string* error) {
     pointerHeld_ = false;
     session_ = GameSession::start(config_, error);
     return session_ != nullptr;
+}
+
+bool GameRunner::deliver(double seconds, std::string* error) {
+    CollectorSender* sender = session_->collector();
+    if (!sender) {
+        *error = "deliver needs a collector, and the deployment settings name none";
+        return false;
+    }
+    const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(seconds * 1000)));
+    if (sender->waitDelivered(timeout)) return true;
+    std::ostringstream shown;
+    shown << seconds;
+    *error = "the collector has not taken every event within " + shown.str() + " s";
+    return false;
 }
 
 bool GameRunner::setRemote(const std::string& key, const std::string& value, std::string* error) {

@@ -78,6 +78,9 @@ class GameRunner {
     bool resizeScreen(int width, int height, std::string* error);
     // Drops the game as a killed process and starts it again on the same data dir.
     bool restart(std::string* error);
+    // Waits, in real time and without a frame, up to `seconds` for the collector sender to have taken
+    // every event written so far. False with *error when there is no sender, or it has not by then.
+    bool deliver(double seconds, std::string* error);
     // The value the remote-config server answers for key from the next fetch on (the data dir's
     // remote-server.json, which headless runs fetch from).
     bool setRemote(const std::string& key, const std::string& value, std::string* error);

@@ -128,6 +128,12 @@ std::string seconds(const ScriptLine& line, ScriptArgs& args) {
     return args.numbers[0] > maxWaitSeconds ? quoted(line.arg(0)) + " is out of range" : "";
 }
 
+std::string deliveryWait(const ScriptLine& line, ScriptArgs& args) {
+    if (auto why = wantCount(line, 1); !why.empty()) return why;
+    if (auto why = number(line, 0, args); !why.empty()) return why;
+    return args.numbers[0] > 0 && args.numbers[0] <= 600 ? "" : "seconds must lie in 0..600, above 0";
+}
+
 std::string frameCount(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantCount(line, 1); !why.empty()) return why;
     return wholeNumber(line, 0, 0, 1e9, args);
@@ -322,6 +328,11 @@ const std::vector<ScriptCommand> commands = {
          return r.restart(&why) ? StepResult::next() : StepResult::error(why);
      },
      true},
+    {"deliver", "deliver SECONDS", deliveryWait,
+     [](GameRunner& r, const ScriptArgs& a) {
+         std::string why;
+         return r.deliver(a.numbers[0], &why) ? StepResult::next() : StepResult::expectFailed(why);
+     }},
     {"pref", "pref set KEY int V | pref set KEY str V | pref del KEY", prefEdit, prefEditRun, true},
     {"remote", "remote KEY VALUE", remoteValue,
      [](GameRunner& r, const ScriptArgs& a) {

@@ -9,8 +9,10 @@
 #include "app/harness/LevelState.h"
 #include "app/harness/RewardsState.h"
 #include "app/runtime/GameSession.h"
+#include "app/runtime/InstallId.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
+#include "game/PrefKey.h"
 #include "platform/analytics/EventJournal.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -151,6 +153,8 @@ void StateWriter::writePrefs(Json& state, GameSession& session) const {
         const std::string key = mask.shownKey(e.key);
         if (e.isInt)
             prefs[key] = e.intValue;
+        else if (e.key == textOf(PrefKey::installId) && InstallId::isId(e.stringValue))
+            prefs[key] = InstallId::shown;  // random: a run's lines must not depend on it
         else
             prefs[key] = e.stringValue;
     }

@@ -1,5 +1,6 @@
 #include "app/runtime/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/ads/AdNetwork.h"
@@ -14,6 +15,7 @@
 #else
 #include "platform/analytics/HttplibPoster.h"
 #endif
+#include "app/runtime/InstallId.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -27,17 +29,67 @@
 #include "services/RemoteDataManager.h"
 #include "services/TokenMask.h"
 
+namespace {
+
+// Our server's config fetch names the install: ADDRESS?install=ID (or &install=ID after a query of its own).
+// The id is hex digits, which need no escaping.
+std::string withInstall(const std::string& url, const std::string& installId) {
+    const size_t fragment = std::min(url.find('#'), url.size());
+    const std::string head = url.substr(0, fragment);
+    const char joint = head.find('?') == std::string::npos ? '?' : '&';
+    return head + joint + "install=" + installId + url.substr(fragment);
+}
+
+bool isHttpAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
 GameSession::GameSession(const SessionConfig& config) : config_(config) {}
+
+bool GameSession::usesLiveOpsServer() const {
+    return config_.settings && config_.settings->liveOpsServer;
+}
+
+// Made only for our own server, which keys everything by it; other deployments store nothing new.
+void GameSession::takeInstallId() {
+    if (!usesLiveOpsServer()) return;
+    std::string problem;
+    if (std::optional<std::string> id = InstallId::ensure(*store_, &problem)) {
+        installId_ = *id;
+        return;
+    }
+    Log::echo("live-ops server: no install id (" + problem +
+              "); this run neither fetches its settings nor delivers its events, which stay in the files");
+}
+
+std::string GameSession::remoteAddress() const {
+    if (!usesLiveOpsServer() || !isHttpAddress(config_.remoteUrl)) return config_.remoteUrl;
+    return installId_.empty() ? std::string() : withInstall(config_.remoteUrl, installId_);
+}
+
+CollectorQueue::Options GameSession::collectorRules() const {
+    CollectorQueue::Options rules;
+    if (!usesLiveOpsServer()) return rules;
+    rules.batchFields["install"] = installId_;
+    if (!config_.settings->collectorWriteKey.empty())
+        rules.batchFields["write_key"] = config_.settings->collectorWriteKey.reveal();
+    rules.passOverConflicts = true;
+    return rules;
+}
 
 void GameSession::startEventServices() {
     const std::filesystem::path folder = config_.dataDir / "events";
     journal_ = std::make_unique<EventJournal>();
     EventDelivery* delivery = nullptr;
-    if (config_.settings && !config_.settings->collectorUrl.empty()) {
+    const bool deliverable = !usesLiveOpsServer() || !installId_.empty();
+    if (config_.settings && !config_.settings->collectorUrl.empty() && deliverable) {
 #ifdef __EMSCRIPTEN__
         // A page has one thread: the browser's fetch posts, and the frames drive the delivery.
         if (FetchPoster::available()) {
             CollectorPump::Options pumped;
+            static_cast<CollectorQueue::Options&>(pumped) = collectorRules();
             pumped.url = config_.settings->collectorUrl;
             pumped.poster = std::make_unique<FetchPoster>(pumped.postDeadlineSeconds);
             pumped.now = [] {
@@ -55,6 +107,7 @@ void GameSession::startEventServices() {
         }
 #else
         CollectorSender::Options threaded;
+        static_cast<CollectorQueue::Options&>(threaded) = collectorRules();
         threaded.url = config_.settings->collectorUrl;
         threaded.poster = std::make_unique<HttplibPoster>();
         // Echoed, not kept: when the network answers must not change what a headless run reports.
@@ -91,6 +144,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     session->store_->setLogKeyFilter(
         [mask = TokenMask(config.settings)](const std::string& key) { return mask.shownKey(key); });
     session->os_ = std::make_unique<Os>(!config.headless);
+    session->takeInstallId();
 
     auto engine =
         std::make_unique<Engine>(config.seed, config.screenWidth, config.screenHeight, config.headless);
@@ -101,7 +155,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     session->audio_ = config.headless ? AudioSystem::recording(engine->time()) : AudioSystem::live(nullptr);
 
     RemoteConfigService::Options remote;
-    remote.url = config.remoteUrl;
+    remote.url = session->remoteAddress();
     remote.dataDir = config.dataDir;
     remote.deterministic = settled;
     LocalClock* clock = config.clock;

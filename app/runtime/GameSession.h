@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flow/GameContext.h"
+#include "platform/analytics/CollectorQueue.h"
 
 class AdNetwork;
 class AnalyticsService;
@@ -78,11 +79,16 @@ class GameSession {
 
   private:
     explicit GameSession(const SessionConfig& config);
+    bool usesLiveOpsServer() const;
+    void takeInstallId();
+    std::string remoteAddress() const;
+    CollectorQueue::Options collectorRules() const;
     void startEventServices();
 
     SessionConfig config_;
     GameContext game_;
     std::unique_ptr<PrefStore> store_;
+    std::string installId_;  // for our live-ops server only; empty for other deployments
     std::unique_ptr<Os> os_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioSystem> audio_;  // plays on the engine's clock; outlives the engine's sources

@@ -50,8 +50,8 @@ std::string seconds(double s) {
 CollectorQueue::CollectorQueue(Options options)
     : options_(std::move(options)),
       ackFailures_([this](const std::string& line) { say("collector: " + line); }, "acknowledgement", "kept"),
-      compactFailures_([this](const std::string& line) { say("collector: " + line); }, "compaction", "done") {
-}
+      compactFailures_([this](const std::string& line) { say("collector: " + line); }, "compaction", "done"),
+      conflicts_([this](const std::string& line) { say("collector: " + line); }, "batch", "taken") {}
 
 void CollectorQueue::addStream(const std::string& name, const std::filesystem::path& file,
                                nlohmann::json fields) {
@@ -76,7 +76,18 @@ std::optional<CollectorQueue::Post> CollectorQueue::next() {
 
 bool CollectorQueue::answered(const Post& post, const HttpPoster::Answer& answer) {
     assert(post.stream < streams_.size());
-    if (answer.status >= 200 && answer.status <= 299) {
+    const bool conflict = options_.passOverConflicts && answer.status == 409;
+    if (conflict) {
+        // Sent again it would be refused again, and everything after it would wait behind it for ever.
+        Stream& stream = streams_[post.stream];
+        conflicts_.failed("the collector holds other events in its range (HTTP 409)",
+                          "the collector holds other events where bytes " + std::to_string(post.from) +
+                              " to " + std::to_string(post.to) + " of the stream " + stream.name +
+                              " lie (HTTP 409) and will never take them; passed over");
+    } else if (answer.status >= 200 && answer.status <= 299) {
+        conflicts_.succeeded();
+    }
+    if (conflict || (answer.status >= 200 && answer.status <= 299)) {
         acknowledge(streams_[post.stream], post.to);
         turn_ = (post.stream + 1) % streams_.size();
         if (failedAttempts_ > 0)
@@ -135,6 +146,7 @@ std::optional<CollectorQueue::Post> CollectorQueue::nextOf(Stream& stream, size_
         }
 
         nlohmann::ordered_json head = {{"stream", stream.name}, {"from", from}, {"to", to}};
+        for (const auto& [key, value] : options_.batchFields.items()) head[key] = value;
         for (const auto& [key, value] : stream.fields.items()) head[key] = value;
         std::string body = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         body.pop_back();  // its closing brace: the events come last

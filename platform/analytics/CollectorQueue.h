@@ -39,6 +39,11 @@ class CollectorQueue {
         size_t maxBatchLines = 100;
         size_t maxBatchBytes = 256 * 1024;
         uint64_t compactAfterBytes = 1024 * 1024;
+        // Fields every batch of every stream carries, before the stream's own (an install id, a write key).
+        nlohmann::json batchFields = nlohmann::json::object();
+        // The collector answers 409 for a range that conflicts with what it stored, and will never take it:
+        // such a batch is passed over, with a console line, instead of holding up its stream for good.
+        bool passOverConflicts = false;
     };
     // One batch to post: body goes to the collector, and its answer goes back to answered().
     struct Post {
@@ -57,8 +62,9 @@ class CollectorQueue {
     // The next batch to post, taking the streams in turn; nullopt once every stream is acknowledged up to
     // the end of its file. A batch of nothing but broken lines is acknowledged here, without a post.
     std::optional<Post> next();
-    // The collector's answer to post: true when it acknowledged the batch. Otherwise the attempt failed and
-    // retryPause() says how long to wait before the next one.
+    // The collector's answer to post: true when it acknowledged the batch (or, with passOverConflicts,
+    // refused it as conflicting). Otherwise the attempt failed and retryPause() says how long to wait before
+    // the next one.
     bool answered(const Post& post, const HttpPoster::Answer& answer);
     double retryPause() const { return pause_; }
     // Every stream is acknowledged up to the end of its file.
@@ -82,6 +88,7 @@ class CollectorQueue {
     Options options_;
     FailureReport ackFailures_;      // of writing the .ack files
     FailureReport compactFailures_;  // of dropping delivered lines
+    FailureReport conflicts_;        // batches the collector refused as conflicting
     std::vector<Stream> streams_;
     size_t turn_ = 0;  // the stream whose batch comes next
     int failedAttempts_ = 0;

@@ -437,3 +437,21 @@ TEST_F(AppRunTest, CorruptedStoreIsRefusedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// `deliver` waits for a collector; without one it must not pass for a delivery that never happened.
+TEST_F(AppRunTest, DeliverWithoutACollectorFailsAndBadWaitsAreRefused) {
+    RunResult none = runScript("frames 2\ndeliver 1\nstate\n");
+    EXPECT_EQ(none.code, 3);
+    EXPECT_NE(none.err.find("deliver needs a collector, and the deployment settings name none"),
+              std::string::npos)
+        << none.err;
+    EXPECT_EQ(none.out, "");
+    for (const char* bad : {"deliver\n", "deliver 0\n", "deliver 601\n", "deliver x\n"}) {
+        RunResult refused = runScript(bad, "refused");
+        EXPECT_EQ(refused.code, 2) << bad;
+    }
+}
+
+}  // namespace

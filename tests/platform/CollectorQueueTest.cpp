@@ -28,8 +28,8 @@ std::vector<std::string> eventNames(const Json& body) {
 
 class CollectorQueueTest : public ::testing::Test {
   protected:
-    CollectorQueue makeQueue(size_t maxLines = 100, uint64_t compactAfterBytes = 1 << 20) {
-        CollectorQueue::Options options;
+    CollectorQueue makeQueue(size_t maxLines = 100, uint64_t compactAfterBytes = 1 << 20,
+                             CollectorQueue::Options options = {}) {
         options.compactAfterBytes = compactAfterBytes;
         options.report = [this](const std::string& line) { reports.push_back(line); };
         options.firstRetrySeconds = 1;
@@ -247,6 +247,56 @@ TEST_F(CollectorQueueTest, AnAckThatCanNotBeWrittenIsReportedWithoutFlooding) {
     // Twice a batch: its range before the post, and its acknowledgement.
     EXPECT_EQ(reports.back().rfind("collector: 17 more acknowledgements were not kept (cannot write ", 0), 0u)
         << reports.back();
+}
+
+// For our own server every batch names the install and carries the write key, ahead of the stream's own
+// fields; a range it refuses as conflicting (409) is passed over with one line, where a collector of no
+// such promise has its batch retried as any other refusal.
+TEST_F(CollectorQueueTest, BatchFieldsGoInEveryBatchAndAConflictIsPassedOverOnlyWhenAsked) {
+    append(a, "a", 0, 3);
+    append(b, "b", 0, 1);
+    CollectorQueue::Options liveOps;
+    liveOps.batchFields = {{"install", "0123abcd"}, {"write_key", "k"}};
+    liveOps.passOverConflicts = true;
+    CollectorQueue queue = makeQueue(1, 1 << 20, liveOps);
+    queue.addStream("a", a);
+    queue.addStream("b", b, {{"app_token", "t"}});
+
+    std::vector<std::string> taken;
+    const int answers[] = {200, 409, 409, 200};
+    for (int status : answers) {
+        std::optional<CollectorQueue::Post> post = queue.next();
+        ASSERT_TRUE(post);
+        const nlohmann::ordered_json body = nlohmann::ordered_json::parse(post->body);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : body.items()) keys.push_back(key);
+        if (body["stream"] == "b")
+            EXPECT_EQ(keys, (std::vector<std::string>{"stream", "from", "to", "install", "write_key",
+                                                      "app_token", "events"}));
+        else
+            EXPECT_EQ(keys,
+                      (std::vector<std::string>{"stream", "from", "to", "install", "write_key", "events"}));
+        EXPECT_EQ(body["install"], "0123abcd");
+        EXPECT_TRUE(queue.answered(*post, {status, ""})) << status;
+        if (status == 200) taken.push_back(eventNames(Json::parse(post->body)).at(0));
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"a0", "a2"}));
+    EXPECT_FALSE(queue.next()) << "the refused ranges are not posted again";
+    EXPECT_EQ(EventFile::readAck(a), EventFile::size(a));
+    EXPECT_EQ(EventFile::readAck(b), EventFile::size(b));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("of the stream b lie (HTTP 409)"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("bytes 15 to 30 of the stream a"), std::string::npos) << reports[1];
+
+    // Without the promise a 409 is one more failed attempt.
+    append(temp / "c.jsonl", "c", 0, 1);
+    CollectorQueue other = makeQueue();
+    other.addStream("c", temp / "c.jsonl");
+    std::optional<CollectorQueue::Post> post = other.next();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(Json::parse(post->body).count("install"), 0u);
+    EXPECT_FALSE(other.answered(*post, {409, ""}));
+    EXPECT_EQ(other.next()->from, 0u);
 }
 
 }  // namespace

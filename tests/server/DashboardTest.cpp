@@ -83,7 +83,9 @@ TEST_P(DashboardTest, OnlyTheOperatorTokenOpensIt) {
 TEST_P(DashboardTest, ItShowsEachVariantsInstallsRetentionFunnelAndAds) {
     writeExperiments(experiment);
     const std::vector<std::string> control = installsIn("control", 2), shorter = installsIn("short", 3);
-    const Json rewarded = {{"ad_format", "rewarded"}, {"value", 0.02}, {"currency", "USD"}};
+    // The formats as the game's ad network names them.
+    const Json rewarded = {{"ad_format", "REWARDED"}, {"value", 0.02}, {"currency", "USD"}};
+    const Json interstitial = {{"ad_format", "INTER"}, {"currency", "USD"}};
     // control: one player wins level 1, loses level 2 once, wins it and comes back the next day; the other
     // loses level 1 once and wins it.
     play(control[0], {event("finished_level_1", "2026-06-01T10:00:00.000"),
@@ -91,7 +93,8 @@ TEST_P(DashboardTest, ItShowsEachVariantsInstallsRetentionFunnelAndAds) {
                       event("finished_level_2", "2026-06-01T10:09:00.000"),
                       event("ad_impression", "2026-06-02T09:00:00.000", rewarded)});
     play(control[1], {event("failed_level_1", "2026-06-01T10:00:00.000"),
-                      event("finished_level_1", "2026-06-01T10:02:00.000")});
+                      event("finished_level_1", "2026-06-01T10:02:00.000"),
+                      event("ad_impression", "2026-06-01T10:03:00.000", interstitial)});
     // short: three players who all win level 1 at once; one comes back a week later.
     for (size_t i = 0; i < shorter.size(); ++i)
         play(shorter[i], {event("finished_level_1", "2026-06-01T10:00:00.000"),
@@ -111,6 +114,8 @@ TEST_P(DashboardTest, ItShowsEachVariantsInstallsRetentionFunnelAndAds) {
     EXPECT_NE(c.find("<td class=\"day7\">0.0% ("), std::string::npos) << c;
     // Rewarded ads per install-day: 1 / 2 days and 0 / 1 day.
     EXPECT_NE(c.find("<td class=\"rewarded\">0.25 ("), std::string::npos) << c;
+    // Interstitials: 0 / 2 days and 1 / 1 day.
+    EXPECT_NE(c.find("<td class=\"interstitial\">0.50 ("), std::string::npos) << c;
     EXPECT_NE(c.find("<td class=\"revenue\">0.0050 ("), std::string::npos) << c;
     EXPECT_NE(s.find("<td class=\"exposed\">3</td>"), std::string::npos) << s;
     EXPECT_NE(s.find("<td class=\"day7\">33.3% ("), std::string::npos) << s;

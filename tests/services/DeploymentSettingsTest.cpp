@@ -91,6 +91,28 @@ TEST(DeploymentSettingsTest, EveryBadFieldIsNamed) {
          [](Json& j) { j["ad_simulation"]["consent_dialog_state"] = 1.5; }},
         {"ad_simulation.consent_dialog_state",
          [](Json& j) { j["ad_simulation"]["consent_dialog_state"] = 3; }},
+        {"live_ops_server", [](Json& j) { j["live_ops_server"] = 1; }},
+        {"collector_write_key",
+         [](Json& j) {
+             j["live_ops_server"] = true;
+             j["collector_write_key"] = "short";
+         }},
+        {"collector_write_key",
+         [](Json& j) {
+             j["live_ops_server"] = true;
+             j["collector_write_key"] = "a key with blanks in it";
+         }},
+        {"collector_write_key",
+         [](Json& j) {
+             j["live_ops_server"] = true;
+             j["collector_write_key"] = std::string(257, 'k');
+         }},
+        {"collector_write_key", [](Json& j) { j["collector_write_key"] = "0123456789abcdef0123"; }},
+        {"collector_write_key",
+         [](Json& j) {
+             j["live_ops_server"] = true;
+             j["collector_url"] = "http://127.0.0.1:8080/v1/collect";
+         }},
     };
     for (const Case& c : cases) {
         Json json = shippedJson();
@@ -105,8 +127,14 @@ TEST(DeploymentSettingsTest, EveryBadFieldIsNamed) {
 TEST(DeploymentSettingsTest, ErrorsNeverQuoteTheBadValue) {
     const std::string almostKey = std::string(85, 'k');
     const std::string token = "tok999", sdkKey = std::string(40, 'K') + "-" + std::string(45, 'q');
+    const std::string writeKey = "write key with a blank";
     const std::pair<std::string, std::function<void(Json&)>> cases[] = {
         {almostKey, [&](Json& j) { j["ad_sdk_key"] = almostKey; }},
+        {writeKey,
+         [&](Json& j) {
+             j["live_ops_server"] = true;
+             j["collector_write_key"] = writeKey;
+         }},
         // Tokens and keys put where a role name belongs.
         {token, [&](Json& j) { j["attribution"]["events"][token] = "level5"; }},
         {sdkKey, [&](Json& j) { j["attribution"]["events"][sdkKey] = "abcdef"; }},
@@ -280,6 +308,33 @@ TEST(DeploymentSettingsTest, AdSimulationReadsRevenueAndConsentStateAndDefaultsW
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->adSimulation.rewardedRevenue, AdSimulation{}.rewardedRevenue);
     EXPECT_EQ(s->adSimulation.consentDialogState, AdSimulation{}.consentDialogState);
+}
+
+// Our own server is named by a flag; its write key is a secret beside the collector's address. Files from
+// before both load as a deployment of some other server.
+TEST(DeploymentSettingsTest, LiveOpsServerAndItsWriteKeyAreReadAndOptional) {
+    Json json = shippedJson();
+    std::string error;
+    std::optional<DeploymentSettings> s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_FALSE(s->liveOpsServer);
+    EXPECT_TRUE(s->collectorWriteKey.empty());
+
+    json["live_ops_server"] = true;
+    json["collector_url"] = "http://127.0.0.1:8080/v1/collect";
+    json["collector_write_key"] = "0123456789abcdef0123456789abcdef";
+    s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_TRUE(s->liveOpsServer);
+    EXPECT_EQ(s->collectorWriteKey.reveal(), "0123456789abcdef0123456789abcdef");
+
+    // Only the remote settings from our server: no batches, so no key is needed.
+    json["collector_url"] = "";
+    json.erase("collector_write_key");
+    s = parseJson(json, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_TRUE(s->liveOpsServer);
+    EXPECT_TRUE(s->collectorWriteKey.empty());
 }
 
 }  // namespace
