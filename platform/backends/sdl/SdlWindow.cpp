@@ -97,6 +97,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
 }
 
 SdlWindow::~SdlWindow() {
+    if (sdl_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl_, &info);
+        Log::debug("window: " + std::to_string(frames_) + " frames, " + std::to_string(framesDrawn_) +
+                   " drawn, renderer " + (info.name ? info.name : "unknown"));
+    }
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -192,6 +198,7 @@ void SdlWindow::handle(const SDL_Event& e) {
 }
 
 bool SdlWindow::pumpEvents(Engine& engine) {
+    ++frames_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (engine.screenWidth() != width() || engine.screenHeight() != height())
@@ -210,4 +217,5 @@ bool SdlWindow::pumpEvents(Engine& engine) {
 void SdlWindow::present(Scene& scene) {
     renderer_->draw(scene);
     SDL_RenderPresent(sdl_);
+    ++framesDrawn_;
 }
