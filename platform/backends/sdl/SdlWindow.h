@@ -13,10 +13,11 @@ union SDL_Event;
 class Engine;
 class Scene;
 
-// The desktop window: resizable, with a GPU renderer (software when there is none). Closing it writes a debug
-// line with its frames and how many were drawn. Its events feed the engine's pointer (left mouse button, or
-// the first finger; the mouse events SDL makes up from touches are ignored) and screen size. A press and a
-// release within one frame still give one frame held, then one frame released. Main thread only.
+// The desktop window: resizable, with a GPU renderer (SDL's software renderer when the display has no GPU or
+// there is no GPU renderer). Closing it writes a debug line with its frames and how many were drawn.
+// Its events feed the engine's pointer (left mouse button, or the first finger; the mouse events SDL makes
+// up from touches are ignored) and screen size. A press and a release within one frame still give one frame
+// held, then one frame released. Main thread only.
 class SdlWindow {
   public:
     static constexpr int defaultWidth = 540, defaultHeight = 960;
