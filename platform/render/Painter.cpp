@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/PrefixSnapshot.h"
 #include "platform/render/TriangleSplitter.h"
 
 namespace {
@@ -36,6 +37,16 @@ Painter::Painter(SDL_Renderer* renderer, std::unique_ptr<FontLibrary> fonts)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_)
+        prefix_ = std::make_unique<PrefixSnapshot>(
+            renderer_, [this](const PrefixSnapshot::Draw& d) { issue(d.texture, d.vertices, d.indices); },
+            [this] { clearNow(); });
+}
+
+Painter::~Painter() = default;
+
+int64_t Painter::reusedFrames() const {
+    return prefix_ ? prefix_->reusedFrames() : 0;
 }
 
 int Painter::width() const {
@@ -51,9 +62,21 @@ int Painter::height() const {
 }
 
 void Painter::clear(Color color) {
-    SDL_Color c = toSdl(color);
+    clearColor_ = color;
+    if (!prefix_) return clearNow();
+    const SDL_Color c = toSdl(color);
+    prefix_->begin(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b, width(), height());
+}
+
+void Painter::clearNow() {
+    SDL_Color c = toSdl(clearColor_);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
+}
+
+void Painter::endFrame() {
+    if (prefix_) prefix_->end();
+    texts_->endFrame();
 }
 
 void Painter::mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertices,
@@ -79,6 +102,12 @@ void Painter::mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertice
 
 void Painter::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices) {
+    if (prefix_) return prefix_->draw({texture, vertices, indices}, drawingText_);
+    issue(texture, vertices, indices);
+}
+
+void Painter::issue(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices) {
     int side = 0;
     if (software_ && texture) {
         int w = 0, h = 0;
@@ -193,6 +222,7 @@ void Painter::text(const TextLook& look, const PixelFrame& box, Vec2 scale) {
     if (look.text.empty() || look.color.a <= 0 || scale.x == 0 || scale.y == 0) return;
     TextCache::Rendered r = texts_->get(styleFor(look, box.size.x));
     if (!r.texture) return;
+    drawingText_ = true;
     float offsetX = look.align * (box.size.x / 2 - r.width / 2.0f);
     PixelFrame at{box.centre + box.toTarget({offsetX * scale.x, 0}),
                   {r.width * scale.x, r.height * scale.y},
@@ -203,4 +233,5 @@ void Painter::text(const TextLook& look, const PixelFrame& box, Vec2 scale) {
              Paint::solid(shadow));
     }
     quad(r.texture, at, Paint::solid(Color::white().withAlpha(look.color.a)));
+    drawingText_ = false;
 }

@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+class PrefixSnapshot;
 
 // The colours of a drawing: its bottom and its top on screen (equal for a plain tint). Vertex colours blend
 // between them, so a gradient stays upright whatever the drawing's turn.
@@ -28,6 +29,9 @@ class Painter {
   public:
     // nullptr with *error set when the fonts are missing.
     static std::unique_ptr<Painter> create(SDL_Renderer* renderer, std::string* error);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
     // The target's size in pixels.
@@ -61,8 +65,10 @@ class Painter {
 
     TextCache& texts() { return *texts_; }
     ShapeLibrary& shapes() { return *shapes_; }
-    // After each drawn frame: lets the text cache drop what was not drawn.
-    void endFrame() { texts_->endFrame(); }
+    // After each drawn frame: puts every draw on the target and lets the text cache drop what was not drawn.
+    void endFrame();
+    // The frames whose first draws were put back from a copy of an earlier frame (software renderer only).
+    int64_t reusedFrames() const;
 
   private:
     struct LocalVertex {
@@ -72,8 +78,12 @@ class Painter {
     // snapToPixels rounds the target positions of an axis-aligned frame to whole pixels.
     void mesh(SDL_Texture* texture, const std::vector<LocalVertex>& vertices, const std::vector<int>& indices,
               const PixelFrame& frame, Paint paint, bool snapToPixels = false);
-    // Hands the triangles to SDL; the software renderer gets triangles too large for it in pieces.
+    // Hands the triangles to SDL, or to the prefix snapshot, which hands them on unless it puts them back.
     void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    // Hands the triangles to SDL; the software renderer gets triangles too large for it in pieces.
+    void issue(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+               const std::vector<int>& indices);
+    void clearNow();
     void quad(SDL_Texture* texture, const PixelFrame& frame, Paint paint);
     void sliced(SDL_Texture* texture, const PixelFrame& frame, float radiusPixels, Paint paint);
     TextCache::Style styleFor(const TextLook& look, float boxWidth);
@@ -83,4 +93,7 @@ class Painter {
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<ShapeLibrary> shapes_;
     std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<PrefixSnapshot> prefix_;  // the software renderer's
+    Color clearColor_{0, 0, 0, 1};
+    bool drawingText_ = false;  // a text's texture may be freed and its address reused: never matched
 };

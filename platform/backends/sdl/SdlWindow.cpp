@@ -7,6 +7,7 @@
 #endif
 
 #include <cctype>
+#include <initializer_list>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -50,6 +51,57 @@ void skipUnreachableWayland() {
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 #endif
 }
+
+// Whether an X display has no GPU behind it: none of the extensions through which a GPU's OpenGL draws into
+// it (DRI3, DRI2, NVIDIA's NV-GLX), as with Xvfb or a remote display. Its OpenGL is then Mesa's llvmpipe,
+// which draws on the CPU with a thread per core, at several times the CPU of SDL's software renderer for the
+// same frames, and maps LLVM's 55 MB. Asked on a connection of our own through the libX11 that SDL loads, so
+// no X11 header or library joins the build; false (leave it to SDL) when that can't be asked.
+bool x11WithoutGpu() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcasecmp(driver, "x11") != 0) return false;
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return false;
+    using Open = void* (*)(const char*);
+    using Query = int (*)(void*, const char*, int*, int*, int*);
+    using Close = int (*)(void*);
+    auto open = reinterpret_cast<Open>(SDL_LoadFunction(x11, "XOpenDisplay"));
+    auto query = reinterpret_cast<Query>(SDL_LoadFunction(x11, "XQueryExtension"));
+    auto close = reinterpret_cast<Close>(SDL_LoadFunction(x11, "XCloseDisplay"));
+    bool withoutGpu = false;
+    if (void* display = open && query && close ? open(nullptr) : nullptr) {
+        withoutGpu = true;
+        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+            int opcode = 0, event = 0, error = 0;
+            if (query(display, extension, &opcode, &event, &error)) withoutGpu = false;
+        }
+        close(display);
+    }
+    SDL_UnloadObject(x11);
+    return withoutGpu;
+#endif
+}
+
+// The renderer of the window: a GPU's, or SDL's software renderer where the display has no GPU (or there is
+// no GPU renderer). The software renderer then presents through the display's shared-memory image rather
+// than through an OpenGL texture (SDL's default, which would load OpenGL for it after all). A renderer asked
+// for by name (SDL_RENDER_DRIVER) is SDL's choice as before.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const bool software = !isSet(SDL_HINT_RENDER_DRIVER) && x11WithoutGpu();
+    if (software) {
+        Log::debug("window: no GPU behind the display, drawing with SDL's software renderer");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (SDL_Renderer* gpu =
+                   SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+        return gpu;
+    } else {
+        Log::write(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::string& title,
@@ -85,11 +137,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
     w->window_ =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail(std::string("window: cannot open a window (") + SDL_GetError() + ")", true);
-    w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->sdl_) {
-        Log::write(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
-        w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    w->sdl_ = createRenderer(w->window_);
     if (!w->sdl_) return fail(std::string("window: no renderer: ") + SDL_GetError(), false);
     w->renderer_ = Renderer::create(w->sdl_, error);
     if (!w->renderer_) return fail(error ? *error : std::string(), false);
@@ -97,6 +145,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, const std::str
 }
 
 SdlWindow::~SdlWindow() {
+    if (sdl_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl_, &info);
+        Log::debug("window: " + std::to_string(frames_) + " frames, " + std::to_string(framesDrawn_) +
+                   " drawn, renderer " + (info.name ? info.name : "unknown"));
+    }
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -192,6 +246,7 @@ void SdlWindow::handle(const SDL_Event& e) {
 }
 
 bool SdlWindow::pumpEvents(Engine& engine) {
+    ++frames_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (engine.screenWidth() != width() || engine.screenHeight() != height())
@@ -210,4 +265,5 @@ bool SdlWindow::pumpEvents(Engine& engine) {
 void SdlWindow::present(Scene& scene) {
     renderer_->draw(scene);
     SDL_RenderPresent(sdl_);
+    ++framesDrawn_;
 }

@@ -13,7 +13,8 @@ union SDL_Event;
 class Engine;
 class Scene;
 
-// The desktop window: resizable, with a GPU renderer (software when there is none).
+// The desktop window: resizable, with a GPU renderer (SDL's software renderer when the display has no GPU or
+// there is no GPU renderer). Closing it writes a debug line with its frames and how many were drawn.
 // Its events feed the engine's pointer (left mouse button, or the first finger; the mouse events SDL makes
 // up from touches are ignored) and screen size. A press and a release within one frame still give one frame
 // held, then one frame released. Main thread only.
@@ -31,7 +32,8 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Reads this frame's events into the engine (call before engine.frame). False once a quit was asked.
+    // Reads this frame's events into the engine (call once per frame, before engine.frame). False once a quit
+    // was asked.
     bool pumpEvents(Engine& engine);
     // Draws the scene and shows it.
     void present(Scene& scene);
@@ -64,4 +66,6 @@ class SdlWindow {
     int64_t finger_ = -1;  // the finger that drives the pointer, -1 for none
     bool quit_ = false;
     bool ownsVideo_ = false;
+    int64_t frames_ = 0;       // pumped: one per frame of the game
+    int64_t framesDrawn_ = 0;  // presented
 };
