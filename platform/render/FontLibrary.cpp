@@ -1,14 +1,15 @@
 #include "platform/render/FontLibrary.h"
 
-#include <SDL_ttf.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
 
+#include "platform/backends/sdl/TtfLibrary.h"
 #ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
+#include "platform/backends/sdl/FontconfigLibrary.h"
 #endif
 
 namespace {
@@ -44,49 +45,56 @@ bool sameName(std::string a, std::string b) {
 }
 
 // The file of the family's face; none when fontconfig only offers another family in its place.
-std::optional<std::string> findFace(FcConfig* config, const std::string& family, bool bold) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+std::optional<std::string> findFace(const FontconfigLibrary& fc, FcConfig* config, const std::string& family,
+                                    bool bold) {
+    FcPattern* pattern = fc.patternCreate();
+    fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc.patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    fc.configSubstitute(config, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc.fontMatch(config, pattern, &result);
+    fc.patternDestroy(pattern);
     if (!match) return std::nullopt;
     std::optional<std::string> file;
     FcChar8* matchedFamily = nullptr;
     FcChar8* path = nullptr;
     int weight = 0;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+    if (fc.patternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
         sameName(reinterpret_cast<char*>(matchedFamily), family) &&
-        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        bool boldEnough = FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        fc.patternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        bool boldEnough = fc.patternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
                           weight >= FC_WEIGHT_DEMIBOLD;
         if (!bold || boldEnough) file = reinterpret_cast<char*>(path);
     }
-    FcPatternDestroy(match);
+    fc.patternDestroy(match);
     return file;
 }
 
 bool findFaces(const std::string& family, Faces* faces, std::string* why) {
+    std::string loadError;
+    const FontconfigLibrary* fc = FontconfigLibrary::load(&loadError);
+    if (!fc) {
+        *why = "render: " + loadError + ", so font \"" + family + "\" cannot be found";
+        return false;
+    }
     // A configuration of our own, dropped after the look-up: fontconfig's global one is never freed.
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fc->initLoadConfigAndFonts();
     if (!config) {
         *why = "render: fontconfig failed to start, so font \"" + family + "\" cannot be found";
         return false;
     }
-    faces->regular = findFace(config, family, false);
-    if (faces->regular) faces->bold = findFace(config, family, true);
-    FcConfigDestroy(config);
+    faces->regular = findFace(*fc, config, family, false);
+    if (faces->regular) faces->bold = findFace(*fc, config, family, true);
+    fc->configDestroy(config);
     return true;
 }
 #endif
 }  // namespace
 
 void FontLibrary::CloseFont::operator()(TTF_Font* f) const {
-    TTF_CloseFont(f);
+    ttf->closeFont(f);
 }
 
 std::unique_ptr<FontLibrary> FontLibrary::create(std::string* error, const std::string& family) {
@@ -100,10 +108,13 @@ std::unique_ptr<FontLibrary> FontLibrary::create(std::string* error, const std::
     const std::optional<std::string>& regular = faces.regular;
     const std::optional<std::string>& bold = faces.bold;
     if (!regular) return fail("render: font \"" + family + "\" not found (install fonts-dejavu-core)");
-    if (TTF_Init() != 0) return fail(std::string("render: SDL_ttf failed to start: ") + TTF_GetError());
-    std::unique_ptr<FontLibrary> lib(new FontLibrary(*regular, bold.value_or("")));
+    std::string loadError;
+    const TtfLibrary* ttf = TtfLibrary::load(&loadError);
+    if (!ttf) return fail("render: " + loadError);
+    if (ttf->init() != 0) return fail(std::string("render: SDL_ttf failed to start: ") + SDL_GetError());
+    std::unique_ptr<FontLibrary> lib(new FontLibrary(*ttf, *regular, bold.value_or("")));
     if (!lib->font(16, false)) {
-        std::string why = "render: font file " + *regular + " cannot be opened: " + TTF_GetError();
+        std::string why = "render: font file " + *regular + " cannot be opened: " + SDL_GetError();
         lib.reset();
         return fail(why);
     }
@@ -112,7 +123,7 @@ std::unique_ptr<FontLibrary> FontLibrary::create(std::string* error, const std::
 
 FontLibrary::~FontLibrary() {
     fonts_.clear();
-    TTF_Quit();  // SDL_ttf counts its users; this ends ours
+    ttf_.quit();  // SDL_ttf counts its users; this ends ours
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
@@ -120,10 +131,10 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
     auto key = std::make_pair(bold, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
     bool synthBold = bold && boldFile_.empty();
-    TTF_Font* f = TTF_OpenFont((bold && !synthBold ? boldFile_ : regularFile_).c_str(), pixelSize);
+    TTF_Font* f = ttf_.openFont((bold && !synthBold ? boldFile_ : regularFile_).c_str(), pixelSize);
     if (!f) return nullptr;
-    if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(f));
+    if (synthBold) ttf_.setFontStyle(f, TTF_STYLE_BOLD);
+    ttf_.setFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(f, CloseFont{&ttf_}));
     return f;
 }

@@ -5,9 +5,11 @@
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
+class TtfLibrary;
 
 // The game's fonts: a family (DejaVu Sans) found through fontconfig (in a page: packed files), regular and
-// bold, opened with SDL_ttf at the pixel sizes asked for and kept until the library goes. Main thread only.
+// bold, opened with SDL_ttf at the pixel sizes asked for and kept until the library goes. SDL_ttf and
+// fontconfig are loaded by the first create(), not with the program. Main thread only.
 class FontLibrary {
   public:
     // nullptr with *error set to one line when the family's regular face cannot be found or opened. A
@@ -21,13 +23,17 @@ class FontLibrary {
     TTF_Font* font(int pixelSize, bool bold);
     const std::string& regularFile() const { return regularFile_; }
     const std::string& boldFile() const { return boldFile_; }
+    // SDL_ttf's functions, for drawing with the fonts.
+    const TtfLibrary& ttf() const { return ttf_; }
 
   private:
-    FontLibrary(std::string regular, std::string bold)
-        : regularFile_(std::move(regular)), boldFile_(std::move(bold)) {}
+    FontLibrary(const TtfLibrary& ttf, std::string regular, std::string bold)
+        : ttf_(ttf), regularFile_(std::move(regular)), boldFile_(std::move(bold)) {}
     struct CloseFont {
+        const TtfLibrary* ttf;
         void operator()(TTF_Font* f) const;
     };
+    const TtfLibrary& ttf_;
     std::string regularFile_, boldFile_;
     std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, CloseFont>> fonts_;
 };

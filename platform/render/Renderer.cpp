@@ -1,13 +1,13 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
 
+#include "platform/backends/sdl/ImageLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
@@ -210,6 +210,9 @@ bool Renderer::savePng(const std::string& path, std::string* error) const {
     };
     int w = painter_->width(), h = painter_->height();
     if (w <= 0 || h <= 0) return fail("render: nothing to save, the target has no size");
+    std::string loadError;
+    const ImageLibrary* image = ImageLibrary::load(&loadError);
+    if (!image) return fail("render: cannot write " + LogText::shown(path, 240) + ": " + loadError);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return fail(std::string("render: no memory for a ") + std::to_string(w) + "x" + std::to_string(h) +
@@ -217,9 +220,9 @@ bool Renderer::savePng(const std::string& path, std::string* error) const {
     bool ok = SDL_RenderReadPixels(painter_->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
                                    surface->pitch) == 0;
     std::string why = ok ? "" : std::string("render: cannot read the frame: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(surface, path.c_str()) != 0) {
+    if (ok && image->savePng(surface, path.c_str()) != 0) {
         ok = false;
-        why = "render: cannot write " + LogText::shown(path, 240) + ": " + IMG_GetError();
+        why = "render: cannot write " + LogText::shown(path, 240) + ": " + SDL_GetError();
     }
     SDL_FreeSurface(surface);
     return ok || fail(why);

@@ -1,12 +1,12 @@
 #include "platform/render/TextCache.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#include "platform/backends/sdl/TtfLibrary.h"
 #include "platform/render/FontLibrary.h"
 
 namespace {
@@ -23,10 +23,11 @@ int wrapAlign(int align) {
            : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                        : TTF_WRAPPED_ALIGN_CENTER;
 }
-SDL_Surface* renderLines(TTF_Font* font, const std::string& text, SDL_Color color, int align) {
-    TTF_SetFontWrappedAlign(font, wrapAlign(align));
-    if (text.find('\n') == std::string::npos) return TTF_RenderUTF8_Blended(font, text.c_str(), color);
-    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, 0);  // 0: break at '\n' only
+SDL_Surface* renderLines(const TtfLibrary& ttf, TTF_Font* font, const std::string& text, SDL_Color color,
+                         int align) {
+    ttf.setFontWrappedAlign(font, wrapAlign(align));
+    if (text.find('\n') == std::string::npos) return ttf.renderUtf8Blended(font, text.c_str(), color);
+    return ttf.renderUtf8BlendedWrapped(font, text.c_str(), color, 0);  // 0: break at '\n' only
 }
 }  // namespace
 
@@ -62,15 +63,16 @@ TextCache::Rendered TextCache::get(const Style& style) {
 std::pair<int, int> TextCache::measure(const Style& style) {
     TTF_Font* font = fonts_.font(style.pixelSize, style.bold);
     if (!font || style.text.empty()) return {0, 0};
+    const TtfLibrary& ttf = fonts_.ttf();
     int width = 0, lines = 0;
     std::istringstream in(style.text);
     for (std::string line; std::getline(in, line); ++lines) {
         int w = 0, h = 0;
-        if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+        if (!line.empty()) ttf.sizeUtf8(font, line.c_str(), &w, &h);
         width = std::max(width, w);
     }
     int height =
-        lines <= 1 ? TTF_FontHeight(font) : TTF_FontLineSkip(font) * (lines - 1) + TTF_FontHeight(font);
+        lines <= 1 ? ttf.fontHeight(font) : ttf.fontLineSkip(font) * (lines - 1) + ttf.fontHeight(font);
     return {width + 2 * style.outlinePixels, height + 2 * style.outlinePixels};
 }
 
@@ -78,13 +80,14 @@ std::pair<int, int> TextCache::measure(const Style& style) {
 TextCache::Rendered TextCache::render(const Style& s) {
     TTF_Font* font = fonts_.font(s.pixelSize, s.bold);
     if (!font) return {};
-    SDL_Surface* fill = renderLines(font, s.text, opaque(s.color), s.align);
+    const TtfLibrary& ttf = fonts_.ttf();
+    SDL_Surface* fill = renderLines(ttf, font, s.text, opaque(s.color), s.align);
     if (!fill) return {};
     SDL_Surface* result = fill;
     if (s.outlinePixels > 0) {
-        TTF_SetFontOutline(font, s.outlinePixels);
-        SDL_Surface* outline = renderLines(font, s.text, opaque(s.outlineColor), s.align);
-        TTF_SetFontOutline(font, 0);
+        ttf.setFontOutline(font, s.outlinePixels);
+        SDL_Surface* outline = renderLines(ttf, font, s.text, opaque(s.outlineColor), s.align);
+        ttf.setFontOutline(font, 0);
         if (outline) {
             SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
             SDL_Rect at{s.outlinePixels, s.outlinePixels, fill->w, fill->h};
