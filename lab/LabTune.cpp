@@ -27,14 +27,14 @@ bool readWhole(const std::string& text, int* value) {
     return used == text.size();
 }
 
-std::string number(double value) {
+std::string tuneFigure(double value) {
     if (std::isnan(value)) return "-";
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", value);
     return text;
 }
 
-std::string escapeHtml(const std::string& text) {
+std::string tuneHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '&')
@@ -220,21 +220,22 @@ bool LabTune::write(const fs::path& outDir, const LabSweep& sweep, const std::ve
       << d.at("seeds").get<int>()
       << "; each scored by the sum of its targets' misses (how far a figure falls short, relative to the "
          "target; 0 when met). Best: <b>"
-      << escapeHtml(scored[best].settings) << "</b> (miss " << number(scored[best].score)
+      << tuneHtml(scored[best].settings) << "</b> (miss " << tuneFigure(scored[best].score)
       << "), written to <code>best-remote.json</code> as a remote-config answer. The plots of every "
          "combination are in <a href=\"report.html\">report.html</a>.</p>\n"
-      << "<table><tr><th>target</th><th>defaults: " << escapeHtml(scored[base].settings)
-      << "</th><th>miss</th><th>best: " << escapeHtml(scored[best].settings) << "</th><th>miss</th></tr>\n";
+      << "<table><tr><th>target</th><th>defaults: " << tuneHtml(scored[base].settings)
+      << "</th><th>miss</th><th>best: " << tuneHtml(scored[best].settings) << "</th><th>miss</th></tr>\n";
     for (size_t t = 0; t < targets.size(); ++t)
-        h << "<tr><td>" << escapeHtml(targets[t].text) << "</td><td>" << number(scored[base].figures[t])
-          << "</td><td>" << number(scored[base].misses[t]) << "</td><td>" << number(scored[best].figures[t])
-          << "</td><td>" << number(scored[best].misses[t]) << "</td></tr>\n";
+        h << "<tr><td>" << tuneHtml(targets[t].text) << "</td><td>" << tuneFigure(scored[base].figures[t])
+          << "</td><td>" << tuneFigure(scored[base].misses[t]) << "</td><td>"
+          << tuneFigure(scored[best].figures[t]) << "</td><td>" << tuneFigure(scored[best].misses[t])
+          << "</td></tr>\n";
     h << "</table>\n<h2>Every combination</h2>\n<table><tr><th>settings</th><th>total miss</th>";
-    for (const LabTarget& t : targets) h << "<th>" << escapeHtml(t.text) << "</th>";
+    for (const LabTarget& t : targets) h << "<th>" << tuneHtml(t.text) << "</th>";
     h << "</tr>\n";
     for (const Scored& s : scored) {
-        h << "<tr><td>" << escapeHtml(s.settings) << "</td><td>" << number(s.score) << "</td>";
-        for (double figure : s.figures) h << "<td>" << number(figure) << "</td>";
+        h << "<tr><td>" << tuneHtml(s.settings) << "</td><td>" << tuneFigure(s.score) << "</td>";
+        for (double figure : s.figures) h << "<td>" << tuneFigure(figure) << "</td>";
         h << "</tr>\n";
     }
     h << "</table></body></html>\n";
@@ -248,7 +249,7 @@ bool LabTune::write(const fs::path& outDir, const LabSweep& sweep, const std::ve
     if (!save(outDir / "tune.json", doc.dump(1) + "\n") || !save(outDir / "tune.html", h.str()) ||
         !save(outDir / "best-remote.json", remote.dump(1) + "\n"))
         return false;
-    *summary = "best " + scored[best].settings + " (miss " + number(scored[best].score) + "; defaults " +
-               scored[base].settings + " miss " + number(scored[base].score) + ")";
+    *summary = "best " + scored[best].settings + " (miss " + tuneFigure(scored[best].score) + "; defaults " +
+               scored[base].settings + " miss " + tuneFigure(scored[base].score) + ")";
     return true;
 }

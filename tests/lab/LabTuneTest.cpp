@@ -10,7 +10,7 @@
 
 namespace {
 
-LabRow fight(const std::string& settings, uint64_t seed, int level, bool won) {
+LabRow tuneFight(const std::string& settings, uint64_t seed, int level, bool won) {
     LabRow row;
     row.settings = settings;
     row.seed = seed;
@@ -50,8 +50,9 @@ TEST(LabTargetTest, TargetsReadAsWrittenAndBadOnesSayWhy) {
 
 TEST(LabTargetTest, AFigureIsPooledOverTheLevelsAndItsMissIsRelative) {
     // Two runs over levels 1-2: seed 1 wins both at once; seed 2 loses level 1 three times (quits, churn 3).
-    std::vector<LabRow> rows = {fight("a", 1, 1, true), fight("a", 1, 2, true), fight("a", 2, 1, false),
-                                fight("a", 2, 1, false), fight("a", 2, 1, false)};
+    std::vector<LabRow> rows = {tuneFight("a", 1, 1, true), tuneFight("a", 1, 2, true),
+                                tuneFight("a", 2, 1, false), tuneFight("a", 2, 1, false),
+                                tuneFight("a", 2, 1, false)};
     auto table = LabLevelTable::compute(rows, {{"a", 2}}, 1, 2, 3);
     std::string error;
     auto measure = [&](const char* text) { return LabTarget::parse(text, &error)->measure(table["a"]); };
@@ -81,8 +82,9 @@ TEST(LabTuneTest, TheLeastMissIsWrittenAsARemoteConfigAnswerAndATieKeepsTheDefau
     sweep.settingsOrder = {"levelvariant=1", "levelvariant=2", "levelvariant=3"};
     for (int i = 0; i < 3; ++i) sweep.runs.push_back({i, sweep.settingsOrder[i], 1, "done", 1, ""});
     // The defaults (1) lose their first fight; 2 and 3 win theirs: 2 is the best, the earlier of a tie.
-    std::vector<LabRow> rows = {fight("levelvariant=1", 1, 1, false), fight("levelvariant=1", 1, 1, true),
-                                fight("levelvariant=2", 1, 1, true), fight("levelvariant=3", 1, 1, true)};
+    std::vector<LabRow> rows = {
+        tuneFight("levelvariant=1", 1, 1, false), tuneFight("levelvariant=1", 1, 1, true),
+        tuneFight("levelvariant=2", 1, 1, true), tuneFight("levelvariant=3", 1, 1, true)};
     std::string summary, error;
     ASSERT_TRUE(LabTune::write(dir.path(), sweep, rows, &summary, &error)) << error;
     std::ifstream remote(dir / "best-remote.json");
@@ -90,8 +92,8 @@ TEST(LabTuneTest, TheLeastMissIsWrittenAsARemoteConfigAnswerAndATieKeepsTheDefau
     EXPECT_NE(summary.find("best levelvariant=2"), std::string::npos) << summary;
 
     // All alike: the defaults stay.
-    rows = {fight("levelvariant=1", 1, 1, true), fight("levelvariant=2", 1, 1, true),
-            fight("levelvariant=3", 1, 1, true)};
+    rows = {tuneFight("levelvariant=1", 1, 1, true), tuneFight("levelvariant=2", 1, 1, true),
+            tuneFight("levelvariant=3", 1, 1, true)};
     ASSERT_TRUE(LabTune::write(dir.path(), sweep, rows, &summary, &error)) << error;
     std::ifstream again(dir / "best-remote.json");
     EXPECT_EQ(nlohmann::json::parse(again), (nlohmann::json{{"levelvariant", 1}}));
