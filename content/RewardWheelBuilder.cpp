@@ -139,6 +139,9 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
                                              Color::white(), radius * 0.2f),
                                Color::white());
         label->outlineWidth = 6;
+        // The wheel relabels its segments with the multipliers in force each time its panel opens.
+        wheel.segmentLabels.resize(SpinManager::segments().size());
+        wheel.segmentLabels[static_cast<size_t>(&s - SpinManager::segments().data())] = label;
         // A thin white line on the segment's leading edge hides the seam between two faces.
         GameObject* edge = kit.group(seg, "edge");
         edge->transform().setLocalRotation(segmentDegrees / 2);

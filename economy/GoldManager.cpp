@@ -8,6 +8,7 @@
 #include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/widgets/Text.h"
+#include "services/RemoteDataManager.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int32_t added(int32_t a, int64_t b) {
 }  // namespace
 
 void GoldManager::init() {
-    gold = Prefs::of(engine()).getInt(PrefKey::gold, startGold);
+    gold = Prefs::of(engine()).getInt(PrefKey::gold, RemoteDataManager::getData(RemoteKey::goldstart));
     setCosts();
     setText();
     setButtonTexts();
@@ -37,8 +38,9 @@ void GoldManager::init() {
 
 void GoldManager::setCosts() {
     if (!army) return;
-    meleeCost = times(army->meleeCreate, pricePerPurchase);
-    fireCost = times(army->fireCreate, pricePerPurchase);
+    const int32_t step = RemoteDataManager::getData(RemoteKey::pricestep);
+    meleeCost = times(army->meleeCreate, step);
+    fireCost = times(army->fireCreate, step);
 }
 
 void GoldManager::setText() {
@@ -82,12 +84,17 @@ void GoldManager::decreaseGold(int32_t val) {
 
 int32_t GoldManager::victoryPayment(int32_t meleePrice, int32_t firePrice) {
     int64_t sum = static_cast<int64_t>(meleePrice) + firePrice;
-    return sum < 300 ? 100 : static_cast<int32_t>(sum / 3);
+    if (sum < RemoteDataManager::getData(RemoteKey::winthreshold))
+        return RemoteDataManager::getData(RemoteKey::winfloor);
+    return static_cast<int32_t>(
+        std::min<int64_t>(sum / RemoteDataManager::getData(RemoteKey::windivisor), INT32_MAX));
 }
 
 int32_t GoldManager::defeatPayment(int32_t meleePrice, int32_t firePrice) {
     int32_t most = std::max(meleePrice, firePrice);
-    return most < 150 ? 50 : most / 3;
+    if (most < RemoteDataManager::getData(RemoteKey::failthreshold))
+        return RemoteDataManager::getData(RemoteKey::failfloor);
+    return most / RemoteDataManager::getData(RemoteKey::faildivisor);
 }
 
 int32_t GoldManager::getLevelEndEarn() {

@@ -6,14 +6,13 @@
 class CharacterManager;
 class Text;
 
-// The player's gold: balance, fighter prices from the purchase counters, the level-end payments.
+// The player's gold: balance, fighter prices from the purchase counters, the level-end payments. Its numbers
+// (the first run's balance, the price step, the payments' floors, thresholds and divisors) are remote
+// settings, read each time they are used.
 // A component of the game controller's object; init runs once at start-up, after the army manager's init.
 // The balance is stored under "gold" in the same call that changes it.
 class GoldManager : public Component {
   public:
-    static constexpr int32_t startGold = 50;
-    static constexpr int32_t pricePerPurchase = 50;
-
     Text* meleeButtonGoldText = nullptr;
     Text* fireButtonGoldText = nullptr;
     Text* goldText = nullptr;
@@ -43,7 +42,7 @@ class GoldManager : public Component {
     // Writes a figure on the counter without touching the balance; setText() shows the balance again.
     void showOnCounter(int32_t value);
 
-    // The payments for given prices.
+    // The payments for given prices, by the floors, thresholds and divisors in force.
     static int32_t victoryPayment(int32_t meleePrice, int32_t firePrice);
     static int32_t defeatPayment(int32_t meleePrice, int32_t firePrice);
 

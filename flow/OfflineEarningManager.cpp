@@ -23,8 +23,8 @@
 
 namespace {
 
-int32_t doubled(int32_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 2, INT32_MIN, INT32_MAX));
+int32_t giftOf(int32_t value, int32_t factor) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * factor, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -78,9 +78,12 @@ void OfflineEarningManager::setLastOfflineEarningTime() {
     }
 }
 
+int32_t OfflineEarningManager::victoryReward() {
+    return wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn();
+}
+
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal =
-        doubled(wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn());
+    offlineEarningsVal = giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlinemult));
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -105,7 +108,7 @@ void OfflineEarningManager::claimOfflineEarningAd() {
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
     recomputeAmount();
-    pay(doubled(offlineEarningsVal));
+    pay(giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlineadmult)));
 }
 
 void OfflineEarningManager::pay(int32_t amount) {

@@ -10,14 +10,15 @@ class Payout;
 class Text;
 
 // The gift of gold for the time away, offered at start-up when the waiting period has passed since the last
-// offer: twice the level's victory reward, or four times through a rewarded ad. The time stamp of the last
+// offer: twice the level's victory reward, or four times through a rewarded ad (the remote settings
+// offlinemult and offlineadmult). The time stamp of the last
 // offer ("dd.MM.yyyy HH:mm:ss", local time) is kept by the player data; it moves only on a first start (or
 // an unreadable stamp) and when the panel is shown, so the period counts from the offer, not from the last
 // game played.
 class OfflineEarningManager : public Component {
   public:
     bool offlineEarningsOn = false;
-    int32_t offlineEarningsVal = 0;  // 2 x the victory reward, recomputed before every use
+    int32_t offlineEarningsVal = 0;  // offlinemult x the victory reward, recomputed before every use
     int32_t offlineearningsminutes = 0;
     GameObject* offlineEarningPanel = nullptr;
     Text* offlineEarningVal = nullptr;
@@ -40,6 +41,7 @@ class OfflineEarningManager : public Component {
     static int32_t elapsedSeconds(const DateTime& stamp, const DateTime& now);
 
   private:
+    int32_t victoryReward();
     void recomputeAmount();
     void pay(int32_t amount);
 };

@@ -15,6 +15,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
 #include "flow/AdmostManager.h"
+#include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
 #include "presentation/SoundManager.h"
 
@@ -38,16 +39,27 @@ void collect(const std::vector<GameObject*>& group, std::vector<BoxCollider2D*>&
 // Clockwise from the top the wheel reads x1 x2 x3 x4 x5 x2 x3 x4 x5. Neighbours never pay the same; where
 // x2 meets x1, x2 is checked first and wins.
 constexpr SpinManager::Segment wheelSegments[] = {
-    {&SpinManager::collider2x, &SpinManager::col2x, 2, 1},
-    {&SpinManager::collider1x, &SpinManager::col1x, 1, 0},
-    {&SpinManager::collider2xNew, &SpinManager::col2xNew, 2, 5},
-    {&SpinManager::collider3x, &SpinManager::col3x, 3, 2},
-    {&SpinManager::collider300, &SpinManager::col300, 3, 6},
-    {&SpinManager::collider400, &SpinManager::col400, 4, 3},
-    {&SpinManager::collider500, &SpinManager::col500, 5, 4},
-    {&SpinManager::collider4x, &SpinManager::col4x, 4, 7},
-    {&SpinManager::collider5x, &SpinManager::col5x, 5, 8},
+    {&SpinManager::collider2x, &SpinManager::col2x, 2, 1, RemoteKey::wheel2},
+    {&SpinManager::collider1x, &SpinManager::col1x, 1, 0, RemoteKey::wheel1},
+    {&SpinManager::collider2xNew, &SpinManager::col2xNew, 2, 5, RemoteKey::wheel6},
+    {&SpinManager::collider3x, &SpinManager::col3x, 3, 2, RemoteKey::wheel3},
+    {&SpinManager::collider300, &SpinManager::col300, 3, 6, RemoteKey::wheel7},
+    {&SpinManager::collider400, &SpinManager::col400, 4, 3, RemoteKey::wheel4},
+    {&SpinManager::collider500, &SpinManager::col500, 5, 4, RemoteKey::wheel5},
+    {&SpinManager::collider4x, &SpinManager::col4x, 4, 7, RemoteKey::wheel8},
+    {&SpinManager::collider5x, &SpinManager::col5x, 5, 8, RemoteKey::wheel9},
 };
+
+// Each place's setting is wheel1 + its place, with the table's multiplier as its default.
+constexpr bool settingsMatchPlaces() {
+    for (const SpinManager::Segment& s : wheelSegments) {
+        if (static_cast<int>(s.setting) != static_cast<int>(RemoteKey::wheel1) + s.wheelPosition)
+            return false;
+        if (settingOf(s.setting).builtInDefault != s.multiplier) return false;
+    }
+    return true;
+}
+static_assert(settingsMatchPlaces(), "wheelSegments: a place's setting and default follow the table");
 
 }  // namespace
 
@@ -64,6 +76,7 @@ void SpinManager::awake() {
 void SpinManager::onEnable() {
     movable = true;
     rebuildColliderLists();
+    readMultipliers();
     GoldManager& account = wired(gold, "goldManager");
     earnVal = isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
     if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earnVal));
@@ -71,6 +84,21 @@ void SpinManager::onEnable() {
 
 void SpinManager::rebuildColliderLists() {
     for (const Segment& s : segments()) collect(this->*s.objects, this->*s.colliders);
+}
+
+void SpinManager::readMultipliers() {
+    multipliers_.clear();
+    for (const Segment& s : segments()) {
+        multipliers_.push_back(RemoteDataManager::getData(s.setting));
+        const size_t index = multipliers_.size() - 1;
+        if (index < segmentLabels.size() && segmentLabels[index])
+            segmentLabels[index]->setText("x" + std::to_string(multipliers_.back()));
+    }
+}
+
+int32_t SpinManager::multiplierOf(const Segment& s) const {
+    const auto index = static_cast<size_t>(&s - segments().data());
+    return index < multipliers_.size() ? multipliers_[index] : s.multiplier;
 }
 
 void SpinManager::update() {
@@ -97,7 +125,7 @@ const SpinManager::Segment* SpinManager::segmentUnderMarker() const {
 
 int32_t SpinManager::amountUnderMarker() const {
     const Segment* s = segmentUnderMarker();
-    return s ? rewardTimes(earnVal, s->multiplier) : gapAmount;
+    return s ? rewardTimes(earnVal, multiplierOf(*s)) : gapAmount;
 }
 
 int32_t SpinManager::checkCollider(bool withControl) {
@@ -106,7 +134,7 @@ int32_t SpinManager::checkCollider(bool withControl) {
     anOldTime = now;
     const Segment* s = segmentUnderMarker();
     if (!s) return gapAmount;  // the claim text keeps what it showed
-    int32_t amount = rewardTimes(earnVal, s->multiplier);
+    int32_t amount = rewardTimes(earnVal, multiplierOf(*s));
     if (claimTextTM) claimTextTM->setText(GlobalManager::numberFormatter(amount));
     modifyGold(amount);
     return amount;

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Routine.h"
+#include "services/RemoteKey.h"
 
 class AdmostManager;
 class BoxCollider2D;
@@ -23,17 +24,21 @@ class Text;
 //
 // Segments are groups of objects carrying box colliders, checked in a fixed order: the first group with a
 // collider whose world box touches the marker's wins. Between segments nothing touches and a claim pays
-// 100 gold. One table, segments(), says for each group what it pays and where it is drawn; the wheel's
-// builder draws from it and the check reads it.
+// 100 gold. One table, segments(), says for each group what it pays by default and where it is drawn; the
+// wheel's builder draws from it. Each place's multiplier is a remote setting (wheel1 to wheel9, clockwise
+// from the top), read each time the panel opens: the segments are relabelled then, and the check pays what
+// the labels say until the panel opens again.
 class SpinManager : public Component {
   public:
     // One segment of the wheel: its group of objects (set in the scene), the colliders rebuilt from them,
-    // the multiple of the base reward it pays, and its place on the wheel, counted clockwise from the top.
+    // the multiple of the base reward it pays by default, its place on the wheel, counted clockwise from
+    // the top, and the remote setting of that place's multiplier.
     struct Segment {
         std::vector<GameObject*> SpinManager::*objects;
         std::vector<BoxCollider2D*> SpinManager::*colliders;
         int32_t multiplier;
         int wheelPosition;
+        RemoteKey setting;
     };
     // Every segment, in checking order.
     static std::span<const Segment> segments();
@@ -59,7 +64,8 @@ class SpinManager : public Component {
     GameObject* nofillAlert = nullptr;
     DateTime anOldTime;
     GameObject* boosterText = nullptr;
-    int32_t spinReward = 0;  // what the last claim asked an ad for; its reward pays this
+    std::vector<Text*> segmentLabels;  // each segment's figure, in checking order; set by the builder
+    int32_t spinReward = 0;            // what the last claim asked an ad for; its reward pays this
     // Collaborators, handed over by the scene's builder.
     GoldManager* gold = nullptr;
     AdmostManager* ads = nullptr;
@@ -72,6 +78,8 @@ class SpinManager : public Component {
     // What the segment under the marker pays now, without touching the display: the figure a claim would
     // get at this moment.
     int32_t amountUnderMarker() const;
+    // The multiplier s pays while the panel is open: its remote setting as read when the panel opened.
+    int32_t multiplierOf(const Segment& s) const;
     // Shows the amount display in place of the booster label. The amount itself is on the claim text.
     void modifyGold(int32_t val);
     // The claim button.
@@ -90,8 +98,10 @@ class SpinManager : public Component {
     // The first segment in checking order touching the marker, or nullptr in a gap.
     const Segment* segmentUnderMarker() const;
     void rebuildColliderLists();
+    void readMultipliers();
     void turn();
     GameObject* protector() const;
 
     std::shared_ptr<Sequence> alertPop_;
+    std::vector<int32_t> multipliers_;  // in checking order; empty until the panel first opens
 };

@@ -19,7 +19,7 @@ const std::vector<std::pair<std::string, int32_t>>& FBaseManager::defaultConfigs
     static const std::vector<std::pair<std::string, int32_t>> table = [] {
         std::vector<std::pair<std::string, int32_t>> rows;
         for (const RemoteSetting& setting : remoteSettings)
-            rows.emplace_back(std::string(setting.text), setting.builtInDefault);
+            if (setting.registered) rows.emplace_back(std::string(setting.text), setting.builtInDefault);
         return rows;
     }();
     return table;

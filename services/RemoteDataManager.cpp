@@ -1,5 +1,6 @@
 #include "services/RemoteDataManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -8,9 +9,13 @@
 #include "platform/remoteconfig/RemoteConfigService.h"
 
 std::atomic<RemoteConfigService*> RemoteDataManager::service_{nullptr};
+std::mutex RemoteDataManager::warnedMutex_;
+std::map<RemoteKey, std::string> RemoteDataManager::warned_;
 
 int32_t RemoteDataManager::getData(RemoteKey key) {
     RemoteConfigService* remote = service();
+    const RemoteSetting& setting = settingOf(key);
+    if (!setting.registered) return gameSideValue(setting, remote);
     if (remote == nullptr) return 0;
     try {
         const std::optional<RemoteValue> value = remote->getValue(std::string(textOf(key)));
@@ -21,6 +26,45 @@ int32_t RemoteDataManager::getData(RemoteKey key) {
         Log::write("remote settings: reading \"" + std::string(textOf(key)) + "\" failed: " + e.what());
         return 0;
     }
+}
+
+// A price, a payment or a divisor of 0 read from a missing key would break the economy, so these fall back
+// to the game's own number, and a sent value that would (a divisor of 0, a negative price) is held in range.
+int32_t RemoteDataManager::gameSideValue(const RemoteSetting& setting, RemoteConfigService* remote) {
+    if (remote == nullptr) return setting.builtInDefault;
+    const std::string key(setting.text);
+    std::optional<RemoteValue> value;
+    try {
+        value = remote->getValue(key);
+    } catch (const std::exception& e) {
+        warnOnce(setting.key, "remote settings: reading \"" + key + "\" failed: " + e.what());
+        return setting.builtInDefault;
+    }
+    if (!value) return setting.builtInDefault;
+    if (!value->isNumber) {
+        warnOnce(setting.key, "remote settings: \"" + key + "\" is not a number; the game's " +
+                                  std::to_string(setting.builtInDefault) + " is used");
+        return setting.builtInDefault;
+    }
+    const int32_t sent = toInt32(value->number);
+    const int32_t held = std::clamp(sent, setting.lowest, setting.highest);
+    if (held != sent)
+        warnOnce(setting.key, "remote settings: \"" + key + "\" " + value->text + " is outside " +
+                                  std::to_string(setting.lowest) + ".." + std::to_string(setting.highest) +
+                                  "; " + std::to_string(held) + " is used");
+    return held;
+}
+
+void RemoteDataManager::warnOnce(RemoteKey key, const std::string& line) {
+    {
+        std::lock_guard lock(warnedMutex_);
+        auto [at, added] = warned_.try_emplace(key, line);
+        if (!added) {
+            if (at->second == line) return;
+            at->second = line;
+        }
+    }
+    Log::write(line);
 }
 
 int32_t RemoteDataManager::toInt32(double value) {
@@ -36,6 +80,9 @@ int32_t RemoteDataManager::toInt32(double value) {
 
 void RemoteDataManager::setService(RemoteConfigService* service) {
     service_.store(service);
+    // A new service (a new start of the game) tells again what its values do.
+    std::lock_guard lock(warnedMutex_);
+    warned_.clear();
 }
 
 RemoteConfigService* RemoteDataManager::service() {

@@ -27,7 +27,18 @@ namespace {
 bool isActive(const GameObject* obj) {
     return obj && obj->activeSelf();
 }
+
+// The ad variant's label tells how many fighters the ad gives, as the number in force says.
+void showFighterCount(GameObject* adButton, int32_t count) {
+    GameObject* label = adButton ? adButton->find("label") : nullptr;
+    Text* text = label ? label->getComponent<Text>() : nullptr;
+    if (text) text->setText(std::to_string(count) + "×");
+}
 }  // namespace
+
+int32_t GameButtonManager::adFighterCount() {
+    return RemoteDataManager::getData(RemoteKey::adfighters);
+}
 
 GlobalManager& GameButtonManager::controller() const {
     return wired(gameController, "game controller");
@@ -59,6 +70,7 @@ void GameButtonManager::showCharacterButtons() {
 }
 void GameButtonManager::refreshCharacterButtons() {
     gold().setButtonTexts();
+    for (GameObject* b : {meleeButtonAd, fireButtonAd}) showFighterCount(b, adFighterCount());
     setMeleeButtons();
     setFireButtons();
     hideCharacterButtons();
@@ -144,10 +156,10 @@ void GameButtonManager::buyWithAd(bool melee) {
 
 // A grid filled while the ad ran takes what fits (the payout places them).
 void GameButtonManager::meleeAdActionAfterAd() {
-    pay().pay(Reward{RewardKind::meleeFighters, adFighterCount});
+    pay().pay(Reward{RewardKind::meleeFighters, adFighterCount()});
 }
 void GameButtonManager::fireAdActionAfterAd() {
-    pay().pay(Reward{RewardKind::rangedFighters, adFighterCount});
+    pay().pay(Reward{RewardKind::rangedFighters, adFighterCount()});
 }
 void GameButtonManager::listenTo(CharacterManager& army) {
     victory_ = army.victory.subscribe([this] { showVictoryPanel(); });

@@ -16,9 +16,6 @@ class Payout;
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
   public:
-    // What one rewarded ad of a purchase button gives.
-    static constexpr int32_t adFighterCount = 2;
-
     GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
     const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
     Payout* payout = nullptr;                        // handed over by the scene's builder
@@ -47,6 +44,8 @@ class GameButtonManager : public Component {
     void hideCharacterButtons();
     void showCharacterButtons();
     void refreshCharacterButtons();
+    // First-level fighters one rewarded ad of a purchase button gives: the remote setting adfighters.
+    static int32_t adFighterCount();
     void refreshCharacterButtons(bool onlyset);
     void hideButtons();
     void showButtons();

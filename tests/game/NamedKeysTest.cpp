@@ -96,10 +96,14 @@ TEST(NamedKeysTest, StoredTextsStayAsTheyAre) {
         {"offlineearningval", 150},
         {"offlineearningsnotion", 0},
     };
-    ASSERT_EQ(remoteSettings.size(), std::size(remote));
-    for (size_t i = 0; i < remoteSettings.size(); ++i) {  // in registration order
-        EXPECT_EQ(remoteSettings[i].text, remote[i].first);
-        EXPECT_EQ(remoteSettings[i].builtInDefault, remote[i].second) << remote[i].first;
+    // The registered keys, in registration order; the economy's game-side keys follow them.
+    std::vector<const RemoteSetting*> registered;
+    for (const RemoteSetting& s : remoteSettings)
+        if (s.registered) registered.push_back(&s);
+    ASSERT_EQ(registered.size(), std::size(remote));
+    for (size_t i = 0; i < registered.size(); ++i) {
+        EXPECT_EQ(registered[i]->text, remote[i].first);
+        EXPECT_EQ(registered[i]->builtInDefault, remote[i].second) << remote[i].first;
     }
 
     EXPECT_EQ(textOf(DeviceClass::badTablet), "badTablet");

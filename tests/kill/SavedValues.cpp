@@ -7,6 +7,7 @@
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "platform/store/PrefStore.h"
+#include "services/RemoteDataManager.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ SavedValues SavedValues::of(const PrefStore& store) {
 SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
     SavedValues v;
     v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
-    v.gold = mirrored(gm.goldManager->gold, stored.gold, GoldManager::startGold);
+    v.gold = mirrored(gm.goldManager->gold, stored.gold, RemoteDataManager::getData(RemoteKey::goldstart));
     const CharacterManager& army = *gm.charManager;
     v.meleeCreate = mirrored(army.meleeCreate, stored.meleeCreate, 1);
     v.fireCreate = mirrored(army.fireCreate, stored.fireCreate, 1);

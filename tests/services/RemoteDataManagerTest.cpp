@@ -144,6 +144,37 @@ TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
     EXPECT_FALSE(manager.fetchedOK);
 }
 
+// The economy's settings keep their defaults in the game: a read without a service, before any default
+// was registered, of an unsent key or of a value that is not a number gives the game's own number, never 0;
+// a sent value is held within the key's range. The service lists only what was sent.
+TEST_F(RemoteSettingsTest, GameSideSettingsFallBackToTheirDefaultAndHoldTheirRange) {
+    RemoteDataManager::setService(nullptr);
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::pricestep), 50) << "no service";
+    install(
+        serveFile(R"({"pricestep": 70, "windivisor": 0, "wheel3": "lots", "wheel1": 2.9, "goldstart": -5})"));
+    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::faildivisor), 3) << "defaults not yet registered";
+    FBaseManager manager;
+    startUp(manager);
+    Log::take();
+    struct Case {
+        RemoteKey key;
+        int32_t read;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (Case c :
+             {Case{RemoteKey::pricestep, 70}, Case{RemoteKey::windivisor, 1}, Case{RemoteKey::wheel3, 3},
+              Case{RemoteKey::wheel1, 2}, Case{RemoteKey::goldstart, 0}, Case{RemoteKey::faildivisor, 3}})
+            EXPECT_EQ(RemoteDataManager::getData(c.key), c.read) << textOf(c.key);
+    EXPECT_EQ(Log::take(), (Lines{"remote settings: \"windivisor\" 0 is outside 1..100; 1 is used",
+                                  "remote settings: \"wheel3\" is not a number; the game's 3 is used",
+                                  "remote settings: \"goldstart\" -5 is outside 0..1000000000; 0 is used"}))
+        << "each once";
+    const auto listed = service->snapshot();
+    EXPECT_TRUE(listed.contains("pricestep"));
+    EXPECT_FALSE(listed.contains("faildivisor")) << "an unsent game-side key is not the service's";
+    EXPECT_TRUE(listed.contains("intfreq"));
+}
+
 TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
     ConfigServer server(200, R"({"intfreq": 30, "rocketon": 0})");
     install(server.url());
