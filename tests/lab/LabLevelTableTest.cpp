@@ -3,19 +3,13 @@
 
 #include <cmath>
 
+#include "LabFights.h"
 #include "lab/LabLevelTable.h"
 
 namespace {
 
 LabRow fight(const std::string& settings, uint64_t seed, int level, bool won, double seconds = 10) {
-    LabRow row;
-    row.settings = settings;
-    row.seed = seed;
-    row.policy = "greedy-merge";
-    row.fight.level = level;
-    row.fight.won = won;
-    row.fight.playSeconds = seconds;
-    return row;
+    return labFight(settings, seed, level, won, seconds);
 }
 
 TEST(LabLevelTableTest, APlayerQuitsAfterKLossesInARowAndIsGoneFromTheLevelsAfter) {

@@ -5,20 +5,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "LabFights.h"
 #include "TempDir.h"
 #include "lab/LabTune.h"
 
 namespace {
 
 LabRow tunedFight(const std::string& settings, uint64_t seed, int level, bool won) {
-    LabRow row;
-    row.settings = settings;
-    row.seed = seed;
-    row.policy = "greedy-merge";
-    row.fight.level = level;
-    row.fight.won = won;
-    row.fight.playSeconds = 20;
-    return row;
+    return labFight(settings, seed, level, won, 20);
 }
 
 TEST(LabTargetTest, TargetsReadAsWrittenAndBadOnesSayWhy) {
@@ -50,8 +44,9 @@ TEST(LabTargetTest, TargetsReadAsWrittenAndBadOnesSayWhy) {
 
 TEST(LabTargetTest, AFigureIsPooledOverTheLevelsAndItsMissIsRelative) {
     // Two runs over levels 1-2: seed 1 wins both at once; seed 2 loses level 1 three times (quits, churn 3).
-    std::vector<LabRow> rows = {tunedFight("a", 1, 1, true), tunedFight("a", 1, 2, true), tunedFight("a", 2, 1, false),
-                                tunedFight("a", 2, 1, false), tunedFight("a", 2, 1, false)};
+    std::vector<LabRow> rows = {tunedFight("a", 1, 1, true), tunedFight("a", 1, 2, true),
+                                tunedFight("a", 2, 1, false), tunedFight("a", 2, 1, false),
+                                tunedFight("a", 2, 1, false)};
     auto table = LabLevelTable::compute(rows, {{"a", 2}}, 1, 2, 3);
     std::string error;
     auto measure = [&](const char* text) { return LabTarget::parse(text, &error)->measure(table["a"]); };
@@ -81,8 +76,9 @@ TEST(LabTuneTest, TheLeastMissIsWrittenAsARemoteConfigAnswerAndATieKeepsTheDefau
     sweep.settingsOrder = {"levelvariant=1", "levelvariant=2", "levelvariant=3"};
     for (int i = 0; i < 3; ++i) sweep.runs.push_back({i, sweep.settingsOrder[i], 1, "done", 1, ""});
     // The defaults (1) lose their first fight; 2 and 3 win theirs: 2 is the best, the earlier of a tie.
-    std::vector<LabRow> rows = {tunedFight("levelvariant=1", 1, 1, false), tunedFight("levelvariant=1", 1, 1, true),
-                                tunedFight("levelvariant=2", 1, 1, true), tunedFight("levelvariant=3", 1, 1, true)};
+    std::vector<LabRow> rows = {
+        tunedFight("levelvariant=1", 1, 1, false), tunedFight("levelvariant=1", 1, 1, true),
+        tunedFight("levelvariant=2", 1, 1, true), tunedFight("levelvariant=3", 1, 1, true)};
     std::string summary, error;
     ASSERT_TRUE(LabTune::write(dir.path(), sweep, rows, &summary, &error)) << error;
     std::ifstream remote(dir / "best-remote.json");
