@@ -47,8 +47,8 @@ EstimateTrace EstimateTrace::of(const std::vector<int>& enemyPositions,
     uint64_t playerTotal = playerPositions.size();
     const long long lastStep = static_cast<long long>(max) + 1;
     EstimateTrace trace;
-    auto finish = [&](bool enemyWins) {
-        trace.enemyWins = enemyWins;
+    auto finish = [&](bool enemyWon) {
+        trace.enemyWins = enemyWon;
         trace.playerLeft = static_cast<int64_t>(playerTotal);
         trace.enemyLeft = firstLevelUnitsOf(enemy);
         return trace;
