@@ -87,6 +87,8 @@ int runJob(const LabOptions& o, std::ostream& out) {
     spec.maxRetries = o.maxRetries;
     spec.sessionLevels = o.sessionLevels;
     spec.breakSeconds = o.breakHours * 3600;
+    spec.server = o.server;
+    spec.writeKey = o.writeKey;
     std::string settings = o.settingsLabel(job);
     CampaignEnd end = LabCampaign::play(*content, spec, dir.path(), [&](const FightRecord& fight) {
         if (fight.level >= o.firstLevel)
@@ -166,7 +168,9 @@ int writeResults(const fs::path& outDir, const LabSweep& sweep, const std::vecto
             return exitFailed;
         }
         err << "lab tune: " << summary << "; " << (outDir / "best-remote.json").string() << ", "
-            << (outDir / "tune.html").string() << std::endl;
+            << (outDir / "tune.html").string();
+        if (sweep.description.contains("experiment")) err << ", " << (outDir / "experiment.json").string();
+        err << std::endl;
     }
     return code;
 }
@@ -223,6 +227,18 @@ std::function<double(int)> earlierCosts(const LabOptions& o, const fs::path& out
     };
 }
 
+std::vector<std::string> withoutWriteKey(const std::vector<std::string>& args) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--write-key" && i + 1 < args.size()) {
+            ++i;
+            continue;
+        }
+        kept.push_back(args[i]);
+    }
+    return kept;
+}
+
 int runSweep(const LabOptions& o, const std::vector<std::string>& args, std::ostream& err) {
     if (!LabProcesses::available()) {
         err << "mergearmy: lab: this build can't start the processes the lab runs in (native builds only)"
@@ -240,8 +256,14 @@ int runSweep(const LabOptions& o, const std::vector<std::string>& args, std::ost
     LabProgress progress(err, isatty(STDERR_FILENO) == 1, static_cast<int>(jobs.size()), o.lastLevel);
 
     LabProcesses::Callbacks callbacks;
+    // The runs read the write key from their environment: a flag would show it in the process table for
+    // every run, and the runs outlast the start.
+    if (!o.server.empty() && setenv("MERGEARMY_WRITE_KEY", o.writeKey.reveal().c_str(), 1) != 0) {
+        err << "mergearmy: lab: cannot pass the write key on to the runs" << std::endl;
+        return exitFailed;
+    }
     callbacks.arguments = [&args](int job) {
-        std::vector<std::string> a = args;
+        std::vector<std::string> a = withoutWriteKey(args);
         a.insert(a.begin(), "lab");
         a.insert(a.end(), {"--run-job", std::to_string(job)});
         return a;

@@ -7,6 +7,7 @@
 
 #include "lab/bot/BotPlayer.h"
 #include "lab/bot/FightRecord.h"
+#include "platform/engine/Secret.h"
 
 class ContentLibrary;
 
@@ -20,6 +21,11 @@ struct CampaignSpec {
     int maxRetries = 30;    // a level lost this often is a wall: the campaign ends there
     int sessionLevels = 0;  // levels won in a session before the player quits and comes back; 0: one session
     double breakSeconds = 8 * 3600.0;  // how long the player is away between two sessions
+    // Our live-ops server (its address, without a trailing '/'), or empty: the campaign is then an install
+    // of it, which fetches its settings from there (`remote` is not served) and delivers its events.
+    std::string server;
+    Secret writeKey;
+    double deliverSeconds = 120;  // how long the end waits for the server to have taken every event
 };
 
 struct CampaignEnd {
@@ -35,6 +41,8 @@ class LabCampaign {
     static constexpr double stallSeconds = 600;
 
     // Plays it; every fight finished goes to onFight as it happens. The data dir must exist and be empty.
+    // Against a server, a campaign that played to its end waits until its events are delivered; one that
+    // can't deliver them in time fails.
     static CampaignEnd play(const ContentLibrary& content, const CampaignSpec& spec,
                             const std::filesystem::path& dataDir,
                             const std::function<void(const FightRecord&)>& onFight);

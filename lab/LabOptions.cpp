@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "lab/bot/BotPolicy.h"
 #include "platform/engine/FloatChars.h"
 #include "platform/engine/LogText.h"
+#include "platform/net/HttpAddress.h"
 #include "services/RemoteKey.h"
 
 namespace {
@@ -79,6 +81,7 @@ std::optional<LabSetting> parseSet(const std::string& text, std::string* why) {
 struct LabParse {
     LabOptions options;
     bool outGiven = false;
+    bool writeKeyGiven = false;
 };
 
 // "WANTS, not 'VALUE'": the refusal of a value that is not what its flag takes.
@@ -214,6 +217,42 @@ std::string takeTarget(const std::string& value, LabParse& parse) {
     return {};
 }
 
+// The server's address, to which the lab adds /v1/config and /v1/collect.
+std::string takeServer(const std::string& value, LabParse& parse) {
+    std::string url = value;
+    while (url.size() > 1 && url.back() == '/') url.pop_back();
+    const std::string why = HttpAddress::problem(url);
+    if (!why.empty()) return "--server wants the server's http:// or https:// address: it " + why;
+    if (url.find_first_of("?#") != std::string::npos)
+        return "--server wants the server's address without a query or fragment (e.g. http://127.0.0.1:8080)";
+    parse.options.server = url;
+    return {};
+}
+
+// The same rule as the deployment's collector_write_key. The refusal never quotes the key.
+std::string writeKeyProblem(const std::string& key, const std::string& source) {
+    bool ok = key.size() >= 16 && key.size() <= 256;
+    for (char c : key) ok = ok && c > ' ' && c < 0x7f;
+    return ok ? std::string() : source + " must be 16 to 256 printable ASCII characters without blanks";
+}
+
+std::string takeWriteKey(const std::string& value, LabParse& parse) {
+    if (std::string why = writeKeyProblem(value, "--write-key"); !why.empty()) return why;
+    parse.options.writeKey = Secret(value);
+    parse.writeKeyGiven = true;
+    return {};
+}
+
+// As the server's experiments file names an experiment.
+std::string takeExperiment(const std::string& value, LabParse& parse) {
+    bool ok = !value.empty() && value.size() <= 64;
+    for (char c : value)
+        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+    if (!ok) return notThis("--experiment wants a name of 1 to 64 letters, digits, '_', '-' or '.'", value);
+    parse.options.experiment = value;
+    return {};
+}
+
 std::string takeRunJob(const std::string& value, LabParse& parse) {
     int job = 0;
     if (!parseWhole(value, &job) || job < 0) return "--run-job wants a job number";
@@ -254,7 +293,16 @@ constexpr ValuedFlag valuedFlags[] = {
     {"--break", "HOURS", "the clock's jump between two sessions: offline earnings (default 8)", takeBreak},
     {"--churn", "K", "the report's churn model: a player quits after K losses in a row (default 3)",
      takeChurn},
+    {"--server", "URL",
+     "play each run as an install of our live-ops server (mergearmy serve) at URL: its experiments set the "
+     "settings, the events go to it",
+     takeServer},
+    {"--write-key", "KEY", "the server's write key (default: the environment's MERGEARMY_WRITE_KEY)",
+     takeWriteKey},
     {"--target", "T", "lab tune: a target, e.g. 'firstwin(1-10)>=0.8' or 'tries(11-60).p90<=5'", takeTarget},
+    {"--experiment", "NAME",
+     "lab tune: also write DIR/experiment.json, the best against the defaults as an experiment of the server",
+     takeExperiment},
     // Hidden: the lab starts itself with it, once per run of a sweep.
     {"--run-job", nullptr, nullptr, takeRunJob},
 };
@@ -305,6 +353,17 @@ std::string readWords(const std::vector<std::string>& args, LabParse& parse) {
     return {};
 }
 
+// A run against the server reads its settings from the server's experiments: nothing to sweep here.
+std::string checkServer(const LabParse& parse) {
+    const LabOptions& o = parse.options;
+    if (o.server.empty()) return parse.writeKeyGiven ? "--write-key belongs to --server" : "";
+    if (o.tune) return "lab tune sweeps its settings itself and can't take them from --server";
+    if (!o.sets.empty()) return "--set and --server: the server's experiments decide the settings";
+    if (!parse.writeKeyGiven)
+        return "--server needs the server's write key: --write-key or MERGEARMY_WRITE_KEY";
+    return {};
+}
+
 // What only the whole line tells: a join's folders, the size of a sweep, whether the hidden job is one of it.
 std::string checkWhole(const LabParse& parse) {
     const LabOptions& o = parse.options;
@@ -315,6 +374,8 @@ std::string checkWhole(const LabParse& parse) {
     }
     if (o.tune && o.targets.empty()) return "lab tune needs at least one --target";
     if (!o.tune && !o.targets.empty()) return "--target belongs to lab tune";
+    if (!o.tune && !o.experiment.empty()) return "--experiment belongs to lab tune";
+    if (std::string why = checkServer(parse); !why.empty()) return why;
     if (o.combinationCount() > maxCombinations)
         return "the swept settings make more than " + std::to_string(maxCombinations) + " combinations";
     if (static_cast<long long>(o.combinationCount()) * o.seeds > maxSweepJobs)
@@ -347,9 +408,11 @@ const char* LabOptions::usage() {
     return "usage: mergearmy lab [--levels A-B] [--seeds N] [--policy NAME] [--set KEY=V1,V2,...] [--jobs N] "
            "[--out DIR] [--shard K/N] [--max-retries N] [--rocket on|off] [--rewarded on|off|P] [--session "
            "N] "
-           "[--break HOURS] [--churn K]\n"
+           "[--break HOURS] [--churn K] [--server URL [--write-key KEY]]\n"
            "       mergearmy lab merge --out DIR SHARD_DIR...\n"
-           "       mergearmy lab tune --target T [--target T]... [--set KEY=V1,V2,...]... [the flags above]";
+           "       mergearmy lab tune --target T [--target T]... [--set KEY=V1,V2,...]... [--experiment "
+           "NAME] [the "
+           "flags above]";
 }
 
 std::string LabOptions::helpText() {
@@ -372,6 +435,12 @@ std::string LabOptions::helpText() {
 std::optional<LabOptions> LabOptions::parse(const std::vector<std::string>& args, std::string* error) {
     LabParse parse;
     std::string why = readWords(args, parse);
+    if (why.empty() && !parse.options.server.empty() && !parse.writeKeyGiven)
+        if (const char* key = std::getenv("MERGEARMY_WRITE_KEY")) {
+            why = writeKeyProblem(key, "MERGEARMY_WRITE_KEY");
+            parse.options.writeKey = Secret(key);
+            parse.writeKeyGiven = why.empty();
+        }
     if (why.empty() && parse.options.tune) searchSpace(parse.options);
     if (why.empty() && !parse.options.wantsHelp) why = checkWhole(parse);
     if (!why.empty()) {

@@ -29,6 +29,9 @@ LabSweep LabSweep::of(const LabOptions& options) {
     }
     sweep.description["churn"] = options.churnLosses;
     if (options.tune) sweep.description["targets"] = options.targets;
+    if (!options.experiment.empty()) sweep.description["experiment"] = options.experiment;
+    // The address only: the write key is never written down.
+    if (!options.server.empty()) sweep.description["server"] = options.server;
     sweep.shard = options.shard;
     sweep.shardCount = options.shardCount;
     for (int c = 0; c < options.combinationCount(); ++c)

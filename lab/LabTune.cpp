@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <numeric>
@@ -55,6 +56,35 @@ std::string defaultsLabel(const nlohmann::json& sets) {
                 label += (label.empty() ? "" : " ") + key + "=" + std::to_string(s.builtInDefault);
     }
     return label.empty() ? "defaults" : label;
+}
+
+// "2027-01-01T00:00:00Z", as the server's experiments file writes its times.
+std::string utcStamp(std::time_t at) {
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// An entry of the server's experiments file: the defaults as the control against the best, half the
+// installs each, from now for four weeks (the operator edits the times as he likes).
+nlohmann::ordered_json experimentEntry(const std::string& name, const std::string& defaults,
+                                       const std::string& best) {
+    auto settingsOf = [](const std::string& label) {
+        nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : valuesOf(label)) settings[key] = value;
+        return settings;
+    };
+    const std::time_t now = std::time(nullptr);
+    constexpr std::time_t fourWeeks = 28 * 24 * 3600;
+    nlohmann::ordered_json entry;
+    entry["name"] = name;
+    entry["start"] = utcStamp(now);
+    entry["stop"] = utcStamp(now + fourWeeks);
+    entry["variants"] = {{{"name", "defaults"}, {"weight", 1}, {"settings", settingsOf(defaults)}},
+                         {{"name", "tuned"}, {"weight", 1}, {"settings", settingsOf(best)}}};
+    return entry;
 }
 
 }  // namespace
@@ -235,6 +265,12 @@ bool LabTune::write(const fs::path& outDir, const LabSweep& sweep, const std::ve
     };
     if (!save(outDir / "tune.json", doc.dump(1) + "\n") || !save(outDir / "tune.html", h.str()) ||
         !save(outDir / "best-remote.json", remote.dump(1) + "\n"))
+        return false;
+    if (d.contains("experiment") &&
+        !save(
+            outDir / "experiment.json",
+            experimentEntry(d.at("experiment").get<std::string>(), defaults, scored[best].settings).dump(1) +
+                "\n"))
         return false;
     *summary = "best " + scored[best].settings + " (miss " + tuneFigure(scored[best].score) + "; defaults " +
                scored[base].settings + " miss " + tuneFigure(scored[base].score) + ")";

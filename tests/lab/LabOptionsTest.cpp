@@ -147,6 +147,53 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithTheReason) {
     }
 }
 
+// Against the live-ops server the runs are installs: the experiments choose the settings, the write key
+// comes from the flag or the environment and never reaches the sweep's description.
+TEST(LabOptionsTest, AServerRunTakesItsAddressAndItsWriteKeyAndSweepsNothingItself) {
+    const std::string key = "write-key-of-the-lab-options-0123";
+    unsetenv("MERGEARMY_WRITE_KEY");
+    std::string error;
+    auto o = parse({"--server", "http://127.0.0.1:8080/", "--write-key", key, "--seeds", "3"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->server, "http://127.0.0.1:8080");
+    EXPECT_EQ(o->writeKey.reveal(), key);
+    const nlohmann::json description = LabSweep::of(*o).description;
+    EXPECT_EQ(description.at("server"), "http://127.0.0.1:8080");
+    EXPECT_EQ(description.dump().find(key), std::string::npos);
+    EXPECT_FALSE(LabSweep::of(*parse({"--seeds", "3"}, &error)).description.contains("server"))
+        << "an offline sweep's description is what it was";
+
+    setenv("MERGEARMY_WRITE_KEY", key.c_str(), 1);
+    auto fromEnvironment = parse({"--server", "https://liveops.example.org"}, &error);
+    ASSERT_TRUE(fromEnvironment) << error;
+    EXPECT_EQ(fromEnvironment->writeKey.reveal(), key);
+    setenv("MERGEARMY_WRITE_KEY", "short", 1);
+    EXPECT_FALSE(parse({"--server", "https://liveops.example.org"}, &error));
+    EXPECT_NE(error.find("MERGEARMY_WRITE_KEY must be 16 to 256 printable"), std::string::npos) << error;
+    unsetenv("MERGEARMY_WRITE_KEY");
+
+    const std::string url = "http://127.0.0.1:8080";
+    const BadLab cases[] = {
+        {{"--server", url}, "--server needs the server's write key"},
+        {{"--server", url, "--write-key", "short"}, "--write-key must be 16 to 256 printable"},
+        {{"--server", url, "--write-key", "a key with blanks in it"}, "--write-key must be 16 to 256"},
+        {{"--write-key", key}, "--write-key belongs to --server"},
+        {{"--server", "ftp://127.0.0.1", "--write-key", key}, "--server wants the server's http://"},
+        {{"--server", url + "/?a=1", "--write-key", key}, "without a query"},
+        {{"--server", url, "--write-key", key, "--set", "levelvariant=1,2"},
+         "the server's experiments decide"},
+        {{"tune", "--target", "firstwin(1)>=1", "--server", url, "--write-key", key}, "lab tune sweeps"},
+        {{"--experiment", "x"}, "--experiment belongs to lab tune"},
+        {{"tune", "--target", "firstwin(1)>=1", "--experiment", "a b"}, "--experiment wants a name"},
+    };
+    for (const BadLab& c : cases) {
+        EXPECT_FALSE(parse(c.args, &error)) << c.args.front();
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error.substr(0, 300);
+        EXPECT_EQ(error.find(key.substr(0, 16)), std::string::npos) << "the key is never shown";
+        EXPECT_EQ(error.find("blanks in it"), std::string::npos) << "the key is never shown";
+    }
+}
+
 TEST(LabOptionsTest, TheCommandRefusesABadFlagWithExitTwoAndPrintsItsHelp) {
     std::istringstream in;
     std::ostringstream out, err;
