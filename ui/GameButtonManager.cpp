@@ -166,13 +166,15 @@ void GameButtonManager::listenTo(CharacterManager& army) {
     defeat_ = army.defeat.subscribe([this] { showFailPanel(); });
 }
 
+// A panel already up is not opened again: a second call (the army's outcome announced twice) must not report
+// the level twice.
 void GameButtonManager::showVictoryPanel() {
-    if (isActive(failPanel) || !victoryPanel) return;
+    if (isActive(failPanel) || !victoryPanel || victoryPanel->activeSelf()) return;
     gold().getLevelEndEarn();  // what no-thanks pays, whatever the panel shows
     openResultPanel(*victoryPanel);
 }
 void GameButtonManager::showFailPanel() {
-    if (isActive(victoryPanel) || !failPanel) return;
+    if (isActive(victoryPanel) || !failPanel || failPanel->activeSelf()) return;
     try {
         if (PermData* data = controller().permData)
             EventController::logEvent(engine().services().analytics,

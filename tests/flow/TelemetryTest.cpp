@@ -183,6 +183,15 @@ TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
     EXPECT_EQ(stateNames("analytics"), (Roles{"finished_level_4", "failed_level_5"}));
 }
 
+// A defeat announced twice (two fighters falling on an empty side) opens the panel and reports the level once.
+TEST_F(TelemetryTest, AResultPanelAlreadyUpIsNotReportedAgain) {
+    reachLevel();
+    gm().permData->savedLevel = 5;
+    gm().gameButtonManager->showFailPanel();
+    gm().gameButtonManager->showFailPanel();
+    EXPECT_EQ(stateNames("analytics"), (Roles{"failed_level_5"}));
+}
+
 // The ad manager's events, from a watched rewarded ad and a shown interstitial.
 TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
     reachLevel();
