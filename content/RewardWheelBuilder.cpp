@@ -23,7 +23,9 @@ namespace {
 std::vector<const SpinManager::Segment*> wheelOrder() {
     std::vector<const SpinManager::Segment*> order;
     for (const SpinManager::Segment& s : SpinManager::segments()) order.push_back(&s);
-    std::ranges::sort(order, {}, &SpinManager::Segment::wheelPosition);
+    // std::sort, not std::ranges::sort: the web build's standard library has no ranges algorithms yet.
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->wheelPosition < b->wheelPosition; });
     return order;
 }
 
