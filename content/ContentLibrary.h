@@ -14,6 +14,16 @@ struct GameContext;
 // play on a small catalogue where the shipped one's length would hide a catalogue's ends.
 struct CatalogueSize {
     size_t melee = 0, fire = 0;
+
+    size_t of(FamilyId family) const {
+        switch (family) {
+            case FamilyId::melee:
+                return melee;
+            case FamilyId::ranged:
+                return fire;
+        }
+        return 0;
+    }
 };
 
 // The game's content: the data files, validated when loaded, the object templates made from them, and the

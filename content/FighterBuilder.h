@@ -21,9 +21,13 @@ class FighterBuilder {
   public:
     explicit FighterBuilder(const UnitCatalogueData& units) : units_(units) {}
 
+    // A fighter of the level's family, drawn as that family's fighters are (melee, ranged, below).
+    GameObject* fighter(Scene& scene, const UnitLevel& level) const;
     GameObject* melee(Scene& scene, const UnitLevel& level) const;
     GameObject* ranged(Scene& scene, const UnitLevel& level) const;
     GameObject* rocket(Scene& scene, const UnitLevel& level) const;
+    // Every gear name a level of the family may list, ending with nullptr.
+    static const char* const* gearNames(FamilyId family);
 
     // The drawn body's radius in world units of the level at position p of a kind of count levels: it grows
     // steadily with the level and keeps every fighter, gear included, inside its cell.

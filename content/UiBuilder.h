@@ -35,7 +35,7 @@ struct UiRefs {
     GameObject* cardArea = nullptr;
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
-    std::vector<GameObject*> meleeCards, fireCards;  // one per catalogue level
+    std::array<std::vector<GameObject*>, familyCount> cards;  // per family, one per catalogue level
     GameObject* konfetiArea = nullptr;
     GameObject* goldEffect = nullptr;
     GameObject* goldCounterCoin = nullptr;  // the coin icon of the gold counter

@@ -37,8 +37,8 @@ void GoldManager::init() {
 
 void GoldManager::setCosts() {
     if (!army) return;
-    meleeCost = times(army->meleeCreate, pricePerPurchase);
-    fireCost = times(army->fireCreate, pricePerPurchase);
+    meleeCost = times(army->stock(FamilyId::melee).created, pricePerPurchase);
+    fireCost = times(army->stock(FamilyId::ranged).created, pricePerPurchase);
 }
 
 void GoldManager::setText() {

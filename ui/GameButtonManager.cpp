@@ -106,11 +106,9 @@ void GameButtonManager::buyWithGold(bool melee) {
         // paid for without its fighter or counted without its payment.
         auto purchase = Prefs::of(engine()).batch();
         account.decreaseGold(melee ? account.meleeCost : account.fireCost);
-        army.generateChar(0, true, melee, 1.0f);
-        if (melee)
-            army.increaseMeleeCreate(1);
-        else
-            army.increaseFireCreate(1);
+        FamilyId family = melee ? FamilyId::melee : FamilyId::ranged;
+        army.generateChar(0, true, family, 1.0f);
+        army.increaseCreate(family, 1);
         army.saveCurrentArmy();
     }
     refreshCharacterButtons();

@@ -15,8 +15,8 @@ void TutorialCloser::update() {
         if (level > 1 || gm->fightStarted) gameObject().setActive(false);
     } else if (name.find("tutorialhand3") != std::string::npos) {
         const CharacterManager& army = *gm->charManager;
-        bool passed =
-            level == 1 || level > 2 || gm->fightStarted || army.fireCreate > 1 || army.meleeCreate > 1;
+        bool passed = level == 1 || level > 2 || gm->fightStarted ||
+                      army.stock(FamilyId::ranged).created > 1 || army.stock(FamilyId::melee).created > 1;
         if (passed && gameObject().parent()) gameObject().parent()->setActive(false);
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "army/CharacterManager.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
@@ -47,7 +47,7 @@ std::vector<int> positionsOf(const std::vector<Ref<GameObject>>& army) {
     std::vector<int> positions;
     for (const Ref<GameObject>& unit : army)
         if (CharAI* ai = fighterAI(unit); ai && !ai->me->isRocket)
-            positions.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+            positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
     return positions;
 }
 
@@ -126,8 +126,8 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     current_.level = gm.permData->savedLevel;
     current_.retries = losses_[current_.level];
     current_.goldBefore = gm.goldManager->gold;
-    meleeCountAtStart_ = gm.charManager->meleeCreate;
-    rangedCountAtStart_ = gm.charManager->fireCreate;
+    meleeCountAtStart_ = gm.charManager->stock(FamilyId::melee).created;
+    rangedCountAtStart_ = gm.charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
     rocketTapped_ = false;
     failedMerges_.clear();
@@ -144,12 +144,13 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     std::vector<int> mine = positionsOf(army.myArmy), theirs = positionsOf(army.enemyArmy);
     current_.playerStrength = StrengthEstimate::firstLevelUnits(mine);
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
-    int best = std::max(army.meleeMaxUp, army.fireMaxUp - UnitCatalogue::fireOffset);
+    int best = std::max(army.stock(FamilyId::melee).maxUp,
+                        army.stock(FamilyId::ranged).maxUp - familyOf(FamilyId::ranged).idBase);
     current_.predictedEnemyWin = gm.levelGenerator && gm.levelGenerator->canEnemyWins(theirs, best);
     current_.playerFighters = livingCount(army.myArmy);
     current_.enemyFighters = static_cast<int>(theirs.size());
-    current_.meleeBought = army.meleeCreate - meleeCountAtStart_;
-    current_.rangedBought = army.fireCreate - rangedCountAtStart_;
+    current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
+    current_.rangedBought = army.stock(FamilyId::ranged).created - rangedCountAtStart_;
     inPreparation_ = false;
 }
 
@@ -260,8 +261,7 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
         if (first) continue;
         std::string key = it->second->getComponent<CharAI>()->cloneId + "+" + ai->cloneId;
         if (!failedMerges_.count(key))
-            pairs.push_back(
-                {unit.get(), it->second, UnitCatalogue::position(ai->me->id, ai->me->isMelee), key});
+            pairs.push_back({unit.get(), it->second, positionOf(ai->me->id, familyOf(ai->me->family)), key});
         lone.erase(it);
     }
     if (pairs.empty()) return false;
@@ -286,8 +286,8 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     shop.rangedCost = gold.fireCost;
     for (const Ref<GameObject>& unit : army.myArmy)
         if (CharAI* ai = fighterAI(unit);
-            ai && !ai->me->isRocket && ai->me->id % UnitCatalogue::fireOffset == 0)
-            ++(ai->me->isMelee ? shop.firstLevelMelee : shop.firstLevelRanged);
+            ai && !ai->me->isRocket && ai->me->id % familyOf(FamilyId::ranged).idBase == 0)
+            ++(ai->me->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
     bool byAd = false;
     if (!shop.canPayMelee && !shop.canPayRanged) {
         if (!options_.rewardedAds || adPurchases_ >= maxAdPurchases) return false;

@@ -60,7 +60,7 @@ TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
     EXPECT_EQ(game.gold().getLevelEndEarn(), 200);
     EXPECT_EQ(game.gold().failEarn, 50);
     EXPECT_EQ(game.gold().getLevelFailEarn(), 150);
-    game.army().increaseMeleeCreate(1);
+    game.army().increaseCreate(FamilyId::melee, 1);
     game.gold().setButtonTexts();
     EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "500");
 }

@@ -238,8 +238,8 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         EXPECT_EQ(gm().isFail, c.isFail) << c.what;
         EXPECT_EQ(gm().levelGenerator->failCount, fails) << "only no-thanks counts as a failure";
     }
-    EXPECT_EQ(army().meleeCreate, 3);
-    EXPECT_EQ(army().fireCreate, 3);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, 3);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 3);
 }
 
 TEST_F(AdmostManagerTest, ConsentDecidesTheFlagsAndWhetherThePanelAsks) {
@@ -324,7 +324,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     EXPECT_EQ(army().myArmy.size(), 15u);
-    EXPECT_EQ(army().meleeCreate, 2);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, 2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
 
@@ -333,7 +333,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     buttons().fireAdAction();
     EXPECT_EQ(net().showing(), nullptr);
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: purchase refused"));
-    EXPECT_EQ(army().fireCreate, 1);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
 }
 
 TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) {
@@ -347,7 +347,7 @@ TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) 
     EXPECT_EQ(net().showing(), nullptr);
     wait(12);
     EXPECT_EQ(army().myArmy.size(), 2u);
-    EXPECT_EQ(army().fireCreate, 1);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
     buttons().hideAdsNotReady();
     EXPECT_FALSE(buttons().adsNotReadyPanel->activeSelf());
 }

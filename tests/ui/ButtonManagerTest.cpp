@@ -53,7 +53,7 @@ TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
             game.army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
     game.buttons().fireGoldAction();
     EXPECT_EQ(game.gold().gold, 1050);
-    EXPECT_EQ(game.army().fireCreate, 1);
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).created, 1);
     EXPECT_EQ(game.army().myArmy.size(), 15u);
     EXPECT_TRUE(game.logged("purchase refused"));
 }
