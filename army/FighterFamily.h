@@ -30,6 +30,7 @@ struct FighterFamily {
     PrefKey createKey;              // the purchase counter, 1 at first start
     PrefKey maxUpKey;               // the best id reached by merging, 0 at first start
     std::string_view buttonName;    // the purchase buttons: this, followed by "Gold" and "Ad"
+    std::string_view costName;      // the price's field in the game's state
     std::string_view cardStem;      // its cards in the card area: this followed by the level, from 1
     std::string_view colorKey;      // the colour of its gold button in the interface file
     int32_t adRewardType;           // the ad manager's reward type of its rewarded-ad purchase
@@ -38,9 +39,9 @@ struct FighterFamily {
 
 inline constexpr std::array<FighterFamily, 2> fighterFamilies{{
     {FamilyId::melee, "melee", "melee", "melee", "melee", 0, true, PrefKey::meleeCreate, PrefKey::meleeMaxUp,
-     "meleeButton", "meleeCard", "melee", 1, FightStyle::strike},
+     "meleeButton", "meleeCost", "meleeCard", "melee", 1, FightStyle::strike},
     {FamilyId::ranged, "fire", "ranged", "ranged", "ranged", 1000, false, PrefKey::fireCreate,
-     PrefKey::fireMaxUp, "fireButton", "fireCard", "fire", 2, FightStyle::volley},
+     PrefKey::fireMaxUp, "fireButton", "fireCost", "fireCard", "fire", 2, FightStyle::volley},
 }};
 
 inline constexpr size_t familyCount = fighterFamilies.size();

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "army/FighterFamily.h"
-#include "content/FighterBuilder.h"
+#include "content/FamilyArt.h"
 #include "platform/engine/LogText.h"
 
 namespace {
@@ -71,7 +71,7 @@ void checkGear(const DataNode& level, const std::set<std::string>& known) {
 
 std::vector<UnitLevel> levelsOf(const DataNode& kind, const FighterFamily& family) {
     std::vector<UnitLevel> levels;
-    const std::set<std::string> gear = namesOf(FighterBuilder::gearNames(family.id));
+    const std::set<std::string> gear = namesOf(FamilyArt::gearNames(family.id));
     int position = 0;
     for (const DataNode& level : kind["levels"].list(1)) {
         checkGear(level, gear);

@@ -8,6 +8,7 @@
 #include "battle/HitReaction.h"
 #include "battle/LifeBar.h"
 #include "battle/SmokeTrail.h"
+#include "content/FamilyArt.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
 #include "content/ShapeKit.h"
@@ -56,25 +57,8 @@ int FighterBuilder::positionOf(const UnitLevel& level) const {
     return ::positionOf(level.record.id, familyOf(level.record.family));
 }
 
-// Each family's drawing; a family without one does not compile.
 GameObject* FighterBuilder::fighter(Scene& scene, const UnitLevel& level) const {
-    switch (level.record.family) {
-        case FamilyId::melee:
-            return melee(scene, level);
-        case FamilyId::ranged:
-            return ranged(scene, level);
-    }
-    return nullptr;
-}
-
-const char* const* FighterBuilder::gearNames(FamilyId family) {
-    switch (family) {
-        case FamilyId::melee:
-            return MeleeSketch::gearNames;
-        case FamilyId::ranged:
-            return RangedSketch::gearNames;
-    }
-    return nullptr;
+    return FamilyArt::build(*this, scene, level);
 }
 
 GameObject* FighterBuilder::root(Scene& scene, const UnitLevel& level, const std::string& name,
@@ -165,7 +149,10 @@ void FighterBuilder::draw(Scene& scene, const Sketch& sketch, GameObject* body, 
 }
 
 Sketch FighterBuilder::sketchOf(const UnitLevel& level) const {
-    if (level.record.family == FamilyId::melee) return MeleeSketch::of(level);
+    return FamilyArt::sketch(*this, level);
+}
+
+Sketch FighterBuilder::rangedSketch(const UnitLevel& level) const {
     Sketch s = RangedSketch::of(level);
     float r = drawnRadius(positionOf(level), static_cast<int>(units_.levels(FamilyId::ranged).size()));
     float toSketch = Sketch::bodyRadius / r;  // world units to sketch units

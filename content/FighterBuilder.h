@@ -21,19 +21,19 @@ class FighterBuilder {
   public:
     explicit FighterBuilder(const UnitCatalogueData& units) : units_(units) {}
 
-    // A fighter of the level's family, drawn as that family's fighters are (melee, ranged, below).
+    // A fighter of the level's family, drawn as that family's fighters are (FamilyArt picks melee or ranged).
     GameObject* fighter(Scene& scene, const UnitLevel& level) const;
     GameObject* melee(Scene& scene, const UnitLevel& level) const;
     GameObject* ranged(Scene& scene, const UnitLevel& level) const;
     GameObject* rocket(Scene& scene, const UnitLevel& level) const;
-    // Every gear name a level of the family may list, ending with nullptr.
-    static const char* const* gearNames(FamilyId family);
 
     // The drawn body's radius in world units of the level at position p of a kind of count levels: it grows
     // steadily with the level and keeps every fighter, gear included, inside its cell.
     static float drawnRadius(int position, int count);
     // The level's sketch, with the barrels for a drawing outside the arena (a card): what the player sees.
     Sketch sketchOf(const UnitLevel& level) const;
+    // A ranged level's sketch with its barrels, as sized in the arena.
+    Sketch rangedSketch(const UnitLevel& level) const;
 
     static constexpr const char* layer = "Default";
     static constexpr float colliderRadius = 0.42f;  // world units at the fighter's scale 1

@@ -341,18 +341,18 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     army->lifeText = ui.lifeText;
 
     gold->goldText = ui.goldText;
-    gold->meleeButtonGoldText = ui.meleeButtonGoldText;
-    gold->fireButtonGoldText = ui.fireButtonGoldText;
+    for (const FighterFamily& family : fighterFamilies)
+        gold->buttonGoldText(family.id) = ui.purchase[indexOf(family.id)].goldText;
 
     buttons->victoryPanel = ui.victoryPanel;
     buttons->victoryButtonProtector = ui.victoryButtonProtector;
     buttons->failPanel = ui.failPanel;
     buttons->failButtonProtector = ui.failButtonProtector;
     buttons->startFightButton = ui.startFightButton;
-    buttons->meleeButtonGold = ui.meleeButtonGold;
-    buttons->meleeButtonAd = ui.meleeButtonAd;
-    buttons->fireButtonGold = ui.fireButtonGold;
-    buttons->fireButtonAd = ui.fireButtonAd;
+    for (const FighterFamily& family : fighterFamilies) {
+        buttons->buttonsOf(family.id).gold = ui.purchase[indexOf(family.id)].gold;
+        buttons->buttonsOf(family.id).ad = ui.purchase[indexOf(family.id)].ad;
+    }
     buttons->rocketButton = ui.rocketButton;
     buttons->consent = ui.consent;
     buttons->adsNotReadyPanel = ui.adsNotReadyPanel;

@@ -37,8 +37,8 @@ void GoldManager::init() {
 
 void GoldManager::setCosts() {
     if (!army) return;
-    meleeCost = times(army->stock(FamilyId::melee).created, pricePerPurchase);
-    fireCost = times(army->stock(FamilyId::ranged).created, pricePerPurchase);
+    for (const FighterFamily& f : fighterFamilies)
+        cost(f.id) = times(army->stock(f.id).created, pricePerPurchase);
 }
 
 void GoldManager::setText() {
@@ -55,8 +55,7 @@ int32_t GoldManager::balanceBeforePayment() const {
 
 void GoldManager::setButtonTexts() {
     setCosts();
-    show(meleeButtonGoldText, meleeCost);
-    show(fireButtonGoldText, fireCost);
+    for (const FighterFamily& f : fighterFamilies) show(buttonGoldText(f.id), cost(f.id));
 }
 
 void GoldManager::saveGold() {
@@ -80,22 +79,25 @@ void GoldManager::decreaseGold(int32_t val) {
     setText();
 }
 
-int32_t GoldManager::victoryPayment(int32_t meleePrice, int32_t firePrice) {
-    int64_t sum = static_cast<int64_t>(meleePrice) + firePrice;
-    return sum < 300 ? 100 : static_cast<int32_t>(sum / 3);
+// A third of what one fighter of every family costs together, at least 100.
+int32_t GoldManager::victoryPayment(const Prices& prices) {
+    int64_t sum = 0;
+    for (int32_t p : prices) sum += p;
+    return sum < 300 ? 100 : static_cast<int32_t>(std::min<int64_t>(sum / 3, INT32_MAX));
 }
 
-int32_t GoldManager::defeatPayment(int32_t meleePrice, int32_t firePrice) {
-    int32_t most = std::max(meleePrice, firePrice);
+// A third of the dearest family's price, at least 50.
+int32_t GoldManager::defeatPayment(const Prices& prices) {
+    int32_t most = *std::max_element(prices.begin(), prices.end());
     return most < 150 ? 50 : most / 3;
 }
 
 int32_t GoldManager::getLevelEndEarn() {
-    victoryEarn = victoryPayment(meleeCost, fireCost);
+    victoryEarn = victoryPayment(costs);
     return victoryEarn;
 }
 
 int32_t GoldManager::getLevelFailEarn() {
-    failEarn = defeatPayment(meleeCost, fireCost);
+    failEarn = defeatPayment(costs);
     return failEarn;
 }

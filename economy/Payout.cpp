@@ -20,11 +20,8 @@ void Payout::pay(const Reward& reward) {
         case RewardKind::offlineGold:
             payGold(reward, false);
             return;
-        case RewardKind::meleeFighters:
-            payFighters(reward, FamilyId::melee);
-            return;
-        case RewardKind::rangedFighters:
-            payFighters(reward, FamilyId::ranged);
+        case RewardKind::fighters:
+            payFighters(reward);
             return;
     }
 }
@@ -45,9 +42,9 @@ void Payout::payGold(const Reward& reward, bool withNextLevel) {
     rewardPaid.emit(reward);
 }
 
-void Payout::payFighters(const Reward& reward, FamilyId family) {
-    int32_t placed = placeFighters(reward.amount, family);
-    if (placed > 0) rewardPaid.emit(Reward{reward.kind, placed});
+void Payout::payFighters(const Reward& reward) {
+    int32_t placed = placeFighters(reward.amount, reward.family);
+    if (placed > 0) rewardPaid.emit(Reward{reward.kind, placed, reward.family});
 }
 
 // First-level fighters of the reward's family; a grid filled meanwhile takes what fits, and only those

@@ -30,7 +30,7 @@ class Payout : public Component {
 
   private:
     void payGold(const Reward& reward, bool withNextLevel);
-    void payFighters(const Reward& reward, FamilyId family);
+    void payFighters(const Reward& reward);
     // How many of count first-level fighters found a cell.
     int32_t placeFighters(int32_t count, FamilyId family);
 };

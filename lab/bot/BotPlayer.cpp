@@ -280,10 +280,10 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     GoldManager& gold = *gm.goldManager;
     GameButtonManager& buttons = *gm.gameButtonManager;
     BotPolicy::Shop shop;
-    shop.canPayMelee = !gold.isMeleeAd();
-    shop.canPayRanged = !gold.isFireAd();
-    shop.meleeCost = gold.meleeCost;
-    shop.rangedCost = gold.fireCost;
+    shop.canPayMelee = !gold.isAd(FamilyId::melee);
+    shop.canPayRanged = !gold.isAd(FamilyId::ranged);
+    shop.meleeCost = gold.cost(FamilyId::melee);
+    shop.rangedCost = gold.cost(FamilyId::ranged);
     for (const Ref<GameObject>& unit : army.myArmy)
         if (CharAI* ai = fighterAI(unit);
             ai && !ai->me->isRocket && ai->me->id % familyOf(FamilyId::ranged).idBase == 0)
@@ -296,8 +296,8 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     std::optional<BotPolicy::Kind> kind = options_.policy.purchase(shop, rng_);
     if (!kind) return false;
     bool melee = *kind == BotPolicy::Kind::melee;
-    GameObject* button = byAd ? (melee ? buttons.meleeButtonAd : buttons.fireButtonAd)
-                              : (melee ? buttons.meleeButtonGold : buttons.fireButtonGold);
+    const PurchaseButtons& pair = buttons.buttonsOf(melee ? FamilyId::melee : FamilyId::ranged);
+    GameObject* button = byAd ? pair.ad : pair.gold;
     if (!tapControl(button)) return false;
     if (byAd) ++adPurchases_;
     doing_ = byAd ? "buying by ad" : "buying";

@@ -68,8 +68,8 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         {{RewardKind::victoryGold, 120}, 120, 2, 0, 0, 0, true, "prize"},
         {{RewardKind::defeatGold, 70}, 70, 1, 0, 0, 0, true, "prize"},
         {{RewardKind::offlineGold, 200}, 200, 1, 0, 0, 0, true, "prize"},
-        {{RewardKind::meleeFighters, 2}, 0, 1, 2, 2, 0, false, "appear"},
-        {{RewardKind::rangedFighters, 2}, 0, 1, 2, 0, 2, false, "appear"},
+        {{RewardKind::fighters, 2, FamilyId::melee}, 0, 1, 2, 2, 0, false, "appear"},
+        {{RewardKind::fighters, 2, FamilyId::ranged}, 0, 1, 2, 0, 2, false, "appear"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reward.kind));
@@ -112,14 +112,14 @@ TEST_F(PayoutTest, AFighterRewardOnAFullGridPaysWhatFits) {
     Subscription listening = listen(heard);
     takeLog();
     engine().audio().takeSounds();
-    payout().pay({RewardKind::meleeFighters, 2});
+    payout().pay({RewardKind::fighters, 2, FamilyId::melee});
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: 1 of 2 fighters placed"));
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::meleeFighters, 1}));
+    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::fighters, 1, FamilyId::melee}));
     EXPECT_EQ(heard[0].soundsSoFar, std::vector<std::string>{"appear"});
     EXPECT_EQ(army().stock(FamilyId::melee).created, melee + 1);
 
-    payout().pay({RewardKind::meleeFighters, 2});
+    payout().pay({RewardKind::fighters, 2, FamilyId::melee});
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: 0 of 2 fighters placed"));
     EXPECT_EQ(heard.size(), 1u) << "nothing placed, nothing announced";
     EXPECT_EQ(army().stock(FamilyId::melee).created, melee + 1);

@@ -65,8 +65,8 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
 TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
     launchWith({{"meleeCreate", -5}, {"fireCreate", INT32_MIN}, {"gold", 200}});
     GoldManager& gold = *gm().goldManager;
-    EXPECT_EQ(gold.meleeCost, 50);
-    EXPECT_EQ(gold.fireCost, 50);
+    EXPECT_EQ(gold.cost(FamilyId::melee), 50);
+    EXPECT_EQ(gold.cost(FamilyId::ranged), 50);
     script("press meleeButtonGold\npress fireButtonGold\n");
     EXPECT_EQ(gold.gold, 200 - 50 - 50);
     EXPECT_EQ(store().getInt("meleeCreate"), 2);

@@ -217,8 +217,8 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         bool isFail;
     };
     const Case cases[] = {
-        {"melee button", [&] { buttons().meleeAdAction(); }, 4, [] { return 0; }, 1, false},
-        {"ranged button", [&] { buttons().fireAdAction(); }, 6, [] { return 0; }, 1, false},
+        {"melee button", [&] { buttons().adAction(FamilyId::melee); }, 4, [] { return 0; }, 1, false},
+        {"ranged button", [&] { buttons().adAction(FamilyId::ranged); }, 6, [] { return 0; }, 1, false},
         // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
         {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).spinReward; }, 1, true},
         {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).spinReward; }, 2, false},
@@ -320,7 +320,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     // One cell left: the reward places one fighter and counts one purchase.
     fillUpTo(14);
     for (int i = 0; i < 600 && !ads().isRewardedReady(); ++i) frames(1);
-    buttons().meleeAdAction();
+    buttons().adAction(FamilyId::melee);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     EXPECT_EQ(army().myArmy.size(), 15u);
@@ -330,7 +330,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
 
     // Full: refused before any ad.
     takeLog();
-    buttons().fireAdAction();
+    buttons().adAction(FamilyId::ranged);
     EXPECT_EQ(net().showing(), nullptr);
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: purchase refused"));
     EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
@@ -341,7 +341,7 @@ TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) 
     script("ads fill 0");
     reachLevel();
     buttons().victoryButtonProtector->setActive(true);
-    buttons().fireAdAction();
+    buttons().adAction(FamilyId::ranged);
     EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_EQ(net().showing(), nullptr);
