@@ -37,14 +37,22 @@ struct FighterFamily {
     FightStyle style;
 };
 
-inline constexpr std::array<FighterFamily, 2> fighterFamilies{{
+// Rows in FamilyId order.
+inline constexpr auto fighterFamilies = std::to_array<FighterFamily>({
     {FamilyId::melee, "melee", "melee", "melee", "melee", 0, true, PrefKey::meleeCreate, PrefKey::meleeMaxUp,
      "meleeButton", "meleeCost", "meleeCard", "melee", 1, FightStyle::strike},
     {FamilyId::ranged, "fire", "ranged", "ranged", "ranged", 1000, false, PrefKey::fireCreate,
      PrefKey::fireMaxUp, "fireButton", "fireCost", "fireCard", "fire", 2, FightStyle::volley},
-}};
+});
 
 inline constexpr size_t familyCount = fighterFamilies.size();
+
+constexpr bool rowsInIdOrder() {
+    for (size_t i = 0; i < familyCount; ++i)
+        if (static_cast<size_t>(fighterFamilies[i].id) != i) return false;
+    return true;
+}
+static_assert(rowsInIdOrder(), "each family's row sits at its FamilyId");
 
 constexpr size_t indexOf(FamilyId id) {
     return static_cast<size_t>(id);
