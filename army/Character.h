@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "army/FighterFamily.h"
+
 class GameObject;
 struct Template;
 
-// One kind and level of fighter, an entry of the melee or ranged catalogue (or the rocket). Loaded from the
+// One kind and level of fighter, an entry of a family's catalogue (or the rocket). Loaded from the
 // unit catalogue at start-up, shared by reference and never changed while the game runs.
-// Ids: a melee record's id is its catalogue position, a ranged record's id is 1000 + its position.
+// Ids: a record's id is its family's id base + its catalogue position (army/FighterFamily.h).
 struct Character {
     int32_t id = 0;
     int32_t attack = 0;  // one strike; for a ranged kind one volley, shared by its projectiles
@@ -15,7 +17,7 @@ struct Character {
         0;  // barrels of a ranged kind: one projectile deals attack / namluCount (0 counts as 1)
     const Template* gameTemplate = nullptr;
     GameObject* cardObject = nullptr;  // this kind's card inside the card area; may be absent
-    bool isMelee = true;
+    FamilyId family = FamilyId::melee;
     bool isRocket = false;
     float standDistance = 1;  // distance to the target at which the fighter stops and attacks
     const Template* bulletTemplate = nullptr;

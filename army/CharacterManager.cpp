@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "army/FightStage.h"
-#include "army/UnitCatalogue.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
 #include "game/Prefs.h"
@@ -46,33 +45,28 @@ CharacterManager::CharacterManager() : input_(*this), savedArmy_(*this) {}
 // around it.
 void CharacterManager::init() {
     Prefs prefs = Prefs::of(engine());
-    meleeCreate = prefs.getIntWithin(PrefKey::meleeCreate, 1, 1, INT32_MAX);
-    fireCreate = prefs.getIntWithin(PrefKey::fireCreate, 1, 1, INT32_MAX);
-    const auto last = [](const std::vector<Character>& catalogue) {
-        return std::max(static_cast<int32_t>(catalogue.size()) - 1, 0);
-    };
-    meleeMaxUp = prefs.getIntWithin(PrefKey::meleeMaxUp, 0, 0, UnitCatalogue::idOf(last(meleeChars), true));
-    fireMaxUp = prefs.getIntWithin(PrefKey::fireMaxUp, 0, 0, UnitCatalogue::idOf(last(fireChars), false));
+    for (const FighterFamily& f : fighterFamilies) {
+        FamilyStock& own = stock(f.id);
+        own.created = prefs.getIntWithin(f.createKey, 1, 1, INT32_MAX);
+        int32_t last = std::max(static_cast<int32_t>(own.chars.size()) - 1, 0);
+        own.maxUp = prefs.getIntWithin(f.maxUpKey, 0, 0, idOf(last, f));
+    }
 }
 
-void CharacterManager::increaseMeleeCreate(int32_t val) {
-    meleeCreate = raised(meleeCreate, val);
-    Prefs::of(engine()).setInt(PrefKey::meleeCreate, meleeCreate);
+void CharacterManager::increaseCreate(FamilyId family, int32_t val) {
+    FamilyStock& own = stock(family);
+    own.created = raised(own.created, val);
+    Prefs::of(engine()).setInt(familyOf(family).createKey, own.created);
 }
 
-void CharacterManager::increaseFireCreate(int32_t val) {
-    fireCreate = raised(fireCreate, val);
-    Prefs::of(engine()).setInt(PrefKey::fireCreate, fireCreate);
-}
-
+// Stored last family first, as the game always has.
 void CharacterManager::saveMaxUps() {
     Prefs prefs = Prefs::of(engine());
-    prefs.setInt(PrefKey::fireMaxUp, fireMaxUp);
-    prefs.setInt(PrefKey::meleeMaxUp, meleeMaxUp);
+    for (size_t i = familyCount; i-- > 0;) prefs.setInt(fighterFamilies[i].maxUpKey, families[i].maxUp);
 }
 
 void CharacterManager::checkMaxCharacterCard(const Character& ch) {
-    int32_t& best = ch.isMelee ? meleeMaxUp : fireMaxUp;
+    int32_t& best = stock(ch.family).maxUp;
     if (best >= ch.id) return;
     best = ch.id;
     saveMaxUps();
@@ -82,53 +76,50 @@ void CharacterManager::checkMaxCharacterCard(const Character& ch) {
 // ---- lookup ---------------------------------------------------------------------------------------------
 
 const Character* CharacterManager::getChar(int32_t id) const {
-    for (auto& c : meleeChars)
-        if (c.id == id) return &c;
-    for (auto& c : fireChars)
-        if (c.id == id) return &c;
+    for (const FamilyStock& own : families)
+        for (auto& c : own.chars)
+            if (c.id == id) return &c;
     return nullptr;
 }
 
 const Character* CharacterManager::nextLevelOf(const Character& ch) const {
-    const std::vector<Character>& catalogue = ch.isMelee ? meleeChars : fireChars;
-    int next = UnitCatalogue::position(ch.id, ch.isMelee) + 1;
-    if (next < 1 || next >= static_cast<int>(catalogue.size())) return nullptr;
-    return &catalogue[static_cast<size_t>(next)];
+    const std::vector<Character>& chars = catalogue(ch.family);
+    int next = positionOf(ch.id, familyOf(ch.family)) + 1;
+    if (next < 1 || next >= static_cast<int>(chars.size())) return nullptr;
+    return &chars[static_cast<size_t>(next)];
 }
 
 bool CharacterManager::isLastLevel(const Character& ch) const {
-    const std::vector<Character>& catalogue = ch.isMelee ? meleeChars : fireChars;
-    return UnitCatalogue::isLastLevel(ch.id, ch.isMelee, static_cast<int32_t>(catalogue.size()));
+    return ::isLastLevel(ch.id, familyOf(ch.family), static_cast<int32_t>(catalogue(ch.family).size()));
 }
 
-const Character* CharacterManager::record(int index, bool melee) const {
-    const std::vector<Character>& catalogue = melee ? meleeChars : fireChars;
-    if (index < 0 || index >= static_cast<int>(catalogue.size())) return nullptr;
-    return &catalogue[static_cast<size_t>(index)];
+const Character* CharacterManager::record(int index, FamilyId family) const {
+    const std::vector<Character>& chars = catalogue(family);
+    if (index < 0 || index >= static_cast<int>(chars.size())) return nullptr;
+    return &chars[static_cast<size_t>(index)];
 }
 
 // ---- creation -------------------------------------------------------------------------------------------
 
-int CharacterManager::clampIndex(int index, size_t meleeCount, size_t fireCount) {
-    index = std::min(index, static_cast<int>(fireCount) - 1);
-    index = std::min(index, static_cast<int>(meleeCount) - 1);
+// Against every catalogue, whichever family is created.
+int CharacterManager::clampIndex(int index, const std::array<size_t, familyCount>& lengths) {
+    for (size_t length : lengths) index = std::min(index, static_cast<int>(length) - 1);
     return std::max(index, 0);
 }
 
-GameObject* CharacterManager::generateMelee(int index, bool toAlly, const std::string& coord) {
-    return generateChar(clampIndex(index, meleeChars.size(), fireChars.size()), toAlly, true, coord, 1);
+GameObject* CharacterManager::generateClamped(FamilyId family, int index, bool toAlly,
+                                              const std::string& coord) {
+    std::array<size_t, familyCount> lengths{};
+    for (size_t i = 0; i < familyCount; ++i) lengths[i] = families[i].chars.size();
+    return generateChar(clampIndex(index, lengths), toAlly, family, coord, 1);
 }
 
-GameObject* CharacterManager::generateFire(int index, bool toAlly, const std::string& coord) {
-    return generateChar(clampIndex(index, meleeChars.size(), fireChars.size()), toAlly, false, coord, 1);
-}
-
-GameObject* CharacterManager::generateChar(int index, bool toAlly, bool melee, float scaleConst) {
+GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, float scaleConst) {
     GameObject* cell = GridCells::randomFree(GridCells::of(controller, toAlly), engine().random());
-    return cell ? putGenerated(index, toAlly, melee, cell, scaleConst) : nullptr;
+    return cell ? putGenerated(index, toAlly, family, cell, scaleConst) : nullptr;
 }
 
-GameObject* CharacterManager::generateChar(int index, bool toAlly, bool melee, const std::string& coord,
+GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, const std::string& coord,
                                            float scaleConst) {
     GameObject* cell = GridCells::find(GridCells::of(controller, toAlly), coord);
     if (!cell) {
@@ -136,14 +127,14 @@ GameObject* CharacterManager::generateChar(int index, bool toAlly, bool melee, c
                    " grid: no fighter created");
         return nullptr;
     }
-    return putGenerated(index, toAlly, melee, cell, scaleConst);
+    return putGenerated(index, toAlly, family, cell, scaleConst);
 }
 
-GameObject* CharacterManager::putGenerated(int index, bool toAlly, bool melee, GameObject* randomElement,
+GameObject* CharacterManager::putGenerated(int index, bool toAlly, FamilyId family, GameObject* randomElement,
                                            float scaleConst) {
-    const Character* ch = record(index, melee);
+    const Character* ch = record(index, family);
     if (!ch) {
-        Log::write(std::string("*** no ") + (melee ? "melee" : "ranged") + " fighter at position " +
+        Log::write("*** no " + std::string(familyOf(family).logName) + " fighter at position " +
                    std::to_string(index) + ": no fighter created");
         return nullptr;
     }
@@ -260,8 +251,8 @@ void CharacterManager::hideCardArea() {
 
 void CharacterManager::deactivateAllCards() {
     try {
-        for (auto* catalogue : {&meleeChars, &fireChars})
-            for (const Character& c : *catalogue)
+        for (const FamilyStock& own : families)
+            for (const Character& c : own.chars)
                 if (c.cardObject) c.cardObject->setActive(false);
     } catch (const std::exception& e) {
         Log::write(std::string("*** deactivateAllCards: ") + e.what());

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "army/Character.h"
 #include "army/DataModel.h"
 #include "army/DragMergeInput.h"
+#include "army/FighterFamily.h"
 #include "army/GridCells.h"
 #include "army/SavedArmy.h"
 #include "platform/engine/Color.h"
@@ -20,6 +22,13 @@ class FightStage;
 class CharAI;
 class Text;
 
+// One family's part of the army manager: its catalogue, its purchase counter and its best level.
+struct FamilyStock {
+    std::vector<Character> chars;  // by level; a record's id is the family's id base + its position
+    int32_t created = 1;           // purchase counter: sets the price; stored under the row's createKey
+    int32_t maxUp = 0;             // highest id produced by a merge; stored under the row's maxUpKey
+};
+
 // Everything about the two armies that is not behaviour in battle: the catalogues, the lists of living
 // fighters, the purchase counters and best levels, creating and removing fighters, the card area and the
 // battle-outcome check. The drag-and-merge input step (DragMergeInput) and the saved army (SavedArmy) are
@@ -28,16 +37,11 @@ class Text;
 class CharacterManager : public Component {
   public:
     bool selected = false;
-    int32_t meleeCreate = 1;
-    int32_t fireCreate = 1;
-    int32_t meleeMaxUp = 0;
-    int32_t fireMaxUp = 0;
     Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
     Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
     const Template* rocketTemplate = nullptr;
     Character rocket;
-    std::vector<Character> meleeChars;
-    std::vector<Character> fireChars;
+    std::array<FamilyStock, familyCount> families;  // one per row of the family table, in its order
     std::vector<Ref<GameObject>> enemyArmy;
     std::vector<Ref<GameObject>> myArmy;
     std::vector<DataModel> enemyArmyTemp;
@@ -73,14 +77,17 @@ class CharacterManager : public Component {
 
     CharacterManager();
 
+    FamilyStock& stock(FamilyId f) { return families[indexOf(f)]; }
+    const FamilyStock& stock(FamilyId f) const { return families[indexOf(f)]; }
+    const std::vector<Character>& catalogue(FamilyId f) const { return stock(f).chars; }
+
     // Counters: loaded once at start-up; each change is stored at once.
     void init();
-    void increaseMeleeCreate(int32_t val);
-    void increaseFireCreate(int32_t val);
+    void increaseCreate(FamilyId family, int32_t val);
     void saveMaxUps();
     void checkMaxCharacterCard(const Character& ch);
 
-    // Lookup: the first record with the id in meleeChars, then fireChars; nullptr when none.
+    // Lookup: the first record with the id, the catalogues searched in the table's order; nullptr when none.
     const Character* getChar(int32_t id) const;
     // The record one level above ch in its catalogue; nullptr at the last level.
     const Character* nextLevelOf(const Character& ch) const;
@@ -91,21 +98,29 @@ class CharacterManager : public Component {
     // multiplies the template's scale. Each returns the new fighter, or nullptr having created nothing when
     // the grid has no free cell, coord names no cell or index lies outside the catalogue.
     //
-    // In a named cell, index clamped into both catalogues (clampIndex), size factor 1: saved armies and
-    // formation tables.
-    GameObject* generateMelee(int index, bool toAlly, const std::string& coord);
-    GameObject* generateFire(int index, bool toAlly, const std::string& coord);
+    // In a named cell, index clamped into every catalogue (clampIndex), size factor 1: saved armies and
+    // formation tables. generateMelee and generateFire are this for the two families.
+    GameObject* generateClamped(FamilyId family, int index, bool toAlly, const std::string& coord);
+    GameObject* generateMelee(int index, bool toAlly, const std::string& coord) {
+        return generateClamped(FamilyId::melee, index, toAlly, coord);
+    }
+    GameObject* generateFire(int index, bool toAlly, const std::string& coord) {
+        return generateClamped(FamilyId::ranged, index, toAlly, coord);
+    }
     // In a random free cell: purchases.
-    GameObject* generateChar(int index, bool toAlly, bool melee, float scaleConst);
+    GameObject* generateChar(int index, bool toAlly, FamilyId family, float scaleConst);
     // In a named cell, index as given: scaled formations and the replay of a lost formation.
-    GameObject* generateChar(int index, bool toAlly, bool melee, const std::string& coord, float scaleConst);
+    GameObject* generateChar(int index, bool toAlly, FamilyId family, const std::string& coord,
+                             float scaleConst);
     // Hands a fighter or effect just made from a template the collaborators its behaviours use (this
     // manager's own); anything that makes fighters calls it before their first frame.
     void equip(GameObject& made);
     // In the given cell, which is not checked for being free.
-    GameObject* putGenerated(int index, bool toAlly, bool melee, GameObject* randomElement, float scaleConst);
-    // An index limited to the last position of the shorter catalogue, and to 0 from below.
-    static int clampIndex(int index, size_t meleeCount, size_t fireCount);
+    GameObject* putGenerated(int index, bool toAlly, FamilyId family, GameObject* randomElement,
+                             float scaleConst);
+    // An index limited to the last position of the shortest catalogue (lengths in the family table's
+    // order), and to 0 from below.
+    static int clampIndex(int index, const std::array<size_t, familyCount>& lengths);
 
     // Cells (GridCells); these keep the callers' names.
     static GameObject* findCell(GameObject* grid, const std::string& coord) {
@@ -153,7 +168,7 @@ class CharacterManager : public Component {
     void update() override { input_.step(); }
 
   private:
-    const Character* record(int index, bool melee) const;
+    const Character* record(int index, FamilyId family) const;
     GameObject* place(const Template& tmpl, const Character& ch, GameObject* cell, bool toAlly,
                       float scaleConst);
 

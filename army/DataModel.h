@@ -4,8 +4,8 @@
 
 // One placed fighter, for saving the player's army and for replaying the enemy's formation.
 struct DataModel {
-    int32_t charId = 0;  // the fighter's id (melee: position; ranged: 1000 + position)
-    std::string coord;   // the cell it stands in
-    bool isMelee = false;
-    float scaleFact = 0;  // size factor the fighter was created with; left at 0 in the saved player army
+    int32_t charId = 0;    // the fighter's id: its family's id base + its position
+    std::string coord;     // the cell it stands in
+    bool isMelee = false;  // the family's stored flag (FighterFamily::storedFlag)
+    float scaleFact = 0;   // size factor the fighter was created with; left at 0 in the saved player army
 };

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "army/CharacterManager.h"
+#include "army/FighterFamily.h"
 #include "army/GridCells.h"
 #include "army/JsonHelper.h"
-#include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
 #include "game/Prefs.h"
 #include "platform/engine/Log.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-// The ranged position of a saved id; ids far outside the catalogues still come out below or above them.
-int rangedPosition(int32_t charId) {
-    return static_cast<int>(
-        std::clamp<int64_t>(int64_t{charId} - UnitCatalogue::fireOffset, INT32_MIN, INT32_MAX));
+// The catalogue position of a saved id in its family; ids far outside the catalogues still come out below or
+// above them.
+int savedPosition(int32_t charId, const FighterFamily& family) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{charId} - family.idBase, INT32_MIN, INT32_MAX));
 }
 
 // The stored text of a key; a key that holds a number gives the number's digits, so its value can still be
@@ -42,7 +42,8 @@ void SavedArmy::save() {
     for (const Ref<GameObject>& unit : army_.myArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->me || ai->me->isRocket) continue;
-        DataModel entry{ai->me->id, unit->parent() ? unit->parent()->name() : "", ai->me->isMelee, 0};
+        DataModel entry{ai->me->id, unit->parent() ? unit->parent()->name() : "",
+                        familyOf(ai->me->family).storedFlag, 0};
         Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
@@ -122,10 +123,8 @@ void SavedArmy::generate() {
                        LogText::shown(entry.coord) + "\"; skipped");
             continue;
         }
-        if (entry.isMelee)
-            army_.generateMelee(entry.charId, true, entry.coord);
-        else
-            army_.generateFire(rangedPosition(entry.charId), true, entry.coord);
+        const FighterFamily& family = familyOfStored(entry.isMelee, entry.charId);
+        army_.generateClamped(family.id, savedPosition(entry.charId, family), true, entry.coord);
     }
 }
 
@@ -137,8 +136,8 @@ void SavedArmy::start() {
         Log::debug("Army Loaded!");
         return;
     }
-    army_.generateFire(0, true, "11");
-    army_.generateFire(0, true, "13");
+    army_.generateClamped(FamilyId::ranged, 0, true, "11");
+    army_.generateClamped(FamilyId::ranged, 0, true, "13");
     Log::debug("Army Generated!");
     save();
 }

@@ -10,7 +10,7 @@
 #include "army/CharStatus.h"
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/BulletMover.h"
 #include "battle/CharAnim.h"
 #include "game/SceneTag.h"
@@ -68,7 +68,7 @@ void CharAI::start() {
 void CharAI::setMe(const Character& newMe) {
     me = &newMe;
     currentLife = newMe.life;
-    if (!newMe.isMelee) startRoutine(spawnProcess());
+    if (familyOf(newMe.family).style == FightStyle::volley) startRoutine(spawnProcess());
 }
 
 bool CharAI::hasTarget() const {
@@ -145,10 +145,12 @@ void CharAI::fixedUpdate() {
     if (gone()) return;
     if (hasTarget())
         targetDistance = planarDistance(transform().position(), currentTarget->transform().position());
-    if (me->isMelee && status == CharStatus::ATTACK && targetDistance >= me->standDistance)
+    // A striker whose target stepped out of reach walks after it; a volley fighter holds its cell.
+    const bool strikes = familyOf(me->family).style == FightStyle::strike;
+    if (strikes && status == CharStatus::ATTACK && targetDistance >= me->standDistance)
         status = CharStatus::RUN;
 
-    if ((me->isMelee || me->isRocket) && status == CharStatus::RUN) {
+    if ((strikes || me->isRocket) && status == CharStatus::RUN) {
         if (rb) rb->clearConstraints();
         move(movement);
         if (targetDistance < me->standDistance) {
@@ -156,7 +158,7 @@ void CharAI::fixedUpdate() {
             if (charAnim) charAnim->restartCR();
             if (me->isRocket) hit();
         }
-    } else if (!me->isMelee && status == CharStatus::RUN) {
+    } else if (!strikes && status == CharStatus::RUN) {
         status = CharStatus::ATTACK;  // ranged fighters never walk
     } else if (rb) {
         rb->setFreezePosition(true);
@@ -199,7 +201,8 @@ void CharAI::getHit(const Character& hitterMe) {
     if (army) army->hitArrived.emit();
     if (!me || !me->isRocket) shake(0.08f, 0.1f);
     int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
-    int32_t damage = hitterMe.isMelee ? hitterMe.attack : hitterMe.attack / barrels;
+    int32_t damage =
+        familyOf(hitterMe.family).style == FightStyle::strike ? hitterMe.attack : hitterMe.attack / barrels;
     currentLife -= damage;
     if (army) army->damageTaken.emit();
     if (currentLife <= 0) die();
@@ -218,8 +221,7 @@ void CharAI::die() {
 bool CharAI::isLastEvol() const {
     CharacterManager* cm = army;
     if (!me || !cm) return false;
-    auto length = static_cast<int32_t>(me->isMelee ? cm->meleeChars.size() : cm->fireChars.size());
-    return UnitCatalogue::isLastLevel(me->id, me->isMelee, length);
+    return cm->isLastLevel(*me);
 }
 
 void CharAI::shake(float duration, float magnitude) {

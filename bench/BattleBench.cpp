@@ -34,7 +34,7 @@ void WorstCaseFrame(benchmark::State& state) {
         PlacedLook look;
         look.barrels = 4;
         Character& gun = w.ranged(8, 1000000000, 4, 0.3f, look);
-        gun.gameTemplate = w.army().fireChars.back().gameTemplate;
+        gun.gameTemplate = w.army().stock(FamilyId::ranged).chars.back().gameTemplate;
         placeGrid(w, gun, false, -3);
         placeGrid(w, gun, true, 3);
         w.startFight();

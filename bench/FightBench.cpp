@@ -30,7 +30,7 @@ size_t fighters(TestWorld& w) {
 void RealWorstCaseFrame(benchmark::State& state) {
     guarded(state, [&] {
         Battlefield w;  // the shipped arena, both armies removed
-        int top = static_cast<int>(w.army().fireChars.size()) - 1;
+        int top = static_cast<int>(w.army().stock(FamilyId::ranged).chars.size()) - 1;
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 5; ++col) {
                 std::string cell = std::to_string(row) + std::to_string(col);
@@ -54,7 +54,7 @@ void FightScaling(benchmark::State& state) {
         const auto count = static_cast<int>(state.range(0));
         Battlefield w;
         std::deque<Character> records;  // outlive the fighters made from them
-        Character& gun = records.emplace_back(w.army().fireChars.back());
+        Character& gun = records.emplace_back(w.army().stock(FamilyId::ranged).chars.back());
         gun.life = std::numeric_limits<int32_t>::max();  // nobody falls while measured: the counts stay
         gun.timeBtwBullets = 0.3f;                       // the volleys of the bare worst case
         // One lane per pair: the two sides in one row each, across the gap of the grids' middle rows, so

@@ -26,11 +26,11 @@ std::string change(int32_t before, int32_t now) {
 }  // namespace
 
 GameObject* CardAreaBuilder::levelCard(GameObject* parent, const std::vector<UnitLevel>& kind,
-                                       size_t position, bool melee, float statsY) {
+                                       size_t position, const FighterFamily& family, float statsY) {
     WidgetKit kit(scene_);
     const UnitLevel& level = kind[position];
     int number = static_cast<int>(position) + 1;
-    GameObject* c = kit.group(parent, std::string(melee ? "meleeCard" : "fireCard") + std::to_string(number));
+    GameObject* c = kit.group(parent, std::string(family.cardStem) + std::to_string(number));
     const UiBox& portrait = look_.box("cardPortrait");
     // Framed like the arena's cells, the fighter as large as its card allows; drawn when first shown.
     Image* frame = kit.image(
@@ -106,10 +106,11 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
     float statsY = ok.at.y + ok.size.y / 2 + 110;
     plates(refs, c, statsY);  // first: each card writes over them
     GameObject* cards = kit.group(c, "cards");
-    for (size_t p = 0; p < units_.melee.size(); ++p)
-        refs.meleeCards.push_back(levelCard(cards, units_.melee, p, true, statsY));
-    for (size_t p = 0; p < units_.fire.size(); ++p)
-        refs.fireCards.push_back(levelCard(cards, units_.fire, p, false, statsY));
+    for (const FighterFamily& family : fighterFamilies) {
+        const std::vector<UnitLevel>& levels = units_.levels(family.id);
+        for (size_t p = 0; p < levels.size(); ++p)
+            refs.cards[indexOf(family.id)].push_back(levelCard(cards, levels, p, family, statsY));
+    }
 
     cardKit.action(c, "cardOkButton", "cardOkButton", "continue", "ok",
                    managerCall(game_, &GlobalManager::charManager, &CharacterManager::hideCardArea));

@@ -18,8 +18,8 @@ class CardAreaBuilder {
     void build(UiRefs& refs, GameObject* card);
 
   private:
-    GameObject* levelCard(GameObject* parent, const std::vector<UnitLevel>& kind, size_t position, bool melee,
-                          float statsY);
+    GameObject* levelCard(GameObject* parent, const std::vector<UnitLevel>& kind, size_t position,
+                          const FighterFamily& family, float statsY);
     void plates(UiRefs& refs, GameObject* card, float statsY);
 
     Scene& scene_;

@@ -30,8 +30,11 @@ std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path
         return nullptr;
     }
     // The rocket counts as a last level of any length, so a shorter catalogue stays a valid one.
-    if (size.melee > 0 && size.melee < library->units_.melee.size()) library->units_.melee.resize(size.melee);
-    if (size.fire > 0 && size.fire < library->units_.fire.size()) library->units_.fire.resize(size.fire);
+    for (const FighterFamily& family : fighterFamilies) {
+        size_t keep = size.of(family.id);
+        std::vector<UnitLevel>& levels = library->units_.levels(family.id);
+        if (keep > 0 && keep < levels.size()) levels.resize(keep);
+    }
     library->templates_ = std::make_unique<TemplateLibrary>(library->units_, library->arena_);
     SortingLayers::define(sortingLayers());
     return library;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,10 +11,12 @@
 class SceneManager;
 struct GameContext;
 
-// How many levels of each kind the catalogue keeps, from the first; 0 keeps them all. Tests and benchmarks
+// How many levels of each family the catalogue keeps, from the first; 0 keeps them all. Tests and benchmarks
 // play on a small catalogue where the shipped one's length would hide a catalogue's ends.
 struct CatalogueSize {
-    size_t melee = 0, fire = 0;
+    std::array<size_t, familyCount> levels{};  // per family, in the table's order
+
+    size_t of(FamilyId family) const { return levels[indexOf(family)]; }
 };
 
 // The game's content: the data files, validated when loaded, the object templates made from them, and the

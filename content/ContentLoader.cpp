@@ -3,9 +3,8 @@
 #include <optional>
 #include <set>
 
-#include "army/UnitCatalogue.h"
-#include "content/MeleeSketch.h"
-#include "content/RangedSketch.h"
+#include "army/FighterFamily.h"
+#include "content/FamilyArt.h"
 #include "platform/engine/LogText.h"
 
 namespace {
@@ -15,8 +14,6 @@ std::set<std::string> namesOf(const char* const* list) {
     for (; *list; ++list) names.insert(*list);
     return names;
 }
-const std::set<std::string> meleeGear = namesOf(MeleeSketch::gearNames);
-const std::set<std::string> fireGear = namesOf(RangedSketch::gearNames);
 const std::set<std::string> hulls{"round", "square", "hex", "oct", "star", "diamond"};
 
 GridLook gridOf(const DataNode& grids, const char* side, float rowZeroDirection) {
@@ -72,14 +69,23 @@ void checkGear(const DataNode& level, const std::set<std::string>& known) {
         if (!known.contains(g.text())) g.fail("names no known part \"" + LogText::shown(g.text()) + "\"");
 }
 
-std::vector<UnitLevel> kindOf(const DataNode& kind, bool melee) {
+std::vector<UnitLevel> levelsOf(const DataNode& kind, const FighterFamily& family) {
     std::vector<UnitLevel> levels;
+    const std::set<std::string> gear = namesOf(FamilyArt::gearNames(family.id));
     int position = 0;
     for (const DataNode& level : kind["levels"].list(1)) {
-        checkGear(level, melee ? meleeGear : fireGear);
-        levels.push_back(ContentLoader::levelOf(level, position++, melee));
+        checkGear(level, gear);
+        levels.push_back(ContentLoader::levelOf(level, position++, family));
     }
     return levels;
+}
+
+// The lowest id base above the family's: where its id range ends.
+int32_t idRangeEnd(const FighterFamily& family) {
+    int32_t end = INT32_MAX;
+    for (const FighterFamily& f : fighterFamilies)
+        if (f.idBase > family.idBase) end = std::min(end, f.idBase);
+    return end;
 }
 
 }  // namespace
@@ -116,15 +122,15 @@ PartLook ContentLoader::partOf(const DataNode& node) {
     return p;
 }
 
-UnitLevel ContentLoader::levelOf(const DataNode& node, int position, bool melee) {
+UnitLevel ContentLoader::levelOf(const DataNode& node, int position, const FighterFamily& family) {
     UnitLevel u;
     Character& c = u.record;
-    c.id = UnitCatalogue::idOf(position, melee);
-    c.isMelee = melee;
+    c.id = idOf(position, family);
+    c.family = family.id;
     c.attack = node["attack"].integer(1, 1'000'000'000);
     c.life = node["life"].integer(1, 1'000'000'000);
     c.standDistance = node["standDistance"].number(0.1, 20);
-    if (!melee) {
+    if (family.style == FightStyle::volley) {
         c.namluCount = node["barrels"].integer(1, 4);
         c.bulletScale = node["bulletScale"].number(0.05, 3);
         c.bulletSpeed = node["bulletSpeed"].number(0.5, 50);
@@ -149,18 +155,20 @@ void ContentLoader::checkCatalogue(const UnitCatalogueData& units, const DataNod
             if (l.record.id == r.id) return true;
         return false;
     };
-    if (known(units.melee) || known(units.fire))
-        rocketNode["id"].fail("must be an id no catalogue record has");
-    const auto& own = r.isMelee ? units.melee : units.fire;
-    int32_t length = static_cast<int32_t>(own.size());
-    // Below the kind's offset a ranged id would read as a negative position, which merges nowhere but is not
-    // a level either: keep the rocket within its kind's id range.
-    if (!r.isMelee && r.id < UnitCatalogue::fireOffset)
-        rocketNode["id"].fail("must be 1000 or more for a ranged rocket");
-    if (r.isMelee && r.id >= UnitCatalogue::fireOffset)
-        rocketNode["id"].fail("must be below 1000 for a melee rocket");
-    if (!UnitCatalogue::isLastLevel(r.id, r.isMelee, length))
-        rocketNode["id"].fail("must count as a last level of its kind");
+    for (const FamilyUnits& family : units.families)
+        if (known(family.levels)) rocketNode["id"].fail("must be an id no catalogue record has");
+    const FighterFamily& family = familyOf(r.family);
+    int32_t length = static_cast<int32_t>(units.levels(r.family).size());
+    // Below the family's id base an id would read as a negative position, which merges nowhere but is not
+    // a level either: keep the rocket within its family's id range. (Below a base of 0 the last-level check
+    // refuses it.)
+    if (family.idBase > 0 && r.id < family.idBase)
+        rocketNode["id"].fail("must be " + std::to_string(family.idBase) + " or more for a " +
+                              std::string(family.logName) + " rocket");
+    if (r.id >= idRangeEnd(family))
+        rocketNode["id"].fail("must be below " + std::to_string(idRangeEnd(family)) + " for a " +
+                              std::string(family.logName) + " rocket");
+    if (!isLastLevel(r.id, family, length)) rocketNode["id"].fail("must count as a last level of its kind");
 }
 
 ArenaLook ContentLoader::readArena(const std::filesystem::path& dir) {
@@ -213,17 +221,19 @@ UnitCatalogueData ContentLoader::readUnits(const std::filesystem::path& dir) {
     u.enemyTeam = teams["enemy"].color();
     u.allyShot = teams["allyShot"].color();
     u.enemyShot = teams["enemyShot"].color();
-    u.meleeTriggFreq = file["melee"]["triggFreq"].number(0.1, 10);
-    u.fireTriggFreq = file["ranged"]["triggFreq"].number(0.1, 10);
-    u.melee = kindOf(file["melee"], true);
-    u.fire = kindOf(file["ranged"], false);
+    for (const FighterFamily& family : fighterFamilies)
+        u.families[indexOf(family.id)].triggFreq =
+            file[std::string(family.contentKey)]["triggFreq"].number(0.1, 10);
+    for (const FighterFamily& family : fighterFamilies)
+        u.levels(family.id) = levelsOf(file[std::string(family.contentKey)], family);
 
+    // The rocket names its family as a saved fighter does: by the flag, then by its id.
     DataNode rocket = file["rocket"];
-    bool rocketMelee = rocket["isMelee"].boolean();
-    u.rocket = levelOf(rocket, 0, true);
-    u.rocket.record.isMelee = rocketMelee;
+    bool rocketFlag = rocket["isMelee"].boolean();
+    u.rocket = levelOf(rocket, 0, familyOf(FamilyId::melee));
     u.rocket.record.isRocket = true;
     u.rocket.record.id = rocket["id"].integer(-1'000'000, 1'000'000);
+    u.rocket.record.family = familyOfStored(rocketFlag, u.rocket.record.id).id;
     checkCatalogue(u, rocket);
     return u;
 }

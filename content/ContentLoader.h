@@ -19,7 +19,7 @@ class ContentLoader {
     // The pieces, public for the tests and the builders.
     static Shape shapeOf(const DataNode& node);
     static PartLook partOf(const DataNode& node);
-    static UnitLevel levelOf(const DataNode& node, int position, bool melee);
+    static UnitLevel levelOf(const DataNode& node, int position, const FighterFamily& family);
     // The catalogue's own rules: ids by position, the rocket's id unknown to both catalogues and at a last
     // level for its kind, so two rockets never merge.
     static void checkCatalogue(const UnitCatalogueData& units, const DataNode& rocketNode);

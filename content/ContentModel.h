@@ -1,6 +1,7 @@
 #pragma once
 // The records the content files are read into. Plain data: the loaders in ContentLibrary fill them once at
 // start-up, the builders read them. World lengths are world units, canvas lengths canvas units (1080 x 1920).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,20 @@ struct UnitLevel {
     float barrelLength = 0.45f;     // ranged
 };
 
+// One family's section of the unit catalogue file.
+struct FamilyUnits {
+    std::vector<UnitLevel> levels;  // by position
+    float triggFreq = 1;            // pace of its idle and attack animations
+};
+
 struct UnitCatalogueData {
-    std::vector<UnitLevel> melee, fire;
+    std::array<FamilyUnits, familyCount> families;  // in the family table's order
     UnitLevel rocket;
     Color allyTeam, enemyTeam;  // ring and badge colours of each side
     Color allyShot, enemyShot;  // projectile colours of each side
-    float meleeTriggFreq = 1, fireTriggFreq = 1;
+
+    std::vector<UnitLevel>& levels(FamilyId f) { return families[indexOf(f)].levels; }
+    const std::vector<UnitLevel>& levels(FamilyId f) const { return families[indexOf(f)].levels; }
 };
 
 struct GridLook {

@@ -8,6 +8,7 @@
 #include "presentation/HitReaction.h"
 #include "presentation/LifeBar.h"
 #include "presentation/SmokeTrail.h"
+#include "content/FamilyArt.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
 #include "content/ShapeKit.h"
@@ -53,7 +54,11 @@ float FighterBuilder::drawnRadius(int position, int count) {
 }
 
 int FighterBuilder::positionOf(const UnitLevel& level) const {
-    return level.record.isMelee ? level.record.id : level.record.id - 1000;
+    return ::positionOf(level.record.id, familyOf(level.record.family));
+}
+
+GameObject* FighterBuilder::fighter(Scene& scene, const UnitLevel& level) const {
+    return FamilyArt::build(*this, scene, level);
 }
 
 GameObject* FighterBuilder::root(Scene& scene, const UnitLevel& level, const std::string& name,
@@ -144,17 +149,20 @@ void FighterBuilder::draw(Scene& scene, const Sketch& sketch, GameObject* body, 
 }
 
 Sketch FighterBuilder::sketchOf(const UnitLevel& level) const {
-    if (level.record.isMelee) return MeleeSketch::of(level);
+    return FamilyArt::sketch(*this, level);
+}
+
+Sketch FighterBuilder::rangedSketch(const UnitLevel& level) const {
     Sketch s = RangedSketch::of(level);
-    float r = drawnRadius(positionOf(level), static_cast<int>(units_.fire.size()));
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.levels(FamilyId::ranged).size()));
     float toSketch = Sketch::bodyRadius / r;  // world units to sketch units
     RangedSketch::barrels(s, level, level.scale * toSketch, muzzleReach(r) * toSketch);
     return s;
 }
 
 GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
-    GameObject* f = root(scene, level, "melee" + std::to_string(level.record.id + 1), colliderRadius);
-    float r = drawnRadius(positionOf(level), static_cast<int>(units_.melee.size()));
+    GameObject* f = root(scene, level, "melee" + std::to_string(positionOf(level) + 1), colliderRadius);
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.levels(FamilyId::melee).size()));
     base(scene, f, r, 1 / level.scale);
     GameObject* rig = scene.createObject("rig", f);
     GameObject* body = scene.createObject("look", rig);
@@ -170,14 +178,14 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
         left->transform().setLocalPosition({sketch.weaponL.x, sketch.weaponL.y, 0});
     }
     draw(scene, sketch, body, right, sketch.twoHands ? left : nullptr, *f->getComponent<TeamPaint>());
-    hud(scene, f, level.record.id + 1, 1 / level.scale);
+    hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
     anim->charParts = {rig, right, left};
-    anim->triggFreq = units_.meleeTriggFreq;
+    anim->triggFreq = units_.families[indexOf(FamilyId::melee)].triggFreq;
     anim->idleAnim = 4;
     anim->runAnim = 3;
     anim->attackAnim = 5;  // the lunge: the only kind that strikes
@@ -186,8 +194,8 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
 }
 
 GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
-    GameObject* f = root(scene, level, "ranged" + std::to_string(level.record.id - 1000 + 1), colliderRadius);
-    float r = drawnRadius(positionOf(level), static_cast<int>(units_.fire.size()));
+    GameObject* f = root(scene, level, "ranged" + std::to_string(positionOf(level) + 1), colliderRadius);
+    float r = drawnRadius(positionOf(level), static_cast<int>(units_.levels(FamilyId::ranged).size()));
     base(scene, f, r, 1 / level.scale);
     GameObject* rig = scene.createObject("rig", f);
     GameObject* body = scene.createObject("look", rig);
@@ -224,14 +232,14 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
         *points[b] = point;
     }
     ai->namluCount = n;
-    hud(scene, f, level.record.id - 1000 + 1, 1 / level.scale);
+    hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
     anim->charParts = {rig, gunR, gunL};
-    anim->triggFreq = units_.fireTriggFreq;
+    anim->triggFreq = units_.families[indexOf(FamilyId::ranged)].triggFreq;
     anim->idleAnim = 4;
     anim->runAnim = 4;
     anim->attackAnim = 3;  // recoil of both gun groups

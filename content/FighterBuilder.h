@@ -21,6 +21,8 @@ class FighterBuilder {
   public:
     explicit FighterBuilder(const UnitCatalogueData& units) : units_(units) {}
 
+    // A fighter of the level's family, drawn as that family's fighters are (FamilyArt picks melee or ranged).
+    GameObject* fighter(Scene& scene, const UnitLevel& level) const;
     GameObject* melee(Scene& scene, const UnitLevel& level) const;
     GameObject* ranged(Scene& scene, const UnitLevel& level) const;
     GameObject* rocket(Scene& scene, const UnitLevel& level) const;
@@ -30,6 +32,8 @@ class FighterBuilder {
     static float drawnRadius(int position, int count);
     // The level's sketch, with the barrels for a drawing outside the arena (a card): what the player sees.
     Sketch sketchOf(const UnitLevel& level) const;
+    // A ranged level's sketch with its barrels, as sized in the arena.
+    Sketch rangedSketch(const UnitLevel& level) const;
 
     static constexpr const char* layer = "Default";
     static constexpr float colliderRadius = 0.42f;  // world units at the fighter's scale 1

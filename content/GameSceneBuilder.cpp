@@ -327,18 +327,15 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gm->enemyGrid = enemyGrid;
     gm->levelTxt = ui.levelTxt;
 
-    for (size_t p = 0; p < units.melee.size(); ++p) {
-        Character c = units.melee[p].record;
-        c.gameTemplate = &templates.melee(p);
-        c.cardObject = ui.meleeCards.at(p);
-        army->meleeChars.push_back(c);
-    }
-    for (size_t p = 0; p < units.fire.size(); ++p) {
-        Character c = units.fire[p].record;
-        c.gameTemplate = &templates.fire(p);
-        c.bulletTemplate = &templates.bullet();
-        c.cardObject = ui.fireCards.at(p);
-        army->fireChars.push_back(c);
+    for (const FighterFamily& family : fighterFamilies) {
+        const std::vector<UnitLevel>& catalogue = units.levels(family.id);
+        for (size_t p = 0; p < catalogue.size(); ++p) {
+            Character c = catalogue[p].record;
+            c.gameTemplate = &templates.fighter(family.id, p);
+            if (family.style == FightStyle::volley) c.bulletTemplate = &templates.bullet();
+            c.cardObject = ui.cards[indexOf(family.id)].at(p);
+            army->stock(family.id).chars.push_back(c);
+        }
     }
     army->rocket = units.rocket.record;
     army->rocket.gameTemplate = &templates.rocket();
@@ -352,18 +349,18 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     army->lifeText = ui.lifeText;
 
     gold->goldText = ui.goldText;
-    gold->meleeButtonGoldText = ui.meleeButtonGoldText;
-    gold->fireButtonGoldText = ui.fireButtonGoldText;
+    for (const FighterFamily& family : fighterFamilies)
+        gold->buttonGoldText(family.id) = ui.purchase[indexOf(family.id)].goldText;
 
     buttons->victoryPanel = ui.victoryPanel;
     buttons->victoryButtonProtector = ui.victoryButtonProtector;
     buttons->failPanel = ui.failPanel;
     buttons->failButtonProtector = ui.failButtonProtector;
     buttons->startFightButton = ui.startFightButton;
-    buttons->meleeButtonGold = ui.meleeButtonGold;
-    buttons->meleeButtonAd = ui.meleeButtonAd;
-    buttons->fireButtonGold = ui.fireButtonGold;
-    buttons->fireButtonAd = ui.fireButtonAd;
+    for (const FighterFamily& family : fighterFamilies) {
+        buttons->buttonsOf(family.id).gold = ui.purchase[indexOf(family.id)].gold;
+        buttons->buttonsOf(family.id).ad = ui.purchase[indexOf(family.id)].ad;
+    }
     buttons->rocketButton = ui.rocketButton;
     buttons->consent = ui.consent;
     buttons->adsNotReadyPanel = ui.adsNotReadyPanel;

@@ -15,3 +15,13 @@ std::function<void()> managerCall(const GameContext& game, Manager* GlobalManage
         if (gm && gm->*manager) ((gm->*manager)->*operation)();
     };
 }
+
+// The same for an operation that takes one argument, fixed when the control is built.
+template <class Manager, class Arg>
+std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::*manager,
+                                  void (Manager::*operation)(Arg), Arg arg) {
+    return [&game, manager, operation, arg] {
+        GlobalManager* gm = game.controller.get();
+        if (gm && gm->*manager) ((gm->*manager)->*operation)(arg);
+    };
+}

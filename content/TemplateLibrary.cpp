@@ -53,14 +53,14 @@ GameObject* effectRoot(Scene& scene, const char* name, EffectLook look) {
 }  // namespace
 
 TemplateLibrary::TemplateLibrary(const UnitCatalogueData& units, const ArenaLook& arena) : fighters_(units) {
-    for (const UnitLevel& level : units.melee)
-        melee_.push_back({"melee" + std::to_string(level.record.id + 1),
-                          [this, &level](Scene& s) { return fighters_.melee(s, level); },
-                          {}});
-    for (const UnitLevel& level : units.fire)
-        fire_.push_back({"ranged" + std::to_string(level.record.id - 999),
-                         [this, &level](Scene& s) { return fighters_.ranged(s, level); },
-                         {}});
+    for (const FighterFamily& family : fighterFamilies) {
+        std::deque<Template>& made = familyTemplates_[indexOf(family.id)];
+        for (const UnitLevel& level : units.levels(family.id))
+            made.push_back(
+                {std::string(family.templateStem) + std::to_string(positionOf(level.record.id, family) + 1),
+                 [this, &level](Scene& s) { return fighters_.fighter(s, level); },
+                 {}});
+    }
     const UnitLevel* rocketLevel = &units.rocket;
     rocket_ = {"rocket", [this, rocketLevel](Scene& s) { return fighters_.rocket(s, *rocketLevel); }, {}};
     makeBullet(units);

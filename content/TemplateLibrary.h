@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 
 #include "content/ContentModel.h"
@@ -15,8 +16,10 @@ class TemplateLibrary {
     TemplateLibrary(const TemplateLibrary&) = delete;
     TemplateLibrary& operator=(const TemplateLibrary&) = delete;
 
-    const Template& melee(size_t position) const { return melee_.at(position); }
-    const Template& fire(size_t position) const { return fire_.at(position); }
+    // A family's fighter at a catalogue position, named by the family's template stem and the level.
+    const Template& fighter(FamilyId family, size_t position) const {
+        return familyTemplates_[indexOf(family)].at(position);
+    }
     const Template& rocket() const { return rocket_; }
     const Template& bullet() const { return bullet_; }
     const Template& hitEffect() const { return hit_; }
@@ -39,6 +42,6 @@ class TemplateLibrary {
     void makeFreearea(Vec2 pieceSize);
 
     FighterBuilder fighters_;
-    std::deque<Template> melee_, fire_;
+    std::array<std::deque<Template>, familyCount> familyTemplates_;
     Template rocket_, bullet_, hit_, destroy_, blast_, upgrade_, coin_, coinBurst_, freearea_;
 };

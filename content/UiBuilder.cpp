@@ -8,6 +8,7 @@
 #include "content/CardKit.h"
 #include "content/CelebrationBuilder.h"
 #include "content/DialogBuilder.h"
+#include "content/FamilyArt.h"
 #include "content/ManagerCall.h"
 #include "content/OfflineEarningBuilder.h"
 #include "content/RateUsBuilder.h"
@@ -48,28 +49,37 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
     for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
     return all;
 }
+
+// One name per fighter family, in the table's order: its purchase button's box, its button's colour.
+std::vector<std::string> familyNames(std::string_view FighterFamily::*field) {
+    std::vector<std::string> names;
+    for (const FighterFamily& f : fighterFamilies) names.emplace_back(f.*field);
+    return names;
+}
 }  // namespace
 
 const std::vector<std::string>& UiBuilder::boxNames() {
-    static const std::vector<std::string> names = joined(
-        {{"topBar", "levelPill", "goldPill", "levelStartBar", "startFightButton", "meleeButton", "fireButton",
-          "rocketButton", "loaderBar", "splashTitle", "splashSubtitle", "resultCard", "resultRibbon",
-          "resultEarn", "noThanksButton", "cardAreaCard", "cardPortrait", "cardOkButton"},
-         DialogBuilder::boxNames(),
-         AdScreenBuilder::boxNames(),
-         SettingsBuilder::boxNames(),
-         RateUsBuilder::boxNames(),
-         TutorialBuilder::boxNames(),
-         RewardWheelBuilder::boxNames(),
-         OfflineEarningBuilder::boxNames()});
+    static const std::vector<std::string> names =
+        joined({{"topBar", "levelPill", "goldPill", "levelStartBar", "startFightButton"},
+                familyNames(&FighterFamily::buttonName),
+                {"rocketButton", "loaderBar", "splashTitle", "splashSubtitle", "resultCard", "resultRibbon",
+                 "resultEarn", "noThanksButton", "cardAreaCard", "cardPortrait", "cardOkButton"},
+                DialogBuilder::boxNames(),
+                AdScreenBuilder::boxNames(),
+                SettingsBuilder::boxNames(),
+                RateUsBuilder::boxNames(),
+                TutorialBuilder::boxNames(),
+                RewardWheelBuilder::boxNames(),
+                OfflineEarningBuilder::boxNames()});
     return names;
 }
 
 const std::vector<std::string>& UiBuilder::colorNames() {
     static const std::vector<std::string> names =
-        joined({{"fight",     "fightTop",     "melee",   "fire",     "ad",          "rocket",   "dim",
-                 "panel",     "panelEdge",    "victory", "defeat",   "text",        "textDark", "pill",
-                 "splashTop", "splashBottom", "rays",    "continue", "defeatPanel", "retry"},
+        joined({{"fight", "fightTop"},
+                familyNames(&FighterFamily::colorKey),
+                {"ad", "rocket", "dim", "panel", "panelEdge", "victory", "defeat", "text", "textDark", "pill",
+                 "splashTop", "splashBottom", "rays", "continue", "defeatPanel", "retry"},
                 DialogBuilder::colorNames(),
                 AdScreenBuilder::colorNames(),
                 SettingsBuilder::colorNames(),
@@ -155,22 +165,21 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
     SettingsBuilder(scene_, look_, game_).button(refs, refs.topBar);
 }
 
-GameObject* UiBuilder::purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,
-                                      bool melee, bool ad, Text** priceText) {
+// A family's button: its name is the row's button name followed by "Gold" or "Ad", its box the row's.
+GameObject* UiBuilder::purchaseButton(GameObject* parent, const FighterFamily& family, bool ad,
+                                      Text** priceText) {
     WidgetKit kit(scene_);
+    const std::string boxName(family.buttonName);
+    const std::string name = boxName + (ad ? "Ad" : "Gold");
     UiBox box = look_.box(boxName);
-    box.color = ad ? look_.color("ad") : look_.color(melee ? "melee" : "fire");
-    auto operation = melee ? (ad ? &GameButtonManager::meleeAdAction : &GameButtonManager::meleeGoldAction)
-                           : (ad ? &GameButtonManager::fireAdAction : &GameButtonManager::fireGoldAction);
-    Button* b =
-        kit.button(parent, name, box, managerCall(game_, &GlobalManager::gameButtonManager, operation));
+    box.color = ad ? look_.color("ad") : look_.color(std::string(family.colorKey));
+    auto operation = ad ? &GameButtonManager::adAction : &GameButtonManager::goldAction;
+    Button* b = kit.button(parent, name, box,
+                           managerCall(game_, &GlobalManager::gameButtonManager, operation, family.id));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     GameObject* obj = &b->gameObject();
     float icon = box.size.y * 0.5f;
-    if (melee)
-        UiIcons::sword(kit, obj, {0, box.size.y * 0.15f}, icon);
-    else
-        UiIcons::cannon(kit, obj, {0, box.size.y * 0.15f}, icon);
+    FamilyArt::buttonIcon(family.id, kit, obj, {0, box.size.y * 0.15f}, icon);
     UiBox label = WidgetKit::at({}, {box.size.x * 0.1f, -box.size.y * 0.26f},
                                 {box.size.x * 0.6f, box.size.y * 0.34f}, Color::white(), box.fontSize);
     if (ad) {
@@ -207,12 +216,11 @@ void UiBuilder::bottomBar(UiRefs& refs, GameObject* canvas) {
     label->shadowOffset = {0, -5};
     refs.startFightButton = &start->gameObject();
 
-    refs.meleeButtonGold =
-        purchaseButton(barObj, "meleeButtonGold", "meleeButton", true, false, &refs.meleeButtonGoldText);
-    refs.meleeButtonAd = purchaseButton(barObj, "meleeButtonAd", "meleeButton", true, true, nullptr);
-    refs.fireButtonGold =
-        purchaseButton(barObj, "fireButtonGold", "fireButton", false, false, &refs.fireButtonGoldText);
-    refs.fireButtonAd = purchaseButton(barObj, "fireButtonAd", "fireButton", false, true, nullptr);
+    for (const FighterFamily& family : fighterFamilies) {
+        UiRefs::Purchase& p = refs.purchase[indexOf(family.id)];
+        p.gold = purchaseButton(barObj, family, false, &p.goldText);
+        p.ad = purchaseButton(barObj, family, true, nullptr);
+    }
 }
 
 void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,12 @@ struct UiRefs {
     Text* levelTxt = nullptr;
     Text* goldText = nullptr;
     GameObject* startFightButton = nullptr;
-    GameObject* meleeButtonGold = nullptr;
-    GameObject* meleeButtonAd = nullptr;
-    GameObject* fireButtonGold = nullptr;
-    GameObject* fireButtonAd = nullptr;
-    Text* meleeButtonGoldText = nullptr;
-    Text* fireButtonGoldText = nullptr;
+    struct Purchase {
+        GameObject* gold = nullptr;
+        GameObject* ad = nullptr;
+        Text* goldText = nullptr;  // the gold button's price
+    };
+    std::array<Purchase, familyCount> purchase;  // per family: its two purchase buttons
     GameObject* rocketButton = nullptr;
     Text* rocketText = nullptr;
     GameObject* victoryPanel = nullptr;
@@ -35,7 +36,7 @@ struct UiRefs {
     GameObject* cardArea = nullptr;
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
-    std::vector<GameObject*> meleeCards, fireCards;  // one per catalogue level
+    std::array<std::vector<GameObject*>, familyCount> cards;  // per family, one per catalogue level
     GameObject* konfetiArea = nullptr;
     GameObject* goldEffect = nullptr;
     GameObject* goldCounterCoin = nullptr;  // the coin icon of the gold counter
@@ -75,8 +76,7 @@ class UiBuilder {
   private:
     void topBar(UiRefs& refs, GameObject* canvas);
     void bottomBar(UiRefs& refs, GameObject* canvas);
-    GameObject* purchaseButton(GameObject* parent, const std::string& name, const std::string& boxName,
-                               bool melee, bool ad, Text** priceText);
+    GameObject* purchaseButton(GameObject* parent, const FighterFamily& family, bool ad, Text** priceText);
     void rocketButton(UiRefs& refs, GameObject* canvas);
     void splash(UiRefs& refs, GameObject* canvas);
     GameObject* modalCard(GameObject* canvas, const std::string& name, const std::string& boxName);

@@ -39,8 +39,7 @@ void GoldManager::init() {
 void GoldManager::setCosts() {
     if (!army) return;
     const int32_t step = RemoteDataManager::getData(RemoteKey::pricestep);
-    meleeCost = times(army->meleeCreate, step);
-    fireCost = times(army->fireCreate, step);
+    for (const FighterFamily& f : fighterFamilies) cost(f.id) = times(army->stock(f.id).created, step);
 }
 
 void GoldManager::setText() {
@@ -57,8 +56,7 @@ int32_t GoldManager::balanceBeforePayment() const {
 
 void GoldManager::setButtonTexts() {
     setCosts();
-    show(meleeButtonGoldText, meleeCost);
-    show(fireButtonGoldText, fireCost);
+    for (const FighterFamily& f : fighterFamilies) show(buttonGoldText(f.id), cost(f.id));
 }
 
 void GoldManager::saveGold() {
@@ -82,27 +80,31 @@ void GoldManager::decreaseGold(int32_t val) {
     setText();
 }
 
-int32_t GoldManager::victoryPayment(int32_t meleePrice, int32_t firePrice) {
-    int64_t sum = static_cast<int64_t>(meleePrice) + firePrice;
+// What one fighter of every family costs together, divided by the divisor in force, or the floor below the
+// threshold.
+int32_t GoldManager::victoryPayment(const Prices& prices) {
+    int64_t sum = 0;
+    for (int32_t p : prices) sum += p;
     if (sum < RemoteDataManager::getData(RemoteKey::winthreshold))
         return RemoteDataManager::getData(RemoteKey::winfloor);
     return static_cast<int32_t>(
         std::min<int64_t>(sum / RemoteDataManager::getData(RemoteKey::windivisor), INT32_MAX));
 }
 
-int32_t GoldManager::defeatPayment(int32_t meleePrice, int32_t firePrice) {
-    int32_t most = std::max(meleePrice, firePrice);
+// The dearest family's price divided by the divisor in force, or the floor below the threshold.
+int32_t GoldManager::defeatPayment(const Prices& prices) {
+    int32_t most = *std::max_element(prices.begin(), prices.end());
     if (most < RemoteDataManager::getData(RemoteKey::failthreshold))
         return RemoteDataManager::getData(RemoteKey::failfloor);
     return most / RemoteDataManager::getData(RemoteKey::faildivisor);
 }
 
 int32_t GoldManager::getLevelEndEarn() {
-    victoryEarn = victoryPayment(meleeCost, fireCost);
+    victoryEarn = victoryPayment(costs);
     return victoryEarn;
 }
 
 int32_t GoldManager::getLevelFailEarn() {
-    failEarn = defeatPayment(meleeCost, fireCost);
+    failEarn = defeatPayment(costs);
     return failEarn;
 }

@@ -1,34 +1,41 @@
 #pragma once
+#include <array>
 #include <cstdint>
+
+#include "army/FighterFamily.h"
 
 #include "platform/engine/Component.h"
 
 class CharacterManager;
 class Text;
 
-// The player's gold: balance, fighter prices from the purchase counters, the level-end payments. Its numbers
-// (the first run's balance, the price step, the payments' floors, thresholds and divisors) are remote
-// settings, read each time they are used.
+// The player's gold: balance, one fighter price per family from its purchase counter, the level-end payments.
+// Its numbers (the first run's balance, the price step, the payments' floors, thresholds and divisors) are
+// remote settings, read each time they are used.
 // A component of the game controller's object; init runs once at start-up, after the army manager's init.
 // The balance is stored under "gold" in the same call that changes it.
 class GoldManager : public Component {
   public:
-    Text* meleeButtonGoldText = nullptr;
-    Text* fireButtonGoldText = nullptr;
+    using Prices = std::array<int32_t, familyCount>;
+
+    std::array<Text*, familyCount> buttonGoldTexts{};  // each family's gold-button price label
     Text* goldText = nullptr;
     const CharacterManager* army = nullptr;  // the purchase counters; handed over by the scene's builder
     int32_t gold = 50;
     int32_t victoryEarn = 100;
     int32_t failEarn = 50;
-    int32_t meleeCost = 50;
-    int32_t fireCost = 50;
+    Prices costs = filled(50);  // the next fighter's price, per family (until setCosts reads the step in force)
+
+    int32_t& cost(FamilyId family) { return costs[indexOf(family)]; }
+    int32_t cost(FamilyId family) const { return costs[indexOf(family)]; }
+    Text*& buttonGoldText(FamilyId family) { return buttonGoldTexts[indexOf(family)]; }
 
     void init();
     void setCosts();
     void setText();
     void setButtonTexts();
-    bool isMeleeAd() const { return gold < meleeCost; }
-    bool isFireAd() const { return gold < fireCost; }
+    // The family's fighter can't be paid with gold: its button offers the advertisement instead.
+    bool isAd(FamilyId family) const { return gold < cost(family); }
     void saveGold();
     void increaseGold(int32_t val);
     void decreaseGold(int32_t val);
@@ -43,10 +50,16 @@ class GoldManager : public Component {
     void showOnCounter(int32_t value);
 
     // The payments for given prices, by the floors, thresholds and divisors in force.
-    static int32_t victoryPayment(int32_t meleePrice, int32_t firePrice);
-    static int32_t defeatPayment(int32_t meleePrice, int32_t firePrice);
+    static int32_t victoryPayment(const Prices& prices);
+    static int32_t defeatPayment(const Prices& prices);
 
   private:
+    static constexpr Prices filled(int32_t value) {
+        Prices p{};
+        for (int32_t& v : p) v = value;
+        return p;
+    }
+
     int64_t paymentFrame_ = -1;  // frame of the last increase
     int32_t balanceBeforePayment_ = 0;
 };

@@ -20,11 +20,8 @@ void Payout::pay(const Reward& reward) {
         case RewardKind::offlineGold:
             payGold(reward, false);
             return;
-        case RewardKind::meleeFighters:
-            payFighters(reward, true);
-            return;
-        case RewardKind::rangedFighters:
-            payFighters(reward, false);
+        case RewardKind::fighters:
+            payFighters(reward);
             return;
     }
 }
@@ -45,29 +42,26 @@ void Payout::payGold(const Reward& reward, bool withNextLevel) {
     rewardPaid.emit(reward);
 }
 
-void Payout::payFighters(const Reward& reward, bool melee) {
-    int32_t placed = placeFighters(reward.amount, melee);
-    if (placed > 0) rewardPaid.emit(Reward{reward.kind, placed});
+void Payout::payFighters(const Reward& reward) {
+    int32_t placed = placeFighters(reward.amount, reward.family);
+    if (placed > 0) rewardPaid.emit(Reward{reward.kind, placed, reward.family});
 }
 
 // First-level fighters of the reward's family; a grid filled meanwhile takes what fits, and only those
 // count as bought. The counter and the fighters in the saved army land together.
-int32_t Payout::placeFighters(int32_t count, bool melee) {
+int32_t Payout::placeFighters(int32_t count, FamilyId family) {
     CharacterManager& fighters = wired(army, "charManager");
     auto purchase = Prefs::of(engine()).batch();
     int32_t placed = 0;
     for (int32_t i = 0; i < count && fighters.hasFreeCell(true); ++i) {
-        fighters.generateChar(0, true, melee, 1.0f);
+        fighters.generateChar(0, true, family, 1.0f);
         ++placed;
     }
     if (placed < count)
         Log::write("*** no free cell on the grid: " + std::to_string(placed) + " of " +
                    std::to_string(count) + " fighters placed");
     if (placed == 0) return 0;
-    if (melee)
-        fighters.increaseMeleeCreate(placed);
-    else
-        fighters.increaseFireCreate(placed);
+    fighters.increaseCreate(family, placed);
     fighters.saveCurrentArmy();
     return placed;
 }

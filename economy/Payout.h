@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "army/FighterFamily.h"
 #include "economy/Reward.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
@@ -29,7 +30,7 @@ class Payout : public Component {
 
   private:
     void payGold(const Reward& reward, bool withNextLevel);
-    void payFighters(const Reward& reward, bool melee);
+    void payFighters(const Reward& reward);
     // How many of count first-level fighters found a cell.
-    int32_t placeFighters(int32_t count, bool melee);
+    int32_t placeFighters(int32_t count, FamilyId family);
 };

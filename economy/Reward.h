@@ -1,20 +1,22 @@
 #pragma once
 #include <cstdint>
 
+#include "army/FighterFamily.h"
+
 // What a paying place gives: a kind and an amount. Gold kinds pay `amount` gold; fighter kinds place
 // `amount` first-level fighters of their family on the player's grid. Every reward is paid through the
 // Payout, which also says what each kind stores with it.
 enum class RewardKind : uint8_t {
-    victoryGold,     // a won level: stored together with the next level
-    defeatGold,      // a lost level
-    offlineGold,     // the gift for the time away
-    meleeFighters,   // a purchase button's rewarded ad, close-combat family
-    rangedFighters,  // the same, ranged family
+    victoryGold,  // a won level: stored together with the next level
+    defeatGold,   // a lost level
+    offlineGold,  // the gift for the time away
+    fighters,     // a purchase button's rewarded ad: first-level fighters of the reward's family
 };
 
 struct Reward {
     RewardKind kind;
     int32_t amount;
+    FamilyId family = FamilyId::melee;  // whose fighters a fighter reward places; unused by gold
 
     bool operator==(const Reward&) const = default;
 };
@@ -26,8 +28,7 @@ constexpr bool paysGold(RewardKind kind) {
         case RewardKind::defeatGold:
         case RewardKind::offlineGold:
             return true;
-        case RewardKind::meleeFighters:
-        case RewardKind::rangedFighters:
+        case RewardKind::fighters:
             return false;
     }
     return false;

@@ -206,10 +206,10 @@ void GlobalManager::applyBadTablet() {
     GameObject& start = req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
     start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
     moveDownByWorldUnits(&start, 0.35f);
-    moveDownByWorldUnits(gameButtonManager->meleeButtonAd, 0.35f);
-    moveDownByWorldUnits(gameButtonManager->meleeButtonGold, 0.35f);
-    moveDownByWorldUnits(gameButtonManager->fireButtonAd, 0.35f);
-    moveDownByWorldUnits(gameButtonManager->fireButtonGold, 0.35f);
+    for (const PurchaseButtons& b : gameButtonManager->purchase) {
+        moveDownByWorldUnits(b.ad, 0.35f);
+        moveDownByWorldUnits(b.gold, 0.35f);
+    }
 }
 
 void GlobalManager::firstLevelStep() {

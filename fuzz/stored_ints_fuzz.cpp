@@ -39,7 +39,8 @@ void checkGame(const FuzzGame& game) {
     GlobalManager* gm = game.controller();
     if (!gm || !gm->permData || !gm->goldManager) return;
     check(gm->permData->savedLevel >= 1, "a level below 1");
-    check(gm->goldManager->meleeCost > 0 && gm->goldManager->fireCost > 0, "a price of nothing or less");
+    check(gm->goldManager->cost(FamilyId::melee) > 0 && gm->goldManager->cost(FamilyId::ranged) > 0,
+          "a price of nothing or less");
 }
 
 }  // namespace

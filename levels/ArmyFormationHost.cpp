@@ -2,37 +2,43 @@
 
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/CharAI.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 
+namespace {
+
+// The formation tables are written for the two families, the letters M and F of their notation.
+FamilyId familyOfNotation(bool melee) {
+    return melee ? FamilyId::melee : FamilyId::ranged;
+}
+
+}  // namespace
+
 void ArmyFormationHost::generateClamped(bool melee, int index, const std::string& coord) {
-    if (melee)
-        army().generateMelee(index, false, coord);
-    else
-        army().generateFire(index, false, coord);
+    army().generateClamped(familyOfNotation(melee), index, false, coord);
 }
 
 bool ArmyFormationHost::generateScaled(bool melee, int index, const std::string& coord, float scale) {
-    int size = melee ? meleeCatalogueSize() : fireCatalogueSize();
-    if (index < 0 || index >= size) return false;
-    return army().generateChar(index, false, melee, coord, scale) != nullptr;
+    FamilyId family = familyOfNotation(melee);
+    if (index < 0 || index >= static_cast<int>(army().catalogue(family).size())) return false;
+    return army().generateChar(index, false, family, coord, scale) != nullptr;
 }
 
 int ArmyFormationHost::meleeCatalogueSize() const {
-    return static_cast<int>(army().meleeChars.size());
+    return static_cast<int>(army().catalogue(FamilyId::melee).size());
 }
 int ArmyFormationHost::fireCatalogueSize() const {
-    return static_cast<int>(army().fireChars.size());
+    return static_cast<int>(army().catalogue(FamilyId::ranged).size());
 }
 
 std::vector<int> ArmyFormationHost::playerPositions() const {
     std::vector<int> positions;
     for (auto& unit : army().myArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (ai && ai->me) positions.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+        if (ai && ai->me) positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
     }
     return positions;
 }
@@ -44,10 +50,10 @@ int ArmyFormationHost::enemyArmyCount() const {
     return static_cast<int>(army().enemyArmy.size());
 }
 int ArmyFormationHost::meleeMaxUp() const {
-    return army().meleeMaxUp;
+    return army().stock(FamilyId::melee).maxUp;
 }
 int ArmyFormationHost::fireMaxUp() const {
-    return army().fireMaxUp;
+    return army().stock(FamilyId::ranged).maxUp;
 }
 int ArmyFormationHost::savedLevel() const {
     return wired(permData_, "permData").savedLevel;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "army/FighterFamily.h"
 #include "levels/FormationHost.h"
 #include "levels/Placement.h"
 
@@ -11,7 +12,7 @@ constexpr int lowestMax = 3;
 }  // namespace
 
 void Auto3::init() {
-    const int top = std::max(host.meleeMaxUp(), host.fireMaxUp() - 1000);
+    const int top = std::max(host.meleeMaxUp(), positionOf(host.fireMaxUp(), familyOf(FamilyId::ranged)));
     int r = host.randomRange(1, templateCount + 1);
     while (r == lastRandom) r = host.randomRange(1, templateCount + 1);
     int chosen = r;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "army/FighterFamily.h"
 #include "levels/FormationHost.h"
 #include "levels/StrengthEstimate.h"
 #include "platform/engine/Log.h"
@@ -29,7 +30,7 @@ bool LevelBalance::canEnemyWins(const std::vector<int>& targetSubs, const std::v
 }
 
 void LevelBalance::putExtra(const std::vector<std::string>& freeAreas, int maxChar, int maxDiff) {
-    const int top = std::max(host.meleeMaxUp(), host.fireMaxUp() - 1000);
+    const int top = std::max(host.meleeMaxUp(), positionOf(host.fireMaxUp(), familyOf(FamilyId::ranged)));
     const int diff = host.playerArmyCount() - host.enemyArmyCount();
     if (diff <= maxDiff || host.savedLevel() <= lastFixedLevel) return;
     const int r = host.randomRange(4, 6);

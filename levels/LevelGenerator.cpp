@@ -5,7 +5,7 @@
 
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/CharAI.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
@@ -85,8 +85,8 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
         // A player who never merged a ranged fighter has fireMaxUp 0; every ranged unit of the rows would
         // then lie 1000 positions below the catalogue and the grid could stay empty, so count the first
         // ranged level as reached.
-        int maxFire = std::max(army.fireMaxUp - 1000, 0);
-        getRandomLevel(army.meleeMaxUp, maxFire, isFail);
+        int maxFire = std::max(positionOf(army.stock(FamilyId::ranged).maxUp, familyOf(FamilyId::ranged)), 0);
+        getRandomLevel(army.stock(FamilyId::melee).maxUp, maxFire, isFail);
         return;
     }
     int v = RemoteDataManager::getData(RemoteKey::levelvariant);
@@ -115,9 +115,10 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
     int lvl = savedLevel() % 60;
     if (isFail && !army.enemyArmyTemp.empty()) {
         std::vector<DataModel> replay = army.enemyArmyTemp;
-        for (const DataModel& unit : replay)
-            army.generateChar(UnitCatalogue::position(unit.charId, unit.isMelee), false, unit.isMelee,
-                              unit.coord, unit.scaleFact);
+        for (const DataModel& unit : replay) {
+            const FighterFamily& family = familyOfStored(unit.isMelee, unit.charId);
+            army.generateChar(positionOf(unit.charId, family), false, family.id, unit.coord, unit.scaleFact);
+        }
     } else {
         int av = RemoteDataManager::getData(RemoteKey::autolevelvariant);
         int hv = RemoteDataManager::getData(RemoteKey::hybridvariant);
@@ -148,7 +149,8 @@ void LevelGenerator::recordEnemyArmy() {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->me) continue;
         GameObject* cell = unit->parent();
-        record.push_back({ai->me->id, cell ? cell->name() : "", ai->me->isMelee, ai->scaleFact});
+        record.push_back(
+            {ai->me->id, cell ? cell->name() : "", familyOf(ai->me->family).storedFlag, ai->scaleFact});
     }
     army.enemyArmyTemp = std::move(record);
 }
@@ -167,7 +169,7 @@ void LevelGenerator::reduceEnemyHealth() {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->me) continue;
         units.push_back(ai);
-        positions.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+        positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
     }
     LevelBalance(host()).reduceEnemyHealth(failCount, rf, rs, positions, [&units](std::size_t i) {
         units[i]->currentLife = LevelBalance::reducedLife(units[i]->currentLife);

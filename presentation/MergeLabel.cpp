@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "army/CharacterManager.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/CharAI.h"
 #include "presentation/FloatingText.h"
 #include "presentation/HitReaction.h"
@@ -22,7 +22,7 @@ void MergeLabel::start() {
     GameObject* label = scene().createObject("levelLabel");
     label->transform().setPosition({here.x, here.y + 0.55f, 0});
     auto* text = label->addComponent<TextMesh>();
-    text->text = prefix + std::to_string(UnitCatalogue::position(ai->me->id, ai->me->isMelee) + 1) + "!";
+    text->text = prefix + std::to_string(positionOf(ai->me->id, familyOf(ai->me->family)) + 1) + "!";
     text->height = 0.42f;
     text->color = Color::hex(0xffe066);
     text->outlineWidth = 0.06f;

@@ -52,27 +52,30 @@ Payout& GameButtonManager::pay() const {
     return wired(payout, "payout");
 }
 
-void GameButtonManager::setMeleeButtons() {
-    meleeButton = gold().isMeleeAd() ? meleeButtonAd : meleeButtonGold;
+static_assert(familyOf(FamilyId::melee).adRewardType == AdmostManager::REWARD_TYPE_MELEE);
+static_assert(familyOf(FamilyId::ranged).adRewardType == AdmostManager::REWARD_TYPE_FIRE);
+
+void GameButtonManager::setButtons(FamilyId family) {
+    PurchaseButtons& b = buttonsOf(family);
+    b.current = gold().isAd(family) ? b.ad : b.gold;
 }
-void GameButtonManager::setFireButtons() {
-    fireButton = gold().isFireAd() ? fireButtonAd : fireButtonGold;
+void GameButtonManager::setAllButtons() {
+    for (const FighterFamily& f : fighterFamilies) setButtons(f.id);
 }
 void GameButtonManager::hideCharacterButtons() {
-    setMeleeButtons();
-    setFireButtons();
-    for (GameObject* b : {meleeButton, meleeButtonAd, meleeButtonGold, fireButton, fireButtonAd,
-                          fireButtonGold, rocketButton})
-        setActiveIfWired(b, false);
+    setAllButtons();
+    for (const PurchaseButtons& b : purchase)
+        for (GameObject* button : {b.current, b.ad, b.gold}) setActiveIfWired(button, false);
+    setActiveIfWired(rocketButton, false);
 }
 void GameButtonManager::showCharacterButtons() {
-    for (GameObject* b : {meleeButton, fireButton, rocketButton}) setActiveIfWired(b, true);
+    for (const PurchaseButtons& b : purchase) setActiveIfWired(b.current, true);
+    setActiveIfWired(rocketButton, true);
 }
 void GameButtonManager::refreshCharacterButtons() {
     gold().setButtonTexts();
-    for (GameObject* b : {meleeButtonAd, fireButtonAd}) showFighterCount(b, adFighterCount());
-    setMeleeButtons();
-    setFireButtons();
+    for (const PurchaseButtons& b : purchase) showFighterCount(b.ad, adFighterCount());
+    setAllButtons();
     hideCharacterButtons();
     showCharacterButtons();
 }
@@ -82,31 +85,21 @@ void GameButtonManager::refreshCharacterButtons(bool onlyset) {
         refreshCharacterButtons();
         return;
     }
-    setMeleeButtons();
-    setFireButtons();
+    setAllButtons();
 }
 void GameButtonManager::hideButtons() {
-    setMeleeButtons();
-    setFireButtons();
+    setAllButtons();
     setActiveIfWired(startFightButton, false);
     hideCharacterButtons();
 }
 void GameButtonManager::showButtons() {
-    setMeleeButtons();
-    setFireButtons();
+    setAllButtons();
     setActiveIfWired(startFightButton, true);
     showCharacterButtons();
 }
-void GameButtonManager::meleeGoldAction() {
-    buyWithGold(true);
-}
-void GameButtonManager::fireGoldAction() {
-    buyWithGold(false);
-}
-
-void GameButtonManager::buyWithGold(bool melee) {
+void GameButtonManager::goldAction(FamilyId family) {
     GoldManager& account = gold();
-    if (melee ? account.isMeleeAd() : account.isFireAd()) return;
+    if (account.isAd(family)) return;
     CharacterManager& army = *controller().charManager;
     // Refused before any gold is taken: a full grid has no cell for the fighter.
     if (!army.hasFreeCell(true)) {
@@ -116,26 +109,16 @@ void GameButtonManager::buyWithGold(bool melee) {
     {
         // The gold, the counter and the fighter in the saved army land together, so a purchase is never
         // paid for without its fighter or counted without its payment.
-        auto purchase = Prefs::of(engine()).batch();
-        account.decreaseGold(melee ? account.meleeCost : account.fireCost);
-        army.generateChar(0, true, melee, 1.0f);
-        if (melee)
-            army.increaseMeleeCreate(1);
-        else
-            army.increaseFireCreate(1);
+        auto oneStep = Prefs::of(engine()).batch();
+        account.decreaseGold(account.cost(family));
+        army.generateChar(0, true, family, 1.0f);
+        army.increaseCreate(family, 1);
         army.saveCurrentArmy();
     }
     refreshCharacterButtons();
     if (SoundManager* s = controller().soundManager) s->playAppear();
 }
-void GameButtonManager::meleeAdAction() {
-    buyWithAd(true);
-}
-void GameButtonManager::fireAdAction() {
-    buyWithAd(false);
-}
-
-void GameButtonManager::buyWithAd(bool melee) {
+void GameButtonManager::adAction(FamilyId family) {
     // Refused before the ad: a player never watches one for fighters that have nowhere to stand.
     if (!controller().charManager->hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
@@ -144,22 +127,14 @@ void GameButtonManager::buyWithAd(bool melee) {
     AdmostManager* ads = controller().admostManager;
     if (!ads) return;
     Ref<GameButtonManager> self(this);
-    if (melee)
-        ads->showRewarded(AdmostManager::REWARD_TYPE_MELEE, [self] {
-            if (self) self->meleeAdActionAfterAd();
-        });
-    else
-        ads->showRewarded(AdmostManager::REWARD_TYPE_FIRE, [self] {
-            if (self) self->fireAdActionAfterAd();
-        });
+    ads->showRewarded(familyOf(family).adRewardType, [self, family] {
+        if (self) self->adActionAfterAd(family);
+    });
 }
 
 // A grid filled while the ad ran takes what fits (the payout places them).
-void GameButtonManager::meleeAdActionAfterAd() {
-    pay().pay(Reward{RewardKind::meleeFighters, adFighterCount()});
-}
-void GameButtonManager::fireAdActionAfterAd() {
-    pay().pay(Reward{RewardKind::rangedFighters, adFighterCount()});
+void GameButtonManager::adActionAfterAd(FamilyId family) {
+    pay().pay(Reward{RewardKind::fighters, adFighterCount(), family});
 }
 void GameButtonManager::listenTo(CharacterManager& army) {
     victory_ = army.victory.subscribe([this] { showVictoryPanel(); });

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "army/FighterFamily.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
@@ -12,6 +14,14 @@ class DeploymentSettings;
 class GlobalManager;
 class GoldManager;
 class Payout;
+
+// A family's two purchase buttons, named by its row ("meleeButtonGold", "meleeButtonAd"), and whichever of
+// them is current.
+struct PurchaseButtons {
+    GameObject* current = nullptr;
+    GameObject* ad = nullptr;    // buys with a rewarded ad
+    GameObject* gold = nullptr;  // buys with gold
+};
 
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
@@ -24,12 +34,7 @@ class GameButtonManager : public Component {
     GameObject* failPanel = nullptr;
     GameObject* failButtonProtector = nullptr;
     GameObject* startFightButton = nullptr;
-    GameObject* meleeButton = nullptr;
-    GameObject* meleeButtonAd = nullptr;
-    GameObject* meleeButtonGold = nullptr;
-    GameObject* fireButton = nullptr;
-    GameObject* fireButtonAd = nullptr;
-    GameObject* fireButtonGold = nullptr;
+    std::array<PurchaseButtons, familyCount> purchase{};  // per family, in the table's order
     GameObject* rocketButton = nullptr;
     GameObject* consent = nullptr;
     GameObject* settings = nullptr;
@@ -38,9 +43,12 @@ class GameButtonManager : public Component {
     GameObject* vibrationOff = nullptr;
     GameObject* soundsOff = nullptr;
 
-    // Purchase buttons.
-    void setMeleeButtons();
-    void setFireButtons();
+    PurchaseButtons& buttonsOf(FamilyId family) { return purchase[indexOf(family)]; }
+
+    // Purchase buttons. setButtons picks the family's current variant: the ad button while its fighter
+    // can't be paid with gold.
+    void setButtons(FamilyId family);
+    void setAllButtons();
     void hideCharacterButtons();
     void showCharacterButtons();
     void refreshCharacterButtons();
@@ -49,13 +57,10 @@ class GameButtonManager : public Component {
     void refreshCharacterButtons(bool onlyset);
     void hideButtons();
     void showButtons();
-    void meleeGoldAction();
-    void fireGoldAction();
-    void meleeAdAction();
-    void fireAdAction();
+    void goldAction(FamilyId family);
+    void adAction(FamilyId family);
     // The rewarded ad of a purchase button has paid.
-    void meleeAdActionAfterAd();
-    void fireAdActionAfterAd();
+    void adActionAfterAd(FamilyId family);
 
     // Result panels.
     // Opens the result panels when the army manager announces the outcome of a fight.
@@ -95,8 +100,6 @@ class GameButtonManager : public Component {
     GlobalManager& controller() const;
     GoldManager& gold() const;
     Payout& pay() const;
-    void buyWithGold(bool melee);
-    void buyWithAd(bool melee);
     void answerConsent(int32_t choice);
     void openResultPanel(GameObject& panel);
     // The running game's deployment settings; nullptr, with a console line, when the run has none.

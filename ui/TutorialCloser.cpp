@@ -14,9 +14,10 @@ void TutorialCloser::update() {
     if (name.find("tutorialhand2") != std::string::npos) {
         if (level > 1 || gm->fightStarted) gameObject().setActive(false);
     } else if (name.find("tutorialhand3") != std::string::npos) {
-        const CharacterManager& army = *gm->charManager;
-        bool passed =
-            level == 1 || level > 2 || gm->fightStarted || army.fireCreate > 1 || army.meleeCreate > 1;
+        // Hand 3 points at the purchase buttons: its moment has passed once any fighter has been bought.
+        bool bought = false;
+        for (const FamilyStock& own : gm->charManager->families) bought = bought || own.created > 1;
+        bool passed = level == 1 || level > 2 || gm->fightStarted || bought;
         if (passed && gameObject().parent()) gameObject().parent()->setActive(false);
     }
 }

@@ -42,8 +42,8 @@ void addFields(Json& state, const GlobalManager* gm) {
     GoldManager* gold = gm ? gm->goldManager : nullptr;
     CharacterManager* army = gm ? gm->charManager : nullptr;
     state["gold"] = gold ? gold->gold : 0;
-    state["meleeCost"] = gold ? gold->meleeCost : 0;
-    state["fireCost"] = gold ? gold->fireCost : 0;
+    for (const FighterFamily& f : fighterFamilies)
+        state[std::string(f.costName)] = gold ? gold->cost(f.id) : 0;
     state["my"] = army ? armyList<Json>(army->myArmy) : Json::array();
     state["enemy"] = army ? armyList<Json>(army->enemyArmy) : Json::array();
 }

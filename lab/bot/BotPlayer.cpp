@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "army/CharacterManager.h"
+#include "army/FighterFamily.h"
 #include "army/GridCells.h"
-#include "army/UnitCatalogue.h"
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
@@ -51,7 +51,7 @@ std::vector<int> positionsOf(const std::vector<Ref<GameObject>>& army) {
     std::vector<int> positions;
     for (const Ref<GameObject>& unit : army)
         if (CharAI* ai = fighterAI(unit); ai && !ai->me->isRocket)
-            positions.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+            positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
     return positions;
 }
 
@@ -221,8 +221,8 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     current_.level = gm.permData->savedLevel;
     current_.retries = losses_[current_.level];
     current_.goldBefore = gm.goldManager->gold;
-    meleeCountAtStart_ = gm.charManager->meleeCreate;
-    rangedCountAtStart_ = gm.charManager->fireCreate;
+    meleeCountAtStart_ = gm.charManager->stock(FamilyId::melee).created;
+    rangedCountAtStart_ = gm.charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
     adDeclined_ = false;
     rocketTapped_ = false;
@@ -247,18 +247,19 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     std::vector<int> mine = positionsOf(army.myArmy), theirs = positionsOf(army.enemyArmy);
     current_.playerStrength = StrengthEstimate::firstLevelUnits(mine);
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
-    int best = std::max(army.meleeMaxUp, army.fireMaxUp - UnitCatalogue::fireOffset);
+    int best = std::max(army.stock(FamilyId::melee).maxUp,
+                        army.stock(FamilyId::ranged).maxUp - familyOf(FamilyId::ranged).idBase);
     current_.predictedEnemyWin = LevelBalance::canEnemyWins(theirs, mine, 1, best);
     EstimateTrace trace = EstimateTrace::of(theirs, mine, best);
     current_.estimatePlayerLeft = trace.playerLeft;
     current_.estimateEnemyLeft = trace.enemyLeft;
     current_.estimateSteps = trace.steps;
     current_.goldAtFight = gm.goldManager->gold;
-    current_.nextPrice = std::min(gm.goldManager->meleeCost, gm.goldManager->fireCost);
+    current_.nextPrice = std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
     current_.playerFighters = livingCount(army.myArmy);
     current_.enemyFighters = static_cast<int>(theirs.size());
-    current_.meleeBought = army.meleeCreate - meleeCountAtStart_;
-    current_.rangedBought = army.fireCreate - rangedCountAtStart_;
+    current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
+    current_.rangedBought = army.stock(FamilyId::ranged).created - rangedCountAtStart_;
     inPreparation_ = false;
 }
 
@@ -410,8 +411,7 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
         if (first) continue;
         std::string key = it->second->getComponent<CharAI>()->cloneId + "+" + ai->cloneId;
         if (!failedMerges_.count(key))
-            pairs.push_back(
-                {unit.get(), it->second, UnitCatalogue::position(ai->me->id, ai->me->isMelee), key});
+            pairs.push_back({unit.get(), it->second, positionOf(ai->me->id, familyOf(ai->me->family)), key});
         lone.erase(it);
     }
     if (pairs.empty()) return false;
@@ -451,8 +451,9 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
         auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->currentCell);
         if (cell == cellObjects.end()) continue;
         if (failedMoves_.count(unit.get())) skip.push_back(static_cast<int>(fighters.size()));
-        fighters.push_back({static_cast<int>(cell - cellObjects.begin()), ai->me->isMelee,
-                            UnitCatalogue::position(ai->me->id, ai->me->isMelee)});
+        const FighterFamily& family = familyOf(ai->me->family);
+        fighters.push_back({static_cast<int>(cell - cellObjects.begin()), family.style == FightStyle::strike,
+                            positionOf(ai->me->id, family)});
         fighterObjects.push_back(unit.get());
     }
     // The enemy's weight across the grid, and the row it stands at.
@@ -462,7 +463,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
         if (!ai) continue;
         Vec3 at = unit->transform().position();
         double w = static_cast<double>(
-            StrengthEstimate::firstLevelUnits({UnitCatalogue::position(ai->me->id, ai->me->isMelee)}));
+            StrengthEstimate::firstLevelUnits({positionOf(ai->me->id, familyOf(ai->me->family))}));
         weight += w;
         sumX += w * at.x;
         sumY += w * at.y;
@@ -502,14 +503,14 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     GoldManager& gold = *gm.goldManager;
     GameButtonManager& buttons = *gm.gameButtonManager;
     BotPolicy::Shop shop;
-    shop.canPayMelee = !gold.isMeleeAd();
-    shop.canPayRanged = !gold.isFireAd();
-    shop.meleeCost = gold.meleeCost;
-    shop.rangedCost = gold.fireCost;
+    shop.canPayMelee = !gold.isAd(FamilyId::melee);
+    shop.canPayRanged = !gold.isAd(FamilyId::ranged);
+    shop.meleeCost = gold.cost(FamilyId::melee);
+    shop.rangedCost = gold.cost(FamilyId::ranged);
     for (const Ref<GameObject>& unit : army.myArmy)
         if (CharAI* ai = fighterAI(unit);
-            ai && !ai->me->isRocket && ai->me->id % UnitCatalogue::fireOffset == 0)
-            ++(ai->me->isMelee ? shop.firstLevelMelee : shop.firstLevelRanged);
+            ai && !ai->me->isRocket && ai->me->id % familyOf(FamilyId::ranged).idBase == 0)
+            ++(ai->me->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
     bool byAd = false;
     if (!shop.canPayMelee && !shop.canPayRanged) {
         if (adDeclined_ || adPurchases_ >= maxAdPurchases) return false;
@@ -522,8 +523,8 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     std::optional<BotPolicy::Kind> kind = options_.policy.purchase(shop, rng_);
     if (!kind) return false;
     bool melee = *kind == BotPolicy::Kind::melee;
-    GameObject* button = byAd ? (melee ? buttons.meleeButtonAd : buttons.fireButtonAd)
-                              : (melee ? buttons.meleeButtonGold : buttons.fireButtonGold);
+    const PurchaseButtons& pair = buttons.buttonsOf(melee ? FamilyId::melee : FamilyId::ranged);
+    GameObject* button = byAd ? pair.ad : pair.gold;
     if (!tapControl(button)) return false;
     if (byAd) {
         ++adPurchases_;

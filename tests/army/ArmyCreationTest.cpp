@@ -26,8 +26,8 @@ TEST(ArmyClampTest, IndexIsLimitedByTheShorterCatalogue) {
     };
     // Catalogues of 6 melee and 8 ranged levels.
     for (Case c : {Case{7, 5}, Case{5, 5}, Case{4, 4}, Case{0, 0}, Case{-1, 0}, Case{1000, 5}})
-        EXPECT_EQ(CharacterManager::clampIndex(c.index, 6, 8), c.expected) << c.index;
-    EXPECT_EQ(CharacterManager::clampIndex(7, 8, 6), 5);
+        EXPECT_EQ(CharacterManager::clampIndex(c.index, {6, 8}), c.expected) << c.index;
+    EXPECT_EQ(CharacterManager::clampIndex(7, {8, 6}), 5);
 }
 
 // The game scene on catalogues of 6 melee and 8 ranged levels, past the first level's start with both armies
@@ -68,20 +68,20 @@ TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
     };
     // With a size factor the index is used as given: 7 is the last ranged level, -1 is no level at all.
     for (Case c : {Case{7, false, 1005}, Case{-1, false, 1000}, Case{7, true, 1007}}) {
-        GameObject* f = c.scaled ? game.army().generateChar(c.index, false, false, "22", 1.0f)
+        GameObject* f = c.scaled ? game.army().generateChar(c.index, false, FamilyId::ranged, "22", 1.0f)
                                  : game.army().generateFire(c.index, false, "22");
         EXPECT_EQ(TestWorld::ai(f).me->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
     }
     size_t before = game.army().enemyArmy.size();
-    EXPECT_EQ(game.army().generateChar(-1, false, false, "22", 1.0f), nullptr);
-    EXPECT_EQ(game.army().generateChar(6, false, true, "22", 1.0f), nullptr);
+    EXPECT_EQ(game.army().generateChar(-1, false, FamilyId::ranged, "22", 1.0f), nullptr);
+    EXPECT_EQ(game.army().generateChar(6, false, FamilyId::melee, "22", 1.0f), nullptr);
     EXPECT_EQ(game.army().enemyArmy.size(), before);
     // A melee index is clamped against the ranged catalogue too.
     EXPECT_EQ(TestWorld::ai(game.army().generateMelee(7, false, "23")).me->id, 5);
 }
 
 TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
-    GameObject* enemy = game.army().generateChar(2, false, true, "01", 1.5f);
+    GameObject* enemy = game.army().generateChar(2, false, FamilyId::melee, "01", 1.5f);
     GameObject* ally = game.army().generateFire(1, true, "01");
     CharAI& e = TestWorld::ai(enemy);
     CharAI& a = TestWorld::ai(ally);
@@ -89,7 +89,8 @@ TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
     EXPECT_FLOAT_EQ(enemy->transform().rotation(), -90.0f);
     EXPECT_TRUE(e.amIEnemy);
     EXPECT_FLOAT_EQ(e.scaleFact, 1.5f);
-    EXPECT_FLOAT_EQ(enemy->transform().localScale().x, 1.5f * templateScale(game.army().meleeChars[2]));
+    EXPECT_FLOAT_EQ(enemy->transform().localScale().x,
+                    1.5f * templateScale(game.army().stock(FamilyId::melee).chars[2]));
     EXPECT_EQ(enemy->parent(), game.cell(false, "01"));
     EXPECT_EQ(e.currentCell, game.cell(false, "01"));
     EXPECT_EQ(layersOf(enemy), std::set<std::string>{"env3"}) << "the whole tree, drawn over the allies";
@@ -98,7 +99,7 @@ TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
 
     EXPECT_FLOAT_EQ(ally->transform().rotation(), 90.0f);
     EXPECT_FALSE(a.amIEnemy);
-    EXPECT_EQ(a.currentLife, game.army().fireChars[1].life);
+    EXPECT_EQ(a.currentLife, game.army().stock(FamilyId::ranged).chars[1].life);
     EXPECT_FALSE(layersOf(ally).empty());
     EXPECT_EQ(layersOf(ally).count("env3"), 0u) << "an ally keeps its template's layers";
     ASSERT_EQ(game.army().myArmy.size(), 1u);
@@ -115,15 +116,15 @@ TEST_F(ArmyCreationTest, RandomCellIsAFreeOneAndAFullGridCreatesNothing) {
             if (row != 1 || col != 3)
                 game.army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
     for (int i = 0; i < 3; ++i) {
-        GameObject* f = game.army().generateChar(0, true, true, 1.0f);
+        GameObject* f = game.army().generateChar(0, true, FamilyId::melee, 1.0f);
         EXPECT_EQ(f->parent(), game.cell(true, "13"));
         game.army().destroyChar(f);
         game.frames(1);
     }
-    game.army().generateChar(0, true, true, 1.0f);
+    game.army().generateChar(0, true, FamilyId::melee, 1.0f);
     EXPECT_FALSE(game.army().hasFreeCell(true));
     size_t before = game.army().myArmy.size();
-    EXPECT_EQ(game.army().generateChar(0, true, false, 1.0f), nullptr);
+    EXPECT_EQ(game.army().generateChar(0, true, FamilyId::ranged, 1.0f), nullptr);
     EXPECT_EQ(game.army().generateRocket(), nullptr);
     EXPECT_EQ(game.army().myArmy.size(), before);
     EXPECT_TRUE(game.army().hasFreeCell(false));
@@ -136,30 +137,31 @@ TEST_F(ArmyCreationTest, CellCodeNamingNoCellCreatesNothing) {
 }
 
 TEST_F(ArmyCreationTest, LookupAndLevels) {
-    EXPECT_EQ(game.army().getChar(1003), &game.army().fireChars[3]);
-    EXPECT_EQ(game.army().getChar(2), &game.army().meleeChars[2]);
+    EXPECT_EQ(game.army().getChar(1003), &game.army().stock(FamilyId::ranged).chars[3]);
+    EXPECT_EQ(game.army().getChar(2), &game.army().stock(FamilyId::melee).chars[2]);
     EXPECT_EQ(game.army().getChar(999), nullptr);
-    EXPECT_EQ(game.army().nextLevelOf(game.army().fireChars[0]), &game.army().fireChars[1]);
-    EXPECT_EQ(game.army().nextLevelOf(game.army().meleeChars[5]), nullptr);
-    EXPECT_TRUE(game.army().isLastLevel(game.army().meleeChars[5]));
-    EXPECT_FALSE(game.army().isLastLevel(game.army().fireChars[6]));
+    EXPECT_EQ(game.army().nextLevelOf(game.army().stock(FamilyId::ranged).chars[0]),
+              &game.army().stock(FamilyId::ranged).chars[1]);
+    EXPECT_EQ(game.army().nextLevelOf(game.army().stock(FamilyId::melee).chars[5]), nullptr);
+    EXPECT_TRUE(game.army().isLastLevel(game.army().stock(FamilyId::melee).chars[5]));
+    EXPECT_FALSE(game.army().isLastLevel(game.army().stock(FamilyId::ranged).chars[6]));
     EXPECT_TRUE(game.army().isLastLevel(game.army().rocket));
 }
 
 TEST_F(ArmyCreationTest, CountersAreStoredAtOnce) {
-    game.army().increaseMeleeCreate(2);
-    game.army().increaseFireCreate(1);
+    game.army().increaseCreate(FamilyId::melee, 2);
+    game.army().increaseCreate(FamilyId::ranged, 1);
     EXPECT_EQ(game.store().getInt("meleeCreate"), 3);
     EXPECT_EQ(game.store().getInt("fireCreate"), 2);
     game.army().init();
-    EXPECT_EQ(game.army().meleeCreate, 3);
-    EXPECT_EQ(game.army().fireMaxUp, 0);
+    EXPECT_EQ(game.army().stock(FamilyId::melee).created, 3);
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).maxUp, 0);
 
     // A counter at the top of its range stays there rather than wrapping to a negative count.
     game.store().setInt("fireCreate", INT32_MAX);
     game.army().init();
-    game.army().increaseFireCreate(2);
-    EXPECT_EQ(game.army().fireCreate, INT32_MAX);
+    game.army().increaseCreate(FamilyId::ranged, 2);
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).created, INT32_MAX);
     EXPECT_EQ(game.store().getInt("fireCreate"), INT32_MAX);
 }
 
@@ -175,10 +177,10 @@ TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {
 // ---- card area ------------------------------------------------------------------------------------------
 
 TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
-    game.army().meleeMaxUp = 2;
-    const Character& third = game.army().meleeChars[3];
+    game.army().stock(FamilyId::melee).maxUp = 2;
+    const Character& third = game.army().stock(FamilyId::melee).chars[3];
     game.army().upgrade(third, game.cell(true, "12"));
-    EXPECT_EQ(game.army().meleeMaxUp, 3);
+    EXPECT_EQ(game.army().stock(FamilyId::melee).maxUp, 3);
     EXPECT_EQ(game.store().getInt("meleeMaxUp"), 3);
     EXPECT_TRUE(third.cardObject->activeSelf());
     EXPECT_EQ(game.army().attackText->text(), std::to_string(third.attack));
@@ -198,19 +200,22 @@ TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
 }
 
 TEST_F(ArmyCreationTest, FirstRangedMergeAlwaysShowsItsCard) {
-    game.army().meleeChars[4].cardObject->setActive(true);  // left over: switched off for the new card
-    game.army().upgrade(game.army().fireChars[1], game.cell(true, "12"));
-    EXPECT_EQ(game.army().fireMaxUp, 1001);
+    game.army()
+        .stock(FamilyId::melee)
+        .chars[4]
+        .cardObject->setActive(true);  // left over: switched off for the new card
+    game.army().upgrade(game.army().stock(FamilyId::ranged).chars[1], game.cell(true, "12"));
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).maxUp, 1001);
     EXPECT_EQ(game.store().getInt("fireMaxUp"), 1001);
-    EXPECT_FALSE(game.army().meleeChars[4].cardObject->activeSelf());
-    EXPECT_TRUE(game.army().fireChars[1].cardObject->activeSelf());
+    EXPECT_FALSE(game.army().stock(FamilyId::melee).chars[4].cardObject->activeSelf());
+    EXPECT_TRUE(game.army().stock(FamilyId::ranged).chars[1].cardObject->activeSelf());
     game.wait(0.6f);
     EXPECT_TRUE(game.army().cardArea->activeSelf());
 }
 
 TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
     GameObject* cell = game.cell(true, "12");
-    game.army().upgrade(game.army().fireChars[2], cell);
+    game.army().upgrade(game.army().stock(FamilyId::ranged).chars[2], cell);
     GameObject* made = game.army().myArmy.back().get();
     EXPECT_EQ(made->parent(), cell);
     EXPECT_FLOAT_EQ(made->transform().rotation(), 90.0f);
@@ -219,7 +224,8 @@ TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
     game.wait(0.1f);
     EXPECT_FLOAT_EQ(made->transform().localScale().x, 0.0f);
     game.wait(0.4f);
-    EXPECT_FLOAT_EQ(made->transform().localScale().x, templateScale(game.army().fireChars[2]))
+    EXPECT_FLOAT_EQ(made->transform().localScale().x,
+                    templateScale(game.army().stock(FamilyId::ranged).chars[2]))
         << "the full size of its level";
 }
 

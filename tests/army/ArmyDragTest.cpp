@@ -54,7 +54,7 @@ TEST_F(ArmyDragTest, MergeOfTwoEqualFightersSavesAndOpensTheCard) {
     EXPECT_FALSE(game.army().cardArea->activeSelf());
     game.wait(0.5f);
     EXPECT_TRUE(game.army().cardArea->activeSelf());
-    EXPECT_EQ(game.army().fireMaxUp, 1001);
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).maxUp, 1001);
 }
 
 TEST_F(ArmyDragTest, MarkerShowsTheMergeColourOverAnEqualFighter) {

@@ -214,7 +214,7 @@ TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
         Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
         Character hitter;
-        hitter.isMelee = c.melee;
+        hitter.family = c.melee ? FamilyId::melee : FamilyId::ranged;
         hitter.attack = c.attack;
         hitter.namluCount = c.namluCount;
         Battlefield::ai(victim).getHit(hitter);

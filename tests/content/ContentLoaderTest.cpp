@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "content/ContentLibrary.h"
 
 namespace fs = std::filesystem;
@@ -172,9 +172,10 @@ class ShippedContentTest : public ::testing::Test {
     // What one fighter is worth in a fight: the square root of damage per second times life, so that two
     // fighters of one level match one fighter of twice the worth.
     static double worth(const Character& c) {
-        double interval = c.isMelee ? 0.8 : (c.timeBtwBullets > 0 ? c.timeBtwBullets : 1.0);
+        double interval = c.family == FamilyId::melee ? 0.8 : (c.timeBtwBullets > 0 ? c.timeBtwBullets : 1.0);
         int barrels = c.namluCount > 0 ? c.namluCount : 1;
-        double perVolley = c.isMelee ? c.attack : static_cast<double>((c.attack / barrels) * barrels);
+        double perVolley =
+            c.family == FamilyId::melee ? c.attack : static_cast<double>((c.attack / barrels) * barrels);
         return std::sqrt(perVolley / interval * c.life);
     }
     std::unique_ptr<ContentLibrary> content_;
@@ -182,22 +183,23 @@ class ShippedContentTest : public ::testing::Test {
 
 TEST_F(ShippedContentTest, CataloguesHaveSixteenLevelsWithIdsByPosition) {
     const UnitCatalogueData& u = content_->units();
-    ASSERT_GE(u.melee.size(), 16u);
-    ASSERT_GE(u.fire.size(), 16u);
-    for (size_t p = 0; p < u.melee.size(); ++p) {
-        EXPECT_EQ(u.melee[p].record.id, static_cast<int>(p));
-        EXPECT_TRUE(u.melee[p].record.isMelee);
-        EXPECT_FALSE(u.melee[p].record.isRocket);
+    ASSERT_GE(u.levels(FamilyId::melee).size(), 16u);
+    ASSERT_GE(u.levels(FamilyId::ranged).size(), 16u);
+    for (size_t p = 0; p < u.levels(FamilyId::melee).size(); ++p) {
+        EXPECT_EQ(u.levels(FamilyId::melee)[p].record.id, static_cast<int>(p));
+        EXPECT_EQ(u.levels(FamilyId::melee)[p].record.family, FamilyId::melee);
+        EXPECT_FALSE(u.levels(FamilyId::melee)[p].record.isRocket);
     }
-    for (size_t p = 0; p < u.fire.size(); ++p) {
-        EXPECT_EQ(u.fire[p].record.id, 1000 + static_cast<int>(p));
-        EXPECT_FALSE(u.fire[p].record.isMelee);
-        EXPECT_GE(u.fire[p].record.namluCount, 1);
+    for (size_t p = 0; p < u.levels(FamilyId::ranged).size(); ++p) {
+        EXPECT_EQ(u.levels(FamilyId::ranged)[p].record.id, 1000 + static_cast<int>(p));
+        EXPECT_EQ(u.levels(FamilyId::ranged)[p].record.family, FamilyId::ranged);
+        EXPECT_GE(u.levels(FamilyId::ranged)[p].record.namluCount, 1);
     }
 }
 
 TEST_F(ShippedContentTest, OneFighterOfTheNextLevelIsWorthAboutTwo) {
-    for (const auto* kind : {&content_->units().melee, &content_->units().fire})
+    for (const auto* kind :
+         {&content_->units().levels(FamilyId::melee), &content_->units().levels(FamilyId::ranged)})
         for (size_t p = 0; p + 1 < kind->size(); ++p) {
             double ratio = worth((*kind)[p + 1].record) / worth((*kind)[p].record);
             EXPECT_GE(ratio, 1.6) << (*kind)[p + 1].title;
@@ -209,14 +211,15 @@ TEST_F(ShippedContentTest, RocketIdIsUnknownToBothCataloguesAndALastLevel) {
     const UnitCatalogueData& u = content_->units();
     const Character& r = u.rocket.record;
     EXPECT_TRUE(r.isRocket);
-    for (const auto* kind : {&u.melee, &u.fire})
+    for (const auto* kind : {&u.levels(FamilyId::melee), &u.levels(FamilyId::ranged)})
         for (const UnitLevel& l : *kind) EXPECT_NE(l.record.id, r.id);
-    auto length = static_cast<int32_t>((r.isMelee ? u.melee : u.fire).size());
-    EXPECT_TRUE(UnitCatalogue::isLastLevel(r.id, r.isMelee, length));
+    auto length = static_cast<int32_t>(u.levels(r.family).size());
+    EXPECT_TRUE(isLastLevel(r.id, familyOf(r.family), length));
 }
 
 TEST_F(ShippedContentTest, EveryLevelLooksDistinctAndGrowsWithItsLevel) {
-    for (const auto* kind : {&content_->units().melee, &content_->units().fire}) {
+    for (const auto* kind :
+         {&content_->units().levels(FamilyId::melee), &content_->units().levels(FamilyId::ranged)}) {
         std::set<std::tuple<float, float, float>> bodies;
         std::set<std::string> looks;
         for (size_t p = 0; p < kind->size(); ++p) {

@@ -136,10 +136,10 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
     for (Named n : {Named{b.startFightButton, "startFightButton"},
                     {b.victoryPanel, "victoryPanel"},
                     {b.failPanel, "failPanel"},
-                    {b.meleeButtonGold, "meleeButtonGold"},
-                    {b.meleeButtonAd, "meleeButtonAd"},
-                    {b.fireButtonGold, "fireButtonGold"},
-                    {b.fireButtonAd, "fireButtonAd"},
+                    {b.buttonsOf(FamilyId::melee).gold, "meleeButtonGold"},
+                    {b.buttonsOf(FamilyId::melee).ad, "meleeButtonAd"},
+                    {b.buttonsOf(FamilyId::ranged).gold, "fireButtonGold"},
+                    {b.buttonsOf(FamilyId::ranged).ad, "fireButtonAd"},
                     {b.rocketButton, "rocketButton"},
                     {b.victoryButtonProtector, "victoryButtonProtector"},
                     {b.failButtonProtector, "failButtonProtector"},
@@ -154,7 +154,8 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
     EXPECT_NE(b.victoryPanel->findDeep("noThanksButton"), nullptr);
     EXPECT_NE(b.failPanel->findDeep("noThanksButton"), nullptr);
     // Every catalogue record has its card in the card area.
-    for (const auto* kind : {&gm().charManager->meleeChars, &gm().charManager->fireChars})
+    for (const auto* kind :
+         {&gm().charManager->stock(FamilyId::melee).chars, &gm().charManager->stock(FamilyId::ranged).chars})
         for (const Character& c : *kind) {
             ASSERT_NE(c.cardObject, nullptr) << c.id;
             EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea);
@@ -165,8 +166,8 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
     seconds(0.1);
     CharacterManager& army = *gm().charManager;
     std::vector<const Character*> records;
-    for (const Character& c : army.meleeChars) records.push_back(&c);
-    for (const Character& c : army.fireChars) records.push_back(&c);
+    for (const Character& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
+    for (const Character& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
     records.push_back(&army.rocket);
     for (const Character* rec : records) {
         ASSERT_NE(rec->gameTemplate, nullptr);
@@ -191,9 +192,9 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         if (rec->isRocket) continue;
         auto* badge = f->findDeep("level") ? f->findDeep("level")->getComponent<TextMesh>() : nullptr;
         ASSERT_NE(badge, nullptr);
-        EXPECT_EQ(badge->text, std::to_string(rec->isMelee ? rec->id + 1 : rec->id - 999));
+        EXPECT_EQ(badge->text, std::to_string(positionOf(rec->id, familyOf(rec->family)) + 1));
         EXPECT_TRUE(badge->upright);
-        if (rec->isMelee) {
+        if (rec->family == FamilyId::melee) {
             EXPECT_EQ(anim->attackAnim, 5);  // the lunge is what strikes
             EXPECT_EQ(ai->namluCount, 0);
             continue;
@@ -219,7 +220,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
 TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     seconds(0.1);
     CharacterManager& army = *gm().charManager;
-    GameObject* shot = build(*army.fireChars.front().bulletTemplate);
+    GameObject* shot = build(*army.stock(FamilyId::ranged).chars.front().bulletTemplate);
     EXPECT_NE(shot->tag().find("bullet"), std::string::npos);
     ASSERT_NE(shot->getComponent<Rigidbody2D>(), nullptr);
     EXPECT_EQ(shot->getComponent<Rigidbody2D>()->bodyType(), BodyType::Kinematic);

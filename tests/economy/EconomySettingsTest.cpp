@@ -36,8 +36,8 @@ class EconomySettingsTest : public GameFixture {
     OfflineEarningManager& offline() { return *gm().offlineEarningManager; }
 
     void counters(int32_t melee, int32_t fire) {
-        army().meleeCreate = melee;
-        army().fireCreate = fire;
+        army().stock(FamilyId::melee).created = melee;
+        army().stock(FamilyId::ranged).created = fire;
         gold().setCosts();
     }
     int32_t goldGainedBy(const std::function<void()>& payment) {
@@ -91,7 +91,7 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
         {"pricestep", "70", 150, 210,
          [](EconomySettingsTest& t) {
              t.counters(3, 1);
-             return t.gold().meleeCost;
+             return t.gold().cost(FamilyId::melee);
          }},
         {"winfloor", "120", 100, 120, victory(1, 1)},
         {"winthreshold", "100", 100, 33, victory(1, 1)},
@@ -102,7 +102,7 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
         {"adfighters", "3", 2, 3,
          [](EconomySettingsTest& t) {
              const auto before = static_cast<int32_t>(t.army().myArmy.size());
-             t.buttons().meleeAdActionAfterAd();
+             t.buttons().adActionAfterAd(FamilyId::melee);
              return static_cast<int32_t>(t.army().myArmy.size()) - before;
          }},
         {"offlinemult", "5", 200, 500,
@@ -145,8 +145,8 @@ TEST_F(EconomySettingsTest, TheWheelRelabelsItsSegmentsWithTheMultipliersInForce
 TEST_F(EconomySettingsTest, TheAdButtonTellsHowManyFightersItGives) {
     startWith({{"adfighters", "4"}});
     buttons().refreshCharacterButtons();
-    EXPECT_EQ(buttons().meleeButtonAd->find("label")->getComponent<Text>()->text(), "4×");
-    EXPECT_EQ(buttons().fireButtonAd->find("label")->getComponent<Text>()->text(), "4×");
+    EXPECT_EQ(buttons().buttonsOf(FamilyId::melee).ad->find("label")->getComponent<Text>()->text(), "4×");
+    EXPECT_EQ(buttons().buttonsOf(FamilyId::ranged).ad->find("label")->getComponent<Text>()->text(), "4×");
 }
 
 // A sent value beyond its range is read as the nearer end, and the console says so once, however often

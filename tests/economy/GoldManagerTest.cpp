@@ -17,8 +17,8 @@ TEST(GoldPaymentTest, LevelEndPaymentsFollowThePrices) {
     for (Case c :
          {Case{50, 50, 100, 50}, Case{150, 150, 100, 50}, Case{450, 150, 200, 150}, Case{200, 150, 116, 66},
           Case{100, 149, 100, 50}, Case{299, 1, 100, 99}, Case{0, 0, 100, 50}}) {
-        EXPECT_EQ(GoldManager::victoryPayment(c.melee, c.fire), c.victory) << c.melee << "/" << c.fire;
-        EXPECT_EQ(GoldManager::defeatPayment(c.melee, c.fire), c.defeat) << c.melee << "/" << c.fire;
+        EXPECT_EQ(GoldManager::victoryPayment({c.melee, c.fire}), c.victory) << c.melee << "/" << c.fire;
+        EXPECT_EQ(GoldManager::defeatPayment({c.melee, c.fire}), c.defeat) << c.melee << "/" << c.fire;
     }
 }
 
@@ -35,14 +35,14 @@ TEST_F(GoldManagerTest, FirstRunBalanceAndPrices) {
     game.army().init();
     game.gold().init();
     EXPECT_EQ(game.gold().gold, 50);
-    EXPECT_EQ(game.gold().meleeCost, 50);
-    EXPECT_EQ(game.gold().fireCost, 50);
+    EXPECT_EQ(game.gold().cost(FamilyId::melee), 50);
+    EXPECT_EQ(game.gold().cost(FamilyId::ranged), 50);
     EXPECT_EQ(game.gold().goldText->text(), "50");
-    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "50");
-    EXPECT_FALSE(game.gold().isMeleeAd());
+    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "50");
+    EXPECT_FALSE(game.gold().isAd(FamilyId::melee));
     game.gold().gold = 49;
-    EXPECT_TRUE(game.gold().isMeleeAd());
-    EXPECT_TRUE(game.gold().isFireAd());
+    EXPECT_TRUE(game.gold().isAd(FamilyId::melee));
+    EXPECT_TRUE(game.gold().isAd(FamilyId::ranged));
     EXPECT_EQ(game.gold().getLevelEndEarn(), 100);
     EXPECT_EQ(game.gold().victoryEarn, 100);
     EXPECT_EQ(game.gold().getLevelFailEarn(), 50);
@@ -54,15 +54,15 @@ TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
     game.store().setInt("gold", 1234567);
     game.army().init();
     game.gold().init();
-    EXPECT_EQ(game.gold().meleeCost, 450);
-    EXPECT_EQ(game.gold().fireCost, 150);
+    EXPECT_EQ(game.gold().cost(FamilyId::melee), 450);
+    EXPECT_EQ(game.gold().cost(FamilyId::ranged), 150);
     EXPECT_EQ(game.gold().goldText->text(), "1.2M");
     EXPECT_EQ(game.gold().getLevelEndEarn(), 200);
     EXPECT_EQ(game.gold().failEarn, 50);
     EXPECT_EQ(game.gold().getLevelFailEarn(), 150);
-    game.army().increaseMeleeCreate(1);
+    game.army().increaseCreate(FamilyId::melee, 1);
     game.gold().setButtonTexts();
-    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "500");
+    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "500");
 }
 
 TEST_F(GoldManagerTest, APriceBeyondTheRangeStaysOutOfReach) {
@@ -72,10 +72,10 @@ TEST_F(GoldManagerTest, APriceBeyondTheRangeStaysOutOfReach) {
     game.store().setInt("gold", 1'000'000);
     game.army().init();
     game.gold().init();
-    EXPECT_EQ(game.gold().meleeCost, INT32_MAX);
-    EXPECT_EQ(game.gold().fireCost, INT32_MAX);
-    EXPECT_TRUE(game.gold().isMeleeAd());
-    EXPECT_TRUE(game.gold().isFireAd());
+    EXPECT_EQ(game.gold().cost(FamilyId::melee), INT32_MAX);
+    EXPECT_EQ(game.gold().cost(FamilyId::ranged), INT32_MAX);
+    EXPECT_TRUE(game.gold().isAd(FamilyId::melee));
+    EXPECT_TRUE(game.gold().isAd(FamilyId::ranged));
     EXPECT_EQ(game.gold().getLevelEndEarn(), static_cast<int32_t>((2LL * INT32_MAX) / 3));
 }
 

@@ -40,7 +40,8 @@ class PayoutTest : public GameFixture {
     }
     void fillGridLeaving(int freeCells) {
         std::vector<GameObject*> placed;
-        while (army().hasFreeCell(true)) placed.push_back(army().generateChar(0, true, true, 1.0f));
+        while (army().hasFreeCell(true))
+            placed.push_back(army().generateChar(0, true, FamilyId::melee, 1.0f));
         for (int i = 0; i < freeCells; ++i) {
             army().destroyChar(placed.back());
             placed.pop_back();
@@ -67,15 +68,16 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         {{RewardKind::victoryGold, 120}, 120, 2, 0, 0, 0, true, "prize"},
         {{RewardKind::defeatGold, 70}, 70, 1, 0, 0, 0, true, "prize"},
         {{RewardKind::offlineGold, 200}, 200, 1, 0, 0, 0, true, "prize"},
-        {{RewardKind::meleeFighters, 2}, 0, 1, 2, 2, 0, false, "appear"},
-        {{RewardKind::rangedFighters, 2}, 0, 1, 2, 0, 2, false, "appear"},
+        {{RewardKind::fighters, 2, FamilyId::melee}, 0, 1, 2, 2, 0, false, "appear"},
+        {{RewardKind::fighters, 2, FamilyId::ranged}, 0, 1, 2, 0, 2, false, "appear"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reward.kind));
         store().setInt("savedLevel", 1);
         coinEffect().setActive(false);
         engine().audio().takeSounds();
-        const int32_t balance = gold().gold, melee = army().meleeCreate, ranged = army().fireCreate;
+        const int32_t balance = gold().gold, melee = army().stock(FamilyId::melee).created,
+                      ranged = army().stock(FamilyId::ranged).created;
         const size_t fighters = army().myArmy.size();
         const std::string savedArmy = store().getString("myarmy");
         std::vector<Heard> heard;
@@ -85,15 +87,15 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
 
         EXPECT_EQ(gold().gold - balance, c.goldGained);
         EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
-        EXPECT_EQ(army().meleeCreate - melee, c.meleeCountGained);
-        EXPECT_EQ(army().fireCreate - ranged, c.rangedCountGained);
+        EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
+        EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
         EXPECT_EQ(gm().permData->savedLevel, 1) << "the level moves on in memory with nextLevel";
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);
         EXPECT_EQ(h.storedGold, gold().gold);
         EXPECT_EQ(h.storedLevel, c.storedLevel);
-        EXPECT_EQ(h.storedMeleeCount, army().meleeCreate);
+        EXPECT_EQ(h.storedMeleeCount, army().stock(FamilyId::melee).created);
         EXPECT_EQ(h.storedArmy != savedArmy, c.fightersGained > 0);
         EXPECT_EQ(h.coinsFlying, c.coins);
         EXPECT_EQ(h.soundsSoFar, std::vector<std::string>{c.sound}) << "the sound listens first";
@@ -105,22 +107,22 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
 TEST_F(PayoutTest, AFighterRewardOnAFullGridPaysWhatFits) {
     reachLevel();
     fillGridLeaving(1);
-    const int32_t melee = army().meleeCreate;
+    const int32_t melee = army().stock(FamilyId::melee).created;
     std::vector<Heard> heard;
     Subscription listening = listen(heard);
     takeLog();
     engine().audio().takeSounds();
-    payout().pay({RewardKind::meleeFighters, 2});
+    payout().pay({RewardKind::fighters, 2, FamilyId::melee});
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: 1 of 2 fighters placed"));
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::meleeFighters, 1}));
+    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::fighters, 1, FamilyId::melee}));
     EXPECT_EQ(heard[0].soundsSoFar, std::vector<std::string>{"appear"});
-    EXPECT_EQ(army().meleeCreate, melee + 1);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, melee + 1);
 
-    payout().pay({RewardKind::meleeFighters, 2});
+    payout().pay({RewardKind::fighters, 2, FamilyId::melee});
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: 0 of 2 fighters placed"));
     EXPECT_EQ(heard.size(), 1u) << "nothing placed, nothing announced";
-    EXPECT_EQ(army().meleeCreate, melee + 1);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, melee + 1);
     EXPECT_TRUE(engine().audio().takeSounds().empty()) << "nor rung";
 }
 

@@ -217,8 +217,8 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         bool isFail;
     };
     const Case cases[] = {
-        {"melee button", [&] { buttons().meleeAdAction(); }, 4, [] { return 0; }, 1, false},
-        {"ranged button", [&] { buttons().fireAdAction(); }, 6, [] { return 0; }, 1, false},
+        {"melee button", [&] { buttons().adAction(FamilyId::melee); }, 4, [] { return 0; }, 1, false},
+        {"ranged button", [&] { buttons().adAction(FamilyId::ranged); }, 6, [] { return 0; }, 1, false},
         // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
         {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).spinReward; }, 1, true},
         {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).spinReward; }, 2, false},
@@ -238,8 +238,8 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         EXPECT_EQ(gm().isFail, c.isFail) << c.what;
         EXPECT_EQ(gm().levelGenerator->failCount, fails) << "only no-thanks counts as a failure";
     }
-    EXPECT_EQ(army().meleeCreate, 3);
-    EXPECT_EQ(army().fireCreate, 3);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, 3);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 3);
 }
 
 TEST_F(AdmostManagerTest, ConsentDecidesTheFlagsAndWhetherThePanelAsks) {
@@ -320,20 +320,20 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     // One cell left: the reward places one fighter and counts one purchase.
     fillUpTo(14);
     for (int i = 0; i < 600 && !ads().isRewardedReady(); ++i) frames(1);
-    buttons().meleeAdAction();
+    buttons().adAction(FamilyId::melee);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     EXPECT_EQ(army().myArmy.size(), 15u);
-    EXPECT_EQ(army().meleeCreate, 2);
+    EXPECT_EQ(army().stock(FamilyId::melee).created, 2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
 
     // Full: refused before any ad.
     takeLog();
-    buttons().fireAdAction();
+    buttons().adAction(FamilyId::ranged);
     EXPECT_EQ(net().showing(), nullptr);
     EXPECT_TRUE(logged(takeLog(), "*** no free cell on the grid: purchase refused"));
-    EXPECT_EQ(army().fireCreate, 1);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
 }
 
 TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) {
@@ -341,13 +341,13 @@ TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) 
     script("ads fill 0");
     reachLevel();
     buttons().victoryButtonProtector->setActive(true);
-    buttons().fireAdAction();
+    buttons().adAction(FamilyId::ranged);
     EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_EQ(net().showing(), nullptr);
     wait(12);
     EXPECT_EQ(army().myArmy.size(), 2u);
-    EXPECT_EQ(army().fireCreate, 1);
+    EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
     buttons().hideAdsNotReady();
     EXPECT_FALSE(buttons().adsNotReadyPanel->activeSelf());
 }

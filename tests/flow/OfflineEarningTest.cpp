@@ -186,7 +186,7 @@ TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
 
     ASSERT_TRUE(offeredAfter(7201));
     EXPECT_EQ(offline().offlineEarningVal->text(), "200");
-    army().meleeCreate = 10;  // fighters bought meanwhile: the reward is 183 now
+    army().stock(FamilyId::melee).created = 10;  // fighters bought meanwhile: the reward is 183 now
     gold().setCosts();
     offline().claimOfflineEarningNormal();
     EXPECT_EQ(gold().gold, balance + 366);

@@ -44,8 +44,8 @@ class RewardWheelTest : public GameFixture {
     }
     // Prices that make the victory reward 250 and the defeat reward 166.
     void pricesForRewards() {
-        army().meleeCreate = 10;
-        army().fireCreate = 5;
+        army().stock(FamilyId::melee).created = 10;
+        army().stock(FamilyId::ranged).created = 5;
         gold().setCosts();
     }
     void waitForRewarded() {

@@ -120,13 +120,13 @@ TEST_F(StartupTest, DeviceClassFromTheRealScreen) {
 TEST_F(StartupTest, BadTabletMovesThePurchaseButtonsDown) {
     launch(1080, 1920);
     reachStartup();
-    float normal = gm().gameButtonManager->meleeButtonGold->transform().localPosition().y;
+    float normal = gm().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y;
     float start = gm().gameButtonManager->startFightButton->transform().localPosition().y;
     TearDown();
     SetUp();
     launch(1200, 1920);
     reachStartup();
-    EXPECT_LT(gm().gameButtonManager->meleeButtonGold->transform().localPosition().y, normal);
+    EXPECT_LT(gm().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y, normal);
     EXPECT_LT(gm().gameButtonManager->startFightButton->transform().localPosition().y, start);
 }
 

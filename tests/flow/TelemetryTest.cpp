@@ -202,7 +202,7 @@ TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
         ASSERT_TRUE(ads.isRewardedReady());
-        gm().gameButtonManager->meleeAdAction();
+        gm().gameButtonManager->adAction(FamilyId::melee);
         wait(network.simulation().rewardedSeconds + 0.1);
         ASSERT_TRUE(network.closeShowing());
         frames(2);

@@ -20,8 +20,10 @@ class StoredValuesTest : public GameFixture {
         for (const auto& [key, value] : stored) store().setInt(key, value);
         reachLevel();
     }
-    int32_t lastMeleeId() { return static_cast<int32_t>(army().meleeChars.size()) - 1; }
-    int32_t lastFireId() { return 1000 + static_cast<int32_t>(army().fireChars.size()) - 1; }
+    int32_t lastMeleeId() { return static_cast<int32_t>(army().stock(FamilyId::melee).chars.size()) - 1; }
+    int32_t lastFireId() {
+        return 1000 + static_cast<int32_t>(army().stock(FamilyId::ranged).chars.size()) - 1;
+    }
 };
 
 }  // namespace
@@ -35,8 +37,8 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
     };
     auto constant = [](int32_t v) { return [v] { return v; }; };
     auto level = [this] { return gm().permData->savedLevel; };
-    auto meleeMaxUp = [this] { return army().meleeMaxUp; };
-    auto fireMaxUp = [this] { return army().fireMaxUp; };
+    auto meleeMaxUp = [this] { return army().stock(FamilyId::melee).maxUp; };
+    auto fireMaxUp = [this] { return army().stock(FamilyId::ranged).maxUp; };
     const Case cases[] = {
         {"savedLevel", INT32_MIN, level, constant(1)},
         {"savedLevel", 0, level, constant(1)},
@@ -44,8 +46,8 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
         {"meleeMaxUp", -3, meleeMaxUp, constant(0)},
         {"fireMaxUp", INT32_MIN, fireMaxUp, constant(0)},
         {"fireMaxUp", 10000000, fireMaxUp, [this] { return lastFireId(); }},
-        {"meleeCreate", -5, [this] { return army().meleeCreate; }, constant(1)},
-        {"fireCreate", INT32_MIN, [this] { return army().fireCreate; }, constant(1)},
+        {"meleeCreate", -5, [this] { return army().stock(FamilyId::melee).created; }, constant(1)},
+        {"fireCreate", INT32_MIN, [this] { return army().stock(FamilyId::ranged).created; }, constant(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
@@ -63,8 +65,8 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
 TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
     launchWith({{"meleeCreate", -5}, {"fireCreate", INT32_MIN}, {"gold", 200}});
     GoldManager& gold = *gm().goldManager;
-    EXPECT_EQ(gold.meleeCost, 50);
-    EXPECT_EQ(gold.fireCost, 50);
+    EXPECT_EQ(gold.cost(FamilyId::melee), 50);
+    EXPECT_EQ(gold.cost(FamilyId::ranged), 50);
     script("press meleeButtonGold\npress fireButtonGold\n");
     EXPECT_EQ(gold.gold, 200 - 50 - 50);
     EXPECT_EQ(store().getInt("meleeCreate"), 2);
@@ -75,7 +77,7 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
 // minutes at every start; the best levels the formations are built around lie in the catalogue.
 TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
     launchWith({{"savedLevel", 75}, {"fireMaxUp", INT32_MAX}});  // row 15: a ladder of candidates
-    EXPECT_EQ(army().fireMaxUp, lastFireId());
+    EXPECT_EQ(army().stock(FamilyId::ranged).maxUp, lastFireId());
     EXPECT_FALSE(army().enemyArmy.empty());
 }
 

@@ -47,10 +47,10 @@ SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) 
     v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
     v.gold = mirrored(gm.goldManager->gold, stored.gold, RemoteDataManager::getData(RemoteKey::goldstart));
     const CharacterManager& army = *gm.charManager;
-    v.meleeCreate = mirrored(army.meleeCreate, stored.meleeCreate, 1);
-    v.fireCreate = mirrored(army.fireCreate, stored.fireCreate, 1);
-    v.meleeMaxUp = mirrored(army.meleeMaxUp, stored.meleeMaxUp, 0);
-    v.fireMaxUp = mirrored(army.fireMaxUp, stored.fireMaxUp, 0);
+    v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);
+    v.fireCreate = mirrored(army.stock(FamilyId::ranged).created, stored.fireCreate, 1);
+    v.meleeMaxUp = mirrored(army.stock(FamilyId::melee).maxUp, stored.meleeMaxUp, 0);
+    v.fireMaxUp = mirrored(army.stock(FamilyId::ranged).maxUp, stored.fireMaxUp, 0);
     // The stock's default is a remote setting: a stock not stored yet is whatever it is.
     v.currentRockets =
         stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->currentRockets) : std::nullopt;

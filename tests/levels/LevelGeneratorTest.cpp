@@ -109,8 +109,8 @@ TEST_F(LevelGeneratorTest, AutomaticArmiesFollowThePlayersBestFighters) {
     std::string veteran = enemyRow();
     EXPECT_EQ(veteran, expectedAuto(2, 10));
 
-    army().meleeMaxUp = 9;
-    army().fireMaxUp = 1008;
+    army().stock(FamilyId::melee).maxUp = 9;
+    army().stock(FamilyId::ranged).maxUp = 1008;
     prepareLevel(70);
     EXPECT_EQ(enemyRow(), expectedAuto(2, 10));
     EXPECT_NE(enemyRow(), veteran) << "stronger best fighters, a stronger enemy";
@@ -159,8 +159,8 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
     ASSERT_EQ(record.size(), army().enemyArmy.size());
 
     // The player gets stronger between the defeat and the retry; the lost formation comes back all the same.
-    army().meleeMaxUp = 10;
-    army().fireMaxUp = 1009;
+    army().stock(FamilyId::melee).maxUp = 10;
+    army().stock(FamilyId::ranged).maxUp = 1009;
     gm().isFail = true;
     gm().baseInit(true);
     EXPECT_EQ(enemyRow(), lost);
@@ -192,7 +192,7 @@ TEST_F(LevelGeneratorTest, ARetryOfATableLevelCallsTheTableAgain) {
     launchVeteran();
     prepareLevel(33);
     std::string lost = enemyRow();
-    army().meleeMaxUp = 10;
+    army().stock(FamilyId::melee).maxUp = 10;
     prepareLevel(33, true);
     EXPECT_EQ(enemyRow(), lost);
     EXPECT_EQ(enemyRow(), expectedTable(1, 33));

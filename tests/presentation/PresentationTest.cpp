@@ -100,7 +100,7 @@ TEST_F(PresentationTest, EffectsDrawNothingFromTheGamesRandomSequence) {
     reachLevel();
     Random before = engine().random();
     for (const Template* t : {army().hitEffect, army().destroyEffect, army().destroyEffectRocket,
-                              army().upgradeEffect, army().fireChars[0].bulletTemplate})
+                              army().upgradeEffect, army().stock(FamilyId::ranged).chars[0].bulletTemplate})
         scene().instantiate(*t, {0, 0, 0}, 0);
     frames(90);
     EXPECT_EQ(engine().random().value(), before.value());
@@ -140,7 +140,7 @@ TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     gm().fightStarted = true;
     Vec3 camBefore = camera().transform().position();
     Character blow = *ai->me;
-    blow.isMelee = true;
+    blow.family = FamilyId::melee;
     blow.attack = 12500;
     ai->getHit(blow);
     frames(2);  // removed at the end of the first; the picture kicks in the next
@@ -286,11 +286,11 @@ TEST_F(PresentationTest, TheCardShowsTheGainOverTheLevelBelow) {
     reachLevel();
     script("drag 11 13\nwait 0.6");
     ASSERT_TRUE(army().cardArea->activeSelf());
-    GameObject* card = army().meleeChars[17].cardObject;
+    GameObject* card = army().stock(FamilyId::melee).chars[17].cardObject;
     ASSERT_TRUE(card->activeSelf());
     EXPECT_EQ(card->find("attackChange")->getComponent<Text>()->text(), "660.0k \u2192 1.3M");
     EXPECT_EQ(army().attackText->text(), "1300000");
     EXPECT_NE(card->find("frame/portrait"), nullptr);
-    EXPECT_EQ(army().meleeChars[16].cardObject->find("frame/portrait"), nullptr)
+    EXPECT_EQ(army().stock(FamilyId::melee).chars[16].cardObject->find("frame/portrait"), nullptr)
         << "a card never shown is not drawn";
 }

@@ -16,7 +16,7 @@ Battlefield::Battlefield(const TestWorldOptions& options) : TestWorld(options) {
 }
 
 Character& Battlefield::melee(int attack, int life, float standDistance, PlacedLook look) {
-    Record& r = records_.emplace_back(Record{army().meleeChars.at(0), look});
+    Record& r = records_.emplace_back(Record{army().stock(FamilyId::melee).chars.at(0), look});
     r.character.attack = attack;
     r.character.life = life;
     r.character.standDistance = standDistance;
@@ -26,7 +26,7 @@ Character& Battlefield::melee(int attack, int life, float standDistance, PlacedL
 Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, PlacedLook look) {
     if (look.barrels == 0) look.barrels = namluCount;
     const Character* level = nullptr;
-    for (const Character& c : army().fireChars)
+    for (const Character& c : army().stock(FamilyId::ranged).chars)
         if (c.namluCount >= look.barrels) {
             level = &c;
             break;
@@ -58,7 +58,7 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     fighter.setMe(record);
     fighter.amIEnemy = enemy;
     if (const PlacedLook* look = lookOf(record)) {
-        if (!record.isMelee) fighter.namluCount = look->barrels;
+        if (record.family != FamilyId::melee) fighter.namluCount = look->barrels;
         if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
         if (look->zeroBarrel)
             for (GameObject* point :
@@ -99,7 +99,7 @@ Vec2 Battlefield::borders() {
 }
 
 const Template& Battlefield::bulletTemplate() {
-    const Template* t = army().fireChars.at(0).bulletTemplate;
+    const Template* t = army().stock(FamilyId::ranged).chars.at(0).bulletTemplate;
     if (!t) throw std::runtime_error("the catalogue has no projectile");
     return *t;
 }

@@ -13,7 +13,7 @@
 #include "FormationFakeHost.h"
 #include "TestWorld.h"
 #include "army/CharacterManager.h"
-#include "army/UnitCatalogue.h"
+#include "army/FighterFamily.h"
 #include "battle/CharAI.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
@@ -109,8 +109,8 @@ class GameFixture : public ::testing::Test {
     static std::string notation(GameObject& unit) {
         CharAI* ai = unit.getComponent<CharAI>();
         if (!ai || !ai->me) return "?";
-        std::string text = (ai->me->isMelee ? "M" : "F") +
-                           std::to_string(UnitCatalogue::position(ai->me->id, ai->me->isMelee)) + ":" +
+        std::string text = (ai->me->family == FamilyId::melee ? "M" : "F") +
+                           std::to_string(positionOf(ai->me->id, familyOf(ai->me->family))) + ":" +
                            (unit.parent() ? unit.parent()->name() : "");
         if (ai->scaleFact != 1) {
             char factor[32];
@@ -131,15 +131,15 @@ class GameFixture : public ::testing::Test {
     // left out, as enemyRow() leaves them out.
     FormationFakeHost fakeOfTheGame() {
         FormationFakeHost fake;
-        fake.meleeSize = static_cast<int>(army().meleeChars.size());
-        fake.fireSize = static_cast<int>(army().fireChars.size());
+        fake.meleeSize = static_cast<int>(army().stock(FamilyId::melee).chars.size());
+        fake.fireSize = static_cast<int>(army().stock(FamilyId::ranged).chars.size());
         for (auto& unit : army().myArmy) {
             CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-            if (ai && ai->me) fake.player.push_back(UnitCatalogue::position(ai->me->id, ai->me->isMelee));
+            if (ai && ai->me) fake.player.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
         }
         fake.playerCount = static_cast<int>(army().myArmy.size());
-        fake.bestMelee = army().meleeMaxUp;
-        fake.bestFireId = army().fireMaxUp;
+        fake.bestMelee = army().stock(FamilyId::melee).maxUp;
+        fake.bestFireId = army().stock(FamilyId::ranged).maxUp;
         fake.level = gm().permData->savedLevel;
         return fake;
     }
@@ -176,9 +176,11 @@ class GameFixture : public ::testing::Test {
     // Generators that draw random numbers can't be foretold this way: draws is set to true when one did.
     std::string expectedAuto(int generator, int lvl, bool* draws = nullptr) {
         FormationFakeHost fake = fakeOfTheGame();
-        int maxFire = std::max(army().fireMaxUp - 1000, 0);
-        if (generator == 1) Auto1(fake).init(lvl, army().meleeMaxUp, maxFire, levels().maxBack);
-        if (generator == 2) Auto2(fake).init(lvl, army().meleeMaxUp, maxFire, levels().maxBack);
+        int maxFire = std::max(army().stock(FamilyId::ranged).maxUp - 1000, 0);
+        if (generator == 1)
+            Auto1(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack);
+        if (generator == 2)
+            Auto2(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack);
         if (draws) *draws = !fake.ranges.empty();
         return withoutUnitFactors(fake);
     }

@@ -26,22 +26,24 @@ class ButtonManagerTest : public ::testing::Test {
 };
 
 TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
-    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonGold);
-    EXPECT_TRUE(shown(game.buttons().meleeButtonGold));
-    EXPECT_FALSE(shown(game.buttons().meleeButtonAd));
-    game.buttons().meleeGoldAction();
+    EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
+              game.buttons().buttonsOf(FamilyId::melee).gold);
+    EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
+    EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
+    game.buttons().goldAction(FamilyId::melee);
     EXPECT_EQ(game.gold().gold, 0);
-    EXPECT_EQ(game.gold().meleeCost, 100);
+    EXPECT_EQ(game.gold().cost(FamilyId::melee), 100);
     EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
     ASSERT_EQ(game.army().myArmy.size(), 1u);
     CharAI& bought = TestWorld::ai(game.army().myArmy[0].get());
     EXPECT_EQ(bought.me->id, 0);
-    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonAd);
-    EXPECT_TRUE(shown(game.buttons().meleeButtonAd));
-    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
-    EXPECT_EQ(game.gold().meleeButtonGoldText->text(), "100");
+    EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
+              game.buttons().buttonsOf(FamilyId::melee).ad);
+    EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
+    EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
+    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "100");
 
-    game.buttons().fireGoldAction();  // can't be paid: nothing happens
+    game.buttons().goldAction(FamilyId::ranged);  // can't be paid: nothing happens
     EXPECT_EQ(game.army().myArmy.size(), 1u);
     EXPECT_EQ(game.gold().gold, 0);
 }
@@ -51,30 +53,31 @@ TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 5; ++col)
             game.army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
-    game.buttons().fireGoldAction();
+    game.buttons().goldAction(FamilyId::ranged);
     EXPECT_EQ(game.gold().gold, 1050);
-    EXPECT_EQ(game.army().fireCreate, 1);
+    EXPECT_EQ(game.army().stock(FamilyId::ranged).created, 1);
     EXPECT_EQ(game.army().myArmy.size(), 15u);
     EXPECT_TRUE(game.logged("purchase refused"));
 }
 
 TEST_F(ButtonManagerTest, FightHidesAndPreparationShowsTheButtons) {
     game.buttons().hideButtons();
-    for (GameObject* b :
-         {game.buttons().startFightButton, game.buttons().meleeButtonGold, game.buttons().meleeButtonAd,
-          game.buttons().fireButtonGold, game.buttons().rocketButton})
+    for (GameObject* b : {game.buttons().startFightButton, game.buttons().buttonsOf(FamilyId::melee).gold,
+                          game.buttons().buttonsOf(FamilyId::melee).ad,
+                          game.buttons().buttonsOf(FamilyId::ranged).gold, game.buttons().rocketButton})
         EXPECT_FALSE(shown(b)) << b->name();
     game.gold().gold = 10;
     game.buttons().showButtons();
     EXPECT_TRUE(shown(game.buttons().startFightButton));
-    EXPECT_TRUE(shown(game.buttons().meleeButtonAd));
-    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
+    EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
+    EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
     EXPECT_TRUE(shown(game.buttons().rocketButton));
     // Only the labels and the choice of variant: visibility stays.
     game.gold().gold = 100;
     game.buttons().refreshCharacterButtons(true);
-    EXPECT_EQ(game.buttons().meleeButton, game.buttons().meleeButtonGold);
-    EXPECT_FALSE(shown(game.buttons().meleeButtonGold));
+    EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
+              game.buttons().buttonsOf(FamilyId::melee).gold);
+    EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
 }
 
 TEST_F(ButtonManagerTest, ResultPanelsNeverShowTogether) {
@@ -91,8 +94,8 @@ TEST_F(ButtonManagerTest, ResultPanelsNeverShowTogether) {
 
 TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
     game.buttons().victoryButtonProtector->setActive(true);
-    game.gold().meleeCost = 450;
-    game.gold().fireCost = 150;
+    game.gold().cost(FamilyId::melee) = 450;
+    game.gold().cost(FamilyId::ranged) = 150;
     game.buttons().showVictoryPanel();
     EXPECT_FALSE(shown(game.buttons().victoryButtonProtector));
     EXPECT_EQ(game.gold().victoryEarn, 200);
@@ -104,8 +107,8 @@ TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
 
 // The choices' immediate steps; what follows a second later is the level loop's (see the scenario scripts).
 TEST_F(ButtonManagerTest, NoThanksPaysAtOnceAndRaisesTheProtector) {
-    game.gold().meleeCost = 200;
-    game.gold().fireCost = 150;
+    game.gold().cost(FamilyId::melee) = 200;
+    game.gold().cost(FamilyId::ranged) = 150;
     game.buttons().showVictoryPanel();
     game.buttons().victoryNoThanks();
     EXPECT_EQ(game.gold().gold, 50 + 116);

@@ -14,7 +14,7 @@ TEST(ArmyStateTest, ListsEveryFighterOfBothSidesInOrder) {
     game.army().init();
     game.gold().init();
     game.army().startMyArmy();
-    game.army().generateChar(2, false, true, "04", 1.5f);
+    game.army().generateChar(2, false, FamilyId::melee, "04", 1.5f);
     game.frames(1);
 
     nlohmann::ordered_json state = nlohmann::ordered_json::object();
@@ -26,7 +26,7 @@ TEST(ArmyStateTest, ListsEveryFighterOfBothSidesInOrder) {
     const auto& first = state["my"][0];
     EXPECT_EQ(first["id"], 1000);
     EXPECT_EQ(first["cell"], "11");
-    EXPECT_EQ(first["life"], game.army().fireChars[0].life);
+    EXPECT_EQ(first["life"], game.army().stock(FamilyId::ranged).chars[0].life);
     EXPECT_EQ(first["status"], 0);
     EXPECT_EQ(first["scaleFact"], 1.0);
     EXPECT_EQ(first["name"].get<std::string>().rfind("ally", 0), 0u);
