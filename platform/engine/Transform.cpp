@@ -48,10 +48,14 @@ Vec3 Transform::turned(Vec3 v) const {
     return {v.x * trigCos_ - v.y * trigSin_, v.x * trigSin_ + v.y * trigCos_, v.z};
 }
 
+// From here up to the root, a loop rather than a call per parent: the same operations in the same order.
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = turned(local.scaled(localScale_)) + localPosition_;
-    GameObject* parent = owner_.parent();
-    return parent ? parent->transform().transformPoint(p) : p;
+    Vec3 p = local;
+    for (const GameObject* o = &owner_; o; o = o->parent()) {
+        const Transform& t = o->transform();
+        p = t.turned(p.scaled(t.localScale_)) + t.localPosition_;
+    }
+    return p;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
@@ -111,6 +115,8 @@ Vec3 Transform::right() const {
 }
 
 unsigned Transform::version() const {
-    GameObject* parent = owner_.parent();
-    return parent ? std::max(version_, parent->transform().version()) : version_;
+    unsigned newest = version_;
+    for (const GameObject* o = owner_.parent(); o; o = o->parent())
+        newest = std::max(newest, o->transform().version_);
+    return newest;
 }
