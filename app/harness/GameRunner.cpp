@@ -315,7 +315,11 @@ bool GameRunner::deliver(double seconds, std::string* error) {
         return false;
     }
     const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(seconds * 1000)));
+#ifndef __EMSCRIPTEN__
     if (sender->waitDelivered(timeout)) return true;
+#else
+    (void)timeout;  // the web build has no sender thread: its sessions never have a collector to wait for
+#endif
     std::ostringstream shown;
     shown << seconds;
     *error = "the collector has not taken every event within " + shown.str() + " s";
