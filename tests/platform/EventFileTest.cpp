@@ -119,6 +119,9 @@ TEST_F(EventFileTest, TheAcknowledgedOffsetSurvivesAndABrokenOneIsReported) {
 // A write that fails part way (the disk filled up) is cut off again: the next line starts where the failed
 // one began, rather than on the end of its fragment, where the collector would pass over both.
 TEST_F(EventFileTest, AWriteThatFailsPartWayLeavesNoFragmentForTheNextLine) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's file system has no file size limit to fill";
+#endif
     struct Case {
         const char* before;  // the file as the run found it
         uint64_t room;       // bytes the disk takes beyond it

@@ -199,6 +199,9 @@ TEST_F(EventServicesTest, ATransactionTrackedBeforeStaysADuplicateOnceItsLineIsG
 // On a full disk every event is refused, with a few lines and then one that counts the rest once events
 // are recorded again; the file keeps whole lines only, so the events after it go out.
 TEST_F(EventServicesTest, AFullDiskRefusesEventsWithAFewLinesAndLosesNoLaterOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's file system has no file size limit to fill";
+#endif
     AnalyticsService analytics(sink("analytics"));
     AppEventsService appEvents(sink("appevents"));
     appEvents.init(nullptr);

@@ -6,6 +6,9 @@ namespace {
 
 // Debug lines are kept like any other, so that the state's log stays the same; only the terminal differs.
 TEST(LogTest, DebugLinesAreKeptAndShownOnlyWhenVerbose) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's standard error can't be read back from inside the test";
+#endif
     Log::take();
     for (const bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "verbose" : "plain");
