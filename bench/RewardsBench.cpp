@@ -20,14 +20,20 @@
 
 namespace {
 
+// A victory panel up for a second, and its wheel; nullptr when the wheel is not turning.
+SpinManager* turningWheel(TestWorld& world) {
+    world.reachLevel();
+    world.buttons().showVictoryPanel();
+    world.wait(1);
+    SpinManager* wheel = world.buttons().victoryPanel->getComponentInChildren<SpinManager>();
+    return wheel && wheel->movable && wheel->spinner ? wheel : nullptr;
+}
+
 void BM_ResultPanelFrame(benchmark::State& state) {
     guarded(state, [&] {
         TestWorld world;
-        world.reachLevel();
-        world.buttons().showVictoryPanel();
-        world.wait(1);
-        SpinManager* wheel = world.buttons().victoryPanel->getComponentInChildren<SpinManager>();
-        if (!wheel || !wheel->movable) return state.SkipWithError("the victory panel's wheel is not turning");
+        SpinManager* wheel = turningWheel(world);
+        if (!wheel) return state.SkipWithError("the victory panel's wheel is not turning");
         for (auto _ : state) world.frames(1);
         if (!world.buttons().victoryPanel->activeSelf() || !wheel->movable)
             return state.SkipWithError("the panel closed or the wheel stopped while measured");
@@ -40,12 +46,8 @@ BENCHMARK(BM_ResultPanelFrame);
 void BM_ResultPanelWheelStep(benchmark::State& state) {
     guarded(state, [&] {
         TestWorld world;
-        world.reachLevel();
-        world.buttons().showVictoryPanel();
-        world.wait(1);
-        SpinManager* wheel = world.buttons().victoryPanel->getComponentInChildren<SpinManager>();
-        if (!wheel || !wheel->movable || !wheel->spinner)
-            return state.SkipWithError("the victory panel's wheel is not turning");
+        SpinManager* wheel = turningWheel(world);
+        if (!wheel) return state.SkipWithError("the victory panel's wheel is not turning");
         Transform& spinner = wheel->spinner->transform();
         const float stepDegrees = 45.0f * wheel->speed * Time::fixedDeltaTime;
         PhysicsWorld& physics = world.scene().physics();
