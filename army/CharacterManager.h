@@ -19,6 +19,7 @@
 #include "platform/engine/Vec3.h"
 
 class FightStage;
+class FighterDropTarget;
 class CharAI;
 class Text;
 
@@ -53,7 +54,8 @@ class CharacterManager : public Component {
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
     // Collaborators, handed over by the scene's builder.
-    FightStage* controller = nullptr;  // the fight flag and the grids
+    FightStage* controller = nullptr;         // the fight flag and the grids
+    FighterDropTarget* dropTarget = nullptr;  // the sell spot, where a held fighter may be let go; optional
 
     // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
     // and listeners run in the order they subscribed.

@@ -6,6 +6,7 @@
 
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
+#include "army/FighterDropTarget.h"
 #include "battle/CharAI.h"
 #include "game/Prefs.h"
 #include "game/SceneTag.h"
@@ -48,6 +49,7 @@ void DragMergeInput::pickUp() {
     current_ = &hit;
     army_.selected = true;
     army_.pickedUp.emit();
+    if (army_.dropTarget) army_.dropTarget->heldUp(hit);
 }
 
 void DragMergeInput::dragHeld() {
@@ -67,11 +69,15 @@ void DragMergeInput::release() {
         auto merge = Prefs::of(army_.engine()).batch();
         bool mergeable = held->upgradable;
         if (GameObject* marker = held->currentCell->child(0)) marker->setActive(false);
-        if (mergeable && held->merged)
+        // Let go over the sell spot, the fighter is sold and gone; anywhere else it merges or goes back.
+        Vec2 at = army_.engine().input().position();
+        bool sold = army_.dropTarget && army_.dropTarget->takes(*current_, at);
+        if (!sold && mergeable && held->merged)
             mergeHeld(*held);
-        else
+        else if (!sold)
             returnHeld(*held);
     }
+    if (army_.dropTarget) army_.dropTarget->letGo();
     current_ = nullptr;
     army_.selected = false;
 }

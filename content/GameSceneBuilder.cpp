@@ -12,10 +12,12 @@
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
+#include "content/SellSpotBuilder.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
 #include "presentation/GoldEffector.h"
+#include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "flow/GameContext.h"
@@ -44,6 +46,7 @@
 #include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
+#include "ui/SellSpot.h"
 #include "ui/PreparationControl.h"
 #include "ui/RateUsManager.h"
 #include "presentation/RocketButtonLook.h"
@@ -306,6 +309,18 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     payout->army = army;
     payout->permData = data;
     payout->goldEffect = ui.goldEffect;
+    // The sell spot over the bottom bar, and the sale it makes.
+    auto* sale = gmObject->addComponent<FighterSale>();
+    sale->gold = gold;
+    sale->army = army;
+    buttons->sale = sale;
+    auto* spot = ui.levelStartBar->addComponent<SellSpot>();
+    spot->sale = sale;
+    spot->buttons = buttons;
+    spot->tutorialHand = ui.tutorialHand;
+    spot->tutorialHand2 = ui.tutorialHand2;
+    spot->draw = SellSpotBuilder::drawer(scene, content_.ui());
+    army->dropTarget = spot;
     // Who hears a paid reward, in this order.
     sounds->listenTo(*payout);
     feedback->sounds = sounds;

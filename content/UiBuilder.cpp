@@ -13,6 +13,7 @@
 #include "content/OfflineEarningBuilder.h"
 #include "content/RateUsBuilder.h"
 #include "content/RewardWheelBuilder.h"
+#include "content/SellSpotBuilder.h"
 #include "content/SettingsBuilder.h"
 #include "content/ShapeKit.h"
 #include "content/SplashScreen.h"
@@ -70,7 +71,8 @@ const std::vector<std::string>& UiBuilder::boxNames() {
                 RateUsBuilder::boxNames(),
                 TutorialBuilder::boxNames(),
                 RewardWheelBuilder::boxNames(),
-                OfflineEarningBuilder::boxNames()});
+                OfflineEarningBuilder::boxNames(),
+                SellSpotBuilder::boxNames()});
     return names;
 }
 
@@ -85,7 +87,8 @@ const std::vector<std::string>& UiBuilder::colorNames() {
                 SettingsBuilder::colorNames(),
                 RateUsBuilder::colorNames(),
                 RewardWheelBuilder::colorNames(),
-                OfflineEarningBuilder::colorNames()});
+                OfflineEarningBuilder::colorNames(),
+                SellSpotBuilder::colorNames()});
     return names;
 }
 
@@ -98,7 +101,8 @@ const std::vector<std::string>& UiBuilder::textNames() {
                 SettingsBuilder::textNames(),
                 RateUsBuilder::textNames(),
                 RewardWheelBuilder::textNames(),
-                OfflineEarningBuilder::textNames()});
+                OfflineEarningBuilder::textNames(),
+                SellSpotBuilder::textNames()});
     return names;
 }
 

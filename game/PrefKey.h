@@ -27,6 +27,8 @@ enum class PrefKey {
     rewardedcomp,            // int, default 0: rewards earned from rewarded ads
     rwdCompleted,            // int, default 0: rewards earned, for the attribution milestones
     playTime,                // int, default 0: seconds of play, counted up to 3600
+    spentGold,               // int: gold paid for purchases and not yet paid back by sales; absent until
+                             // the first sale
     installId,               // string: the install's random id, made at the first start whose deployment
                              // names our live-ops server; absent otherwise
 };
@@ -75,6 +77,8 @@ constexpr std::string_view textOf(PrefKey key) {
             return "rwdCompleted";
         case PrefKey::playTime:
             return "playTime";
+        case PrefKey::spentGold:
+            return "spentGold";
         case PrefKey::installId:
             return "installId";
     }

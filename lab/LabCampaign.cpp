@@ -84,9 +84,12 @@ CampaignEnd playLevels(GameRunner& runner, const CampaignSpec& spec,
                 breakNow = true;
             if (fight.won && fight.level >= spec.lastLevel) return {CampaignEnd::Kind::done, fight.level, ""};
             if (!fight.won && fight.retries + 1 >= spec.maxRetries)
+                // Which wall: the enemy was too strong, or the bot could do nothing (the grid full, no pair
+                // to merge, nothing left to sell this preparation).
                 return {CampaignEnd::Kind::wall, fight.level,
                         "level " + std::to_string(fight.level) + " lost " + std::to_string(spec.maxRetries) +
-                            " times"};
+                            " times, " +
+                            (fight.stuck ? "stuck (grid full, no pair to merge)" : "a wall of strength")};
         }
         if (breakNow) {
             // The player closes the game and comes back later: the device's clock has gone on, the game

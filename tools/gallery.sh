@@ -43,6 +43,13 @@ cell() {
         printf "%d %d", w / 2 + x * ppu, h / 2 - y * ppu }'
 }
 
+# The sell spot's centre (over the bottom bar, which the canvas scales to fit): pixels from the top-left.
+spot() {
+    awk -v w="$1" -v h="$2" 'BEGIN {
+        s = w / 1080; if (h / 1920 < s) s = h / 1920
+        printf "%d %d", w / 2, h - (170 + 38) * s }'
+}
+
 # Each screen: a name and the script lines that lead to it; the shot is taken at the end.
 screens() {
     local w=$1 h=$2
@@ -74,6 +81,10 @@ screens() {
     emit 24-consent "ads consent-state 1" "wait 4.5"
     emit 25-ads-not-ready "ads fill 0" "pref set gold int 0" "wait 4.5" "press meleeButtonAd" "wait 0.8"
     emit 26-rewarded-ad "pref set gold int 0" "wait 4.5" "press meleeButtonAd" "wait 1"
+    # A level-2 fighter held over the sell spot, which shows what its sale pays.
+    emit 27-sell-spot "$(army 1:11 1000:13)" "pref set savedLevel int 3" "pref set gold int 1000" \
+        "pref set meleeCreate int 5" "wait 4.5" "press meleeButtonGold" "down $(cell "$w" "$h" 11)" \
+        "move $(spot "$w" "$h")" "frames 6"
 }
 
 run() {  # SIZE: writes $OUT/SIZE/*.png

@@ -6,6 +6,7 @@
 
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
+#include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "flow/GlobalManager.h"
@@ -110,7 +111,9 @@ void GameButtonManager::goldAction(FamilyId family) {
         // The gold, the counter and the fighter in the saved army land together, so a purchase is never
         // paid for without its fighter or counted without its payment.
         auto oneStep = Prefs::of(engine()).batch();
-        account.decreaseGold(account.cost(family));
+        const int32_t price = account.cost(family);
+        account.decreaseGold(price);
+        if (sale) sale->recordPurchase(price);
         army.generateChar(0, true, family, 1.0f);
         army.increaseCreate(family, 1);
         army.saveCurrentArmy();

@@ -11,6 +11,7 @@
 
 class CharacterManager;
 class DeploymentSettings;
+class FighterSale;
 class GlobalManager;
 class GoldManager;
 class Payout;
@@ -29,6 +30,7 @@ class GameButtonManager : public Component {
     GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
     const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
     Payout* payout = nullptr;                        // handed over by the scene's builder
+    FighterSale* sale = nullptr;  // keeps the gold purchases cost; handed over by the scene's builder
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;

@@ -1,5 +1,7 @@
 #include "app/harness/DragCommand.h"
 
+#include <optional>
+
 #include "app/harness/GameRunner.h"
 #include "army/CharacterManager.h"
 #include "battle/CharAI.h"
@@ -36,16 +38,29 @@ StepResult dragFighter(GameRunner& runner, const std::string& fromCell, const st
     Camera* cam = scene ? Camera::main(*scene) : nullptr;
     if (!gm || !gm->theGrid || !cam) return StepResult::error("drag needs the game scene with its grids");
     GameObject* from = CharacterManager::findCell(gm->theGrid, fromCell);
-    GameObject* to = CharacterManager::findCell(gm->theGrid, toCell);
-    if (!from || !to)
+    const bool toSpot = toCell == sellSpotTarget;
+    GameObject* to = toSpot ? nullptr : CharacterManager::findCell(gm->theGrid, toCell);
+    if (!from || (!to && !toSpot))
         return StepResult::error("no cell '" + (from ? toCell : fromCell) + "' on the player's grid");
     GameObject* fighter = playerFighterIn(from);
     if (!fighter) return StepResult::error("no player fighter in cell '" + fromCell + "'");
 
     Engine& engine = runner.session().engine();
     Vec2 start = pixelOf(*cam, engine, fighter->transform().position());
-    Vec2 end = pixelOf(*cam, engine, to->transform().position());
     runner.pointerDown(start);
+    Vec2 end = start;
+    if (toSpot) {
+        // The spot is drawn once the fighter is held: the press's frame has brought it up.
+        std::optional<Vec2> centre = runner.visibleControlCentre(sellSpotTarget);
+        if (!centre) {
+            runner.pointerUp();
+            return StepResult::error("no sell spot shows while the fighter in cell '" + fromCell +
+                                     "' is held");
+        }
+        end = *centre;
+    } else {
+        end = pixelOf(*cam, engine, to->transform().position());
+    }
     for (int i = 1; i <= moveFrames; ++i) {
         float f = static_cast<float>(i) / moveFrames;
         runner.pointerMove(start + (end - start) * f);

@@ -139,9 +139,14 @@ std::string frameCount(const ScriptLine& line, ScriptArgs& args) {
     return wholeNumber(line, 0, 0, 1e9, args);
 }
 
-std::string twoCells(const ScriptLine& line, ScriptArgs& args) {
+// The drag's target: a cell, or the sell spot.
+std::string cellThenTarget(const ScriptLine& line, ScriptArgs& args) {
     if (auto why = wantCount(line, 2); !why.empty()) return why;
     if (auto why = cell(line, 0, args); !why.empty()) return why;
+    if (line.arg(1) == sellSpotTarget) {
+        args.words.push_back(line.arg(1));
+        return {};
+    }
     return cell(line, 1, args);
 }
 
@@ -303,7 +308,7 @@ const std::vector<ScriptCommand> commands = {
          return StepResult::next();
      }},
     {"tap", "tap X Y", point, [](GameRunner& r, const ScriptArgs& a) { return tapAt(r, pixelAt(a)); }},
-    {"drag", "drag CELL CELL", twoCells, runDragCommand},
+    {"drag", "drag CELL CELL|sellSpot", cellThenTarget, runDragCommand},
     {"press", "press NAME", oneWord, press},
     {"state", "state", noArgs,
      [](GameRunner& r, const ScriptArgs&) {

@@ -33,6 +33,8 @@ constexpr int afterMergeFrames = 33;
 // The rocket button pops in 1.3 s after a level is built; a bot that wants to place a rocket waits that long.
 constexpr double rocketButtonSeconds = 1.5;
 constexpr int maxAdPurchases = 2;
+// Two sales free the two cells an ad's fighters need.
+constexpr int maxSales = 2;
 
 // What pops up over the game and how the bot closes it, in the order it looks: the new-fighter card, the
 // ads-not-ready notice, the consent question (yes), the rate-us dialog (closed unrated) and the
@@ -224,6 +226,7 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     meleeCountAtStart_ = gm.charManager->stock(FamilyId::melee).created;
     rangedCountAtStart_ = gm.charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
+    sales_ = 0;
     adDeclined_ = false;
     rocketTapped_ = false;
     failedMerges_.clear();
@@ -378,7 +381,7 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
 
 void BotPlayer::prepare(GlobalManager& gm) {
     if (!inPreparation_) beginPreparation(gm);
-    if (mergeNext(gm) || buyNext(gm)) return;
+    if (mergeNext(gm) || buyNext(gm) || sellNext(gm)) return;
     if (options_.policy.arranges() && arrangeNext(gm)) return;
     // Nothing more to merge or buy: judged before a rocket takes a cell.
     if (!rocketTapped_) current_.stuck = !gm.charManager->hasFreeCell(true) && !canMerge(gm);
@@ -534,6 +537,45 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     }
     doing_ = byAd ? "buying by ad" : "buying";
     wait(1, doing_);
+    return true;
+}
+
+// A full grid with no pair is a dead end: the weakest fighter goes to the sell spot, which lies over the
+// bottom bar while a fighter is held (the drop aims at the FIGHT! button's centre, under the spot). A lone
+// first-level fighter of a kind the gold can buy is kept while there is another to sell, since the next
+// purchase pairs it.
+bool BotPlayer::sellNext(GlobalManager& gm) {
+    CharacterManager& army = *gm.charManager;
+    if (!options_.sellWhenStuck || sales_ >= maxSales || army.hasFreeCell(true) || canMerge(gm)) return false;
+    Widget* bar = gm.gameButtonManager->startFightButton
+                      ? gm.gameButtonManager->startFightButton->getComponent<Widget>()
+                      : nullptr;
+    if (!bar || !bar->isVisible()) return false;
+    std::map<FamilyId, int> firstLevel;
+    for (const Ref<GameObject>& unit : army.myArmy)
+        if (CharAI* ai = fighterAI(unit);
+            ai && !ai->me->isRocket && positionOf(ai->me->id, familyOf(ai->me->family)) == 0)
+            ++firstLevel[ai->me->family];
+    GameObject* victim = nullptr;
+    int victimPosition = 0;
+    bool victimKept = false;  // the victim is a lone first-level fighter worth keeping
+    for (const Ref<GameObject>& unit : army.myArmy) {
+        CharAI* ai = fighterAI(unit);
+        if (!ai || ai->me->isRocket || !ai->currentCell) continue;
+        int position = positionOf(ai->me->id, familyOf(ai->me->family));
+        bool kept = position == 0 && firstLevel[ai->me->family] == 1 && !gm.goldManager->isAd(ai->me->family);
+        bool better = !victim || (victimKept && !kept) || (victimKept == kept && position < victimPosition);
+        if (!better) continue;
+        victim = unit.get();
+        victimPosition = position;
+        victimKept = kept;
+    }
+    if (!victim) return false;
+    Vec2 spot = bar->screenRect().centre();
+    finger_.drag(pixelOf(*victim), {spot.x, static_cast<float>(engine_->screenHeight()) - spot.y});
+    ++sales_;
+    doing_ = "selling the weakest fighter";
+    wait(afterMergeFrames, doing_);
     return true;
 }
 

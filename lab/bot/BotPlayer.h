@@ -31,6 +31,9 @@ struct BotOptions {
     bool rewardedAds = false;  // watches every offer: the same as rewardedChance 1
     double watchChance() const { return rewardedAds ? 1.0 : rewardedChance; }
     uint64_t seed = 1;  // the bot's own choices; the game's generator is never drawn from
+    // Sells its weakest fighter on the sell spot when the grid is full and no two fighters merge (at most
+    // twice a preparation), so that a purchase can make a pair again.
+    bool sellWhenStuck = true;
 };
 
 // A player made of code: it looks at the game as a player sees it and acts with a finger, through the same
@@ -77,6 +80,7 @@ class BotPlayer {
     bool mergeNext(GlobalManager& gm);
     bool buyNext(GlobalManager& gm);
     bool placeRocket(GlobalManager& gm);
+    bool sellNext(GlobalManager& gm);
     bool canMerge(GlobalManager& gm) const;
     bool arrangeNext(GlobalManager& gm);
 
@@ -109,6 +113,7 @@ class BotPlayer {
     double preparationStart_ = 0;
     int32_t meleeCountAtStart_ = 0, rangedCountAtStart_ = 0;
     int adPurchases_ = 0;
+    int sales_ = 0;  // this preparation
     bool rocketTapped_ = false;
     PendingMerge pendingMerge_;
     std::set<std::string> failedMerges_;  // pairs whose drag did not merge, skipped for this preparation

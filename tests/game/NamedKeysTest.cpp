@@ -73,6 +73,7 @@ TEST(NamedKeysTest, StoredTextsStayAsTheyAre) {
         {PrefKey::rewardedcomp, "rewardedcomp"},
         {PrefKey::rwdCompleted, "rwdCompleted"},
         {PrefKey::playTime, "playTime"},
+        {PrefKey::spentGold, "spentGold"},
         {PrefKey::installId, "installId"},
     };
     for (auto [key, text] : prefs) EXPECT_EQ(textOf(key), text);

@@ -25,12 +25,18 @@
 // the claim (the kills inside the claim's frame only) or on the next level with the claim's gold: paid once,
 // never the won level with its payment, to be paid again.
 //
+// Last, the sales: a short play from a save whose grid is full of fighters of which no two merge, so the bot
+// sells (SOLD) before it can go on. The sale takes the fighter out of the saved army, rolls its counter back
+// and pays the gold in one step; the play is killed before each of its file changes in turn, and the store
+// must hold what the play reported before or after, never a sale half made.
+//
 // The test: kill_test [--kills N] [--jobs J] [--seed S] [--work DIR], by default 100 kills, 2 at a time, a
 // random seed (printed, so a run can be repeated) and a folder of the system's temporary one. Every play has
 // a data dir of its own in the work folder; a wrong store's stays there, the others go. One play:
 // kill_test play DATA_DIR KILL_BEFORE [CLAIM FRAMES] (KILL_BEFORE 0: never killed before a file change;
-// CLAIM FRAMES: killed FRAMES frames after the frame of victory claim number CLAIM, counted from 1). The game
-// started again on a play's data dir: kill_test resume DATA_DIR.
+// CLAIM FRAMES: killed FRAMES frames after the frame of victory claim number CLAIM, counted from 1); the
+// sales play: kill_test play-sales DATA_DIR KILL_BEFORE. The game started again on a play's data dir:
+// kill_test resume DATA_DIR.
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -56,8 +62,10 @@
 #include "SavedValues.h"
 #include "app/harness/GameRunner.h"
 #include "app/runtime/HeadlessDisplay.h"
+#include "army/CharacterManager.h"
 #include "army/JsonHelper.h"
 #include "content/ContentLibrary.h"
+#include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
@@ -110,7 +118,9 @@ std::unique_ptr<GameRunner> startGame(const fs::path& dataDir) {
     config.dataDir = dataDir;
     config.settings = &settings;
     config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
-    config.registerScenes = [](SceneManager& scenes, GameContext& game) { content->registerScenes(scenes, game); };
+    config.registerScenes = [](SceneManager& scenes, GameContext& game) {
+        content->registerScenes(scenes, game);
+    };
     static std::ostringstream nowhere;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
     if (!runner) report("FAILED " + error);
@@ -160,14 +170,51 @@ class ClaimWatch {
     std::optional<int32_t> lastGold_;
 };
 
-int play(const fs::path& dataDir, const KillPlan& plan) {
+// The sales play's save: level 3, little gold, a ledger to pay sales from, and a full grid of fighters of
+// which no two are equal (melee levels 1-8, ranged levels 1-7), none of which the gold can buy.
+// What it holds, or nothing when it could not be written.
+std::optional<SavedValues> writeStuckSave(const fs::path& dataDir) {
+    std::string error;
+    auto store = PrefStore::open(dataDir / "prefs.db", &error);
+    if (!store) return std::nullopt;
+    std::string items;
+    const char* const cells[] = {"00", "01", "02", "03", "04", "10", "11", "12",
+                                 "13", "14", "20", "21", "22", "23", "24"};
+    for (int i = 0; i < 15; ++i) {
+        const bool melee = i < 8;
+        const int id = melee ? i : 1000 + (i - 8);
+        items += std::string(items.empty() ? "" : ",") + "{\"charId\":" + std::to_string(id) +
+                 ",\"coord\":\"" + cells[i] + "\",\"isMelee\":" + (melee ? "true" : "false") +
+                 ",\"scaleFact\":0.0}";
+    }
+    const bool written = store->setInt("savedLevel", 3) && store->setInt("gold", 100) &&
+                         store->setInt("meleeCreate", 20) && store->setInt("fireCreate", 20) &&
+                         store->setInt("spentGold", 5000) &&
+                         store->setString("myarmy", "{\"Items\":[" + items + "]}");
+    if (!written) return std::nullopt;
+    return SavedValues::of(*store);
+}
+
+int play(const fs::path& dataDir, const KillPlan& plan, bool sales = false) {
+    std::optional<SavedValues> reported;
+    if (sales) {
+        // Written before the counting file layer is in: the play's own changes start after it, and the
+        // first report is the save as written, what a kill before anything else must leave.
+        reported = writeStuckSave(dataDir);
+        if (!reported) {
+            report("FAILED the sales play's save could not be written");
+            return 1;
+        }
+        report("R " + reported->line());
+    }
     KillingVfs::install(plan.beforeChange);
     auto runner = startGame(dataDir);
     if (!runner) return 1;
     BotOptions options;
-    options.rewardedAds = true;
+    options.rewardedAds = !sales;
     BotPlayer bot(runner->session().engine(), runner->session().game(), options);
-    std::optional<SavedValues> reported;
+    Subscription salesHeard;
+    const int lastFight = sales ? 1 : lastLevel;
     int64_t changesSeen = -1;
     ClaimWatch claims;
     for (int fights = 0; fights < mostFights;) {
@@ -177,10 +224,15 @@ int play(const fs::path& dataDir, const KillPlan& plan) {
         const std::vector<std::string> console = Log::take();
         for (const FightRecord& fight : bot.takeFights()) {
             ++fights;
-            if (fight.won && fight.level >= lastLevel) fights = mostFights;
+            if ((fight.won && fight.level >= lastLevel) || (sales && fights >= lastFight))
+                fights = mostFights;
         }
         const GlobalManager* gm = runner->session().game().controller.get();
-        if (!gm || !gm->permData) continue;          // the controller has not started
+        if (!gm || !gm->permData) continue;  // the controller has not started
+        if (FighterSale* sale = gm->gameObject().getComponent<FighterSale>(); sale && !salesHeard.active())
+            salesHeard = sale->sold.subscribe([](const SaleQuote& q) {
+                report("SOLD purchases=" + std::to_string(q.purchases) + " gold=" + std::to_string(q.gold));
+            });
         if (KillingVfs::changes() != changesSeen) {  // the store can only have changed with its files
             changesSeen = KillingVfs::changes();
             const SavedValues stored = SavedValues::of(runner->store());
@@ -191,7 +243,9 @@ int play(const fs::path& dataDir, const KillPlan& plan) {
         SavedValues shown = SavedValues::of(*gm, *reported);
         // From a victory's claim until the game moves on, the store holds the level after the won one.
         if (claims.pending()) shown.savedLevel = PermData::levelAfter(claims.levelWon());
-        if (shown != *reported) {
+        // The sales play's army is in the store from the start, in the game only once its level is built.
+        const bool armyLoaded = !sales || !gm->charManager->currentArmyData().empty();
+        if (armyLoaded && shown != *reported) {
             report("MISMATCH the game shows " + shown.line());
             return 1;
         }
@@ -346,6 +400,56 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
     if (now == last || now == next) return std::nullopt;
     return "the store holds\n    " + now + "\nafter report " + std::to_string(reports) + "\n    " + last +
            "\nbefore\n    " + next;
+}
+
+// ---- the sales ------------------------------------------------------------------------------------------
+
+// Kills the sales play before each of its file changes; the number of wrong stores (each printed), or -1
+// when the play sells nothing.
+int killAroundSales(const std::string& self, const fs::path& work, int jobs) {
+    const fs::path referenceDir = work / "sales-reference";
+    fs::remove_all(referenceDir);
+    fs::create_directories(referenceDir);
+    const Play reference = runChild(self, {"play-sales", referenceDir.string(), "0"});
+    const auto sales = std::count_if(reference.lines.begin(), reference.lines.end(),
+                                     [](const std::string& l) { return l.rfind("SOLD ", 0) == 0; });
+    if (reference.exitCode != 0 || reference.lines.empty() || reference.lines.back().rfind("DONE ", 0) != 0 ||
+        sales == 0) {
+        std::printf("kill test: the sales play %s\n",
+                    sales == 0 ? "sells nothing" : "does not run to its end");
+        return -1;
+    }
+    const int64_t changes = std::stoll(reference.lines.back().substr(5));
+    std::atomic<int64_t> next{1};
+    std::atomic<int> failures{0};
+    std::mutex lock;
+    auto worker = [&] {
+        for (int64_t change; (change = next++) <= changes;) {
+            const fs::path dir = work / ("sale-" + std::to_string(change));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const Play killed = runChild(self, {"play-sales", dir.string(), std::to_string(change)});
+            std::optional<std::string> problem =
+                killed.killed ? judge(killed, reference.lines, dir) : "the play was not killed";
+            if (!problem) {
+                fs::remove_all(dir);
+                continue;
+            }
+            std::lock_guard<std::mutex> hold(lock);
+            ++failures;
+            std::printf(
+                "kill test: the sales play killed before file change %lld left a wrong store, kept in "
+                "%s: %s\n",
+                static_cast<long long>(change), dir.c_str(), problem->c_str());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    std::printf("kill test: %lld kills of the sales play (%ld sales), %d wrong\n",
+                static_cast<long long>(changes), static_cast<long>(sales), failures.load());
+    fs::remove_all(referenceDir);
+    return failures;
 }
 
 // ---- the second after a victory's claim ----------------------------------------------------------------
@@ -525,6 +629,7 @@ int test(const std::string& self, const Options& options) {
     std::printf("kill test: the play reports %zu times, changes the store's files %lld times, takes %.1f s\n",
                 reports, static_cast<long long>(changes), playSeconds);
     if (killAroundClaims(self, reference, work, options.jobs) != 0) return 1;
+    if (killAroundSales(self, work, options.jobs) != 0) return 1;
 
     std::mutex lock;
     std::atomic<int> next{0}, kills{0}, failures{0}, finished{0};
@@ -588,6 +693,8 @@ int main(int argc, char** argv) {
     if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "play") == 0)
         return play(argv[2], {std::stoll(argv[3]), argc == 6 ? std::stoi(argv[4]) : 0,
                               argc == 6 ? std::stoi(argv[5]) : 0});
+    if (argc == 4 && std::strcmp(argv[1], "play-sales") == 0)
+        return play(argv[2], {std::stoll(argv[3]), 0, 0}, true);
     if (argc == 3 && std::strcmp(argv[1], "resume") == 0) return resume(argv[2]);
     const auto options = parse(argc, argv);
     if (!options) {

@@ -3,6 +3,7 @@
 #include "army/CharacterManager.h"
 #include "army/JsonHelper.h"
 #include "battle/RocketManager.h"
+#include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
@@ -39,6 +40,7 @@ SavedValues SavedValues::of(const PrefStore& store) {
     v.fireMaxUp = storedInt(store, "fireMaxUp");
     v.currentRockets = storedInt(store, "currentRockets");
     if (store.has("myarmy")) v.myarmy = store.getString("myarmy");
+    v.spentGold = storedInt(store, "spentGold");
     return v;
 }
 
@@ -57,6 +59,9 @@ SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) 
     // The army as last saved or loaded; nothing of it before the first.
     if (stored.myarmy || !army.currentArmyData().empty())
         v.myarmy = JsonHelper::ToJson(army.currentArmyData());
+    // The ledger lives in memory until a sale stores it.
+    const FighterSale* sale = gm.gameObject().getComponent<FighterSale>();
+    if (stored.spentGold && sale) v.spentGold = static_cast<int32_t>(sale->unpaid());
     return v;
 }
 
@@ -64,5 +69,5 @@ std::string SavedValues::line() const {
     return "savedLevel=" + shown(savedLevel) + " gold=" + shown(gold) + " meleeCreate=" + shown(meleeCreate) +
            " fireCreate=" + shown(fireCreate) + " meleeMaxUp=" + shown(meleeMaxUp) +
            " fireMaxUp=" + shown(fireMaxUp) + " currentRockets=" + shown(currentRockets) +
-           " myarmy=" + (myarmy ? *myarmy : "-");
+           " myarmy=" + (myarmy ? *myarmy : "-") + (spentGold ? " spentGold=" + shown(spentGold) : "");
 }

@@ -12,6 +12,7 @@ class PrefStore;
 struct SavedValues {
     std::optional<int32_t> savedLevel, gold, meleeCreate, fireCreate, meleeMaxUp, fireMaxUp, currentRockets;
     std::optional<std::string> myarmy;
+    std::optional<int32_t> spentGold;  // the sales' ledger, stored from the first sale on
 
     static SavedValues of(const PrefStore& store);
     // The game's fields, with a key the store lacks shown as absent where the field holds that key's default
@@ -19,6 +20,7 @@ struct SavedValues {
     static SavedValues of(const GlobalManager& gm, const SavedValues& stored);
 
     bool operator==(const SavedValues&) const = default;
-    // One line, "savedLevel=3 gold=150 ... myarmy={...}", a dash for an absent key.
+    // One line, "savedLevel=3 gold=150 ... myarmy={...}", a dash for an absent key; " spentGold=N" at the
+    // end once a sale has stored it.
     std::string line() const;
 };

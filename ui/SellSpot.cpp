@@ -1,0 +1,63 @@
+#include "ui/SellSpot.h"
+
+#include <string>
+
+#include "battle/CharAI.h"
+#include "economy/FighterSale.h"
+#include "game/NumberText.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/Widget.h"
+#include "ui/GameButtonManager.h"
+
+namespace {
+
+const Character* recordOf(GameObject& fighter) {
+    const CharAI* ai = fighter.getComponent<CharAI>();
+    return ai && ai->me && !ai->me->isRocket ? ai->me : nullptr;
+}
+
+bool showing(const GameObject* obj) {
+    return obj && obj->activeInHierarchy();
+}
+
+}  // namespace
+
+bool SellSpot::tutorialShowing() const {
+    return showing(tutorialHand) || showing(tutorialHand2);
+}
+
+void SellSpot::heldUp(GameObject& fighter) {
+    letGo();
+    const Character* record = recordOf(fighter);
+    if (!record || !sale || !draw || tutorialShowing()) return;
+    spot_ = draw(gameObject());
+    if (!spot_) return;
+    if (GameObject* amount = spot_->findDeep("sellSpotAmount"))
+        if (Text* text = amount->getComponent<Text>())
+            text->setText("+" + NumberText::shortForm(sale->quoteFor(*record).gold));
+}
+
+bool SellSpot::takes(GameObject& fighter, Vec2 screen) {
+    const Widget* area = spot_ ? spot_->getComponent<Widget>() : nullptr;
+    const Character* record = recordOf(fighter);
+    if (!area || !record || !area->containsScreenPoint(screen)) return false;
+    if (!sale->sell(fighter, *record)) return false;
+    if (buttons) buttons->refreshCharacterButtons();
+    return true;
+}
+
+void SellSpot::update() {
+    if (!spot_) return;
+    const Widget* area = spot_->getComponent<Widget>();
+    const bool over = area && area->containsScreenPoint(engine().input().position());
+    const float scale = over ? 1.08f : 1.0f;
+    spot_->transform().setLocalScale({scale, scale, 1});
+}
+
+void SellSpot::letGo() {
+    if (spot_) scene().destroy(spot_.get());
+    spot_ = nullptr;
+}
