@@ -39,12 +39,12 @@ const char* LabRow::header() {
            "interstitials,"
            "ad_revenue,gold_victory,gold_defeat,gold_wheel,gold_offline,gold_ads,gold_other,spent_melee,"
            "spent_ranged,spent_other,gold_at_fight,next_price,stuck,estimate_player_left,estimate_enemy_left,"
-           "estimate_steps";
+           "estimate_steps,sold,gold_sold";
 }
 
 namespace {
 
-constexpr size_t firstColumns = 18, allColumns = 41;
+constexpr size_t firstColumns = 18, allColumns = 43;
 
 std::string fixed(double value, const char* format) {
     char text[40];
@@ -67,6 +67,8 @@ std::string appendedCsv(const FightRecord& f) {
     add(std::to_string(f.estimatePlayerLeft));
     add(std::to_string(f.estimateEnemyLeft));
     add(std::to_string(f.estimateSteps));
+    add(std::to_string(f.sold));
+    add(std::to_string(f.goldSold));
     return text;
 }
 
@@ -84,7 +86,7 @@ bool appendedFromCsv(const std::vector<std::string>& v, FightRecord& f) {
     ok = ok && (v[i] == "0" || v[i] == "1");
     f.stuck = v[i++] == "1";
     return ok && whole(v[i++], f.estimatePlayerLeft) && whole(v[i++], f.estimateEnemyLeft) &&
-           whole(v[i++], f.estimateSteps);
+           whole(v[i++], f.estimateSteps) && whole(v[i++], f.sold) && whole(v[i++], f.goldSold);
 }
 
 }  // namespace

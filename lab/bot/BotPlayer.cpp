@@ -149,6 +149,9 @@ void BotPlayer::countGold(GlobalManager& gm) {
             case Income::ads:
                 to = &tally_.goldAds;
                 break;
+            case Income::sale:
+                to = &tally_.goldSold;
+                break;
             case Income::none:
                 break;
         }
@@ -290,6 +293,7 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
         f.spentMelee = t.spentMelee;
         f.spentRanged = t.spentRanged;
         f.spentOther = t.spentOther;
+        f.goldSold = t.goldSold;
         tally_ = FightRecord{};
         finished_.push_back(current_);
     }
@@ -574,6 +578,8 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
     Vec2 spot = bar->screenRect().centre();
     finger_.drag(pixelOf(*victim), {spot.x, static_cast<float>(engine_->screenHeight()) - spot.y});
     ++sales_;
+    ++current_.sold;
+    income_ = Income::sale;
     doing_ = "selling the weakest fighter";
     wait(afterMergeFrames, doing_);
     return true;

@@ -96,7 +96,7 @@ class BotPlayer {
     void countGold(GlobalManager& gm);
 
     // What a change of the balance is put down to: the last action of the bot that pays or costs gold.
-    enum class Income { none, victory, defeat, wheel, offline, ads };
+    enum class Income { none, victory, defeat, wheel, offline, ads, sale };
     enum class Spending { none, melee, ranged };
     enum class AdKind { none, wheel, melee, ranged, offline };
 

@@ -41,4 +41,7 @@ struct FightRecord {
     // exactly when it matched every player fighter and had units left.
     int64_t estimatePlayerLeft = 0, estimateEnemyLeft = 0;
     int estimateSteps = 0;
+    // Fighters sold on the sell spot in the preparation, and the gold their sales paid.
+    int sold = 0;
+    int32_t goldSold = 0;
 };

@@ -208,7 +208,7 @@ TEST(LabOptionsTest, TheCommandRefusesABadFlagWithExitTwoAndPrintsItsHelp) {
 }
 
 // The columns appended after `payment`, for a fight that recorded none of their figures.
-#define APPENDED_ZEROS ",0.000,1,0,0,0,0,0,0.000000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+#define APPENDED_ZEROS ",0.000,1,0,0,0,0,0,0.000000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
 
 TEST(LabRowTest, ARowReadsBackAsWrittenAndAnythingElseIsNoRow) {
     LabRow row;
