@@ -53,7 +53,7 @@ void SellSpot::update() {
     if (!spot_) return;
     const Widget* area = spot_->getComponent<Widget>();
     const bool over = area && area->containsScreenPoint(engine().input().position());
-    const float scale = over ? 1.08f : 1.0f;
+    const float scale = over ? 1.05f : 1.0f;
     spot_->transform().setLocalScale({scale, scale, 1});
 }
 
