@@ -5,14 +5,14 @@
 #include <exception>
 
 #include "army/FightStage.h"
-#include "battle/AnimationManager.h"
-#include "battle/CharAI.h"
+#include "army/Fighter.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Tweens.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
 
@@ -32,6 +32,15 @@ void drawOnEnemyLayer(GameObject& fighter) {
         if (auto* sprite = o->getComponent<SpriteRenderer>()) sprite->sortingLayer = "env3";
         for (GameObject* c : o->children()) stack.push_back(c);
     }
+}
+
+// A merged fighter grows in its cell: scale zero, held there for wait seconds, then grown to full in time
+// seconds.
+void growFromNothing(GameObject& fighter, Vec3 full, float time, float wait) {
+    fighter.transform().setLocalScale({0, 0, 0});
+    Tweens::sequence(fighter.scene())
+        ->append(Tweens::scale(fighter, {0, 0, 0}, wait))
+        .append(Tweens::scale(fighter, full, time));
 }
 
 }  // namespace
@@ -154,19 +163,13 @@ GameObject* CharacterManager::place(const Template& tmpl, const Character& ch, G
     Vec3 own = fighter->transform().localScale();
     fighter->setParent(cell, true);
     fighter->transform().setLocalScale(own * scaleConst);
-    CharAI& ai = wired(fighter->getComponent<CharAI>(), "fighter behaviour on the template");
-    ai.currentCell = cell;
-    ai.setMe(ch);
-    ai.scaleFact = scaleConst;
-    ai.amIEnemy = !toAlly;
+    wired(fighter->getComponent<Fighter>(), "fighter behaviour on the template")
+        .enlist(ch, cell, !toAlly, scaleConst);
     return fighter;
 }
 
 void CharacterManager::equip(GameObject& made) {
-    if (auto* ai = made.getComponent<CharAI>()) {
-        ai->controller = controller;
-        ai->army = this;
-    }
+    if (auto* fighter = made.getComponent<Fighter>()) fighter->join(*this, controller);
     equipped.emit(made);
 }
 
@@ -274,12 +277,11 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     Vec3 own = made->transform().localScale();
     made->setParent(cell, true);
     made->transform().setLocalScale(own);
-    CharAI& ai = wired(made->getComponent<CharAI>(), "fighter behaviour on the template");
-    ai.currentCell = cell;
-    ai.setMe(character);
+    wired(made->getComponent<Fighter>(), "fighter behaviour on the template")
+        .enlist(character, cell, false, 1);
     myArmy.push_back(made);
     if (upgradeEffect) equip(*scene().instantiate(*upgradeEffect, cell->transform().position(), 0));
-    AnimationManager::appearFromZero(*made, own.x, own.y, own.z, 0.2f, 0.15f);
+    growFromNothing(*made, own, 0.2f, 0.15f);
     checkMaxCharacterCard(character);
     merged.emit(character);
 }

@@ -19,7 +19,6 @@
 #include "platform/engine/Vec3.h"
 
 class FightStage;
-class CharAI;
 class Text;
 
 // One family's part of the army manager: its catalogue, its purchase counter and its best level.
@@ -36,7 +35,6 @@ struct FamilyStock {
 // A component of the game controller's object; every call is main-thread only.
 class CharacterManager : public Component {
   public:
-    bool selected = false;
     Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
     Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
     const Template* rocketTemplate = nullptr;
@@ -149,6 +147,8 @@ class CharacterManager : public Component {
 
     // Drag, drop and merge: the merge result, a player fighter of record character grown in cell.
     void upgrade(const Character& character, GameObject* cell);
+    // A finger holds a player fighter, current().
+    bool isHolding() const { return input_.holding(); }
     GameObject* current() const { return input_.current(); }
 
     // Saved army, the JSON text under "myarmy" (SavedArmy).

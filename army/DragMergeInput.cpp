@@ -6,7 +6,7 @@
 
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
-#include "battle/CharAI.h"
+#include "army/Fighter.h"
 #include "game/Prefs.h"
 #include "game/SceneTag.h"
 #include "platform/engine/Engine.h"
@@ -31,7 +31,7 @@ void DragMergeInput::step() {
 void DragMergeInput::pickUp() {
     Input& input = army_.engine().input();
     const FightStage* field = army_.controller;
-    if (!input.held() || army_.selected || !field || field->fightRunning()) return;
+    if (!input.held() || holding_ || !field || field->fightRunning()) return;
     // A press that began on a button belongs to the interface, not to the battlefield under it.
     if (input.pressStartedOnUI()) return;
     Camera* cam = Camera::main(army_.scene());
@@ -46,13 +46,13 @@ void DragMergeInput::pickUp() {
         return;
     }
     current_ = &hit;
-    army_.selected = true;
+    holding_ = true;
     army_.pickedUp.emit();
 }
 
 void DragMergeInput::dragHeld() {
     Input& input = army_.engine().input();
-    if (!input.held() || !army_.selected || !current_) return;
+    if (!input.held() || !holding_ || !current_) return;
     Camera* cam = Camera::main(army_.scene());
     if (!cam) return;
     current_->transform().setPosition(
@@ -61,54 +61,57 @@ void DragMergeInput::dragHeld() {
 
 void DragMergeInput::release() {
     if (!army_.engine().input().releasedThisFrame()) return;
-    CharAI* held = current_ ? current_->getComponent<CharAI>() : nullptr;
-    if (army_.selected && held && held->currentCell) {
+    Fighter* held = current_ ? current_->getComponent<Fighter>() : nullptr;
+    if (holding_ && held && held->standing().cell) {
         // A merge writes the best level and the army: one step in the store, whatever a kill interrupts.
         auto merge = Prefs::of(army_.engine()).batch();
-        bool mergeable = held->upgradable;
-        if (GameObject* marker = held->currentCell->child(0)) marker->setActive(false);
-        if (mergeable && held->merged)
+        const GridStanding& standing = held->standing();
+        bool mergeable = standing.mergeable;
+        if (GameObject* marker = standing.cell->child(0)) marker->setActive(false);
+        if (mergeable && standing.partner)
             mergeHeld(*held);
         else
             returnHeld(*held);
     }
     current_ = nullptr;
-    army_.selected = false;
+    holding_ = false;
 }
 
-void DragMergeInput::mergeHeld(CharAI& held) {
-    CharAI* partner = held.merged->getComponent<CharAI>();
-    GameObject* cell = partner ? partner->currentCell : nullptr;
-    if (!cell || !army_.nextLevelOf(*held.me)) {
+void DragMergeInput::mergeHeld(Fighter& held) {
+    GameObject* partnerObject = held.standing().partner.get();
+    Fighter* partner = partnerObject->getComponent<Fighter>();
+    GameObject* cell = partner ? partner->standing().cell : nullptr;
+    if (!cell || !army_.nextLevelOf(*held.record())) {
         returnHeld(held);
         return;
     }
-    army_.destroyChar(held.merged.get());
+    army_.destroyChar(partnerObject);
     mergeInto(held, cell);
 }
 
-void DragMergeInput::returnHeld(CharAI& held) {
-    GameObject& fighter = held.gameObject();
-    GameObject* cell = held.currentCell;
+void DragMergeInput::returnHeld(Fighter& held) {
+    GameObject& fighter = held.object();
+    GameObject* cell = held.standing().cell;
     Vec3 relative = fighter.transform().localScale();
     fighter.setParent(cell, true);
     fighter.transform().setLocalScale(relative);
     Tweens::move(fighter, cell->transform().position(), returnGlideSeconds);
     // Let go over a fighter after leaving an equal one: the cell-entry rules left the dragged fighter in the
     // equal one's cell, so it merges there.
-    if (held.me->isRocket || cell->childCount() < 3 || !army_.nextLevelOf(*held.me)) return;
-    CharAI* occupant = cell->child(1)->getComponent<CharAI>();
-    if (occupant && occupant->me && occupant->me->id == held.me->id)
-        army_.destroyChar(&occupant->gameObject());
+    const Character& own = *held.record();
+    if (own.isRocket || cell->childCount() < 3 || !army_.nextLevelOf(own)) return;
+    Fighter* occupant = cell->child(1)->getComponent<Fighter>();
+    if (occupant && occupant->record() && occupant->record()->id == own.id)
+        army_.destroyChar(&occupant->object());
     mergeInto(held, cell);
 }
 
-void DragMergeInput::mergeInto(CharAI& held, GameObject* cell) {
-    const Character* next = army_.nextLevelOf(*held.me);
+void DragMergeInput::mergeInto(Fighter& held, GameObject* cell) {
+    const Character* next = army_.nextLevelOf(*held.record());
     assert(next && "both callers merge only below the last level");
     if (!next) return;
     army_.upgrade(*next, cell);
-    army_.destroyChar(&held.gameObject());
+    army_.destroyChar(&held.object());
     army_.saveCurrentArmy();
     army_.mergeFinished.emit();
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "army/CharacterManager.h"
+#include "army/Fighter.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
 #include "army/JsonHelper.h"
-#include "battle/CharAI.h"
 #include "game/Prefs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
@@ -40,10 +40,11 @@ std::string quoted(PrefKey key) {
 void SavedArmy::save() {
     data_.clear();
     for (const Ref<GameObject>& unit : army_.myArmy) {
-        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (!ai || !ai->me || ai->me->isRocket) continue;
-        DataModel entry{ai->me->id, unit->parent() ? unit->parent()->name() : "",
-                        familyOf(ai->me->family).storedFlag, 0};
+        Fighter* fighter = unit ? unit->getComponent<Fighter>() : nullptr;
+        const Character* own = fighter ? fighter->record() : nullptr;
+        if (!own || own->isRocket) continue;
+        DataModel entry{own->id, unit->parent() ? unit->parent()->name() : "",
+                        familyOf(own->family).storedFlag, 0};
         Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }

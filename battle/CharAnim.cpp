@@ -4,7 +4,6 @@
 #include <string>
 
 #include "army/CharStatus.h"
-#include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
@@ -46,7 +45,7 @@ CharAI* CharAnim::ai() const {
 
 int CharAnim::status() const {
     CharAI* a = ai();
-    return a ? a->status : CharStatus::IDLE;
+    return a ? a->status() : CharStatus::IDLE;
 }
 
 GameObject* CharAnim::part(size_t index) const {
@@ -131,22 +130,21 @@ void CharAnim::forwardAndBack() {
     GameObject* body = part(0);
     if (!self || !body) return;
     Vec3 home = transform().position();
-    Vec3 lunge{home.x + lungeReach * self->movement.x, home.y + lungeReach * self->movement.y, 0};
-    GameObject* target = self->currentTarget.get();
+    Vec3 lunge{home.x + lungeReach * self->heading().x, home.y + lungeReach * self->heading().y, 0};
+    GameObject* target = self->target();
     if (!target || target->markedForDestroy()) return;
     CharAI* targetAI = target->getComponent<CharAI>();
     if (!targetAI) return;
-    std::string targetId = targetAI->cloneId;
+    std::string targetId = targetAI->cloneId();
 
     Ref<CharAI> striker(self);
     auto strike = [striker, lunge, targetId] {
         CharAI* s = striker.get();
         if (!s || s->gameObject().markedForDestroy()) return;
-        GameObject* t = s->currentTarget.get();
+        GameObject* t = s->target();
         CharAI* tAI = t && !t->markedForDestroy() ? t->getComponent<CharAI>() : nullptr;
-        if (!tAI || tAI->cloneId != targetId) return;  // the target changed or fell during the lunge
-        CharacterManager* cm = s->army;
-        if (cm && cm->hitEffect) s->scene().instantiate(*cm->hitEffect, lunge, 0);
+        if (!tAI || tAI->cloneId() != targetId) return;  // the target changed or fell during the lunge
+        s->showHitEffect(lunge);
         s->hit();
     };
     Tweens::sequence(scene())

@@ -4,10 +4,6 @@
 
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "presentation/FighterLook.h"
-#include "presentation/HitReaction.h"
-#include "presentation/LifeBar.h"
-#include "presentation/SmokeTrail.h"
 #include "content/FamilyArt.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
@@ -19,6 +15,10 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "presentation/FighterLook.h"
+#include "presentation/HitReaction.h"
+#include "presentation/LifeBar.h"
+#include "presentation/SmokeTrail.h"
 
 namespace {
 
@@ -211,8 +211,6 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     GameObject* gunR = scene.createObject("gunR", rig);
     GameObject* gunL = n > 1 ? scene.createObject("gunL", rig) : gunR;
     auto* ai = f->getComponent<CharAI>();
-    GameObject** barrels[] = {&ai->namlu, &ai->namlu2, &ai->namlu3, &ai->namlu4};
-    GameObject** points[] = {&ai->firePoint, &ai->firePoint2, &ai->firePoint3, &ai->firePoint4};
     float full = level.barrelLength + 0.3f;  // each barrel starts under the turret
     const std::vector<float>& across = RangedSketch::across(n);
     for (int b = 0; b < n; ++b) {
@@ -228,10 +226,9 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
         draw(scene, look, barrel, nullptr, nullptr, paint);
         GameObject* point = scene.createObject("firePoint" + std::to_string(b + 1), barrel);
         point->transform().setLocalPosition({full / 2 + 0.04f, 0, 0});
-        *barrels[b] = barrel;
-        *points[b] = point;
+        ai->mountBarrel(b, barrel, point);
     }
-    ai->namluCount = n;
+    ai->setBarrelsInUse(n);
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();

@@ -7,7 +7,7 @@
 void TeamPaint::start() {
     bool enemySide = false;
     if (auto* ai = gameObject().getComponent<CharAI>())
-        enemySide = ai->amIEnemy;
+        enemySide = ai->isEnemy();
     else if (auto* bullet = gameObject().getComponent<BulletMover>())
         enemySide = bullet->amIEnemy;
     Color side = enemySide ? enemy : ally;

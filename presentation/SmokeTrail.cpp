@@ -2,18 +2,18 @@
 
 #include "army/CharStatus.h"
 #include "battle/CharAI.h"
-#include "presentation/EffectPlayer.h"
-#include "presentation/VisualRandom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/EffectPlayer.h"
+#include "presentation/VisualRandom.h"
 
 void SmokeTrail::start() {
     ai_ = gameObject().getComponent<CharAI>();
 }
 
 void SmokeTrail::update() {
-    if (!ai_ || ai_->status != CharStatus::RUN || gameObject().markedForDestroy()) return;
+    if (!ai_ || ai_->status() != CharStatus::RUN || gameObject().markedForDestroy()) return;
     wait_ -= engine().time().deltaTime();
     if (wait_ > 0) return;
     wait_ = every;

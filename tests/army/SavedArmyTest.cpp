@@ -55,7 +55,7 @@ class SavedArmyTest : public ::testing::Test {
         std::vector<std::pair<int, std::string>> units;
         for (auto& unit : game.army().myArmy)
             if (unit && !unit->markedForDestroy())
-                units.emplace_back(TestWorld::ai(unit.get()).me->id, unit->parent()->name());
+                units.emplace_back(TestWorld::ai(unit.get()).record()->id, unit->parent()->name());
         return units;
     }
     using Army = std::vector<std::pair<int, std::string>>;

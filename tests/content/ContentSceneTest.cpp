@@ -8,7 +8,6 @@
 #include "battle/BulletMover.h"
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "presentation/EffectPlayer.h"
 #include "flow/GlobalManager.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +21,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "presentation/EffectPlayer.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -196,14 +196,14 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         EXPECT_TRUE(badge->upright);
         if (rec->family == FamilyId::melee) {
             EXPECT_EQ(anim->attackAnim, 5);  // the lunge is what strikes
-            EXPECT_EQ(ai->namluCount, 0);
+            EXPECT_EQ(ai->barrelsInUse(), 0);
             continue;
         }
-        EXPECT_EQ(ai->namluCount, rec->namluCount);
-        GameObject* barrels[] = {ai->namlu, ai->namlu2, ai->namlu3, ai->namlu4};
-        GameObject* points[] = {ai->firePoint, ai->firePoint2, ai->firePoint3, ai->firePoint4};
+        EXPECT_EQ(ai->barrelsInUse(), rec->namluCount);
+        GameObject* barrels[] = {ai->barrel(0), ai->barrel(1), ai->barrel(2), ai->barrel(3)};
+        GameObject* points[] = {ai->firePoint(0), ai->firePoint(1), ai->firePoint(2), ai->firePoint(3)};
         for (int k = 0; k < 4; ++k) {
-            if (k >= ai->namluCount) {
+            if (k >= ai->barrelsInUse()) {
                 EXPECT_EQ(barrels[k], nullptr);
                 continue;
             }

@@ -55,15 +55,13 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     GameObject* o = scene().instantiate(*record.gameTemplate, {at.x, at.y, 0}, enemy ? -90.0f : 90.0f);
     army().equip(*o);
     CharAI& fighter = ai(o);
-    fighter.setMe(record);
-    fighter.amIEnemy = enemy;
+    fighter.enlist(record, nullptr, enemy, 1);
     if (const PlacedLook* look = lookOf(record)) {
-        if (record.family != FamilyId::melee) fighter.namluCount = look->barrels;
+        if (record.family != FamilyId::melee) fighter.setBarrelsInUse(look->barrels);
         if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
         if (look->zeroBarrel)
-            for (GameObject* point :
-                 {fighter.firePoint, fighter.firePoint2, fighter.firePoint3, fighter.firePoint4})
-                if (point) point->transform().setLocalPosition({});
+            for (int i = 0; i < CharAI::maxBarrels; ++i)
+                if (GameObject* point = fighter.firePoint(i)) point->transform().setLocalPosition({});
     }
     (enemy ? army().enemyArmy : army().myArmy).push_back(o);
     return o;
