@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "army/ArmyHost.h"
 #include "army/Character.h"
 #include "army/DataModel.h"
 #include "army/DragMergeInput.h"
@@ -33,7 +34,7 @@ struct FamilyStock {
 // battle-outcome check. The drag-and-merge input step (DragMergeInput) and the saved army (SavedArmy) are
 // classes of their own; the manager drives them and keeps their operations under its own names.
 // A component of the game controller's object; every call is main-thread only.
-class CharacterManager : public Component {
+class CharacterManager : public Component, public ArmyHost {
   public:
     Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
     Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
@@ -88,7 +89,7 @@ class CharacterManager : public Component {
     // Lookup: the first record with the id, the catalogues searched in the table's order; nullptr when none.
     const Character* getChar(int32_t id) const;
     // The record one level above ch in its catalogue; nullptr at the last level.
-    const Character* nextLevelOf(const Character& ch) const;
+    const Character* nextLevelOf(const Character& ch) const override;
     bool isLastLevel(const Character& ch) const;
 
     // Creation. index is the catalogue position; toAlly places on the player's grid (turned +90 degrees,
@@ -98,7 +99,7 @@ class CharacterManager : public Component {
     //
     // In a named cell, index clamped into every catalogue (clampIndex), size factor 1: saved armies and
     // formation tables. generateMelee and generateFire are this for the two families.
-    GameObject* generateClamped(FamilyId family, int index, bool toAlly, const std::string& coord);
+    GameObject* generateClamped(FamilyId family, int index, bool toAlly, const std::string& coord) override;
     GameObject* generateMelee(int index, bool toAlly, const std::string& coord) {
         return generateClamped(FamilyId::melee, index, toAlly, coord);
     }
@@ -134,7 +135,7 @@ class CharacterManager : public Component {
     GameObject* putGeneratedRocket(GameObject* randomElement, float scaleConst);
 
     // Removal and effects. destroyChar catches its own errors ("Err").
-    void destroyChar(GameObject* obj);
+    void destroyChar(GameObject* obj) override;
     void appearDestroyEffect(GameObject* point);
     void appearDestroyRocketEffect(GameObject* point);
 
@@ -146,13 +147,13 @@ class CharacterManager : public Component {
     Routine WaitAndDo(float time, std::function<void()> call);
 
     // Drag, drop and merge: the merge result, a player fighter of record character grown in cell.
-    void upgrade(const Character& character, GameObject* cell);
+    void upgrade(const Character& character, GameObject* cell) override;
     // A finger holds a player fighter, current().
     bool isHolding() const { return input_.holding(); }
     GameObject* current() const { return input_.current(); }
 
     // Saved army, the JSON text under "myarmy" (SavedArmy).
-    void saveCurrentArmy() { savedArmy_.save(); }
+    void saveCurrentArmy() override { savedArmy_.save(); }
     void loadSavedArmy() { savedArmy_.load(); }
     void generatefromSaved() { savedArmy_.generate(); }
     void startMyArmy() { savedArmy_.start(); }
@@ -162,6 +163,13 @@ class CharacterManager : public Component {
     // Battle outcome.
     void checkWinner();
     void destroyAndClearStage();
+
+    // The drag input's and the saved army's view of the manager (ArmyHost).
+    Scene& field() const override { return scene(); }
+    FightStage* stage() const override { return controller; }
+    const std::vector<Ref<GameObject>>& playerFighters() const override { return myArmy; }
+    void announcePickUp() override { pickedUp.emit(); }
+    void announceMergeFinished() override { mergeFinished.emit(); }
 
   protected:
     // The per-frame input step: pick-up, drag, release.

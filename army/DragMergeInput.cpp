@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyHost.h"
 #include "army/FightStage.h"
 #include "army/Fighter.h"
 #include "game/Prefs.h"
@@ -29,15 +29,15 @@ void DragMergeInput::step() {
 }
 
 void DragMergeInput::pickUp() {
-    Input& input = army_.engine().input();
-    const FightStage* field = army_.controller;
+    Input& input = army_.field().engine().input();
+    const FightStage* field = army_.stage();
     if (!input.held() || holding_ || !field || field->fightRunning()) return;
     // A press that began on a button belongs to the interface, not to the battlefield under it.
     if (input.pressStartedOnUI()) return;
-    Camera* cam = Camera::main(army_.scene());
+    Camera* cam = Camera::main(army_.field());
     if (!cam) return;
     Vec3 world = cam->screenToWorld({input.position().x, input.position().y, 0});
-    std::vector<Collider2D*> hits = army_.scene().physics().overlapPoint(world.xy());
+    std::vector<Collider2D*> hits = army_.field().physics().overlapPoint(world.xy());
     if (hits.empty()) return;
     GameObject& hit = hits.front()->gameObject();
     if (!hasTag(hit, SceneTag::character)) return;
@@ -47,24 +47,24 @@ void DragMergeInput::pickUp() {
     }
     current_ = &hit;
     holding_ = true;
-    army_.pickedUp.emit();
+    army_.announcePickUp();
 }
 
 void DragMergeInput::dragHeld() {
-    Input& input = army_.engine().input();
+    Input& input = army_.field().engine().input();
     if (!input.held() || !holding_ || !current_) return;
-    Camera* cam = Camera::main(army_.scene());
+    Camera* cam = Camera::main(army_.field());
     if (!cam) return;
     current_->transform().setPosition(
         cam->screenToWorld({input.position().x, input.position().y, dragDistance}));
 }
 
 void DragMergeInput::release() {
-    if (!army_.engine().input().releasedThisFrame()) return;
+    if (!army_.field().engine().input().releasedThisFrame()) return;
     Fighter* held = current_ ? current_->getComponent<Fighter>() : nullptr;
     if (holding_ && held && held->standing().cell) {
         // A merge writes the best level and the army: one step in the store, whatever a kill interrupts.
-        auto merge = Prefs::of(army_.engine()).batch();
+        auto merge = Prefs::of(army_.field().engine()).batch();
         const GridStanding& standing = held->standing();
         bool mergeable = standing.mergeable;
         if (GameObject* marker = standing.cell->child(0)) marker->setActive(false);
@@ -113,5 +113,5 @@ void DragMergeInput::mergeInto(Fighter& held, GameObject* cell) {
     army_.upgrade(*next, cell);
     army_.destroyChar(&held.object());
     army_.saveCurrentArmy();
-    army_.mergeFinished.emit();
+    army_.announceMergeFinished();
 }

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyHost.h"
 #include "army/Fighter.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
@@ -39,7 +39,7 @@ std::string quoted(PrefKey key) {
 
 void SavedArmy::save() {
     data_.clear();
-    for (const Ref<GameObject>& unit : army_.myArmy) {
+    for (const Ref<GameObject>& unit : army_.playerFighters()) {
         Fighter* fighter = unit ? unit->getComponent<Fighter>() : nullptr;
         const Character* own = fighter ? fighter->record() : nullptr;
         if (!own || own->isRocket) continue;
@@ -48,12 +48,12 @@ void SavedArmy::save() {
         Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
-    Prefs::of(army_.engine()).setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
     Log::debug("Army Saved!");
 }
 
 void SavedArmy::load() {
-    Prefs prefs = Prefs::of(army_.engine());
+    Prefs prefs = Prefs::of(army_.field().engine());
     if (!prefs.has(PrefKey::myarmy)) return;
     const std::string raw = storedText(prefs, PrefKey::myarmy);
     Log::debug("RAW DATA: " + LogText::shown(raw, rawShownBytes));
@@ -80,7 +80,7 @@ void SavedArmy::load() {
 // The entries in order, each kept when it names a cell of the player's grid that no earlier entry took.
 std::vector<DataModel> SavedArmy::onePerCell(const std::vector<DataModel>& entries,
                                              std::string* firstLeftOut) const {
-    GameObject* grid = GridCells::of(army_.controller, true);
+    GameObject* grid = GridCells::of(army_.stage(), true);
     std::set<std::string> taken;
     std::vector<DataModel> kept;
     for (const DataModel& entry : entries) {
@@ -117,7 +117,7 @@ void SavedArmy::keepInBackup(Prefs& prefs, const std::string& raw) {
 }
 
 void SavedArmy::generate() {
-    GameObject* grid = GridCells::of(army_.controller, true);
+    GameObject* grid = GridCells::of(army_.stage(), true);
     for (const DataModel& entry : data_) {
         if (!GridCells::find(grid, entry.coord)) {
             Log::write("*** saved fighter " + std::to_string(entry.charId) + " names no cell \"" +
@@ -130,7 +130,7 @@ void SavedArmy::generate() {
 }
 
 void SavedArmy::start() {
-    Prefs prefs = Prefs::of(army_.engine());
+    Prefs prefs = Prefs::of(army_.field().engine());
     if (prefs.has(PrefKey::myarmy)) load();  // sets an unreadable army aside, removing the key
     if (prefs.has(PrefKey::myarmy)) {
         generate();

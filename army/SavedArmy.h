@@ -4,7 +4,7 @@
 
 #include "army/DataModel.h"
 
-class CharacterManager;
+class ArmyHost;
 class Prefs;
 
 // The player's army between levels and runs: one JSON text under "myarmy" (JsonHelper's "Items" wrapper of
@@ -24,7 +24,7 @@ class SavedArmy {
     // The "RAW DATA" console line shows this much of the stored text: a full grid's army whole.
     static constexpr size_t rawShownBytes = 960;
 
-    explicit SavedArmy(CharacterManager& army) : army_(army) {}
+    explicit SavedArmy(ArmyHost& army) : army_(army) {}
 
     // Rebuilds the working list from the living player fighters and stores it.
     void save();
@@ -43,6 +43,6 @@ class SavedArmy {
     void setAside(Prefs& prefs, const std::string& raw, const std::string& why);
     static void keepInBackup(Prefs& prefs, const std::string& raw);
 
-    CharacterManager& army_;
+    ArmyHost& army_;
     std::vector<DataModel> data_;
 };

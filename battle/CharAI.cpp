@@ -12,7 +12,6 @@
 #include "army/FightStage.h"
 #include "army/FighterFamily.h"
 #include "battle/BulletMover.h"
-#include "battle/CharAnim.h"
 #include "game/SceneTag.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -58,7 +57,6 @@ void CharAI::awake() {
 }
 
 void CharAI::start() {
-    anim_ = gameObject().getComponent<CharAnim>();
     body_ = gameObject().getComponent<Rigidbody2D>();
     objectName_ = (enemy_ ? "enemy" : "ally") + cloneId_;
     gameObject().setName(objectName_);
@@ -179,7 +177,7 @@ void CharAI::fixedUpdate() {
         move(heading_);
         if (targetDistance_ < record_->standDistance) {
             status_ = CharStatus::ATTACK;
-            if (anim_) anim_->restartCR();
+            attackBegan.emit();
             if (record_->isRocket) hit();
         }
     } else if (!strikes && status_ == CharStatus::RUN) {

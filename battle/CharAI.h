@@ -8,10 +8,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
 #include "platform/engine/Vec2.h"
 
 class FightStage;
-class CharAnim;
 class CharacterManager;
 class Rigidbody2D;
 
@@ -25,6 +25,10 @@ class Rigidbody2D;
 class CharAI : public Component, public Fighter {
   public:
     static constexpr int maxBarrels = 4;
+
+    // It has just come within reach of its target and starts attacking (its animation starts the attack's
+    // cycle at once).
+    Signal<> attackBegan;
 
     // The army's view (Fighter).
     const Character* record() const override { return record_; }
@@ -101,7 +105,6 @@ class CharAI : public Component, public Fighter {
     FightStage* stage_ = nullptr;       // the fight flag, the camera shake, the projectile container
     CharacterManager* army_ = nullptr;  // also announces the fighter's hits and shots (its signals)
     Rigidbody2D* body_ = nullptr;
-    CharAnim* anim_ = nullptr;
 
     const Character* record_ = nullptr;
     int32_t life_ = 0;

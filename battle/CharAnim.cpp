@@ -32,6 +32,7 @@ void CharAnim::start() {
     startRotation = r < 0 ? r + 360.0f : r;
     animCR = startRoutine(startAnim());
     trigFreqOrj = triggFreq;
+    if (CharAI* self = ai()) attackBegan_ = self->attackBegan.subscribe([this] { restartCR(); });
 }
 
 void CharAnim::restartCR() {

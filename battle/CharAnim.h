@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
 
 class CharAI;
 
@@ -45,4 +46,6 @@ class CharAnim : public Component {
     int status() const;
     GameObject* part(size_t index) const;
     CharAI* ai() const;
+
+    Subscription attackBegan_;
 };
