@@ -218,12 +218,12 @@ void CharacterManager::destroyChar(GameObject* obj) {
 }
 
 void CharacterManager::appearDestroyEffect(GameObject* point) {
-    if (destroyEffect && point) scene().instantiate(*destroyEffect, point->transform().position(), 0);
+    if (destroyEffect && point) equip(*scene().instantiate(*destroyEffect, point->transform().position(), 0));
 }
 
 void CharacterManager::appearDestroyRocketEffect(GameObject* point) {
     if (destroyEffectRocket && point)
-        scene().instantiate(*destroyEffectRocket, point->transform().position(), 0);
+        equip(*scene().instantiate(*destroyEffectRocket, point->transform().position(), 0));
 }
 
 // ---- card area ------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "army/Character.h"
+#include "battle/ShotBorders.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vec3.h"
@@ -27,5 +28,8 @@ class BulletMover : public Component {
     void update() override;
 
   private:
-    bool outside(Vec3 worldPosition) const;
+    bool outside(Vec3 worldPosition);
+
+    Ref<ShotBorders> sharedBorders_;   // the reading of its container, shared by the game's projectiles
+    ShotBorders::Reading ownBorders_;  // for a projectile made outside that container
 };

@@ -3,21 +3,18 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "presentation/CamController.h"
-#include "presentation/CameraPunch.h"
-#include "presentation/Parallax.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
-#include "presentation/VisualRandom.h"
+#include "battle/ShotBorders.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
-#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
 #include "flow/GameContext.h"
 #include "flow/GlobalManager.h"
 #include "flow/OfflineEarningManager.h"
@@ -34,21 +31,25 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/ArmyFeedback.h"
+#include "presentation/CamController.h"
+#include "presentation/CameraPunch.h"
+#include "presentation/ColorManager.h"
+#include "presentation/GoldEffector.h"
+#include "presentation/Parallax.h"
+#include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
+#include "presentation/SoundManager.h"
+#include "presentation/ThemeDecor.h"
+#include "presentation/VisualRandom.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
-#include "presentation/ArmyFeedback.h"
-#include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "ui/PreparationControl.h"
 #include "ui/RateUsManager.h"
-#include "presentation/RocketButtonLook.h"
-#include "presentation/SoundManager.h"
-#include "presentation/ThemeDecor.h"
 #include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
@@ -67,7 +68,6 @@ void GameSceneBuilder::build(Scene& scene) const {
     // manager finds its clips by name when it wakes.
     scene.physics().setPickOrder(&Renderer::drawKey);
     if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
-    VisualRandom::reseed();  // the same sparks on every run
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
@@ -80,7 +80,7 @@ void GameSceneBuilder::build(Scene& scene) const {
     const ArenaLook& arena = content_.arena();
     GameObject* enemyGrid = grid(scene, "enemyGrid", arena.enemyGrid, true);
     GameObject* theGrid = grid(scene, "theGrid", arena.playerGrid, false);
-    scene.createObject("spawnAreaBullets");
+    scene.createObject("spawnAreaBullets")->addComponent<ShotBorders>();
     UiRefs ui = UiBuilder(scene, content_.ui(), content_.units(), game_).build();
     AdScreenBuilder(scene, content_.ui()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
@@ -279,6 +279,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
     auto* payout = gmObject->addComponent<Payout>();
     auto* feedback = gmObject->addComponent<ArmyFeedback>();
+    auto* visuals =
+        gmObject->addComponent<VisualRandom>();  // a fresh one per scene: the same sparks on every run
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
 
@@ -308,8 +310,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     payout->goldEffect = ui.goldEffect;
     // Who hears a paid reward, in this order.
     sounds->listenTo(*payout);
-    feedback->sounds = sounds;
-    feedback->permData = data;
+    feedback->wire(sounds, data, visuals);
 
     // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
     buttons->listenTo(*army);

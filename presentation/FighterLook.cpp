@@ -56,7 +56,7 @@ void FighterLook::start() {
     ai_ = gameObject().getComponent<CharAI>();
     if (base) baseRest_ = base->transform().localScale();
     if (look) lookRest_ = look->transform().localScale();
-    phase_ = VisualRandom::range(0, twoPi);
+    phase_ = draw(0, twoPi);
     collect(rig, false);
     tinted_ = body_.size();
     collect(base, false);

@@ -59,8 +59,7 @@ void HitReaction::showDamage(int32_t damage, bool fatal) {
     if (damage <= 0) return;
     Vec3 at = transform().position();
     GameObject* label = scene().createObject("damage");
-    label->transform().setPosition(
-        {at.x + VisualRandom::range(-0.3f, 0.3f), at.y + VisualRandom::range(0.35f, 0.6f), 0});
+    label->transform().setPosition({at.x + draw(-0.3f, 0.3f), at.y + draw(0.35f, 0.6f), 0});
     auto* text = label->addComponent<TextMesh>();
     text->text = NumberText::shortForm(damage);
     text->height = fatal ? 0.42f : 0.26f;

@@ -23,13 +23,12 @@ void SmokeTrail::update() {
 void SmokeTrail::puff() {
     Vec3 at = (tail ? tail->transform() : transform()).position();
     GameObject* p = scene().createObject("smoke");
-    p->transform().setPosition(
-        {at.x + VisualRandom::range(-0.06f, 0.06f), at.y + VisualRandom::range(-0.06f, 0.06f), 0});
-    float size = VisualRandom::range(0.22f, 0.34f);
+    p->transform().setPosition({at.x + draw(-0.06f, 0.06f), at.y + draw(-0.06f, 0.06f), 0});
+    float size = draw(0.22f, 0.34f);
     p->transform().setLocalScale({size, size, 1});
     auto* s = p->addComponent<SpriteRenderer>();
     s->shape = Shape::circle();
-    float grey = VisualRandom::range(0.55f, 0.75f);
+    float grey = draw(0.55f, 0.75f);
     s->color = {grey, grey, grey * 1.04f, 0.8f};
     s->sortingLayer = smokeLayer;
     s->sortingOrder = -5;
