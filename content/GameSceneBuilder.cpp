@@ -150,14 +150,15 @@ void GameSceneBuilder::walls(Scene& scene, GameObject* cam) const {
     const ArenaLook& look = content_.arena();
     GameObject* holder = scene.createObject("walls");
     auto* manager = holder->addComponent<WallBorderManager>();
-    manager->camera = cam->getComponent<Camera>();
+    GameObject* walls[2] = {};
     for (const char* name : {"leftBorder", "rightBorder"}) {
         GameObject* wall = scene.createObject(name, holder);
         auto* box = wall->addComponent<BoxCollider2D>();
         box->size = {look.wallWidth, look.wallHeight};
         box->isTrigger = false;
-        (std::string(name) == "leftBorder" ? manager->leftBorder : manager->rightBorder) = wall;
+        walls[std::string(name) == "leftBorder" ? 0 : 1] = wall;
     }
+    manager->wire(cam->getComponent<Camera>(), walls[0], walls[1]);
 }
 
 GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const Decoration& look,
@@ -301,7 +302,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->controller = gm;
     events->deployment = game_.settings;
     tutorial->controller = gm;
-    rockets->army = army;
+    rockets->wire(army);
     offline->controller = gm;
     offline->payout = payout;
     payout->gold = gold;
@@ -369,7 +370,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     buttons->soundsOff = ui.soundsOff;
     buttons->vibrationOff = ui.vibrationOff;
     buttons->rateUsPanel = ui.rateUsPanel;
-    rockets->text = ui.rocketText;
+    rockets->showOn(ui.rocketText);
     tutorial->hand = ui.tutorialHand;
     tutorial->hand2 = ui.tutorialHand2;
     tutorial->hand3 = ui.tutorialHand3;

@@ -541,7 +541,7 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
 }
 
 bool BotPlayer::placeRocket(GlobalManager& gm) {
-    if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->currentRockets <= 0)
+    if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->stock() <= 0)
         return false;
     CharacterManager& army = *gm.charManager;
     bool rocketOnGrid = std::any_of(army.myArmy.begin(), army.myArmy.end(), [](const Ref<GameObject>& u) {

@@ -49,16 +49,16 @@ TEST(RocketStock, StartsAtTheRemoteStartupValueThenAtTheStoredOne) {
     {
         Battlefield w;
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 1) << "the built-in default of \"rocketstartup\"";
+        EXPECT_EQ(w.gm().rocketManager->stock(), 1) << "the built-in default of \"rocketstartup\"";
     }
     {
         Battlefield w({.remote = {{"rocketstartup", "3"}}});
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 3);
+        EXPECT_EQ(w.gm().rocketManager->stock(), 3);
         EXPECT_FALSE(w.store().has("currentRockets")) << "nothing is written until the stock changes";
         w.store().setInt("currentRockets", 5);
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 5);
+        EXPECT_EQ(w.gm().rocketManager->stock(), 5);
     }
 }
 
@@ -66,14 +66,14 @@ TEST(RocketStock, APressSpendsOneAndPlacesARocketUntilTheStockIsEmpty) {
     Battlefield w;
     w.gm().rocketManager->init();
     w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, 0);
+    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), 0);
     EXPECT_EQ(rocketsOnTheGrid(w), 1);
     EXPECT_EQ(soundsNamed(w, "appear"), 1);
 
     w.gm().rocketManager->buttonAction();
     EXPECT_EQ(rocketsOnTheGrid(w), 1) << "an empty stock does nothing";
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, 0);
+    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);
 
     w.gm().rocketManager->increaseRocket(2);
@@ -85,12 +85,12 @@ TEST(RocketStock, APressSpendsOneAndPlacesARocketUntilTheStockIsEmpty) {
 TEST(RocketStock, AFullGridSpendsNothing) {
     Battlefield w;
     w.gm().rocketManager->increaseRocket(5);
-    const int stock = w.gm().rocketManager->currentRockets;
+    const int stock = w.gm().rocketManager->stock();
     for (GameObject* cell : w.gm().theGrid->find("cells")->children())
         w.scene().createObject("occupant", cell);
     w.audio().takeSounds();
     w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, stock);
+    EXPECT_EQ(w.gm().rocketManager->stock(), stock);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), stock);
     EXPECT_EQ(rocketsOnTheGrid(w), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);

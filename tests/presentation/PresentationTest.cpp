@@ -244,16 +244,16 @@ TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
     reachLevel();
     GameObject* button = gm().gameButtonManager->rocketButton;
     auto* face = button->getComponent<Image>();
-    gm().rocketManager->currentRockets = 1;
+    gm().rocketManager->increaseRocket(1 - gm().rocketManager->stock());
     frames(1);
     Color full = face->material ? face->material->color("_Color") : face->color;
-    gm().rocketManager->currentRockets = 0;
+    gm().rocketManager->increaseRocket(0 - gm().rocketManager->stock());
     frames(1);
     Color empty = face->material ? face->material->color("_Color") : face->color;
     EXPECT_NEAR(empty.r, empty.g, 1e-4) << "grey";
     EXPECT_NEAR(empty.g, empty.b, 1e-4) << "grey";
     EXPECT_GT(full.r, full.b + 0.3f) << "red with rockets";
-    gm().rocketManager->currentRockets = 2;
+    gm().rocketManager->increaseRocket(2 - gm().rocketManager->stock());
     frames(1);
     EXPECT_EQ(face->material ? face->material->color("_Color") : face->color, full);
 }
