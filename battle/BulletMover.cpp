@@ -8,18 +8,26 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 
+void BulletMover::launch(const Character* owner, bool enemy, Vec3 direction, float speed, FightStage* stage) {
+    owner_ = owner;
+    enemy_ = enemy;
+    direction_ = direction;
+    speed_ = speed;
+    stage_ = stage;
+}
+
 void BulletMover::start() {
     if (GameObject* container = gameObject().parent())
         sharedBorders_ = container->getComponent<ShotBorders>();
-    FightStage* gm = controller;
+    FightStage* gm = stage_;
     Camera* found = gm ? nullptr : Camera::main(scene());
     GameObject* camera = gm ? gm->mainCamera() : found ? &found->gameObject() : nullptr;
     if (!camera) return;
     GameObject& c = *camera;
-    destroyx1 = c.find("destroypointx1");
-    destroyx2 = c.find("destroypointx2");
-    destroyy1 = c.find("destroypointy1");
-    destroyy2 = c.find("destroypointy2");
+    leftMarker_ = c.find("destroypointx1");
+    rightMarker_ = c.find("destroypointx2");
+    lowerMarker_ = c.find("destroypointy1");
+    upperMarker_ = c.find("destroypointy2");
 }
 
 namespace {
@@ -34,7 +42,7 @@ bool plainRoot(const GameObject* parent) {
 }  // namespace
 
 void BulletMover::update() {
-    Vec3 step = direction * (speed * engine().time().deltaTime());
+    Vec3 step = direction_ * (speed_ * engine().time().deltaTime());
     Transform& t = transform();
     if (plainRoot(gameObject().parent())) {
         Vec3 p = t.localPosition() + step;
@@ -48,7 +56,8 @@ void BulletMover::update() {
 
 bool BulletMover::outside(Vec3 p) {
     // Strict comparisons: a projectile exactly on a border stays. A missing marker bounds nothing.
-    std::array<GameObject*, 4> markers{destroyx1.get(), destroyx2.get(), destroyy1.get(), destroyy2.get()};
+    std::array<GameObject*, 4> markers{leftMarker_.get(), rightMarker_.get(), lowerMarker_.get(),
+                                       upperMarker_.get()};
     ShotBorders* shared = sharedBorders_.get();
     const ShotBorders::Reading& b = (shared ? shared->reading() : ownBorders_).of(engine(), markers);
     if (markers[0] && p.x < b.at[0]) return true;

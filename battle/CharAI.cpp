@@ -289,11 +289,8 @@ void CharAI::spawner(GameObject* barrel, GameObject* point) {
     GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
     bullet->setName("b_" + objectName_);
     BulletMover& mover = wired(bullet->getComponent<BulletMover>(), "BulletMover on the projectile template");
-    mover.direction = unitVector(muzzle - barrel->transform().position());
-    mover.speed = record_->bulletSpeed;
-    mover.owner = record_;
-    mover.amIEnemy = enemy_;
-    mover.controller = stage_;
+    mover.launch(record_, enemy_, unitVector(muzzle - barrel->transform().position()), record_->bulletSpeed,
+                 stage_);
     Vec3 s = bullet->transform().localScale();
     bullet->transform().setLocalScale({record_->bulletScale, record_->bulletScale, s.z});
 }
@@ -314,16 +311,16 @@ void CharAI::onBullet(GameObject& bullet) {
         Log::write("Er: " + bullet.tag());
         return;
     }
-    bool fromOtherSide = enemy_ ? !b->amIEnemy : b->amIEnemy;
+    bool fromOtherSide = enemy_ ? !b->isEnemy() : b->isEnemy();
     if (!fromOtherSide) return;
-    if (b->hitCount <= 0 && !b->owner) {  // nobody fired it: no damage to deal
+    if (!b->spent() && !b->owner()) {  // nobody fired it: no damage to deal
         Log::write("Er: " + bullet.tag());
         return;
     }
     try {
-        if (b->hitCount <= 0) {
-            getHit(*b->owner);
-            b->hitCount++;
+        if (!b->spent()) {
+            getHit(*b->owner());
+            b->markSpent();
         }
         showHitEffect(bullet.transform().position());
         scene().destroy(&bullet);

@@ -184,12 +184,13 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, right, left};
-    anim->triggFreq = units_.families[indexOf(FamilyId::melee)].triggFreq;
-    anim->idleAnim = 4;
-    anim->runAnim = 3;
-    anim->attackAnim = 5;  // the lunge: the only kind that strikes
-    anim->victoryAnim = 2;
+    CharAnim::Moves moves{.parts = {rig, right, left},
+                          .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
+    moves.idle = 4;
+    moves.run = 3;
+    moves.attack = 5;  // the lunge: the only kind that strikes
+    moves.victory = 2;
+    anim->setMoves(std::move(moves));
     return f;
 }
 
@@ -235,12 +236,13 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, gunR, gunL};
-    anim->triggFreq = units_.families[indexOf(FamilyId::ranged)].triggFreq;
-    anim->idleAnim = 4;
-    anim->runAnim = 4;
-    anim->attackAnim = 3;  // recoil of both gun groups
-    anim->victoryAnim = 2;
+    CharAnim::Moves moves{.parts = {rig, gunR, gunL},
+                          .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
+    moves.idle = 4;
+    moves.run = 4;
+    moves.attack = 3;  // recoil of both gun groups
+    moves.victory = 2;
+    anim->setMoves(std::move(moves));
     return f;
 }
 
@@ -276,10 +278,10 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, flame, flame};
-    anim->triggFreq = 0.6f;
-    anim->idleAnim = 4;
-    anim->runAnim = 4;
-    anim->victoryAnim = 4;
+    CharAnim::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
+    moves.idle = 4;
+    moves.run = 4;
+    moves.victory = 4;
+    anim->setMoves(std::move(moves));
     return f;
 }

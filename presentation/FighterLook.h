@@ -22,7 +22,7 @@ class FighterLook : public Component {
     // The game's generator for its random looks (VisualRandom), handed over as it is made.
     void useRandom(VisualRandom& random) { random_ = &random; }
     GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
-    GameObject* rig = nullptr;         // the animation's first part (CharAnim::charParts[0])
+    GameObject* rig = nullptr;         // the animation's first part (CharAnim::Moves::parts[0])
     GameObject* look = nullptr;        // the drawn body under the rig
     GameObject* heldShadow = nullptr;  // under the base, shown while held
     GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter

@@ -13,9 +13,7 @@ namespace {
 GameObject* launch(Battlefield& w, Vec3 at, Vec3 direction, float speed, bool enemySide) {
     GameObject* b = w.scene().instantiate(w.bulletTemplate(), at, 0);
     BulletMover* m = b->getComponent<BulletMover>();
-    m->direction = direction;
-    m->speed = speed;
-    m->amIEnemy = enemySide;
+    m->launch(nullptr, enemySide, direction, speed);
     return b;
 }
 

@@ -362,8 +362,7 @@ TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
     hitter.attack = 5;
     for (int i = 0; i < 2; ++i) {
         BulletMover* b = w.scene().instantiate(w.bulletTemplate(), {0, 0, 0}, 0)->getComponent<BulletMover>();
-        b->owner = &hitter;
-        b->amIEnemy = true;
+        b->launch(&hitter, true, {}, 0);
     }
     Ref<GameObject> ref(ally);
     w.frames(3);

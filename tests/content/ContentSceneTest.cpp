@@ -184,9 +184,9 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         ASSERT_NE(ai, nullptr);
         auto* anim = f->getComponent<CharAnim>();
         ASSERT_NE(anim, nullptr);
-        ASSERT_EQ(anim->charParts.size(), 3u);
-        for (GameObject* part : anim->charParts) ASSERT_NE(part, nullptr);
-        Vec3 origin = anim->charParts[0]->transform().localPosition();
+        ASSERT_EQ(anim->moves().parts.size(), 3u);
+        for (GameObject* part : anim->moves().parts) ASSERT_NE(part, nullptr);
+        Vec3 origin = anim->moves().parts[0]->transform().localPosition();
         EXPECT_EQ(origin.x, 0);
         EXPECT_EQ(origin.y, 0);
         if (rec->isRocket) continue;
@@ -195,7 +195,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         EXPECT_EQ(badge->text, std::to_string(positionOf(rec->id, familyOf(rec->family)) + 1));
         EXPECT_TRUE(badge->upright);
         if (rec->family == FamilyId::melee) {
-            EXPECT_EQ(anim->attackAnim, 5);  // the lunge is what strikes
+            EXPECT_EQ(anim->moves().attack, 5);  // the lunge is what strikes
             EXPECT_EQ(ai->barrelsInUse(), 0);
             continue;
         }

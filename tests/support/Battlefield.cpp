@@ -58,7 +58,12 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     fighter.enlist(record, nullptr, enemy, 1);
     if (const PlacedLook* look = lookOf(record)) {
         if (record.family != FamilyId::melee) fighter.setBarrelsInUse(look->barrels);
-        if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
+        if (look->triggFreq > 0) {
+            CharAnim& anim = *o->getComponent<CharAnim>();
+            CharAnim::Moves moves = anim.moves();
+            moves.cycleSeconds = look->triggFreq;
+            anim.setMoves(std::move(moves));
+        }
         if (look->zeroBarrel)
             for (int i = 0; i < CharAI::maxBarrels; ++i)
                 if (GameObject* point = fighter.firePoint(i)) point->transform().setLocalPosition({});
