@@ -239,7 +239,7 @@ void CharacterManager::showCardArea(const Character& ch) {
         attackText->setText(std::to_string(ch.attack));
         if (!lifeText) return missing("lifeText");
         lifeText->setText(std::to_string(ch.life));
-        startRoutine(WaitAndDo(0.5f, [this, ch] {
+        startRoutine(waitAndDo(0.5f, [this, ch] {
             newBestLevel.emit(ch);
             if (cardArea) cardArea->setActive(true);
         }));
@@ -262,7 +262,7 @@ void CharacterManager::deactivateAllCards() {
     }
 }
 
-Routine CharacterManager::WaitAndDo(float time, std::function<void()> call) {
+Routine CharacterManager::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }
@@ -290,7 +290,7 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
 
 void CharacterManager::loadSavedArmyAndGenerate() {
     loadSavedArmy();
-    generatefromSaved();
+    generateFromSaved();
 }
 
 // ---- battle outcome -------------------------------------------------------------------------------------
@@ -302,10 +302,10 @@ void CharacterManager::checkWinner() {
     if (!controller || !controller->fightRunning()) return;
     if (enemyArmy.empty()) {
         Log::debug("WIN!");
-        startRoutine(WaitAndDo(1.0f, [this] { victory.emit(); }));
+        startRoutine(waitAndDo(1.0f, [this] { victory.emit(); }));
     } else if (myArmy.empty()) {
         Log::debug("FAIL!");
-        startRoutine(WaitAndDo(1.0f, [this] { defeat.emit(); }));
+        startRoutine(waitAndDo(1.0f, [this] { defeat.emit(); }));
     }
 }
 

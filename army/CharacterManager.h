@@ -144,7 +144,7 @@ class CharacterManager : public Component, public ArmyHost {
     void hideCardArea();
     void deactivateAllCards();
 
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
 
     // Drag, drop and merge: the merge result, a player fighter of record character grown in cell.
     void upgrade(const Character& character, GameObject* cell) override;
@@ -155,7 +155,7 @@ class CharacterManager : public Component, public ArmyHost {
     // Saved army, the JSON text under "myarmy" (SavedArmy).
     void saveCurrentArmy() override { savedArmy_.save(); }
     void loadSavedArmy() { savedArmy_.load(); }
-    void generatefromSaved() { savedArmy_.generate(); }
+    void generateFromSaved() { savedArmy_.generate(); }
     void startMyArmy() { savedArmy_.start(); }
     void loadSavedArmyAndGenerate();
     const std::vector<DataModel>& currentArmyData() const { return savedArmy_.data(); }

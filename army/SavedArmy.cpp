@@ -48,7 +48,7 @@ void SavedArmy::save() {
         Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
-    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, JsonHelper::toJson(data_));
     Log::debug("Army Saved!");
 }
 
@@ -59,7 +59,7 @@ void SavedArmy::load() {
     Log::debug("RAW DATA: " + LogText::shown(raw, rawShownBytes));
     std::vector<DataModel> entries;
     try {
-        entries = JsonHelper::FromJson<DataModel>(raw);
+        entries = JsonHelper::fromJson<DataModel>(raw);
     } catch (const JsonHelper::FormatError& e) {
         setAside(prefs, raw, e.what());
         return;
@@ -70,7 +70,7 @@ void SavedArmy::load() {
     {
         auto step = prefs.batch();
         keepInBackup(prefs, raw);
-        prefs.setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+        prefs.setString(PrefKey::myarmy, JsonHelper::toJson(data_));
     }
     Log::write("*** saved army: " + std::to_string(entries.size() - data_.size()) + " of " +
                std::to_string(entries.size()) + " entries name no free cell of the grid (the first: " +

@@ -11,7 +11,7 @@ class Prefs;
 // DataModel entries, in army-list order, rockets left out). Saved after a merge and a purchase, when a fight
 // starts and after the default army is placed; read at every level's preparation, so the army that started
 // a fight is the one that comes back. Main thread only; the army manager's saveCurrentArmy, loadSavedArmy,
-// generatefromSaved and startMyArmy come here.
+// generateFromSaved and startMyArmy come here.
 //
 // Nothing the player had is lost to a stored army that can't be placed whole: an unreadable one is set aside
 // and the default army takes its place; entries that name no cell of the player's grid, or a cell an

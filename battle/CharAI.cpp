@@ -222,7 +222,7 @@ void CharAI::endRocket() {
 void CharAI::getHit(const Character& hitter) {
     if (army_) army_->hitArrived.emit();
     if (!record_ || !record_->isRocket) shake(0.08f, 0.1f);
-    int32_t barrels = hitter.namluCount == 0 ? 1 : hitter.namluCount;
+    int32_t barrels = hitter.barrelCount == 0 ? 1 : hitter.barrelCount;
     int32_t damage =
         familyOf(hitter.family).style == FightStyle::strike ? hitter.attack : hitter.attack / barrels;
     life_ -= damage;

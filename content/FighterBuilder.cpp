@@ -208,7 +208,7 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     // Barrels side by side across the turret, split into two pulsing groups. Where they sit is where shots
     // leave from, so they keep the catalogue's layout at the fighter's own scale; only their drawing follows
     // the drawn size (their width).
-    int n = std::clamp(level.record.namluCount, 1, 4);
+    int n = std::clamp(level.record.barrelCount, 1, 4);
     GameObject* gunR = scene.createObject("gunR", rig);
     GameObject* gunL = n > 1 ? scene.createObject("gunL", rig) : gunR;
     auto* ai = f->getComponent<CharAI>();

@@ -111,7 +111,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
             coins->goldTemplate = gm.goldTemplate;
-            coins->goldPatlama = gm.goldPatlama;
+            coins->goldBurst = gm.goldPatlama;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {

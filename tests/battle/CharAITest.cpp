@@ -206,7 +206,7 @@ TEST(CharAIStrike, ALungeWhoseTargetFallsOrChangesDealsNothing) {
 TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
     struct Case {
         bool melee;
-        int attack, namluCount, expected;
+        int attack, barrelCount, expected;
     };
     for (Case c : {Case{true, 7, 2, 7}, Case{false, 7, 2, 3}, Case{false, 7, 0, 7}, Case{false, 7, 4, 1},
                    Case{false, -7, 2, -3}}) {
@@ -215,10 +215,10 @@ TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
         Character hitter;
         hitter.family = c.melee ? FamilyId::melee : FamilyId::ranged;
         hitter.attack = c.attack;
-        hitter.namluCount = c.namluCount;
+        hitter.barrelCount = c.barrelCount;
         Battlefield::ai(victim).getHit(hitter);
         EXPECT_EQ(Battlefield::ai(victim).life(), 100 - c.expected)
-            << "melee " << c.melee << " attack " << c.attack << " barrels " << c.namluCount;
+            << "melee " << c.melee << " attack " << c.attack << " barrels " << c.barrelCount;
     }
 }
 

@@ -199,7 +199,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
             EXPECT_EQ(ai->barrelsInUse(), 0);
             continue;
         }
-        EXPECT_EQ(ai->barrelsInUse(), rec->namluCount);
+        EXPECT_EQ(ai->barrelsInUse(), rec->barrelCount);
         GameObject* barrels[] = {ai->barrel(0), ai->barrel(1), ai->barrel(2), ai->barrel(3)};
         GameObject* points[] = {ai->firePoint(0), ai->firePoint(1), ai->firePoint(2), ai->firePoint(3)};
         for (int k = 0; k < 4; ++k) {

@@ -59,6 +59,7 @@
 #include "army/JsonHelper.h"
 #include "content/ContentLibrary.h"
 #include "economy/GoldManager.h"
+#include "flow/AdmostManager.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "lab/bot/BotPlayer.h"
@@ -66,7 +67,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
-#include "flow/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
@@ -110,7 +110,9 @@ std::unique_ptr<GameRunner> startGame(const fs::path& dataDir) {
     config.dataDir = dataDir;
     config.settings = &settings;
     config.remoteUrl = "file://" + (dataDir / "remote-server.json").string();
-    config.registerScenes = [](SceneManager& scenes, GameContext& game) { content->registerScenes(scenes, game); };
+    config.registerScenes = [](SceneManager& scenes, GameContext& game) {
+        content->registerScenes(scenes, game);
+    };
     static std::ostringstream nowhere;
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), nowhere, &error);
     if (!runner) report("FAILED " + error);
@@ -332,7 +334,7 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
     const SavedValues found = SavedValues::of(*store);
     if (found.myarmy) {
         try {
-            JsonHelper::FromJson<DataModel>(*found.myarmy);
+            JsonHelper::fromJson<DataModel>(*found.myarmy);
         } catch (const JsonHelper::FormatError& e) {
             return std::string("the saved army does not read: ") + e.what();
         }

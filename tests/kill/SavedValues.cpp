@@ -56,7 +56,7 @@ SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) 
         stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->stock()) : std::nullopt;
     // The army as last saved or loaded; nothing of it before the first.
     if (stored.myarmy || !army.currentArmyData().empty())
-        v.myarmy = JsonHelper::ToJson(army.currentArmyData());
+        v.myarmy = JsonHelper::toJson(army.currentArmyData());
     return v;
 }
 

@@ -23,11 +23,11 @@ Character& Battlefield::melee(int attack, int life, float standDistance, PlacedL
     return r.character;
 }
 
-Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, PlacedLook look) {
-    if (look.barrels == 0) look.barrels = namluCount;
+Character& Battlefield::ranged(int attack, int life, int barrelCount, float timeBtwBullets, PlacedLook look) {
+    if (look.barrels == 0) look.barrels = barrelCount;
     const Character* level = nullptr;
     for (const Character& c : army().stock(FamilyId::ranged).chars)
-        if (c.namluCount >= look.barrels) {
+        if (c.barrelCount >= look.barrels) {
             level = &c;
             break;
         }
@@ -36,7 +36,7 @@ Character& Battlefield::ranged(int attack, int life, int namluCount, float timeB
     Character& c = r.character;
     c.attack = attack;
     c.life = life;
-    c.namluCount = namluCount;
+    c.barrelCount = barrelCount;
     c.standDistance = 6;
     c.timeBtwBullets = timeBtwBullets;
     c.bulletScale = 0.3f;
