@@ -124,13 +124,13 @@ GameObject* CharacterManager::generateClamped(FamilyId family, int index, bool t
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, float scaleConst) {
-    GameObject* cell = GridCells::randomFree(GridCells::of(controller, toAlly), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(stage_, toAlly), engine().random());
     return cell ? putGenerated(index, toAlly, family, cell, scaleConst) : nullptr;
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, const std::string& coord,
                                            float scaleConst) {
-    GameObject* cell = GridCells::find(GridCells::of(controller, toAlly), coord);
+    GameObject* cell = GridCells::find(GridCells::of(stage_, toAlly), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the " + (toAlly ? "player's" : "enemy's") +
                    " grid: no fighter created");
@@ -169,19 +169,19 @@ GameObject* CharacterManager::place(const Template& tmpl, const Character& ch, G
 }
 
 void CharacterManager::equip(GameObject& made) {
-    if (auto* fighter = made.getComponent<Fighter>()) fighter->join(*this, controller);
+    if (auto* fighter = made.getComponent<Fighter>()) fighter->join(*this, stage_);
     equipped.emit(made);
 }
 
 // ---- rockets --------------------------------------------------------------------------------------------
 
 GameObject* CharacterManager::generateRocket() {
-    GameObject* cell = GridCells::randomFree(GridCells::of(controller, true), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(stage_, true), engine().random());
     return cell ? putGeneratedRocket(cell, 1.0f) : nullptr;
 }
 
 GameObject* CharacterManager::generateRocket(const std::string& coord) {
-    GameObject* cell = GridCells::find(GridCells::of(controller, true), coord);
+    GameObject* cell = GridCells::find(GridCells::of(stage_, true), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the player's grid: no rocket created");
         return nullptr;
@@ -191,7 +191,7 @@ GameObject* CharacterManager::generateRocket(const std::string& coord) {
 
 GameObject* CharacterManager::putGeneratedRocket(GameObject* randomElement, float scaleConst) {
     GameObject* made =
-        place(wired(rocketTemplate, "rocket template"), rocket, randomElement, true, scaleConst);
+        place(wired(templates_.rocket, "rocket template"), rocket, randomElement, true, scaleConst);
     myArmy.push_back(made);
     return made;
 }
@@ -218,12 +218,17 @@ void CharacterManager::destroyChar(GameObject* obj) {
 }
 
 void CharacterManager::appearDestroyEffect(GameObject* point) {
-    if (destroyEffect && point) equip(*scene().instantiate(*destroyEffect, point->transform().position(), 0));
+    if (templates_.destroyEffect && point)
+        equip(*scene().instantiate(*templates_.destroyEffect, point->transform().position(), 0));
 }
 
 void CharacterManager::appearDestroyRocketEffect(GameObject* point) {
-    if (destroyEffectRocket && point)
-        equip(*scene().instantiate(*destroyEffectRocket, point->transform().position(), 0));
+    if (templates_.destroyEffectRocket && point)
+        equip(*scene().instantiate(*templates_.destroyEffectRocket, point->transform().position(), 0));
+}
+
+void CharacterManager::appearHitEffect(Vec3 at) {
+    if (templates_.hitEffect) scene().instantiate(*templates_.hitEffect, at, 0);
 }
 
 // ---- card area ------------------------------------------------------------------------------------------
@@ -235,13 +240,13 @@ void CharacterManager::showCardArea(const Character& ch) {
         deactivateAllCards();
         if (!ch.cardObject) return missing("card object");
         ch.cardObject->setActive(true);
-        if (!attackText) return missing("attackText");
-        attackText->setText(std::to_string(ch.attack));
-        if (!lifeText) return missing("lifeText");
-        lifeText->setText(std::to_string(ch.life));
+        if (!cards_.attackText) return missing("attackText");
+        cards_.attackText->setText(std::to_string(ch.attack));
+        if (!cards_.lifeText) return missing("lifeText");
+        cards_.lifeText->setText(std::to_string(ch.life));
         startRoutine(waitAndDo(0.5f, [this, ch] {
             newBestLevel.emit(ch);
-            if (cardArea) cardArea->setActive(true);
+            if (cards_.area) cards_.area->setActive(true);
         }));
     } catch (const std::exception& e) {
         Log::write(std::string("*** showCardArea: ") + e.what());
@@ -249,7 +254,7 @@ void CharacterManager::showCardArea(const Character& ch) {
 }
 
 void CharacterManager::hideCardArea() {
-    if (cardArea) cardArea->setActive(false);
+    if (cards_.area) cards_.area->setActive(false);
 }
 
 void CharacterManager::deactivateAllCards() {
@@ -280,7 +285,8 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     wired(made->getComponent<Fighter>(), "fighter behaviour on the template")
         .enlist(character, cell, false, 1);
     myArmy.push_back(made);
-    if (upgradeEffect) equip(*scene().instantiate(*upgradeEffect, cell->transform().position(), 0));
+    if (templates_.upgradeEffect)
+        equip(*scene().instantiate(*templates_.upgradeEffect, cell->transform().position(), 0));
     growFromNothing(*made, own, 0.2f, 0.15f);
     checkMaxCharacterCard(character);
     merged.emit(character);
@@ -299,7 +305,7 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
-    if (!controller || !controller->fightRunning()) return;
+    if (!stage_ || !stage_->fightRunning()) return;
     if (enemyArmy.empty()) {
         Log::debug("WIN!");
         startRoutine(waitAndDo(1.0f, [this] { victory.emit(); }));

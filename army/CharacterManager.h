@@ -38,21 +38,11 @@ class CharacterManager : public Component, public ArmyHost {
   public:
     Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
     Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
-    const Template* rocketTemplate = nullptr;
     Character rocket;
     std::array<FamilyStock, familyCount> families;  // one per row of the family table, in its order
     std::vector<Ref<GameObject>> enemyArmy;
     std::vector<Ref<GameObject>> myArmy;
     std::vector<DataModel> enemyArmyTemp;
-    const Template* upgradeEffect = nullptr;
-    const Template* hitEffect = nullptr;
-    const Template* destroyEffect = nullptr;
-    const Template* destroyEffectRocket = nullptr;
-    GameObject* cardArea = nullptr;
-    Text* attackText = nullptr;
-    Text* lifeText = nullptr;
-    // Collaborators, handed over by the scene's builder.
-    FightStage* controller = nullptr;  // the fight flag and the grids
 
     // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
     // and listeners run in the order they subscribed.
@@ -74,7 +64,29 @@ class CharacterManager : public Component, public ArmyHost {
     Signal<> damageTaken;     // its life is lowered, before it may fall
     Signal<> shotFired;       // a ranged fighter fires a volley
 
+    // The templates of what the manager makes besides the fighters of the catalogues.
+    struct Templates {
+        const Template* rocket = nullptr;
+        const Template* upgradeEffect = nullptr;
+        const Template* hitEffect = nullptr;
+        const Template* destroyEffect = nullptr;
+        const Template* destroyEffectRocket = nullptr;
+    };
+    // The card area a new best level opens, and its two figures.
+    struct CardArea {
+        GameObject* area = nullptr;
+        Text* attackText = nullptr;
+        Text* lifeText = nullptr;
+    };
+
     CharacterManager();
+
+    // Collaborators, handed over by the scene's builder: the stage holds the fight flag and the grids.
+    void wire(FightStage* stage) { stage_ = stage; }
+    void useTemplates(const Templates& templates) { templates_ = templates; }
+    void showCardsIn(const CardArea& cards) { cards_ = cards; }
+    const Templates& templates() const { return templates_; }
+    const CardArea& cardArea() const { return cards_; }
 
     FamilyStock& stock(FamilyId f) { return families[indexOf(f)]; }
     const FamilyStock& stock(FamilyId f) const { return families[indexOf(f)]; }
@@ -126,7 +138,7 @@ class CharacterManager : public Component, public ArmyHost {
         return GridCells::find(grid, coord);
     }
     static bool isFree(const GameObject& cell) { return GridCells::isFree(cell); }
-    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(controller, toAlly)); }
+    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(stage_, toAlly)); }
 
     // Rockets, always on the player's grid and turned +90 degrees: in a random free cell or a named one;
     // nullptr as above.
@@ -138,6 +150,8 @@ class CharacterManager : public Component, public ArmyHost {
     void destroyChar(GameObject* obj) override;
     void appearDestroyEffect(GameObject* point);
     void appearDestroyRocketEffect(GameObject* point);
+    // The spark of a blow or shot arriving at at.
+    void appearHitEffect(Vec3 at);
 
     // Card area: shown half a second after a merge reaches a new best level.
     void showCardArea(const Character& ch);
@@ -166,7 +180,7 @@ class CharacterManager : public Component, public ArmyHost {
 
     // The drag input's and the saved army's view of the manager (ArmyHost).
     Scene& field() const override { return scene(); }
-    FightStage* stage() const override { return controller; }
+    FightStage* stage() const override { return stage_; }
     const std::vector<Ref<GameObject>>& playerFighters() const override { return myArmy; }
     void announcePickUp() override { pickedUp.emit(); }
     void announceMergeFinished() override { mergeFinished.emit(); }
@@ -180,6 +194,9 @@ class CharacterManager : public Component, public ArmyHost {
     GameObject* place(const Template& tmpl, const Character& ch, GameObject* cell, bool toAlly,
                       float scaleConst);
 
+    FightStage* stage_ = nullptr;
+    Templates templates_;
+    CardArea cards_;
     DragMergeInput input_;
     SavedArmy savedArmy_;
 };

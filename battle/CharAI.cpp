@@ -330,7 +330,7 @@ void CharAI::onBullet(GameObject& bullet) {
 }
 
 void CharAI::showHitEffect(Vec3 at) {
-    if (army_ && army_->hitEffect) scene().instantiate(*army_->hitEffect, at, 0);
+    if (army_) army_->appearHitEffect(at);
 }
 
 void CharAI::enterCell(GameObject& cell) {

@@ -286,7 +286,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     offline->offlineEarningVal = ui.offlineEarningVal;
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
-    army->controller = gm;
+    army->wire(gm);
     gold->army = army;
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
@@ -341,14 +341,12 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     }
     army->rocket = units.rocket.record;
     army->rocket.gameTemplate = &templates.rocket();
-    army->rocketTemplate = &templates.rocket();
-    army->hitEffect = &templates.hitEffect();
-    army->destroyEffect = &templates.destroyEffect();
-    army->destroyEffectRocket = &templates.destroyEffectRocket();
-    army->upgradeEffect = &templates.upgradeEffect();
-    army->cardArea = ui.cardArea;
-    army->attackText = ui.attackText;
-    army->lifeText = ui.lifeText;
+    army->useTemplates({.rocket = &templates.rocket(),
+                        .upgradeEffect = &templates.upgradeEffect(),
+                        .hitEffect = &templates.hitEffect(),
+                        .destroyEffect = &templates.destroyEffect(),
+                        .destroyEffectRocket = &templates.destroyEffectRocket()});
+    army->showCardsIn({.area = ui.cardArea, .attackText = ui.attackText, .lifeText = ui.lifeText});
 
     gold->goldText = ui.goldText;
     for (const FighterFamily& family : fighterFamilies)

@@ -320,8 +320,8 @@ bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
     GameButtonManager& buttons = *gm.gameButtonManager;
     GameObject* offer = gm.offlineEarningManager ? gm.offlineEarningManager->offlineEarningPanel : nullptr;
-    if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent) &&
-        !active(buttons.rateUsPanel) && !active(offer))
+    if (!active(gm.charManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
+        !active(buttons.consent) && !active(buttons.rateUsPanel) && !active(offer))
         return false;
     if (active(offer) && !offlineDecided_) {
         offlineDecided_ = true;

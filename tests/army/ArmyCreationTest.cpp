@@ -183,19 +183,19 @@ TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
     EXPECT_EQ(game.army().stock(FamilyId::melee).maxUp, 3);
     EXPECT_EQ(game.store().getInt("meleeMaxUp"), 3);
     EXPECT_TRUE(third.cardObject->activeSelf());
-    EXPECT_EQ(game.army().attackText->text(), std::to_string(third.attack));
-    EXPECT_EQ(game.army().lifeText->text(), std::to_string(third.life));
+    EXPECT_EQ(game.army().cardArea().attackText->text(), std::to_string(third.attack));
+    EXPECT_EQ(game.army().cardArea().lifeText->text(), std::to_string(third.life));
     game.frames(29);
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     game.frames(2);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
 
     // The same level again shows nothing.
     game.army().hideCardArea();
     third.cardObject->setActive(false);
     game.army().upgrade(third, game.cell(true, "14"));
     game.wait(1);
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     EXPECT_FALSE(third.cardObject->activeSelf());
 }
 
@@ -210,7 +210,7 @@ TEST_F(ArmyCreationTest, FirstRangedMergeAlwaysShowsItsCard) {
     EXPECT_FALSE(game.army().stock(FamilyId::melee).chars[4].cardObject->activeSelf());
     EXPECT_TRUE(game.army().stock(FamilyId::ranged).chars[1].cardObject->activeSelf());
     game.wait(0.6f);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
 }
 
 TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {

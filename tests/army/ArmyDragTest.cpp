@@ -51,9 +51,9 @@ TEST_F(ArmyDragTest, MergeOfTwoEqualFightersSavesAndOpensTheCard) {
     ASSERT_EQ(game.army().myArmy.size(), 1u);
     EXPECT_EQ(TestWorld::ai(game.army().myArmy[0].get()).record()->id, 1001);
     EXPECT_EQ(saved(), R"({"Items":[{"charId":1001,"coord":"13","isMelee":false,"scaleFact":0.0}]})");
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     game.wait(0.5f);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
     EXPECT_EQ(game.army().stock(FamilyId::ranged).maxUp, 1001);
 }
 

@@ -145,7 +145,7 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
                     {b.failButtonProtector, "failButtonProtector"},
                     {gm().topBar, "topBar"},
                     {gm().levelStartBar, "levelStartBar"},
-                    {gm().charManager->cardArea, "cardArea"},
+                    {gm().charManager->cardArea().area, "cardArea"},
                     {&gm().levelTxt->gameObject(), "levelTxt"},
                     {&gm().loader->gameObject(), "loader"}}) {
         ASSERT_NE(n.obj, nullptr) << n.name;
@@ -158,7 +158,7 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
          {&gm().charManager->stock(FamilyId::melee).chars, &gm().charManager->stock(FamilyId::ranged).chars})
         for (const Character& c : *kind) {
             ASSERT_NE(c.cardObject, nullptr) << c.id;
-            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea);
+            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea().area);
         }
 }
 
@@ -229,8 +229,9 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     EXPECT_NE(shot->getComponent<BulletMover>(), nullptr);
 
     std::vector<Ref<GameObject>> effects;
-    for (const Template* t : {army.hitEffect, army.destroyEffect, army.destroyEffectRocket,
-                              army.upgradeEffect, gm().goldPatlama}) {
+    for (const Template* t :
+         {army.templates().hitEffect, army.templates().destroyEffect, army.templates().destroyEffectRocket,
+          army.templates().upgradeEffect, gm().goldPatlama}) {
         ASSERT_NE(t, nullptr);
         GameObject* e = build(*t);
         EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;

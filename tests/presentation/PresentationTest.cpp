@@ -97,8 +97,9 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
 TEST_F(PresentationTest, EffectsDrawNothingFromTheGamesRandomSequence) {
     reachLevel();
     Random before = engine().random();
-    for (const Template* t : {army().hitEffect, army().destroyEffect, army().destroyEffectRocket,
-                              army().upgradeEffect, army().stock(FamilyId::ranged).chars[0].bulletTemplate})
+    for (const Template* t : {army().templates().hitEffect, army().templates().destroyEffect,
+                              army().templates().destroyEffectRocket, army().templates().upgradeEffect,
+                              army().stock(FamilyId::ranged).chars[0].bulletTemplate})
         scene().instantiate(*t, {0, 0, 0}, 0);
     frames(90);
     EXPECT_EQ(engine().random().value(), before.value());
@@ -283,11 +284,11 @@ TEST_F(PresentationTest, TheCardShowsTheGainOverTheLevelBelow) {
         "{\"charId\":16,\"coord\":\"13\",\"isMelee\":true,\"scaleFact\":0}]}");
     reachLevel();
     script("drag 11 13\nwait 0.6");
-    ASSERT_TRUE(army().cardArea->activeSelf());
+    ASSERT_TRUE(army().cardArea().area->activeSelf());
     GameObject* card = army().stock(FamilyId::melee).chars[17].cardObject;
     ASSERT_TRUE(card->activeSelf());
     EXPECT_EQ(card->find("attackChange")->getComponent<Text>()->text(), "660.0k \u2192 1.3M");
-    EXPECT_EQ(army().attackText->text(), "1300000");
+    EXPECT_EQ(army().cardArea().attackText->text(), "1300000");
     EXPECT_NE(card->find("frame/portrait"), nullptr);
     EXPECT_EQ(army().stock(FamilyId::melee).chars[16].cardObject->find("frame/portrait"), nullptr)
         << "a card never shown is not drawn";

@@ -108,6 +108,6 @@ const Template& Battlefield::bulletTemplate() {
 }
 
 const Template& Battlefield::hitEffect() {
-    if (!army().hitEffect) throw std::runtime_error("the army has no hit effect");
-    return *army().hitEffect;
+    if (!army().templates().hitEffect) throw std::runtime_error("the army has no hit effect");
+    return *army().templates().hitEffect;
 }
