@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "army/ArmyHost.h"
+#include "army/Character.h"
 #include "army/FightStage.h"
 #include "army/Fighter.h"
 #include "game/Prefs.h"

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "army/ArmyHost.h"
+#include "army/Character.h"
 #include "army/Fighter.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
 #include "army/JsonHelper.h"
 #include "game/Prefs.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
