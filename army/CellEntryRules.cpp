@@ -1,7 +1,7 @@
 #include "army/CellEntryRules.h"
 
 #include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/Fighter.h"
 #include "game/SceneTag.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -27,8 +27,8 @@ void showMarker(GameObject* cell, Color tint) {
     if (GameObject* marker = markerOf(cell)) marker->setActive(true);
 }
 
-void moveInto(CharAI& fighter, GameObject& cell) {
-    GameObject& self = fighter.gameObject();
+void moveInto(Fighter& fighter, GameObject& cell) {
+    GameObject& self = fighter.object();
     Vec3 relative = self.transform().localScale();
     self.setParent(&cell, true);
     self.transform().setLocalScale(relative);
@@ -36,51 +36,52 @@ void moveInto(CharAI& fighter, GameObject& cell) {
 
 }  // namespace
 
-bool CellEntryRules::appliesTo(const CharAI& fighter, const GameObject& cell) {
-    if (fighter.amIEnemy || !hasTag(cell, SceneTag::cell)) return false;
+bool CellEntryRules::appliesTo(const Fighter& fighter, const GameObject& cell) {
+    if (fighter.isEnemy() || !hasTag(cell, SceneTag::cell)) return false;
     GameObject* container = cell.parent();
     GameObject* grid = container ? container->parent() : nullptr;
     return !(grid && hasTag(*grid, SceneTag::enemygrid));
 }
 
-void CellEntryRules::apply(CharAI& fighter, GameObject& cell) {
-    CharacterManager* army = fighter.army;
-    if (!army || !fighter.me || !appliesTo(fighter, cell)) return;
-    bool held = army->selected;
+void CellEntryRules::apply(CharacterManager& army, Fighter& fighter, GameObject& cell) {
+    const Character* own = fighter.record();
+    if (!own || !appliesTo(fighter, cell)) return;
+    bool held = army.isHolding();
+    GridStanding& standing = fighter.standing();
 
     if (cell.childCount() == 1) {
-        if (fighter.currentCell) {
-            tintMarker(fighter.currentCell, army->nonMergeColor);
-            hideMarker(fighter.currentCell);
+        if (standing.cell) {
+            tintMarker(standing.cell, army.nonMergeColor);
+            hideMarker(standing.cell);
         }
-        fighter.currentCell = &cell;
+        standing.cell = &cell;
         if (held) {
-            showMarker(&cell, army->nonMergeColor);
-            fighter.upgradable = false;
+            showMarker(&cell, army.nonMergeColor);
+            standing.mergeable = false;
         }
-        fighter.merged = nullptr;
+        standing.partner = nullptr;
         moveInto(fighter, cell);
         return;
     }
     if (cell.childCount() != 2) return;
 
     GameObject* occupantObj = cell.child(1);
-    CharAI* occupant = occupantObj->getComponent<CharAI>();
-    bool itself = occupantObj == &fighter.gameObject() ||
-                  (occupant && !fighter.cloneId.empty() && occupant->cloneId == fighter.cloneId);
+    Fighter* occupant = occupantObj->getComponent<Fighter>();
+    bool itself = occupantObj == &fighter.object() ||
+                  (occupant && !fighter.cloneId().empty() && occupant->cloneId() == fighter.cloneId());
     if (itself) {
-        hideMarker(fighter.currentCell);
-        fighter.currentCell = &cell;
-        if (held) showMarker(&cell, army->nonMergeColor);
-        fighter.upgradable = false;
-    } else if (occupant && occupant->me && occupant->me->id == fighter.me->id &&
-               !army->isLastLevel(*fighter.me)) {
-        hideMarker(fighter.currentCell);
-        fighter.currentCell = &cell;
-        if (held) showMarker(&cell, army->mergeColor);
-        fighter.upgradable = true;
-        fighter.merged = occupantObj;
+        hideMarker(standing.cell);
+        standing.cell = &cell;
+        if (held) showMarker(&cell, army.nonMergeColor);
+        standing.mergeable = false;
+    } else if (occupant && occupant->record() && occupant->record()->id == own->id &&
+               !army.isLastLevel(*own)) {
+        hideMarker(standing.cell);
+        standing.cell = &cell;
+        if (held) showMarker(&cell, army.mergeColor);
+        standing.mergeable = true;
+        standing.partner = occupantObj;
     } else {
-        fighter.upgradable = false;
+        standing.mergeable = false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-class CharAI;
+class CharacterManager;
+class Fighter;
 class GameObject;
 
 // Which cell a player fighter belongs to as its collider enters cells, whether it is a merge candidate and
@@ -8,8 +9,8 @@ class GameObject;
 // contacts, after the physics step, on the main thread.
 class CellEntryRules {
   public:
-    // Does nothing unless fighter is a player fighter and cell is a cell (tag exactly "cell") of a grid not
-    // tagged "enemygrid".
-    static void apply(CharAI& fighter, GameObject& cell);
-    static bool appliesTo(const CharAI& fighter, const GameObject& cell);
+    // Does nothing unless fighter is a placed player fighter of army and cell is a cell (tag exactly "cell")
+    // of a grid not tagged "enemygrid".
+    static void apply(CharacterManager& army, Fighter& fighter, GameObject& cell);
+    static bool appliesTo(const Fighter& fighter, const GameObject& cell);
 };

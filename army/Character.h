@@ -13,8 +13,8 @@ struct Character {
     int32_t id = 0;
     int32_t attack = 0;  // one strike; for a ranged kind one volley, shared by its projectiles
     int32_t life = 0;    // hit points at creation
-    int32_t namluCount =
-        0;  // barrels of a ranged kind: one projectile deals attack / namluCount (0 counts as 1)
+    int32_t barrelCount =
+        0;  // barrels of a ranged kind: one projectile deals attack / barrelCount (0 counts as 1)
     const Template* gameTemplate = nullptr;
     GameObject* cardObject = nullptr;  // this kind's card inside the card area; may be absent
     FamilyId family = FamilyId::melee;

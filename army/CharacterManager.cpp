@@ -5,14 +5,14 @@
 #include <exception>
 
 #include "army/FightStage.h"
-#include "battle/AnimationManager.h"
-#include "battle/CharAI.h"
+#include "army/Fighter.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Tweens.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
 
@@ -32,6 +32,15 @@ void drawOnEnemyLayer(GameObject& fighter) {
         if (auto* sprite = o->getComponent<SpriteRenderer>()) sprite->sortingLayer = "env3";
         for (GameObject* c : o->children()) stack.push_back(c);
     }
+}
+
+// A merged fighter grows in its cell: scale zero, held there for wait seconds, then grown to full in time
+// seconds.
+void growFromNothing(GameObject& fighter, Vec3 full, float time, float wait) {
+    fighter.transform().setLocalScale({0, 0, 0});
+    Tweens::sequence(fighter.scene())
+        ->append(Tweens::scale(fighter, {0, 0, 0}, wait))
+        .append(Tweens::scale(fighter, full, time));
 }
 
 }  // namespace
@@ -115,13 +124,13 @@ GameObject* CharacterManager::generateClamped(FamilyId family, int index, bool t
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, float scaleConst) {
-    GameObject* cell = GridCells::randomFree(GridCells::of(controller, toAlly), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(stage_, toAlly), engine().random());
     return cell ? putGenerated(index, toAlly, family, cell, scaleConst) : nullptr;
 }
 
 GameObject* CharacterManager::generateChar(int index, bool toAlly, FamilyId family, const std::string& coord,
                                            float scaleConst) {
-    GameObject* cell = GridCells::find(GridCells::of(controller, toAlly), coord);
+    GameObject* cell = GridCells::find(GridCells::of(stage_, toAlly), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the " + (toAlly ? "player's" : "enemy's") +
                    " grid: no fighter created");
@@ -154,31 +163,25 @@ GameObject* CharacterManager::place(const Template& tmpl, const Character& ch, G
     Vec3 own = fighter->transform().localScale();
     fighter->setParent(cell, true);
     fighter->transform().setLocalScale(own * scaleConst);
-    CharAI& ai = wired(fighter->getComponent<CharAI>(), "fighter behaviour on the template");
-    ai.currentCell = cell;
-    ai.setMe(ch);
-    ai.scaleFact = scaleConst;
-    ai.amIEnemy = !toAlly;
+    wired(fighter->getComponent<Fighter>(), "fighter behaviour on the template")
+        .enlist(ch, cell, !toAlly, scaleConst);
     return fighter;
 }
 
 void CharacterManager::equip(GameObject& made) {
-    if (auto* ai = made.getComponent<CharAI>()) {
-        ai->controller = controller;
-        ai->army = this;
-    }
+    if (auto* fighter = made.getComponent<Fighter>()) fighter->join(*this, stage_);
     equipped.emit(made);
 }
 
 // ---- rockets --------------------------------------------------------------------------------------------
 
 GameObject* CharacterManager::generateRocket() {
-    GameObject* cell = GridCells::randomFree(GridCells::of(controller, true), engine().random());
+    GameObject* cell = GridCells::randomFree(GridCells::of(stage_, true), engine().random());
     return cell ? putGeneratedRocket(cell, 1.0f) : nullptr;
 }
 
 GameObject* CharacterManager::generateRocket(const std::string& coord) {
-    GameObject* cell = GridCells::find(GridCells::of(controller, true), coord);
+    GameObject* cell = GridCells::find(GridCells::of(stage_, true), coord);
     if (!cell) {
         Log::write("*** no cell \"" + coord + "\" on the player's grid: no rocket created");
         return nullptr;
@@ -188,7 +191,7 @@ GameObject* CharacterManager::generateRocket(const std::string& coord) {
 
 GameObject* CharacterManager::putGeneratedRocket(GameObject* randomElement, float scaleConst) {
     GameObject* made =
-        place(wired(rocketTemplate, "rocket template"), rocket, randomElement, true, scaleConst);
+        place(wired(templates_.rocket, "rocket template"), rocket, randomElement, true, scaleConst);
     myArmy.push_back(made);
     return made;
 }
@@ -215,12 +218,17 @@ void CharacterManager::destroyChar(GameObject* obj) {
 }
 
 void CharacterManager::appearDestroyEffect(GameObject* point) {
-    if (destroyEffect && point) scene().instantiate(*destroyEffect, point->transform().position(), 0);
+    if (templates_.destroyEffect && point)
+        equip(*scene().instantiate(*templates_.destroyEffect, point->transform().position(), 0));
 }
 
 void CharacterManager::appearDestroyRocketEffect(GameObject* point) {
-    if (destroyEffectRocket && point)
-        scene().instantiate(*destroyEffectRocket, point->transform().position(), 0);
+    if (templates_.destroyEffectRocket && point)
+        equip(*scene().instantiate(*templates_.destroyEffectRocket, point->transform().position(), 0));
+}
+
+void CharacterManager::appearHitEffect(Vec3 at) {
+    if (templates_.hitEffect) scene().instantiate(*templates_.hitEffect, at, 0);
 }
 
 // ---- card area ------------------------------------------------------------------------------------------
@@ -232,13 +240,13 @@ void CharacterManager::showCardArea(const Character& ch) {
         deactivateAllCards();
         if (!ch.cardObject) return missing("card object");
         ch.cardObject->setActive(true);
-        if (!attackText) return missing("attackText");
-        attackText->setText(std::to_string(ch.attack));
-        if (!lifeText) return missing("lifeText");
-        lifeText->setText(std::to_string(ch.life));
-        startRoutine(WaitAndDo(0.5f, [this, ch] {
+        if (!cards_.attackText) return missing("attackText");
+        cards_.attackText->setText(std::to_string(ch.attack));
+        if (!cards_.lifeText) return missing("lifeText");
+        cards_.lifeText->setText(std::to_string(ch.life));
+        startRoutine(waitAndDo(0.5f, [this, ch] {
             newBestLevel.emit(ch);
-            if (cardArea) cardArea->setActive(true);
+            if (cards_.area) cards_.area->setActive(true);
         }));
     } catch (const std::exception& e) {
         Log::write(std::string("*** showCardArea: ") + e.what());
@@ -246,7 +254,7 @@ void CharacterManager::showCardArea(const Character& ch) {
 }
 
 void CharacterManager::hideCardArea() {
-    if (cardArea) cardArea->setActive(false);
+    if (cards_.area) cards_.area->setActive(false);
 }
 
 void CharacterManager::deactivateAllCards() {
@@ -259,7 +267,7 @@ void CharacterManager::deactivateAllCards() {
     }
 }
 
-Routine CharacterManager::WaitAndDo(float time, std::function<void()> call) {
+Routine CharacterManager::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }
@@ -274,12 +282,12 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     Vec3 own = made->transform().localScale();
     made->setParent(cell, true);
     made->transform().setLocalScale(own);
-    CharAI& ai = wired(made->getComponent<CharAI>(), "fighter behaviour on the template");
-    ai.currentCell = cell;
-    ai.setMe(character);
+    wired(made->getComponent<Fighter>(), "fighter behaviour on the template")
+        .enlist(character, cell, false, 1);
     myArmy.push_back(made);
-    if (upgradeEffect) equip(*scene().instantiate(*upgradeEffect, cell->transform().position(), 0));
-    AnimationManager::appearFromZero(*made, own.x, own.y, own.z, 0.2f, 0.15f);
+    if (templates_.upgradeEffect)
+        equip(*scene().instantiate(*templates_.upgradeEffect, cell->transform().position(), 0));
+    growFromNothing(*made, own, 0.2f, 0.15f);
     checkMaxCharacterCard(character);
     merged.emit(character);
 }
@@ -288,7 +296,7 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
 
 void CharacterManager::loadSavedArmyAndGenerate() {
     loadSavedArmy();
-    generatefromSaved();
+    generateFromSaved();
 }
 
 // ---- battle outcome -------------------------------------------------------------------------------------
@@ -297,13 +305,13 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // formation that put nobody up) it would otherwise pay a victory nobody fought. A side that is empty when
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
-    if (!controller || !controller->fightRunning()) return;
+    if (!stage_ || !stage_->fightRunning()) return;
     if (enemyArmy.empty()) {
         Log::debug("WIN!");
-        startRoutine(WaitAndDo(1.0f, [this] { victory.emit(); }));
+        startRoutine(waitAndDo(1.0f, [this] { victory.emit(); }));
     } else if (myArmy.empty()) {
         Log::debug("FAIL!");
-        startRoutine(WaitAndDo(1.0f, [this] { defeat.emit(); }));
+        startRoutine(waitAndDo(1.0f, [this] { defeat.emit(); }));
     }
 }
 

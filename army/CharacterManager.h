@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "army/ArmyHost.h"
 #include "army/Character.h"
 #include "army/DataModel.h"
 #include "army/DragMergeInput.h"
@@ -20,7 +21,6 @@
 
 class FightStage;
 class FighterDropTarget;
-class CharAI;
 class Text;
 
 // One family's part of the army manager: its catalogue, its purchase counter and its best level.
@@ -35,27 +35,15 @@ struct FamilyStock {
 // battle-outcome check. The drag-and-merge input step (DragMergeInput) and the saved army (SavedArmy) are
 // classes of their own; the manager drives them and keeps their operations under its own names.
 // A component of the game controller's object; every call is main-thread only.
-class CharacterManager : public Component {
+class CharacterManager : public Component, public ArmyHost {
   public:
-    bool selected = false;
     Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
     Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
-    const Template* rocketTemplate = nullptr;
     Character rocket;
     std::array<FamilyStock, familyCount> families;  // one per row of the family table, in its order
     std::vector<Ref<GameObject>> enemyArmy;
     std::vector<Ref<GameObject>> myArmy;
     std::vector<DataModel> enemyArmyTemp;
-    const Template* upgradeEffect = nullptr;
-    const Template* hitEffect = nullptr;
-    const Template* destroyEffect = nullptr;
-    const Template* destroyEffectRocket = nullptr;
-    GameObject* cardArea = nullptr;
-    Text* attackText = nullptr;
-    Text* lifeText = nullptr;
-    // Collaborators, handed over by the scene's builder.
-    FightStage* controller = nullptr;         // the fight flag and the grids
-    FighterDropTarget* dropTarget = nullptr;  // the sell spot, where a held fighter may be let go; optional
 
     // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
     // and listeners run in the order they subscribed.
@@ -77,7 +65,31 @@ class CharacterManager : public Component {
     Signal<> damageTaken;     // its life is lowered, before it may fall
     Signal<> shotFired;       // a ranged fighter fires a volley
 
+    // The templates of what the manager makes besides the fighters of the catalogues.
+    struct Templates {
+        const Template* rocket = nullptr;
+        const Template* upgradeEffect = nullptr;
+        const Template* hitEffect = nullptr;
+        const Template* destroyEffect = nullptr;
+        const Template* destroyEffectRocket = nullptr;
+    };
+    // The card area a new best level opens, and its two figures.
+    struct CardArea {
+        GameObject* area = nullptr;
+        Text* attackText = nullptr;
+        Text* lifeText = nullptr;
+    };
+
     CharacterManager();
+
+    // Collaborators, handed over by the scene's builder: the stage holds the fight flag and the grids.
+    void wire(FightStage* stage) { stage_ = stage; }
+    // Where a held fighter may be let go instead of the grid (the sell spot); optional.
+    void letGoOnto(FighterDropTarget* target) { dropTarget_ = target; }
+    void useTemplates(const Templates& templates) { templates_ = templates; }
+    void showCardsIn(const CardArea& cards) { cards_ = cards; }
+    const Templates& templates() const { return templates_; }
+    const CardArea& cardArea() const { return cards_; }
 
     FamilyStock& stock(FamilyId f) { return families[indexOf(f)]; }
     const FamilyStock& stock(FamilyId f) const { return families[indexOf(f)]; }
@@ -92,7 +104,7 @@ class CharacterManager : public Component {
     // Lookup: the first record with the id, the catalogues searched in the table's order; nullptr when none.
     const Character* getChar(int32_t id) const;
     // The record one level above ch in its catalogue; nullptr at the last level.
-    const Character* nextLevelOf(const Character& ch) const;
+    const Character* nextLevelOf(const Character& ch) const override;
     bool isLastLevel(const Character& ch) const;
 
     // Creation. index is the catalogue position; toAlly places on the player's grid (turned +90 degrees,
@@ -102,7 +114,7 @@ class CharacterManager : public Component {
     //
     // In a named cell, index clamped into every catalogue (clampIndex), size factor 1: saved armies and
     // formation tables. generateMelee and generateFire are this for the two families.
-    GameObject* generateClamped(FamilyId family, int index, bool toAlly, const std::string& coord);
+    GameObject* generateClamped(FamilyId family, int index, bool toAlly, const std::string& coord) override;
     GameObject* generateMelee(int index, bool toAlly, const std::string& coord) {
         return generateClamped(FamilyId::melee, index, toAlly, coord);
     }
@@ -129,7 +141,7 @@ class CharacterManager : public Component {
         return GridCells::find(grid, coord);
     }
     static bool isFree(const GameObject& cell) { return GridCells::isFree(cell); }
-    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(controller, toAlly)); }
+    bool hasFreeCell(bool toAlly) const { return GridCells::hasFree(GridCells::of(stage_, toAlly)); }
 
     // Rockets, always on the player's grid and turned +90 degrees: in a random free cell or a named one;
     // nullptr as above.
@@ -138,25 +150,29 @@ class CharacterManager : public Component {
     GameObject* putGeneratedRocket(GameObject* randomElement, float scaleConst);
 
     // Removal and effects. destroyChar catches its own errors ("Err").
-    void destroyChar(GameObject* obj);
+    void destroyChar(GameObject* obj) override;
     void appearDestroyEffect(GameObject* point);
     void appearDestroyRocketEffect(GameObject* point);
+    // The spark of a blow or shot arriving at at.
+    void appearHitEffect(Vec3 at);
 
     // Card area: shown half a second after a merge reaches a new best level.
     void showCardArea(const Character& ch);
     void hideCardArea();
     void deactivateAllCards();
 
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
 
     // Drag, drop and merge: the merge result, a player fighter of record character grown in cell.
-    void upgrade(const Character& character, GameObject* cell);
+    void upgrade(const Character& character, GameObject* cell) override;
+    // A finger holds a player fighter, current().
+    bool isHolding() const { return input_.holding(); }
     GameObject* current() const { return input_.current(); }
 
     // Saved army, the JSON text under "myarmy" (SavedArmy).
-    void saveCurrentArmy() { savedArmy_.save(); }
+    void saveCurrentArmy() override { savedArmy_.save(); }
     void loadSavedArmy() { savedArmy_.load(); }
-    void generatefromSaved() { savedArmy_.generate(); }
+    void generateFromSaved() { savedArmy_.generate(); }
     void startMyArmy() { savedArmy_.start(); }
     void loadSavedArmyAndGenerate();
     const std::vector<DataModel>& currentArmyData() const { return savedArmy_.data(); }
@@ -164,6 +180,14 @@ class CharacterManager : public Component {
     // Battle outcome.
     void checkWinner();
     void destroyAndClearStage();
+
+    // The drag input's and the saved army's view of the manager (ArmyHost).
+    Scene& field() const override { return scene(); }
+    FightStage* stage() const override { return stage_; }
+    FighterDropTarget* dropTarget() const override { return dropTarget_; }
+    const std::vector<Ref<GameObject>>& playerFighters() const override { return myArmy; }
+    void announcePickUp() override { pickedUp.emit(); }
+    void announceMergeFinished() override { mergeFinished.emit(); }
 
   protected:
     // The per-frame input step: pick-up, drag, release.
@@ -174,6 +198,10 @@ class CharacterManager : public Component {
     GameObject* place(const Template& tmpl, const Character& ch, GameObject* cell, bool toAlly,
                       float scaleConst);
 
+    FightStage* stage_ = nullptr;
+    FighterDropTarget* dropTarget_ = nullptr;
+    Templates templates_;
+    CardArea cards_;
     DragMergeInput input_;
     SavedArmy savedArmy_;
 };

@@ -1,33 +1,36 @@
 #pragma once
 #include "platform/engine/Ref.h"
 
-class CharAI;
-class CharacterManager;
+class Fighter;
+class ArmyHost;
 class GameObject;
 
 // The army manager's per-frame input step while the player prepares: a finger held on a player fighter picks
 // it up, the fighter follows the finger, and letting go merges it with an equal fighter (the cell-entry rules
-// found the partner) or sends it back to the cell it belongs to. The held state is the manager's `selected`
-// and current(). Main thread only; driven by CharacterManager::update.
+// found the partner) or sends it back to the cell it belongs to. The held state is holding() and current().
+// Main thread only; driven by the army manager's update.
 class DragMergeInput {
   public:
     // Distance from the camera at which a held fighter follows the finger, world units.
     static constexpr float dragDistance = 5.0f;
 
-    explicit DragMergeInput(CharacterManager& army) : army_(army) {}
+    explicit DragMergeInput(ArmyHost& army) : army_(army) {}
 
     // Pick-up, drag and release, in this order, each on the state the previous one left.
     void step();
+    // A finger holds a player fighter (current()).
+    bool holding() const { return holding_; }
     GameObject* current() const { return current_.get(); }
 
   private:
     void pickUp();
     void dragHeld();
     void release();
-    void mergeHeld(CharAI& held);
-    void returnHeld(CharAI& held);
-    void mergeInto(CharAI& held, GameObject* cell);
+    void mergeHeld(Fighter& held);
+    void returnHeld(Fighter& held);
+    void mergeInto(Fighter& held, GameObject* cell);
 
-    CharacterManager& army_;
+    ArmyHost& army_;
     Ref<GameObject> current_;
+    bool holding_ = false;
 };

@@ -24,12 +24,12 @@ class JsonHelper {
     };
 
     template <class T>
-    static std::string ToJson(const std::vector<T>& array) {
-        return ToJson(array, false);
+    static std::string toJson(const std::vector<T>& array) {
+        return toJson(array, false);
     }
 
     template <class T>
-    static std::string ToJson(const std::vector<T>& array, bool prettyPrint) {
+    static std::string toJson(const std::vector<T>& array, bool prettyPrint) {
         nlohmann::ordered_json items = nlohmann::ordered_json::array();
         for (const T& item : array) items.push_back(toJsonValue(item));
         nlohmann::ordered_json wrapper = nlohmann::ordered_json::object();
@@ -40,7 +40,7 @@ class JsonHelper {
     // Throws FormatError for text that is not a wrapper of T, or lies outside JsonLimits (the stored text
     // comes from a file on the device, which anything may have written).
     template <class T>
-    static std::vector<T> FromJson(const std::string& json) {
+    static std::vector<T> fromJson(const std::string& json) {
         std::string problem;
         std::optional<nlohmann::json> document = JsonReader::parse(json, JsonLimits{}, &problem);
         if (!document) throw FormatError(problem);

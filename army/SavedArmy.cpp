@@ -5,12 +5,14 @@
 #include <set>
 #include <string>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyHost.h"
+#include "army/Character.h"
+#include "army/Fighter.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
 #include "army/JsonHelper.h"
-#include "battle/CharAI.h"
 #include "game/Prefs.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/Scene.h"
@@ -39,26 +41,27 @@ std::string quoted(PrefKey key) {
 
 void SavedArmy::save() {
     data_.clear();
-    for (const Ref<GameObject>& unit : army_.myArmy) {
-        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (!ai || !ai->me || ai->me->isRocket) continue;
-        DataModel entry{ai->me->id, unit->parent() ? unit->parent()->name() : "",
-                        familyOf(ai->me->family).storedFlag, 0};
+    for (const Ref<GameObject>& unit : army_.playerFighters()) {
+        Fighter* fighter = unit ? unit->getComponent<Fighter>() : nullptr;
+        const Character* own = fighter ? fighter->record() : nullptr;
+        if (!own || own->isRocket) continue;
+        DataModel entry{own->id, unit->parent() ? unit->parent()->name() : "",
+                        familyOf(own->family).storedFlag, 0};
         Log::debug(JsonHelper::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
-    Prefs::of(army_.engine()).setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, JsonHelper::toJson(data_));
     Log::debug("Army Saved!");
 }
 
 void SavedArmy::load() {
-    Prefs prefs = Prefs::of(army_.engine());
+    Prefs prefs = Prefs::of(army_.field().engine());
     if (!prefs.has(PrefKey::myarmy)) return;
     const std::string raw = storedText(prefs, PrefKey::myarmy);
     Log::debug("RAW DATA: " + LogText::shown(raw, rawShownBytes));
     std::vector<DataModel> entries;
     try {
-        entries = JsonHelper::FromJson<DataModel>(raw);
+        entries = JsonHelper::fromJson<DataModel>(raw);
     } catch (const JsonHelper::FormatError& e) {
         setAside(prefs, raw, e.what());
         return;
@@ -69,7 +72,7 @@ void SavedArmy::load() {
     {
         auto step = prefs.batch();
         keepInBackup(prefs, raw);
-        prefs.setString(PrefKey::myarmy, JsonHelper::ToJson(data_));
+        prefs.setString(PrefKey::myarmy, JsonHelper::toJson(data_));
     }
     Log::write("*** saved army: " + std::to_string(entries.size() - data_.size()) + " of " +
                std::to_string(entries.size()) + " entries name no free cell of the grid (the first: " +
@@ -79,7 +82,7 @@ void SavedArmy::load() {
 // The entries in order, each kept when it names a cell of the player's grid that no earlier entry took.
 std::vector<DataModel> SavedArmy::onePerCell(const std::vector<DataModel>& entries,
                                              std::string* firstLeftOut) const {
-    GameObject* grid = GridCells::of(army_.controller, true);
+    GameObject* grid = GridCells::of(army_.stage(), true);
     std::set<std::string> taken;
     std::vector<DataModel> kept;
     for (const DataModel& entry : entries) {
@@ -116,7 +119,7 @@ void SavedArmy::keepInBackup(Prefs& prefs, const std::string& raw) {
 }
 
 void SavedArmy::generate() {
-    GameObject* grid = GridCells::of(army_.controller, true);
+    GameObject* grid = GridCells::of(army_.stage(), true);
     for (const DataModel& entry : data_) {
         if (!GridCells::find(grid, entry.coord)) {
             Log::write("*** saved fighter " + std::to_string(entry.charId) + " names no cell \"" +
@@ -129,7 +132,7 @@ void SavedArmy::generate() {
 }
 
 void SavedArmy::start() {
-    Prefs prefs = Prefs::of(army_.engine());
+    Prefs prefs = Prefs::of(army_.field().engine());
     if (prefs.has(PrefKey::myarmy)) load();  // sets an unreadable army aside, removing the key
     if (prefs.has(PrefKey::myarmy)) {
         generate();

@@ -4,14 +4,14 @@
 
 #include "army/DataModel.h"
 
-class CharacterManager;
+class ArmyHost;
 class Prefs;
 
 // The player's army between levels and runs: one JSON text under "myarmy" (JsonHelper's "Items" wrapper of
 // DataModel entries, in army-list order, rockets left out). Saved after a merge and a purchase, when a fight
 // starts and after the default army is placed; read at every level's preparation, so the army that started
 // a fight is the one that comes back. Main thread only; the army manager's saveCurrentArmy, loadSavedArmy,
-// generatefromSaved and startMyArmy come here.
+// generateFromSaved and startMyArmy come here.
 //
 // Nothing the player had is lost to a stored army that can't be placed whole: an unreadable one is set aside
 // and the default army takes its place; entries that name no cell of the player's grid, or a cell an
@@ -24,7 +24,7 @@ class SavedArmy {
     // The "RAW DATA" console line shows this much of the stored text: a full grid's army whole.
     static constexpr size_t rawShownBytes = 960;
 
-    explicit SavedArmy(CharacterManager& army) : army_(army) {}
+    explicit SavedArmy(ArmyHost& army) : army_(army) {}
 
     // Rebuilds the working list from the living player fighters and stores it.
     void save();
@@ -43,6 +43,6 @@ class SavedArmy {
     void setAside(Prefs& prefs, const std::string& raw, const std::string& why);
     static void keepInBackup(Prefs& prefs, const std::string& raw);
 
-    CharacterManager& army_;
+    ArmyHost& army_;
     std::vector<DataModel> data_;
 };

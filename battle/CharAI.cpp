@@ -12,7 +12,6 @@
 #include "army/FightStage.h"
 #include "army/FighterFamily.h"
 #include "battle/BulletMover.h"
-#include "battle/CharAnim.h"
 #include "game/SceneTag.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -54,89 +53,112 @@ int64_t CharAI::nanoTime() const {
 }
 
 void CharAI::awake() {
-    cloneId = std::to_string(nanoTime());
+    cloneId_ = std::to_string(nanoTime());
 }
 
 void CharAI::start() {
-    charAnim = gameObject().getComponent<CharAnim>();
-    rb = gameObject().getComponent<Rigidbody2D>();
-    name = (amIEnemy ? "enemy" : "ally") + cloneId;
-    gameObject().setName(name);
-    moveSpeed = me && me->isRocket ? 6.0f : 2.5f;
+    body_ = gameObject().getComponent<Rigidbody2D>();
+    objectName_ = (enemy_ ? "enemy" : "ally") + cloneId_;
+    gameObject().setName(objectName_);
+    moveSpeed_ = record_ && record_->isRocket ? 6.0f : 2.5f;
 }
 
-void CharAI::setMe(const Character& newMe) {
-    me = &newMe;
-    currentLife = newMe.life;
-    if (familyOf(newMe.family).style == FightStyle::volley) startRoutine(spawnProcess());
+void CharAI::join(CharacterManager& army, FightStage* stage) {
+    stage_ = stage;
+    army_ = &army;
+}
+
+void CharAI::enlist(const Character& record, GameObject* cell, bool enemy, float sizeFactor) {
+    standing_.cell = cell;
+    setMe(record);
+    sizeFactor_ = sizeFactor;
+    enemy_ = enemy;
+}
+
+void CharAI::setMe(const Character& newRecord) {
+    record_ = &newRecord;
+    life_ = newRecord.life;
+    if (familyOf(newRecord.family).style == FightStyle::volley) startRoutine(spawnProcess());
+}
+
+void CharAI::mountBarrel(int index, GameObject* barrel, GameObject* firePoint) {
+    if (index >= 0 && index < maxBarrels) guns_[static_cast<size_t>(index)] = {barrel, firePoint};
+}
+
+GameObject* CharAI::barrel(int index) const {
+    return index >= 0 && index < maxBarrels ? guns_[static_cast<size_t>(index)].barrel : nullptr;
+}
+
+GameObject* CharAI::firePoint(int index) const {
+    return index >= 0 && index < maxBarrels ? guns_[static_cast<size_t>(index)].firePoint : nullptr;
 }
 
 bool CharAI::hasTarget() const {
-    return alive(currentTarget.get());
+    return alive(target_.get());
 }
 
 GameObject* CharAI::getClosest() {
-    CharacterManager* cm = army;
+    CharacterManager* cm = army_;
     if (!cm) return nullptr;
-    const std::vector<Ref<GameObject>>& opponents = amIEnemy ? cm->myArmy : cm->enemyArmy;
+    const std::vector<Ref<GameObject>>& opponents = enemy_ ? cm->myArmy : cm->enemyArmy;
     if (opponents.empty()) return nullptr;
     double now = engine().time().time();
-    if (alive(lastClosestObject.get()) && now - lastCalledTime < targetCacheSeconds)
-        return lastClosestObject.get();
+    if (alive(closest_.get()) && now - closestFoundAt_ < targetCacheSeconds) return closest_.get();
 
     Vec3 here = transform().position();
     GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const Ref<GameObject>& ref : opponents) {
         GameObject* obj = ref.get();
-        if (!alive(obj) || obj->name().find(cloneId) != std::string::npos) continue;
+        if (!alive(obj) || obj->name().find(cloneId_) != std::string::npos) continue;
         float d = planarDistance(here, obj->transform().position());
         if (d < bestDistance) {  // strictly: on a tie the earlier entry stays
             bestDistance = d;
             best = obj;
         }
     }
-    lastCalledTime = static_cast<float>(now);
-    lastClosestObject = best;
+    closestFoundAt_ = static_cast<float>(now);
+    closest_ = best;
     return best;
 }
 
 void CharAI::setTarget() {
-    currentTarget = getClosest();
-    if (!currentTarget) status = CharStatus::VICTORY;
+    target_ = getClosest();
+    if (!target_) status_ = CharStatus::VICTORY;
 }
 
 bool CharAI::gone() const {
-    return !me || gameObject().markedForDestroy();  // never placed by the army manager, or already fallen
+    return !record_ ||
+           gameObject().markedForDestroy();  // never placed by the army manager, or already fallen
 }
 
 void CharAI::update() {
     if (gone()) return;
-    FightStage* field = controller;
-    if (status == CharStatus::IDLE && field && field->fightRunning()) {
-        status = CharStatus::RUN;
-        if (me->isRocket && army) army->rocketLaunched.emit();
+    FightStage* field = stage_;
+    if (status_ == CharStatus::IDLE && field && field->fightRunning()) {
+        status_ = CharStatus::RUN;
+        if (record_->isRocket && army_) army_->rocketLaunched.emit();
     }
     setTarget();
-    if (status == CharStatus::IDLE || !hasTarget()) return;
+    if (status_ == CharStatus::IDLE || !hasTarget()) return;
 
-    Vec3 targetPosition = currentTarget->transform().position();
+    Vec3 targetPosition = target_->transform().position();
     turnTowards(targetPosition);
-    movement = unitVector(targetPosition - transform().position()).xy();
+    heading_ = unitVector(targetPosition - transform().position()).xy();
 }
 
 void CharAI::turnTowards(Vec3 targetPosition) {
     Vec3 here = transform().position();
     float wanted = std::atan2(targetPosition.y - here.y, targetPosition.x - here.x) * degreesPerRadian;
-    float current = rb ? rb->rotation() : transform().rotation();
-    float factor = std::clamp(rotSpeed * engine().time().deltaTime(), 0.0f, 1.0f);
+    float current = body_ ? body_->rotation() : transform().rotation();
+    float factor = std::clamp(turnRate_ * engine().time().deltaTime(), 0.0f, 1.0f);
     // The short way round: the difference wrapped into [0, 360], then taken as negative above 180.
     float delta = std::fmod(wanted - current, 360.0f);
     if (delta < 0) delta += 360.0f;
     if (delta > 180.0f) delta -= 360.0f;
     float next = current + delta * factor;
-    if (rb)
-        rb->moveRotation(next);
+    if (body_)
+        body_->moveRotation(next);
     else
         transform().setRotation(next);
 }
@@ -144,31 +166,31 @@ void CharAI::turnTowards(Vec3 targetPosition) {
 void CharAI::fixedUpdate() {
     if (gone()) return;
     if (hasTarget())
-        targetDistance = planarDistance(transform().position(), currentTarget->transform().position());
+        targetDistance_ = planarDistance(transform().position(), target_->transform().position());
     // A striker whose target stepped out of reach walks after it; a volley fighter holds its cell.
-    const bool strikes = familyOf(me->family).style == FightStyle::strike;
-    if (strikes && status == CharStatus::ATTACK && targetDistance >= me->standDistance)
-        status = CharStatus::RUN;
+    const bool strikes = familyOf(record_->family).style == FightStyle::strike;
+    if (strikes && status_ == CharStatus::ATTACK && targetDistance_ >= record_->standDistance)
+        status_ = CharStatus::RUN;
 
-    if ((strikes || me->isRocket) && status == CharStatus::RUN) {
-        if (rb) rb->clearConstraints();
-        move(movement);
-        if (targetDistance < me->standDistance) {
-            status = CharStatus::ATTACK;
-            if (charAnim) charAnim->restartCR();
-            if (me->isRocket) hit();
+    if ((strikes || record_->isRocket) && status_ == CharStatus::RUN) {
+        if (body_) body_->clearConstraints();
+        move(heading_);
+        if (targetDistance_ < record_->standDistance) {
+            status_ = CharStatus::ATTACK;
+            attackBegan.emit();
+            if (record_->isRocket) hit();
         }
-    } else if (!strikes && status == CharStatus::RUN) {
-        status = CharStatus::ATTACK;  // ranged fighters never walk
-    } else if (rb) {
-        rb->setFreezePosition(true);
+    } else if (!strikes && status_ == CharStatus::RUN) {
+        status_ = CharStatus::ATTACK;  // ranged fighters never walk
+    } else if (body_) {
+        body_->setFreezePosition(true);
     }
 }
 
 void CharAI::move(Vec2 direction) {
-    Vec2 step = direction * (moveSpeed * engine().time().deltaTime());
-    if (rb) {
-        rb->movePosition(rb->position() + step);
+    Vec2 step = direction * (moveSpeed_ * engine().time().deltaTime());
+    if (body_) {
+        body_->movePosition(body_->position() + step);
     } else {
         Vec3 p = transform().position();
         transform().setPosition({p.x + step.x, p.y + step.y, p.z});
@@ -177,12 +199,12 @@ void CharAI::move(Vec2 direction) {
 
 void CharAI::hit() {
     if (hasTarget())
-        if (CharAI* target = currentTarget->getComponent<CharAI>()) target->getHit(*me);
-    if (me && me->isRocket) endRocket();
+        if (CharAI* target = target_->getComponent<CharAI>()) target->getHit(*record_);
+    if (record_ && record_->isRocket) endRocket();
 }
 
 void CharAI::endRocket() {
-    CharacterManager* cm = army;
+    CharacterManager* cm = army_;
     if (!cm) {
         Log::write("CharAI: rocket clean-up failed: no army manager");
         return;
@@ -190,26 +212,26 @@ void CharAI::endRocket() {
     try {
         cm->appearDestroyRocketEffect(&gameObject());
         cm->destroyChar(&gameObject());
-        if (controller) controller->shakeCam();
+        if (stage_) stage_->shakeCam();
         cm->rocketSpent.emit();
     } catch (const std::exception& e) {
         Log::write(std::string("CharAI: rocket clean-up failed: ") + e.what());
     }
 }
 
-void CharAI::getHit(const Character& hitterMe) {
-    if (army) army->hitArrived.emit();
-    if (!me || !me->isRocket) shake(0.08f, 0.1f);
-    int32_t barrels = hitterMe.namluCount == 0 ? 1 : hitterMe.namluCount;
+void CharAI::getHit(const Character& hitter) {
+    if (army_) army_->hitArrived.emit();
+    if (!record_ || !record_->isRocket) shake(0.08f, 0.1f);
+    int32_t barrels = hitter.barrelCount == 0 ? 1 : hitter.barrelCount;
     int32_t damage =
-        familyOf(hitterMe.family).style == FightStyle::strike ? hitterMe.attack : hitterMe.attack / barrels;
-    currentLife -= damage;
-    if (army) army->damageTaken.emit();
-    if (currentLife <= 0) die();
+        familyOf(hitter.family).style == FightStyle::strike ? hitter.attack : hitter.attack / barrels;
+    life_ -= damage;
+    if (army_) army_->damageTaken.emit();
+    if (life_ <= 0) die();
 }
 
 void CharAI::die() {
-    CharacterManager* cm = army;
+    CharacterManager* cm = army_;
     if (!cm) {
         scene().destroy(&gameObject());
         return;
@@ -219,16 +241,16 @@ void CharAI::die() {
 }
 
 bool CharAI::isLastEvol() const {
-    CharacterManager* cm = army;
-    if (!me || !cm) return false;
-    return cm->isLastLevel(*me);
+    CharacterManager* cm = army_;
+    if (!record_ || !cm) return false;
+    return cm->isLastLevel(*record_);
 }
 
 void CharAI::shake(float duration, float magnitude) {
-    startRoutine(ShakeNow(duration, magnitude));
+    startRoutine(shakeNow(duration, magnitude));
 }
 
-Routine CharAI::ShakeNow(float duration, float magnitude) {
+Routine CharAI::shakeNow(float duration, float magnitude) {
     Vec3 origin = transform().position();
     float elapsed = 0;
     while (elapsed < duration) {
@@ -244,14 +266,12 @@ Routine CharAI::ShakeNow(float duration, float magnitude) {
 
 Routine CharAI::spawnProcess() {
     for (;;) {
-        co_await Wait(timeBtwShots == 0 ? 1.0f : timeBtwShots);
+        co_await Wait(secondsBetweenShots_ == 0 ? 1.0f : secondsBetweenShots_);
         try {
-            if (status == CharStatus::ATTACK && !gone()) {
-                if (army) army->shotFired.emit();
-                if (namluCount > 0) spawner(namlu, firePoint);
-                if (namluCount > 1) spawner(namlu2, firePoint2);
-                if (namluCount > 2) spawner(namlu3, firePoint3);
-                if (namluCount > 3) spawner(namlu4, firePoint4);
+            if (status_ == CharStatus::ATTACK && !gone()) {
+                if (army_) army_->shotFired.emit();
+                for (int i = 0; i < std::min(barrelsInUse_, maxBarrels); ++i)
+                    spawner(guns_[static_cast<size_t>(i)].barrel, guns_[static_cast<size_t>(i)].firePoint);
             }
         } catch (const std::exception& e) {
             Log::write(std::string("----->  ") + e.what());
@@ -261,21 +281,18 @@ Routine CharAI::spawnProcess() {
 
 void CharAI::spawner(GameObject* barrel, GameObject* point) {
     if (!point || !barrel || !barrel->parent() || !barrel->parent()->activeInHierarchy()) return;
-    const Template& shot = wired(me ? me->bulletTemplate : nullptr, "projectile template");
-    timeBtwShots = me->timeBtwBullets;
+    const Template& shot = wired(record_ ? record_->bulletTemplate : nullptr, "projectile template");
+    secondsBetweenShots_ = record_->timeBtwBullets;
 
     Vec3 muzzle = point->transform().position();
-    GameObject* container = controller ? controller->projectileContainer() : nullptr;
+    GameObject* container = stage_ ? stage_->projectileContainer() : nullptr;
     GameObject* bullet = scene().instantiate(shot, {muzzle.x, muzzle.y, 0}, 0, container);
-    bullet->setName("b_" + name);
+    bullet->setName("b_" + objectName_);
     BulletMover& mover = wired(bullet->getComponent<BulletMover>(), "BulletMover on the projectile template");
-    mover.direction = unitVector(muzzle - barrel->transform().position());
-    mover.speed = me->bulletSpeed;
-    mover.owner = me;
-    mover.amIEnemy = amIEnemy;
-    mover.controller = controller;
+    mover.launch(record_, enemy_, unitVector(muzzle - barrel->transform().position()), record_->bulletSpeed,
+                 stage_);
     Vec3 s = bullet->transform().localScale();
-    bullet->transform().setLocalScale({me->bulletScale, me->bulletScale, s.z});
+    bullet->transform().setLocalScale({record_->bulletScale, record_->bulletScale, s.z});
 }
 
 void CharAI::onTriggerEnter(Collider2D& other) {
@@ -294,25 +311,28 @@ void CharAI::onBullet(GameObject& bullet) {
         Log::write("Er: " + bullet.tag());
         return;
     }
-    bool fromOtherSide = amIEnemy ? !b->amIEnemy : b->amIEnemy;
+    bool fromOtherSide = enemy_ ? !b->isEnemy() : b->isEnemy();
     if (!fromOtherSide) return;
-    if (b->hitCount <= 0 && !b->owner) {  // nobody fired it: no damage to deal
+    if (!b->spent() && !b->owner()) {  // nobody fired it: no damage to deal
         Log::write("Er: " + bullet.tag());
         return;
     }
     try {
-        if (b->hitCount <= 0) {
-            getHit(*b->owner);
-            b->hitCount++;
+        if (!b->spent()) {
+            getHit(*b->owner());
+            b->markSpent();
         }
-        CharacterManager* cm = army;
-        if (cm && cm->hitEffect) scene().instantiate(*cm->hitEffect, bullet.transform().position(), 0);
+        showHitEffect(bullet.transform().position());
         scene().destroy(&bullet);
     } catch (const std::exception&) {
         Log::write("Er: " + bullet.tag());
     }
 }
 
+void CharAI::showHitEffect(Vec3 at) {
+    if (army_) army_->appearHitEffect(at);
+}
+
 void CharAI::enterCell(GameObject& cell) {
-    CellEntryRules::apply(*this, cell);
+    if (army_) CellEntryRules::apply(*army_, *this, cell);
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "army/CharStatus.h"
-#include "army/CharacterManager.h"
 #include "battle/CharAI.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
@@ -27,17 +27,23 @@ void pulse(Sequence& seq, GameObject& part, Vec3 grow) {
 
 }  // namespace
 
+void CharAnim::setMoves(Moves moves) {
+    moves_ = std::move(moves);
+    cycle_ = moves_.cycleSeconds;
+}
+
 void CharAnim::start() {
-    stopRoutine(animCR);
+    stopRoutine(cycleRoutine_);
     float r = std::fmod(transform().localRotation(), 360.0f);
-    startRotation = r < 0 ? r + 360.0f : r;
-    animCR = startRoutine(startAnim());
-    trigFreqOrj = triggFreq;
+    startRotation_ = r < 0 ? r + 360.0f : r;
+    cycleRoutine_ = startRoutine(startAnim());
+    restCycle_ = cycle_;
+    if (CharAI* self = ai()) attackBegan_ = self->attackBegan.subscribe([this] { restartCR(); });
 }
 
 void CharAnim::restartCR() {
-    stopRoutine(animCR);
-    animCR = startRoutine(startAnim());
+    stopRoutine(cycleRoutine_);
+    cycleRoutine_ = startRoutine(startAnim());
 }
 
 CharAI* CharAnim::ai() const {
@@ -46,52 +52,52 @@ CharAI* CharAnim::ai() const {
 
 int CharAnim::status() const {
     CharAI* a = ai();
-    return a ? a->status : CharStatus::IDLE;
+    return a ? a->status() : CharStatus::IDLE;
 }
 
 GameObject* CharAnim::part(size_t index) const {
-    return index < charParts.size() ? charParts[index] : nullptr;
+    return index < moves_.parts.size() ? moves_.parts[index] : nullptr;
 }
 
 Routine CharAnim::startAnim() {
     if (status() == CharStatus::ATTACK) {
-        triggFreq = attackCycle;
+        cycle_ = attackCycle;
         startAttackAnim();
     }
-    co_await Wait(triggFreq);
+    co_await Wait(cycle_);
     for (;;) {
         int s = status();
         if (s == CharStatus::IDLE) {
-            triggFreq = trigFreqOrj;
-            startidleAnim();
+            cycle_ = restCycle_;
+            startIdleAnim();
         } else if (s == CharStatus::VICTORY) {
-            triggFreq = trigFreqOrj;
+            cycle_ = restCycle_;
             startVictoryAnim();
         } else if (s == CharStatus::RUN) {
-            triggFreq = trigFreqOrj;
-            startrunAnim();
+            cycle_ = restCycle_;
+            startRunAnim();
         }
         if (status() == CharStatus::ATTACK) {
-            triggFreq = attackCycle;
+            cycle_ = attackCycle;
             startAttackAnim();
         }
-        co_await Wait(triggFreq);
+        co_await Wait(cycle_);
     }
 }
 
 void CharAnim::startAnim(int selection) {
     switch (selection) {
         case 1:
-            lefToRightAnim();
+            leftToRightAnim();
             break;
         case 2:
             twinWeaponAnim();
             break;
         case 3:
-            twinscaleUpDown();
+            twinScaleUpDown();
             break;
         case 4:
-            onescaleUpDown();
+            oneScaleUpDown();
             break;
         case 5:
             forwardAndBack();
@@ -101,13 +107,13 @@ void CharAnim::startAnim(int selection) {
     }
 }
 
-void CharAnim::lefToRightAnim() {
+void CharAnim::leftToRightAnim() {
     GameObject* p = part(0);
     if (!p) return;
     Tweens::sequence(scene())
-        ->append(Tweens::rotateZ(*p, 90 - leftRightAngle, leftRightSpeed))
-        .append(Tweens::rotateZ(*p, 90 + leftRightAngle, leftRightSpeed))
-        .append(Tweens::rotateZ(*p, startRotation, 0.2f));
+        ->append(Tweens::rotateZ(*p, 90 - moves_.swingDegrees, moves_.swingSeconds))
+        .append(Tweens::rotateZ(*p, 90 + moves_.swingDegrees, moves_.swingSeconds))
+        .append(Tweens::rotateZ(*p, startRotation_, 0.2f));
 }
 
 void CharAnim::twinWeaponAnim() {
@@ -116,13 +122,13 @@ void CharAnim::twinWeaponAnim() {
         if (GameObject* p = part(i)) pulse(*seq, *p, {0.1f, 0.05f, 0.05f});
 }
 
-void CharAnim::twinscaleUpDown() {
+void CharAnim::twinScaleUpDown() {
     auto seq = Tweens::sequence(scene());
     for (size_t i : {1u, 2u})
         if (GameObject* p = part(i)) pulse(*seq, *p, {0.1f, 0, 0});
 }
 
-void CharAnim::onescaleUpDown() {
+void CharAnim::oneScaleUpDown() {
     if (GameObject* p = part(1)) pulse(*Tweens::sequence(scene()), *p, {0.1f, 0, 0});
 }
 
@@ -131,22 +137,21 @@ void CharAnim::forwardAndBack() {
     GameObject* body = part(0);
     if (!self || !body) return;
     Vec3 home = transform().position();
-    Vec3 lunge{home.x + lungeReach * self->movement.x, home.y + lungeReach * self->movement.y, 0};
-    GameObject* target = self->currentTarget.get();
+    Vec3 lunge{home.x + lungeReach * self->heading().x, home.y + lungeReach * self->heading().y, 0};
+    GameObject* target = self->target();
     if (!target || target->markedForDestroy()) return;
     CharAI* targetAI = target->getComponent<CharAI>();
     if (!targetAI) return;
-    std::string targetId = targetAI->cloneId;
+    std::string targetId = targetAI->cloneId();
 
     Ref<CharAI> striker(self);
     auto strike = [striker, lunge, targetId] {
         CharAI* s = striker.get();
         if (!s || s->gameObject().markedForDestroy()) return;
-        GameObject* t = s->currentTarget.get();
+        GameObject* t = s->target();
         CharAI* tAI = t && !t->markedForDestroy() ? t->getComponent<CharAI>() : nullptr;
-        if (!tAI || tAI->cloneId != targetId) return;  // the target changed or fell during the lunge
-        CharacterManager* cm = s->army;
-        if (cm && cm->hitEffect) s->scene().instantiate(*cm->hitEffect, lunge, 0);
+        if (!tAI || tAI->cloneId() != targetId) return;  // the target changed or fell during the lunge
+        s->showHitEffect(lunge);
         s->hit();
     };
     Tweens::sequence(scene())

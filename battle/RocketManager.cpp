@@ -11,40 +11,40 @@
 
 void RocketManager::init() {
     Prefs prefs = Prefs::of(engine());
-    currentRockets = prefs.has(PrefKey::currentRockets)
-                         ? prefs.getInt(PrefKey::currentRockets, 0)
-                         : RemoteDataManager::getData(RemoteKey::rocketstartup);
+    currentRockets_ = prefs.has(PrefKey::currentRockets)
+                          ? prefs.getInt(PrefKey::currentRockets, 0)
+                          : RemoteDataManager::getData(RemoteKey::rocketstartup);
     setText();
 }
 
 void RocketManager::setText() {
-    if (text) text->setText(std::to_string(currentRockets));
+    if (text_) text_->setText(std::to_string(currentRockets_));
 }
 
 void RocketManager::save() {
-    Prefs::of(engine()).setInt(PrefKey::currentRockets, currentRockets);
+    Prefs::of(engine()).setInt(PrefKey::currentRockets, currentRockets_);
 }
 
 void RocketManager::increaseRocket(int32_t val) {
-    currentRockets += val;
+    currentRockets_ += val;
     save();
     setText();
 }
 
 void RocketManager::decreaseRocket() {
-    currentRockets -= 1;
+    currentRockets_ -= 1;
     save();
     setText();
 }
 
 void RocketManager::buttonAction() {
-    if (currentRockets <= 0) return;
-    if (!army) return;
-    if (!army->generateRocket()) {
+    if (currentRockets_ <= 0) return;
+    if (!army_) return;
+    if (!army_->generateRocket()) {
         Log::write("RocketManager: no rocket placed: no free cell");
         return;  // the stock stays
     }
-    currentRockets -= 1;
+    currentRockets_ -= 1;
     save();
     setText();
     rocketPlaced.emit();

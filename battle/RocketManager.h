@@ -12,10 +12,11 @@ class Text;
 // controller's object; init() is called once by the controller's start-up.
 class RocketManager : public Component {
   public:
-    int32_t currentRockets = 0;
-    Text* text = nullptr;  // the counter; may be absent
-    // Collaborators, handed over by the scene's builder.
-    CharacterManager* army = nullptr;
+    // Collaborators, handed over by the scene's builder: the army places the rockets, counter (may be absent)
+    // shows the stock.
+    void wire(CharacterManager* army) { army_ = army; }
+    void showOn(Text* counter) { text_ = counter; }
+    int32_t stock() const { return currentRockets_; }
     // A rocket was bought from the stock and placed (the stock and its text already show it).
     Signal<> rocketPlaced;
 
@@ -27,4 +28,9 @@ class RocketManager : public Component {
     void decreaseRocket();
     // Nothing with an empty stock; nothing spent when no cell is free.
     void buttonAction();
+
+  private:
+    int32_t currentRockets_ = 0;
+    Text* text_ = nullptr;
+    CharacterManager* army_ = nullptr;
 };

@@ -11,26 +11,33 @@ float boxWidth(GameObject* wall) {
 }
 }  // namespace
 
+void WallBorderManager::wire(Camera* camera, GameObject* leftWall, GameObject* rightWall) {
+    camera_ = camera;
+    leftBorder_ = leftWall;
+    rightBorder_ = rightWall;
+}
+
 void WallBorderManager::arrange() {
-    if (!camera || !leftBorder || !rightBorder) return;
-    // The top-right corner of the screen, taken at the camera's own depth.
-    Vec3 corner = camera->screenToWorld(
+    if (!camera_ || !leftBorder_ || !rightBorder_) return;
+    // The top-right corner of the screen, taken at the camera_'s own depth.
+    Vec3 corner = camera_->screenToWorld(
         {static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight()), 0});
-    screenBounds = {corner.x - camera->transform().position().x, corner.y - camera->transform().position().y};
-    leftColliderOffset = boxWidth(leftBorder) + 0.2f;
-    rightColliderOffset = boxWidth(rightBorder) + 0.2f;
+    screenBounds_ = {corner.x - camera_->transform().position().x,
+                     corner.y - camera_->transform().position().y};
+    leftColliderOffset_ = boxWidth(leftBorder_) + 0.2f;
+    rightColliderOffset_ = boxWidth(rightBorder_) + 0.2f;
     arrangeLeft();
     arrangeRight();
 }
 
 void WallBorderManager::arrangeLeft() {
-    Vec3 cam = camera->transform().position();
-    float z = leftBorder->transform().position().z;
-    leftBorder->transform().setPosition({cam.x - screenBounds.x - leftColliderOffset / 2, cam.y, z});
+    Vec3 cam = camera_->transform().position();
+    float z = leftBorder_->transform().position().z;
+    leftBorder_->transform().setPosition({cam.x - screenBounds_.x - leftColliderOffset_ / 2, cam.y, z});
 }
 
 void WallBorderManager::arrangeRight() {
-    Vec3 cam = camera->transform().position();
-    float z = rightBorder->transform().position().z;
-    rightBorder->transform().setPosition({cam.x + screenBounds.x + rightColliderOffset / 2, cam.y, z});
+    Vec3 cam = camera_->transform().position();
+    float z = rightBorder_->transform().position().z;
+    rightBorder_->transform().setPosition({cam.x + screenBounds_.x + rightColliderOffset_ / 2, cam.y, z});
 }

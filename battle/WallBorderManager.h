@@ -8,12 +8,9 @@ class Camera;
 // can't be pushed out of view.
 class WallBorderManager : public Component {
   public:
-    Camera* camera = nullptr;
-    GameObject* leftBorder = nullptr;
-    GameObject* rightBorder = nullptr;
-    Vec2 screenBounds{};
-    float leftColliderOffset = 0;
-    float rightColliderOffset = 0;
+    // The camera whose screen edges the walls follow, and the two walls; handed over by the scene's builder.
+    void wire(Camera* camera, GameObject* leftWall, GameObject* rightWall);
+    GameObject* wall(bool left) const { return left ? leftBorder_ : rightBorder_; }
 
     void arrange();
     void arrangeLeft();
@@ -22,4 +19,12 @@ class WallBorderManager : public Component {
   protected:
     void start() override { arrange(); }
     void onEnable() override { arrange(); }
+
+  private:
+    Camera* camera_ = nullptr;
+    GameObject* leftBorder_ = nullptr;
+    GameObject* rightBorder_ = nullptr;
+    Vec2 screenBounds_{};  // half the visible width and height
+    float leftColliderOffset_ = 0;
+    float rightColliderOffset_ = 0;
 };

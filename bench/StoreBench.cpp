@@ -35,7 +35,7 @@ std::string fullGridArmy() {
     std::vector<DataModel> army;
     for (int i = 0; i < 15; ++i)
         army.push_back({1003, std::to_string(i / 5) + std::to_string(i % 5), false, 0});
-    return JsonHelper::ToJson(army);
+    return JsonHelper::toJson(army);
 }
 }  // namespace
 

@@ -131,7 +131,7 @@ UnitLevel ContentLoader::levelOf(const DataNode& node, int position, const Fight
     c.life = node["life"].integer(1, 1'000'000'000);
     c.standDistance = node["standDistance"].number(0.1, 20);
     if (family.style == FightStyle::volley) {
-        c.namluCount = node["barrels"].integer(1, 4);
+        c.barrelCount = node["barrels"].integer(1, 4);
         c.bulletScale = node["bulletScale"].number(0.05, 3);
         c.bulletSpeed = node["bulletSpeed"].number(0.5, 50);
         c.timeBtwBullets = node["timeBtwBullets"].number(0, 10);

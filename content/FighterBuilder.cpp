@@ -4,10 +4,6 @@
 
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "presentation/FighterLook.h"
-#include "presentation/HitReaction.h"
-#include "presentation/LifeBar.h"
-#include "presentation/SmokeTrail.h"
 #include "content/FamilyArt.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
@@ -19,6 +15,10 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "presentation/FighterLook.h"
+#include "presentation/HitReaction.h"
+#include "presentation/LifeBar.h"
+#include "presentation/SmokeTrail.h"
 
 namespace {
 
@@ -184,12 +184,13 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, right, left};
-    anim->triggFreq = units_.families[indexOf(FamilyId::melee)].triggFreq;
-    anim->idleAnim = 4;
-    anim->runAnim = 3;
-    anim->attackAnim = 5;  // the lunge: the only kind that strikes
-    anim->victoryAnim = 2;
+    CharAnim::Moves moves{.parts = {rig, right, left},
+                          .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
+    moves.idle = 4;
+    moves.run = 3;
+    moves.attack = 5;  // the lunge: the only kind that strikes
+    moves.victory = 2;
+    anim->setMoves(std::move(moves));
     return f;
 }
 
@@ -207,12 +208,10 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     // Barrels side by side across the turret, split into two pulsing groups. Where they sit is where shots
     // leave from, so they keep the catalogue's layout at the fighter's own scale; only their drawing follows
     // the drawn size (their width).
-    int n = std::clamp(level.record.namluCount, 1, 4);
+    int n = std::clamp(level.record.barrelCount, 1, 4);
     GameObject* gunR = scene.createObject("gunR", rig);
     GameObject* gunL = n > 1 ? scene.createObject("gunL", rig) : gunR;
     auto* ai = f->getComponent<CharAI>();
-    GameObject** barrels[] = {&ai->namlu, &ai->namlu2, &ai->namlu3, &ai->namlu4};
-    GameObject** points[] = {&ai->firePoint, &ai->firePoint2, &ai->firePoint3, &ai->firePoint4};
     float full = level.barrelLength + 0.3f;  // each barrel starts under the turret
     const std::vector<float>& across = RangedSketch::across(n);
     for (int b = 0; b < n; ++b) {
@@ -228,22 +227,22 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
         draw(scene, look, barrel, nullptr, nullptr, paint);
         GameObject* point = scene.createObject("firePoint" + std::to_string(b + 1), barrel);
         point->transform().setLocalPosition({full / 2 + 0.04f, 0, 0});
-        *barrels[b] = barrel;
-        *points[b] = point;
+        ai->mountBarrel(b, barrel, point);
     }
-    ai->namluCount = n;
+    ai->setBarrelsInUse(n);
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, gunR, gunL};
-    anim->triggFreq = units_.families[indexOf(FamilyId::ranged)].triggFreq;
-    anim->idleAnim = 4;
-    anim->runAnim = 4;
-    anim->attackAnim = 3;  // recoil of both gun groups
-    anim->victoryAnim = 2;
+    CharAnim::Moves moves{.parts = {rig, gunR, gunL},
+                          .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
+    moves.idle = 4;
+    moves.run = 4;
+    moves.attack = 3;  // recoil of both gun groups
+    moves.victory = 2;
+    anim->setMoves(std::move(moves));
     return f;
 }
 
@@ -279,10 +278,10 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
     look->rig = rig;
     look->look = body;
     auto* anim = f->getComponent<CharAnim>();
-    anim->charParts = {rig, flame, flame};
-    anim->triggFreq = 0.6f;
-    anim->idleAnim = 4;
-    anim->runAnim = 4;
-    anim->victoryAnim = 4;
+    CharAnim::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
+    moves.idle = 4;
+    moves.run = 4;
+    moves.victory = 4;
+    anim->setMoves(std::move(moves));
     return f;
 }

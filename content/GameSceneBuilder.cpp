@@ -3,12 +3,8 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "presentation/CamController.h"
-#include "presentation/CameraPunch.h"
-#include "presentation/Parallax.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
-#include "presentation/VisualRandom.h"
+#include "battle/ShotBorders.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
@@ -16,10 +12,11 @@
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
-#include "presentation/GoldEffector.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
 #include "flow/GameContext.h"
 #include "flow/GlobalManager.h"
 #include "flow/OfflineEarningManager.h"
@@ -36,22 +33,26 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/AdScreen.h"
-#include "services/AdjustManager.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
-#include "services/FBManager.h"
-#include "services/FBaseManager.h"
 #include "presentation/ArmyFeedback.h"
+#include "presentation/CamController.h"
+#include "presentation/CameraPunch.h"
 #include "presentation/ColorManager.h"
-#include "ui/GameButtonManager.h"
-#include "ui/PanelController.h"
-#include "ui/SellSpot.h"
-#include "ui/PreparationControl.h"
-#include "ui/RateUsManager.h"
+#include "presentation/GoldEffector.h"
+#include "presentation/Parallax.h"
 #include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
 #include "presentation/SoundManager.h"
 #include "presentation/ThemeDecor.h"
+#include "presentation/VisualRandom.h"
+#include "services/AdScreen.h"
+#include "services/AdjustManager.h"
+#include "services/FBManager.h"
+#include "services/FBaseManager.h"
+#include "ui/GameButtonManager.h"
+#include "ui/PanelController.h"
+#include "ui/PreparationControl.h"
+#include "ui/RateUsManager.h"
+#include "ui/SellSpot.h"
 #include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
@@ -70,7 +71,6 @@ void GameSceneBuilder::build(Scene& scene) const {
     // manager finds its clips by name when it wakes.
     scene.physics().setPickOrder(&Renderer::drawKey);
     if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
-    VisualRandom::reseed();  // the same sparks on every run
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
     scene.createObject("FBaseManager")->addComponent<FBaseManager>();
@@ -83,7 +83,7 @@ void GameSceneBuilder::build(Scene& scene) const {
     const ArenaLook& arena = content_.arena();
     GameObject* enemyGrid = grid(scene, "enemyGrid", arena.enemyGrid, true);
     GameObject* theGrid = grid(scene, "theGrid", arena.playerGrid, false);
-    scene.createObject("spawnAreaBullets");
+    scene.createObject("spawnAreaBullets")->addComponent<ShotBorders>();
     UiRefs ui = UiBuilder(scene, content_.ui(), content_.units(), game_).build();
     AdScreenBuilder(scene, content_.ui()).build();
     controller(scene, cam, theGrid, enemyGrid, std::move(statueList), ui);
@@ -114,7 +114,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
             coins->goldTemplate = gm.goldTemplate;
-            coins->goldPatlama = gm.goldPatlama;
+            coins->goldBurst = gm.goldPatlama;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {
@@ -153,14 +153,15 @@ void GameSceneBuilder::walls(Scene& scene, GameObject* cam) const {
     const ArenaLook& look = content_.arena();
     GameObject* holder = scene.createObject("walls");
     auto* manager = holder->addComponent<WallBorderManager>();
-    manager->camera = cam->getComponent<Camera>();
+    GameObject* walls[2] = {};
     for (const char* name : {"leftBorder", "rightBorder"}) {
         GameObject* wall = scene.createObject(name, holder);
         auto* box = wall->addComponent<BoxCollider2D>();
         box->size = {look.wallWidth, look.wallHeight};
         box->isTrigger = false;
-        (std::string(name) == "leftBorder" ? manager->leftBorder : manager->rightBorder) = wall;
+        walls[std::string(name) == "leftBorder" ? 0 : 1] = wall;
     }
+    manager->wire(cam->getComponent<Camera>(), walls[0], walls[1]);
 }
 
 GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const Decoration& look,
@@ -282,11 +283,13 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
     auto* payout = gmObject->addComponent<Payout>();
     auto* feedback = gmObject->addComponent<ArmyFeedback>();
+    auto* visuals =
+        gmObject->addComponent<VisualRandom>();  // a fresh one per scene: the same sparks on every run
     offline->offlineEarningPanel = ui.offlineEarningPanel;
     offline->offlineEarningVal = ui.offlineEarningVal;
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
-    army->controller = gm;
+    army->wire(gm);
     gold->army = army;
     buttons->gameController = gm;
     buttons->deployment = game_.settings;
@@ -302,7 +305,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->controller = gm;
     events->deployment = game_.settings;
     tutorial->controller = gm;
-    rockets->army = army;
+    rockets->wire(army);
     offline->controller = gm;
     offline->payout = payout;
     payout->gold = gold;
@@ -320,11 +323,10 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     spot->tutorialHand = ui.tutorialHand;
     spot->tutorialHand2 = ui.tutorialHand2;
     spot->draw = SellSpotBuilder::drawer(scene, content_.ui());
-    army->dropTarget = spot;
+    army->letGoOnto(spot);
     // Who hears a paid reward, in this order.
     sounds->listenTo(*payout);
-    feedback->sounds = sounds;
-    feedback->permData = data;
+    feedback->wire(sounds, data, visuals);
 
     // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
     buttons->listenTo(*army);
@@ -354,14 +356,12 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     }
     army->rocket = units.rocket.record;
     army->rocket.gameTemplate = &templates.rocket();
-    army->rocketTemplate = &templates.rocket();
-    army->hitEffect = &templates.hitEffect();
-    army->destroyEffect = &templates.destroyEffect();
-    army->destroyEffectRocket = &templates.destroyEffectRocket();
-    army->upgradeEffect = &templates.upgradeEffect();
-    army->cardArea = ui.cardArea;
-    army->attackText = ui.attackText;
-    army->lifeText = ui.lifeText;
+    army->useTemplates({.rocket = &templates.rocket(),
+                        .upgradeEffect = &templates.upgradeEffect(),
+                        .hitEffect = &templates.hitEffect(),
+                        .destroyEffect = &templates.destroyEffect(),
+                        .destroyEffectRocket = &templates.destroyEffectRocket()});
+    army->showCardsIn({.area = ui.cardArea, .attackText = ui.attackText, .lifeText = ui.lifeText});
 
     gold->goldText = ui.goldText;
     for (const FighterFamily& family : fighterFamilies)
@@ -383,7 +383,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     buttons->soundsOff = ui.soundsOff;
     buttons->vibrationOff = ui.vibrationOff;
     buttons->rateUsPanel = ui.rateUsPanel;
-    rockets->text = ui.rocketText;
+    rockets->showOn(ui.rocketText);
     tutorial->hand = ui.tutorialHand;
     tutorial->hand2 = ui.tutorialHand2;
     tutorial->hand3 = ui.tutorialHand3;

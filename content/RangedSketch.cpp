@@ -103,7 +103,7 @@ void RangedSketch::barrel(Sketch& s, SketchGroup group, Vec2 centre, float lengt
 }
 
 void RangedSketch::barrels(Sketch& s, const UnitLevel& level, float scale, float reach) {
-    int n = std::clamp(level.record.namluCount, 1, 4);
+    int n = std::clamp(level.record.barrelCount, 1, 4);
     float drawn = std::min((level.barrelLength + 0.3f) * scale, reach);
     for (float y : across(n))
         barrel(s, y <= 0 ? G::WeaponR : G::WeaponL, {drawn / 2, y * scale}, drawn, barrelWidth(n));

@@ -7,9 +7,9 @@
 void TeamPaint::start() {
     bool enemySide = false;
     if (auto* ai = gameObject().getComponent<CharAI>())
-        enemySide = ai->amIEnemy;
+        enemySide = ai->isEnemy();
     else if (auto* bullet = gameObject().getComponent<BulletMover>())
-        enemySide = bullet->amIEnemy;
+        enemySide = bullet->isEnemy();
     Color side = enemySide ? enemy : ally;
     for (SpriteRenderer* s : sprites) s->color = keepAlpha ? side.withAlpha(s->color.a) : side;
     Color shade{side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1};

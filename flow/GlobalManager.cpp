@@ -9,9 +9,10 @@
 
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
-#include "presentation/CamController.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
 #include "flow/OfflineEarningManager.h"
 #include "game/NumberText.h"
 #include "game/PermData.h"
@@ -25,12 +26,11 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
-#include "services/RemoteDataManager.h"
+#include "presentation/CamController.h"
 #include "presentation/ColorManager.h"
-#include "ui/GameButtonManager.h"
 #include "presentation/SoundManager.h"
+#include "services/RemoteDataManager.h"
+#include "ui/GameButtonManager.h"
 #include "ui/TutorialManager.h"
 
 void GlobalManager::awake() {
@@ -290,7 +290,7 @@ void GlobalManager::startFight() {
     requireWired({{charManager, "charManager"},
                   {gameButtonManager, "gameButtonManager"},
                   {mainCamera(), "main camera"}});
-    if (charManager->selected) return;
+    if (charManager->isHolding()) return;
     charManager->saveCurrentArmy();
     fightStarted = true;
     gameButtonManager->hideButtons();

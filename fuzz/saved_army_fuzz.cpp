@@ -38,7 +38,7 @@ void checkStoredArmy(PrefStore& store) {
     if (!store.has("myarmy")) return;
     std::vector<DataModel> army;
     try {
-        army = JsonHelper::FromJson<DataModel>(store.getString("myarmy"));
+        army = JsonHelper::fromJson<DataModel>(store.getString("myarmy"));
     } catch (const JsonHelper::FormatError&) {
         check(false, "the army the game stored does not read back");
     }

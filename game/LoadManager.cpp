@@ -18,14 +18,14 @@ std::string shortest(float value) {
 }  // namespace
 
 void LoadManager::start() {
-    startRoutine(LoadSync(1));
+    startRoutine(loadSync(1));
 }
 
-void LoadManager::LoadLevel(int sceneIndex) {
-    startRoutine(LoadSync(sceneIndex));
+void LoadManager::loadLevel(int sceneIndex) {
+    startRoutine(loadSync(sceneIndex));
 }
 
-Routine LoadManager::LoadSync(int sceneIndex) {
+Routine LoadManager::loadSync(int sceneIndex) {
     auto operation = engine().scenes().loadAsync(sceneIndex);
     while (!operation->isDone) {
         float progress = std::clamp(operation->progress / 0.9f, 0.0f, 1.0f);

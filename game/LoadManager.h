@@ -7,10 +7,10 @@ class LoadManager : public Component {
   public:
     void start() override;
     // For scene controls: loads the scene with build number sceneIndex.
-    void LoadLevel(int sceneIndex);
+    void loadLevel(int sceneIndex);
 
   private:
     // Loads asynchronously and writes the progress (0..1) to the console each frame until done; the new
     // scene replaces this one, ending the routine with it.
-    Routine LoadSync(int sceneIndex);
+    Routine loadSync(int sceneIndex);
 };

@@ -38,7 +38,8 @@ std::vector<int> ArmyFormationHost::playerPositions() const {
     std::vector<int> positions;
     for (auto& unit : army().myArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (ai && ai->me) positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
+        if (ai && ai->record())
+            positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     }
     return positions;
 }

@@ -147,10 +147,10 @@ void LevelGenerator::recordEnemyArmy() {
     std::vector<DataModel> record;
     for (auto& unit : army.enemyArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (!ai || !ai->me) continue;
+        if (!ai || !ai->record()) continue;
         GameObject* cell = unit->parent();
-        record.push_back(
-            {ai->me->id, cell ? cell->name() : "", familyOf(ai->me->family).storedFlag, ai->scaleFact});
+        record.push_back({ai->record()->id, cell ? cell->name() : "",
+                          familyOf(ai->record()->family).storedFlag, ai->sizeFactor()});
     }
     army.enemyArmyTemp = std::move(record);
 }
@@ -167,12 +167,12 @@ void LevelGenerator::reduceEnemyHealth() {
     std::vector<int> positions;
     for (auto& unit : army.enemyArmy) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-        if (!ai || !ai->me) continue;
+        if (!ai || !ai->record()) continue;
         units.push_back(ai);
-        positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
+        positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     }
     LevelBalance(host()).reduceEnemyHealth(failCount, rf, rs, positions, [&units](std::size_t i) {
-        units[i]->currentLife = LevelBalance::reducedLife(units[i]->currentLife);
+        units[i]->setLife(LevelBalance::reducedLife(units[i]->life()));
     });
 }
 

@@ -1,10 +1,16 @@
 #include "presentation/ArmyFeedback.h"
 
 #include "army/CharacterManager.h"
-#include "presentation/MergeLabel.h"
 #include "battle/RocketManager.h"
+#include "platform/engine/GameObject.h"
+#include "presentation/Debris.h"
+#include "presentation/FighterLook.h"
+#include "presentation/HitReaction.h"
+#include "presentation/MergeLabel.h"
+#include "presentation/SmokeTrail.h"
 #include "presentation/SoundManager.h"
 #include "presentation/Vibrate.h"
+#include "presentation/VisualRandom.h"
 
 namespace {
 constexpr long pulseMs = 150;
@@ -12,9 +18,7 @@ constexpr long pulseMs = 150;
 
 void ArmyFeedback::listenTo(CharacterManager& army, RocketManager& rockets) {
     auto on = [this](auto& signal, auto listener) { subscriptions_.push_back(signal.subscribe(listener)); };
-    on(army.equipped, [&army](GameObject& made) {
-        if (auto* label = made.getComponent<MergeLabel>()) label->army = &army;
-    });
+    on(army.equipped, [this, &army](GameObject& made) { equip(made, army); });
     on(army.pickedUp, [this] {
         pulse();
         play(&SoundManager::playHold);
@@ -31,10 +35,32 @@ void ArmyFeedback::listenTo(CharacterManager& army, RocketManager& rockets) {
     on(rockets.rocketPlaced, [this] { play(&SoundManager::playAppear); });
 }
 
+void ArmyFeedback::wire(SoundManager* sounds, PermData* permData, VisualRandom* visuals) {
+    sounds_ = sounds;
+    permData_ = permData;
+    visuals_ = visuals;
+}
+
+// Before the made object's first frame: its parts draw their random looks as they start.
+void ArmyFeedback::equip(GameObject& made, CharacterManager& army) const {
+    if (auto* label = made.getComponent<MergeLabel>()) label->army = &army;
+    if (!visuals_) return;
+    std::vector<GameObject*> stack{&made};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* look = o->getComponent<FighterLook>()) look->useRandom(*visuals_);
+        if (auto* reaction = o->getComponent<HitReaction>()) reaction->useRandom(*visuals_);
+        if (auto* smoke = o->getComponent<SmokeTrail>()) smoke->useRandom(*visuals_);
+        if (auto* debris = o->getComponent<Debris>()) debris->useRandom(*visuals_);
+        for (GameObject* child : o->children()) stack.push_back(child);
+    }
+}
+
 void ArmyFeedback::pulse() const {
-    Vibrate(permData).vibrate(pulseMs);
+    Vibrate(permData_).vibrate(pulseMs);
 }
 
 void ArmyFeedback::play(void (SoundManager::*sound)()) const {
-    if (sounds) (sounds->*sound)();
+    if (sounds_) (sounds_->*sound)();
 }

@@ -8,21 +8,27 @@ class CharacterManager;
 class PermData;
 class RocketManager;
 class SoundManager;
+class VisualRandom;
+class GameObject;
 
 // The sounds and haptic pulses of the armies: it listens to what the army manager and the rocket stock
-// announce and plays what each moment has, at that moment. It also hands the merge label of a merge's
-// effect the army it reads. Lives on the game controller's object; the
-// scene's builder hands it the sound manager and the player data, then the publishers.
+// announce and plays what each moment has, at that moment. It also hands the fighters and effects the army
+// makes what their presentation parts read: a merge label its army, the random looks the game's visual
+// generator. Lives on the game controller's object; the scene's builder wires it, then hands it the
+// publishers.
 class ArmyFeedback : public Component {
   public:
-    SoundManager* sounds = nullptr;
-    PermData* permData = nullptr;  // the vibration setting
-
+    // permData holds the vibration setting; visuals may be absent (the parts then draw for themselves).
+    void wire(SoundManager* sounds, PermData* permData, VisualRandom* visuals);
     void listenTo(CharacterManager& army, RocketManager& rockets);
 
   private:
+    void equip(GameObject& made, CharacterManager& army) const;
     void pulse() const;
     void play(void (SoundManager::*sound)()) const;
 
+    SoundManager* sounds_ = nullptr;
+    PermData* permData_ = nullptr;
+    VisualRandom* visuals_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };

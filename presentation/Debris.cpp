@@ -4,20 +4,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "presentation/VisualRandom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/VisualRandom.h"
 
 void Debris::start() {
     for (GameObject* c : gameObject().children()) {
-        float a = VisualRandom::range(0, 2 * std::numbers::pi_v<float>);
-        float v = VisualRandom::range(speedMin, speedMax);
+        float a = draw(0, 2 * std::numbers::pi_v<float>);
+        float v = draw(speedMin, speedMax);
         auto* sprite = c->getComponent<SpriteRenderer>();
         pieces_.push_back({c,
                            sprite,
                            {std::cos(a) * v, std::sin(a) * v},
-                           VisualRandom::range(-spin, spin),
+                           draw(-spin, spin),
                            sprite ? sprite->color.a : 1,
                            c->transform().lossyScale().x});
     }

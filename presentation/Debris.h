@@ -3,6 +3,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
+#include "presentation/VisualRandom.h"
 
 class SpriteRenderer;
 
@@ -12,6 +13,8 @@ class SpriteRenderer;
 // Under an effect that grows (EffectPlayer), the pieces keep their own size and fade on their own.
 class Debris : public Component {
   public:
+    // The game's generator for its random looks (VisualRandom), handed over as it is made.
+    void useRandom(VisualRandom& random) { random_ = &random; }
     float lifetime = 0.6f;
     float speedMin = 2, speedMax = 4;  // world units per second at the start
     float drag = 4;                    // per second: how fast the pieces slow down
@@ -23,6 +26,9 @@ class Debris : public Component {
     void update() override;
 
   private:
+    float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
+    VisualRandom* random_ = nullptr;
+    std::unique_ptr<Random> ownRandom_;
     struct Piece {
         GameObject* obj;
         SpriteRenderer* sprite;

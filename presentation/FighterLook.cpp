@@ -8,11 +8,11 @@
 #include "army/CharacterManager.h"
 #include "army/FightStage.h"
 #include "battle/CharAI.h"
-#include "presentation/VisualRandom.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "presentation/VisualRandom.h"
 
 namespace {
 
@@ -56,21 +56,21 @@ void FighterLook::start() {
     ai_ = gameObject().getComponent<CharAI>();
     if (base) baseRest_ = base->transform().localScale();
     if (look) lookRest_ = look->transform().localScale();
-    phase_ = VisualRandom::range(0, twoPi);
+    phase_ = draw(0, twoPi);
     collect(rig, false);
     tinted_ = body_.size();
     collect(base, false);
     collect(hud, true);
     eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
-    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    FightStage* gm = ai_ ? ai_->stage() : nullptr;
     if (gm && gm->fightRunning()) age_ = popSeconds;  // placed during a fight: no pop
     if (heldShadow) heldShadow->setActive(false);
     animate(0, gm && gm->fightRunning());
 }
 
 bool FighterLook::held() const {
-    CharacterManager* army = ai_ ? ai_->army : nullptr;
-    return army && army->selected && army->current() == &gameObject();
+    CharacterManager* army = ai_ ? ai_->army() : nullptr;
+    return army && army->isHolding() && army->current() == &gameObject();
 }
 
 void FighterLook::flash(Color color, float seconds) {
@@ -81,7 +81,7 @@ void FighterLook::flash(Color color, float seconds) {
 
 void FighterLook::update() {
     float dt = engine().time().deltaTime();
-    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    FightStage* gm = ai_ ? ai_->stage() : nullptr;
     bool fighting = gm && gm->fightRunning();
     bool isHeld = held();
     if (isHeld != wasHeld_) {
@@ -112,10 +112,10 @@ void FighterLook::lift(bool on) {
 
 // Over a cell of the player's grid that holds another fighter this one can't merge with.
 bool FighterLook::overBlockedCell() const {
-    FightStage* gm = ai_ ? ai_->controller : nullptr;
+    FightStage* gm = ai_ ? ai_->stage() : nullptr;
     GameObject* grid = gm ? gm->grid(true) : nullptr;
     GameObject* cells = grid ? grid->child(0) : nullptr;
-    if (!cells || !ai_ || !ai_->me) return false;
+    if (!cells || !ai_ || !ai_->record()) return false;
     Vec3 p = transform().position();
     for (GameObject* cell : cells->children()) {
         auto* box = cell->getComponent<BoxCollider2D>();
@@ -125,8 +125,8 @@ bool FighterLook::overBlockedCell() const {
         GameObject* occupant = cell->child(1);
         if (!occupant || occupant == &gameObject()) return false;
         auto* other = occupant->getComponent<CharAI>();
-        if (!other || !other->me) return false;
-        return other->me->id != ai_->me->id || ai_->isLastEvol();
+        if (!other || !other->record()) return false;
+        return other->record()->id != ai_->record()->id || ai_->isLastEvol();
     }
     return false;
 }

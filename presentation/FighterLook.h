@@ -5,6 +5,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec3.h"
+#include "presentation/VisualRandom.h"
 
 class CharAI;
 class SpriteRenderer;
@@ -18,8 +19,10 @@ class TextMesh;
 // be absent.
 class FighterLook : public Component {
   public:
+    // The game's generator for its random looks (VisualRandom), handed over as it is made.
+    void useRandom(VisualRandom& random) { random_ = &random; }
     GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
-    GameObject* rig = nullptr;         // the animation's first part (CharAnim::charParts[0])
+    GameObject* rig = nullptr;         // the animation's first part (CharAnim::Moves::parts[0])
     GameObject* look = nullptr;        // the drawn body under the rig
     GameObject* heldShadow = nullptr;  // under the base, shown while held
     GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter
@@ -41,6 +44,9 @@ class FighterLook : public Component {
     void update() override;
 
   private:
+    float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
+    VisualRandom* random_ = nullptr;
+    std::unique_ptr<Random> ownRandom_;
     struct Drawn {
         SpriteRenderer* sprite;
         std::string layer;

@@ -24,7 +24,7 @@ void GoldEffector::onEnable() {
     // A played sequence takes no more tweens: each burst of coins starts together in a fresh one.
     seq = Tweens::sequence(scene());
     if (!golds.empty()) launchCoins();
-    startRoutine(WaitAndDo(lifetime, [this] { gameObject().setActive(false); }));
+    startRoutine(waitAndDo(lifetime, [this] { gameObject().setActive(false); }));
 }
 
 void GoldEffector::launchCoins() {
@@ -70,7 +70,7 @@ void GoldEffector::flyOn(GameObject& coin, float coinScale) {
 
 // Under this object, so the burst too is drawn over the panels. The template removes itself when played.
 void GoldEffector::burstAtCounter() {
-    const Template* burstTemplate = goldPatlama;
+    const Template* burstTemplate = goldBurst;
     if (!burstTemplate || !flyArea) return;
     GameObject* burst = scene().instantiate(*burstTemplate, spotOf(*flyArea), 0, &gameObject());
     Vec3 p = burst->transform().localPosition();
@@ -109,7 +109,7 @@ Vec3 GoldEffector::spotOf(const GameObject& target) const {
     return {self.x + there->pivot.x - here->pivot.x, self.y + there->pivot.y - here->pivot.y, self.z};
 }
 
-Routine GoldEffector::WaitAndDo(float time, std::function<void()> call) {
+Routine GoldEffector::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }

@@ -32,10 +32,10 @@ class GoldEffector : public Component {
     bool point = false;  // coins of scale 1.2 instead of 1
     // Collaborators, handed over by the scene's builder.
     const Template* goldTemplate = nullptr;  // a coin
-    const Template* goldPatlama = nullptr;   // its burst at the counter
+    const Template* goldBurst = nullptr;     // its burst at the counter
     GoldManager* gold = nullptr;
 
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
     // Coins made by this effect that are still there.
     int coinsInFlight() const;
 

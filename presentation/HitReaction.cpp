@@ -1,16 +1,16 @@
 #include "presentation/HitReaction.h"
 
 #include "army/FightStage.h"
-#include "presentation/CameraPunch.h"
 #include "battle/CharAI.h"
-#include "presentation/FighterLook.h"
-#include "presentation/FloatingText.h"
-#include "presentation/VisualRandom.h"
 #include "game/NumberText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
+#include "presentation/CameraPunch.h"
+#include "presentation/FighterLook.h"
+#include "presentation/FloatingText.h"
+#include "presentation/VisualRandom.h"
 
 namespace {
 const Color onEnemy = Color::hex(0xfff3bf);
@@ -21,19 +21,19 @@ constexpr float figureGap = 0.25f;  // seconds between two figures over one figh
 
 void HitReaction::start() {
     ai_ = gameObject().getComponent<CharAI>();
-    if (ai_) lastLife_ = ai_->currentLife;
+    if (ai_) lastLife_ = ai_->life();
 }
 
 void HitReaction::update() {
-    if (!ai_ || !ai_->me || ai_->currentLife <= 0) return;  // a felling blow shows when the fighter goes
-    if (ai_->currentLife < lastLife_) {
-        pending_ += lastLife_ - ai_->currentLife;
+    if (!ai_ || !ai_->record() || ai_->life() <= 0) return;  // a felling blow shows when the fighter goes
+    if (ai_->life() < lastLife_) {
+        pending_ += lastLife_ - ai_->life();
         if (auto* look = gameObject().getComponent<FighterLook>()) {
             look->flash(Color::white(), 0.12f);
             look->squash();
         }
     }
-    lastLife_ = ai_->currentLife;
+    lastLife_ = ai_->life();
     quiet_ -= engine().time().deltaTime();
     if (pending_ > 0 && quiet_ <= 0) {
         showDamage(pending_, false);
@@ -44,14 +44,14 @@ void HitReaction::update() {
 
 // A fallen fighter is removed at the end of the frame of its last blow, often before it saw that blow.
 void HitReaction::onDestroy() {
-    FightStage* gm = ai_ ? ai_->controller : nullptr;
-    if (!ai_ || !ai_->me || ai_->currentLife > 0 || !gm || !gm->fightRunning()) return;
+    FightStage* gm = ai_ ? ai_->stage() : nullptr;
+    if (!ai_ || !ai_->record() || ai_->life() > 0 || !gm || !gm->fightRunning()) return;
     if (gm->closing()) return;  // the whole scene is going
-    showDamage(pending_ + lastLife_ - ai_->currentLife, true);
+    showDamage(pending_ + lastLife_ - ai_->life(), true);
     if (Camera* cam = Camera::main(scene()))
         if (auto* punch = cam->gameObject().getComponent<CameraPunch>()) {
             Vec3 from = cam->transform().position(), at = transform().position();
-            punch->kick({at.x - from.x, at.y - from.y}, ai_->me->isRocket ? 0.5f : 1.0f);
+            punch->kick({at.x - from.x, at.y - from.y}, ai_->record()->isRocket ? 0.5f : 1.0f);
         }
 }
 
@@ -59,12 +59,11 @@ void HitReaction::showDamage(int32_t damage, bool fatal) {
     if (damage <= 0) return;
     Vec3 at = transform().position();
     GameObject* label = scene().createObject("damage");
-    label->transform().setPosition(
-        {at.x + VisualRandom::range(-0.3f, 0.3f), at.y + VisualRandom::range(0.35f, 0.6f), 0});
+    label->transform().setPosition({at.x + draw(-0.3f, 0.3f), at.y + draw(0.35f, 0.6f), 0});
     auto* text = label->addComponent<TextMesh>();
     text->text = NumberText::shortForm(damage);
     text->height = fatal ? 0.42f : 0.26f;
-    text->color = fatal ? felled : (ai_->amIEnemy ? onEnemy : onAlly);
+    text->color = fatal ? felled : (ai_->isEnemy() ? onEnemy : onAlly);
     text->outlineWidth = fatal ? 0.06f : 0.045f;
     text->upright = true;
     text->sortingLayer = labelLayer;

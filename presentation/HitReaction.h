@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "presentation/VisualRandom.h"
 
 class CharAI;
 
@@ -11,6 +12,8 @@ class CharAI;
 // close together show as one figure, their sum, so a busy melee stays readable.
 class HitReaction : public Component {
   public:
+    // The game's generator for its random looks (VisualRandom), handed over as it is made.
+    void useRandom(VisualRandom& random) { random_ = &random; }
     static constexpr const char* labelLayer = "Floating";
 
   protected:
@@ -19,6 +22,9 @@ class HitReaction : public Component {
     void onDestroy() override;
 
   private:
+    float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
+    VisualRandom* random_ = nullptr;
+    std::unique_ptr<Random> ownRandom_;
     void showDamage(int32_t damage, bool fatal);
     CharAI* ai_ = nullptr;
     int32_t lastLife_ = 0;

@@ -19,9 +19,9 @@ void LifeBar::place(SpriteRenderer* s, float fraction) const {
 }
 
 void LifeBar::update() {
-    if (!ai_ || !ai_->me || ai_->me->life <= 0 || !bar) return;
+    if (!ai_ || !ai_->record() || ai_->record()->life <= 0 || !bar) return;
     float fraction =
-        std::clamp(static_cast<float>(ai_->currentLife) / static_cast<float>(ai_->me->life), 0.0f, 1.0f);
+        std::clamp(static_cast<float>(ai_->life()) / static_cast<float>(ai_->record()->life), 0.0f, 1.0f);
     if (fraction >= 1) {
         if (bar->activeSelf()) bar->setActive(false);  // a fresh fighter of the next level
         chipShown_ = 1;

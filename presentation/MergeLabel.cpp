@@ -5,24 +5,25 @@
 #include "army/CharacterManager.h"
 #include "army/FighterFamily.h"
 #include "battle/CharAI.h"
-#include "presentation/FloatingText.h"
-#include "presentation/HitReaction.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/TextMesh.h"
+#include "presentation/FloatingText.h"
+#include "presentation/HitReaction.h"
 
 void MergeLabel::start() {
     if (!army || army->myArmy.empty()) return;
     GameObject* made = army->myArmy.back().get();
     CharAI* ai = made ? made->getComponent<CharAI>() : nullptr;
     Vec3 here = transform().position();
-    if (!ai || !ai->me) return;
+    if (!ai || !ai->record()) return;
     Vec3 there = made->transform().position();
     if (std::abs(there.x - here.x) > 0.05f || std::abs(there.y - here.y) > 0.05f) return;
 
     GameObject* label = scene().createObject("levelLabel");
     label->transform().setPosition({here.x, here.y + 0.55f, 0});
     auto* text = label->addComponent<TextMesh>();
-    text->text = prefix + std::to_string(positionOf(ai->me->id, familyOf(ai->me->family)) + 1) + "!";
+    text->text =
+        prefix + std::to_string(positionOf(ai->record()->id, familyOf(ai->record()->family)) + 1) + "!";
     text->height = 0.42f;
     text->color = Color::hex(0xffe066);
     text->outlineWidth = 0.06f;

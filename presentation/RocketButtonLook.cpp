@@ -38,7 +38,7 @@ void RocketButtonLook::show(bool empty) {
 
 void RocketButtonLook::update() {
     if (!rockets) return;
-    int empty = rockets->currentRockets <= 0 ? 1 : 0;
+    int empty = rockets->stock() <= 0 ? 1 : 0;
     if (empty == shownEmpty_) return;
     shownEmpty_ = empty;
     show(empty == 1);

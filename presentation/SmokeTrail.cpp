@@ -2,18 +2,18 @@
 
 #include "army/CharStatus.h"
 #include "battle/CharAI.h"
-#include "presentation/EffectPlayer.h"
-#include "presentation/VisualRandom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/EffectPlayer.h"
+#include "presentation/VisualRandom.h"
 
 void SmokeTrail::start() {
     ai_ = gameObject().getComponent<CharAI>();
 }
 
 void SmokeTrail::update() {
-    if (!ai_ || ai_->status != CharStatus::RUN || gameObject().markedForDestroy()) return;
+    if (!ai_ || ai_->status() != CharStatus::RUN || gameObject().markedForDestroy()) return;
     wait_ -= engine().time().deltaTime();
     if (wait_ > 0) return;
     wait_ = every;
@@ -23,13 +23,12 @@ void SmokeTrail::update() {
 void SmokeTrail::puff() {
     Vec3 at = (tail ? tail->transform() : transform()).position();
     GameObject* p = scene().createObject("smoke");
-    p->transform().setPosition(
-        {at.x + VisualRandom::range(-0.06f, 0.06f), at.y + VisualRandom::range(-0.06f, 0.06f), 0});
-    float size = VisualRandom::range(0.22f, 0.34f);
+    p->transform().setPosition({at.x + draw(-0.06f, 0.06f), at.y + draw(-0.06f, 0.06f), 0});
+    float size = draw(0.22f, 0.34f);
     p->transform().setLocalScale({size, size, 1});
     auto* s = p->addComponent<SpriteRenderer>();
     s->shape = Shape::circle();
-    float grey = VisualRandom::range(0.55f, 0.75f);
+    float grey = draw(0.55f, 0.75f);
     s->color = {grey, grey, grey * 1.04f, 0.8f};
     s->sortingLayer = smokeLayer;
     s->sortingOrder = -5;

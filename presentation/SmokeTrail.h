@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/engine/Component.h"
+#include "presentation/VisualRandom.h"
 
 class CharAI;
 
@@ -7,6 +8,8 @@ class CharAI;
 // grey puff appears at the tail and swells and fades where it was left.
 class SmokeTrail : public Component {
   public:
+    // The game's generator for its random looks (VisualRandom), handed over as it is made.
+    void useRandom(VisualRandom& random) { random_ = &random; }
     GameObject* tail = nullptr;  // where the puffs come out
     float every = 0.035f;
     static constexpr const char* smokeLayer = "Effects";
@@ -16,6 +19,9 @@ class SmokeTrail : public Component {
     void update() override;
 
   private:
+    float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
+    VisualRandom* random_ = nullptr;
+    std::unique_ptr<Random> ownRandom_;
     void puff();
     CharAI* ai_ = nullptr;
     float wait_ = 0;

@@ -9,7 +9,7 @@
 void Trail::start() {
     auto* mover = gameObject().getComponent<BulletMover>();
     if (!mover) return;
-    Vec3 d = mover->direction;
+    Vec3 d = mover->direction();
     float len = std::sqrt(d.x * d.x + d.y * d.y);
     if (len < 1e-5f) return;
     float degrees = std::atan2(d.y, d.x) * 180 / std::numbers::pi_v<float>;

@@ -1,18 +1,7 @@
 #include "presentation/VisualRandom.h"
 
-#include "platform/engine/Random.h"
-
-namespace {
-Random& generator() {
-    static Random r(1);
-    return r;
-}
-}  // namespace
-
-void VisualRandom::reseed(uint64_t seed) {
-    generator().seed(seed);
-}
-
-float VisualRandom::range(float lo, float hi) {
-    return generator().range(lo, hi);
+float VisualRandom::range(VisualRandom* shared, std::unique_ptr<Random>& own, float lo, float hi) {
+    if (shared) return shared->range(lo, hi);
+    if (!own) own = std::make_unique<Random>(1);
+    return own->range(lo, hi);
 }

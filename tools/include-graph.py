@@ -3,7 +3,9 @@
 
 Lists, for every file of the given folders, the files of those folders it includes, then the pairs of
 folders that include each other, and the loops of files (strongly connected components) of more than one
-file. Usage: tools/include-graph.py [--files] [FOLDER...]   (default: the game folders of CMakeLists.txt)
+file. Usage: tools/include-graph.py [--files] [--check] [--below LOW:HIGH]... [--root DIR] [FOLDER...]
+(default: the game folders of CMakeLists.txt). --check exits with 1 when a pair, a loop or a file of a LOW
+folder that includes one of its HIGH folder (--below: two folders of one library, in their order) is found.
 """
 import os
 import re
@@ -71,9 +73,23 @@ def strongly_connected(nodes, edges):
 
 
 def main():
+    global ROOT
     args = sys.argv[1:]
     show_files = "--files" in args
-    folders = [a for a in args if not a.startswith("--")] or game_folders()
+    check = "--check" in args
+    below, rest = [], []
+    i = 0
+    while i < len(args):
+        if args[i] in ("--below", "--root") and i + 1 < len(args):
+            if args[i] == "--below":
+                below.append(tuple(args[i + 1].split(":", 1)))
+            else:
+                ROOT = os.path.abspath(args[i + 1])
+            i += 2
+            continue
+        rest.append(args[i])
+        i += 1
+    folders = [a for a in rest if not a.startswith("--")] or game_folders()
     files = files_of(folders)
     known = set(files)
     edges = defaultdict(set)
@@ -110,6 +126,14 @@ def main():
     for group in sorted(loops, key=len, reverse=True):
         print(f"  {len(group)} files: {' '.join(group)}")
     print(f"{len(loops)} loops")
+    upward = []
+    for low, high in below:
+        upward += folder_pairs.get((low, high), [])
+        print(f"{low} below {high}: {len(folder_pairs.get((low, high), []))} includes upward")
+    for include in upward:
+        print(f"  {include}")
+    if check and (pairs or loops or upward):
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   xvfb xauth
-  gnuplot-nox parallel
+  gnuplot-nox parallel python3
   clang libclang-rt-14-dev
   postgresql
 )

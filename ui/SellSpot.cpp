@@ -16,7 +16,7 @@ namespace {
 
 const Character* recordOf(GameObject& fighter) {
     const CharAI* ai = fighter.getComponent<CharAI>();
-    return ai && ai->me && !ai->me->isRocket ? ai->me : nullptr;
+    return ai && ai->record() && !ai->record()->isRocket ? ai->record() : nullptr;
 }
 
 bool showing(const GameObject* obj) {

@@ -54,7 +54,7 @@ bool TutorialManager::demonstrationHolds() const {
     if (army.size() != 2) return false;
     for (const Ref<GameObject>& fighter : army) {
         CharAI* ai = fighter ? fighter->getComponent<CharAI>() : nullptr;
-        if (!ai || !ai->me || ai->me->id != firstRangedId) return false;
+        if (!ai || !ai->record() || ai->record()->id != firstRangedId) return false;
     }
     return true;
 }

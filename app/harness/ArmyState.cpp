@@ -18,11 +18,11 @@ Json fighterEntry(const GameObject& unit) {
     Json entry = Json::object();
     const CharAI* ai = unit.getComponent<CharAI>();
     Vec3 p = unit.transform().position();
-    entry["id"] = ai && ai->me ? ai->me->id : -1;
+    entry["id"] = ai && ai->record() ? ai->record()->id : -1;
     entry["cell"] = unit.parent() ? unit.parent()->name() : "";
-    entry["life"] = ai ? ai->currentLife : 0;
-    entry["status"] = ai ? ai->status : 0;
-    entry["scaleFact"] = ai ? tenThousandths(ai->scaleFact) : 0.0;
+    entry["life"] = ai ? ai->life() : 0;
+    entry["status"] = ai ? ai->status() : 0;
+    entry["scaleFact"] = ai ? tenThousandths(ai->sizeFactor()) : 0.0;
     entry["x"] = tenThousandths(p.x);
     entry["y"] = tenThousandths(p.y);
     entry["name"] = unit.name();

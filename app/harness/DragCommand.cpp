@@ -25,7 +25,7 @@ GameObject* playerFighterIn(GameObject* cell) {
     for (size_t i = 1; i < cell->childCount(); ++i) {
         GameObject* unit = cell->child(i);
         CharAI* ai = unit->getComponent<CharAI>();
-        if (ai && !ai->amIEnemy && !unit->markedForDestroy()) return unit;
+        if (ai && !ai->isEnemy() && !unit->markedForDestroy()) return unit;
     }
     return nullptr;
 }

@@ -8,9 +8,9 @@
 #include "battle/CharAI.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
-#include "flow/OfflineEarningManager.h"
 #include "flow/GameContext.h"
 #include "flow/GlobalManager.h"
+#include "flow/OfflineEarningManager.h"
 #include "game/PermData.h"
 #include "lab/bot/EstimateTrace.h"
 #include "lab/bot/GridArrangement.h"
@@ -45,15 +45,15 @@ const char* const popUpCloseControls[] = {"cardOkButton", "adsNotReadyCloseButto
 CharAI* fighterAI(const Ref<GameObject>& fighter) {
     if (!fighter || fighter->markedForDestroy()) return nullptr;
     CharAI* ai = fighter->getComponent<CharAI>();
-    return ai && ai->me ? ai : nullptr;
+    return ai && ai->record() ? ai : nullptr;
 }
 
 // Positions of the fighters; rockets are left out (they fly once and are no fighters of a level).
 std::vector<int> positionsOf(const std::vector<Ref<GameObject>>& army) {
     std::vector<int> positions;
     for (const Ref<GameObject>& unit : army)
-        if (CharAI* ai = fighterAI(unit); ai && !ai->me->isRocket)
-            positions.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
+        if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket)
+            positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     return positions;
 }
 
@@ -261,7 +261,8 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.estimateEnemyLeft = trace.enemyLeft;
     current_.estimateSteps = trace.steps;
     current_.goldAtFight = gm.goldManager->gold;
-    current_.nextPrice = std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
+    current_.nextPrice =
+        std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
     current_.playerFighters = livingCount(army.myArmy);
     current_.enemyFighters = static_cast<int>(theirs.size());
     current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
@@ -326,8 +327,8 @@ bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
     GameButtonManager& buttons = *gm.gameButtonManager;
     GameObject* offer = gm.offlineEarningManager ? gm.offlineEarningManager->offlineEarningPanel : nullptr;
-    if (!active(gm.charManager->cardArea) && !active(buttons.adsNotReadyPanel) && !active(buttons.consent) &&
-        !active(buttons.rateUsPanel) && !active(offer))
+    if (!active(gm.charManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
+        !active(buttons.consent) && !active(buttons.rateUsPanel) && !active(offer))
         return false;
     if (active(offer) && !offlineDecided_) {
         offlineDecided_ = true;
@@ -413,12 +414,14 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     std::map<int32_t, GameObject*> lone;  // a fighter of each id still waiting for its partner
     for (const Ref<GameObject>& unit : army.myArmy) {
         CharAI* ai = fighterAI(unit);
-        if (!ai || ai->me->isRocket || army.isLastLevel(*ai->me) || !ai->currentCell) continue;
-        auto [it, first] = lone.emplace(ai->me->id, unit.get());
+        if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record()) || !ai->standing().cell)
+            continue;
+        auto [it, first] = lone.emplace(ai->record()->id, unit.get());
         if (first) continue;
-        std::string key = it->second->getComponent<CharAI>()->cloneId + "+" + ai->cloneId;
+        std::string key = it->second->getComponent<CharAI>()->cloneId() + "+" + ai->cloneId();
         if (!failedMerges_.count(key))
-            pairs.push_back({unit.get(), it->second, positionOf(ai->me->id, familyOf(ai->me->family)), key});
+            pairs.push_back(
+                {unit.get(), it->second, positionOf(ai->record()->id, familyOf(ai->record()->family)), key});
         lone.erase(it);
     }
     if (pairs.empty()) return false;
@@ -436,7 +439,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     constexpr int afterMoveFrames = 16;
     if (moveTarget_) {
         CharAI* ai = fighterAI(movedFighter_);
-        if (ai && ai->currentCell != moveTarget_) failedMoves_.insert(movedFighter_.get());
+        if (ai && ai->standing().cell != moveTarget_) failedMoves_.insert(movedFighter_.get());
         movedFighter_ = {};
         moveTarget_ = nullptr;
     }
@@ -454,13 +457,13 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     std::vector<int> skip;
     for (const Ref<GameObject>& unit : gm.charManager->myArmy) {
         CharAI* ai = fighterAI(unit);
-        if (!ai || ai->me->isRocket || !ai->currentCell) continue;
-        auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->currentCell);
+        if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
+        auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->standing().cell);
         if (cell == cellObjects.end()) continue;
         if (failedMoves_.count(unit.get())) skip.push_back(static_cast<int>(fighters.size()));
-        const FighterFamily& family = familyOf(ai->me->family);
+        const FighterFamily& family = familyOf(ai->record()->family);
         fighters.push_back({static_cast<int>(cell - cellObjects.begin()), family.style == FightStyle::strike,
-                            positionOf(ai->me->id, family)});
+                            positionOf(ai->record()->id, family)});
         fighterObjects.push_back(unit.get());
     }
     // The enemy's weight across the grid, and the row it stands at.
@@ -469,8 +472,8 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
         CharAI* ai = fighterAI(unit);
         if (!ai) continue;
         Vec3 at = unit->transform().position();
-        double w = static_cast<double>(
-            StrengthEstimate::firstLevelUnits({positionOf(ai->me->id, familyOf(ai->me->family))}));
+        double w = static_cast<double>(StrengthEstimate::firstLevelUnits(
+            {positionOf(ai->record()->id, familyOf(ai->record()->family))}));
         weight += w;
         sumX += w * at.x;
         sumY += w * at.y;
@@ -498,8 +501,8 @@ bool BotPlayer::canMerge(GlobalManager& gm) const {
     std::set<int32_t> seen;
     for (const Ref<GameObject>& unit : army.myArmy) {
         CharAI* ai = fighterAI(unit);
-        if (!ai || ai->me->isRocket || army.isLastLevel(*ai->me)) continue;
-        if (!seen.insert(ai->me->id).second) return true;
+        if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record())) continue;
+        if (!seen.insert(ai->record()->id).second) return true;
     }
     return false;
 }
@@ -516,8 +519,8 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     shop.rangedCost = gold.cost(FamilyId::ranged);
     for (const Ref<GameObject>& unit : army.myArmy)
         if (CharAI* ai = fighterAI(unit);
-            ai && !ai->me->isRocket && ai->me->id % familyOf(FamilyId::ranged).idBase == 0)
-            ++(ai->me->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
+            ai && !ai->record()->isRocket && ai->record()->id % familyOf(FamilyId::ranged).idBase == 0)
+            ++(ai->record()->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
     bool byAd = false;
     if (!shop.canPayMelee && !shop.canPayRanged) {
         if (adDeclined_ || adPurchases_ >= maxAdPurchases) return false;
@@ -558,16 +561,16 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
     std::map<FamilyId, int> firstLevel;
     for (const Ref<GameObject>& unit : army.myArmy)
         if (CharAI* ai = fighterAI(unit);
-            ai && !ai->me->isRocket && positionOf(ai->me->id, familyOf(ai->me->family)) == 0)
-            ++firstLevel[ai->me->family];
+            ai && !ai->record()->isRocket && positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
+            ++firstLevel[ai->record()->family];
     GameObject* victim = nullptr;
     int victimPosition = 0;
     bool victimKept = false;  // the victim is a lone first-level fighter worth keeping
     for (const Ref<GameObject>& unit : army.myArmy) {
         CharAI* ai = fighterAI(unit);
-        if (!ai || ai->me->isRocket || !ai->currentCell) continue;
-        int position = positionOf(ai->me->id, familyOf(ai->me->family));
-        bool kept = position == 0 && firstLevel[ai->me->family] == 1 && !gm.goldManager->isAd(ai->me->family);
+        if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
+        int position = positionOf(ai->record()->id, familyOf(ai->record()->family));
+        bool kept = position == 0 && firstLevel[ai->record()->family] == 1 && !gm.goldManager->isAd(ai->record()->family);
         bool better = !victim || (victimKept && !kept) || (victimKept == kept && position < victimPosition);
         if (!better) continue;
         victim = unit.get();
@@ -586,12 +589,12 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
 }
 
 bool BotPlayer::placeRocket(GlobalManager& gm) {
-    if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->currentRockets <= 0)
+    if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->stock() <= 0)
         return false;
     CharacterManager& army = *gm.charManager;
     bool rocketOnGrid = std::any_of(army.myArmy.begin(), army.myArmy.end(), [](const Ref<GameObject>& u) {
         CharAI* ai = fighterAI(u);
-        return ai && ai->me->isRocket;
+        return ai && ai->record()->isRocket;
     });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;
     if (tapControl(gm.gameButtonManager->rocketButton)) {

@@ -70,14 +70,14 @@ TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
     for (Case c : {Case{7, false, 1005}, Case{-1, false, 1000}, Case{7, true, 1007}}) {
         GameObject* f = c.scaled ? game.army().generateChar(c.index, false, FamilyId::ranged, "22", 1.0f)
                                  : game.army().generateFire(c.index, false, "22");
-        EXPECT_EQ(TestWorld::ai(f).me->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
+        EXPECT_EQ(TestWorld::ai(f).record()->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
     }
     size_t before = game.army().enemyArmy.size();
     EXPECT_EQ(game.army().generateChar(-1, false, FamilyId::ranged, "22", 1.0f), nullptr);
     EXPECT_EQ(game.army().generateChar(6, false, FamilyId::melee, "22", 1.0f), nullptr);
     EXPECT_EQ(game.army().enemyArmy.size(), before);
     // A melee index is clamped against the ranged catalogue too.
-    EXPECT_EQ(TestWorld::ai(game.army().generateMelee(7, false, "23")).me->id, 5);
+    EXPECT_EQ(TestWorld::ai(game.army().generateMelee(7, false, "23")).record()->id, 5);
 }
 
 TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
@@ -87,19 +87,19 @@ TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
     CharAI& a = TestWorld::ai(ally);
 
     EXPECT_FLOAT_EQ(enemy->transform().rotation(), -90.0f);
-    EXPECT_TRUE(e.amIEnemy);
-    EXPECT_FLOAT_EQ(e.scaleFact, 1.5f);
+    EXPECT_TRUE(e.isEnemy());
+    EXPECT_FLOAT_EQ(e.sizeFactor(), 1.5f);
     EXPECT_FLOAT_EQ(enemy->transform().localScale().x,
                     1.5f * templateScale(game.army().stock(FamilyId::melee).chars[2]));
     EXPECT_EQ(enemy->parent(), game.cell(false, "01"));
-    EXPECT_EQ(e.currentCell, game.cell(false, "01"));
+    EXPECT_EQ(e.standing().cell, game.cell(false, "01"));
     EXPECT_EQ(layersOf(enemy), std::set<std::string>{"env3"}) << "the whole tree, drawn over the allies";
     ASSERT_EQ(game.army().enemyArmy.size(), 1u);
     EXPECT_EQ(game.army().enemyArmy[0].get(), enemy);
 
     EXPECT_FLOAT_EQ(ally->transform().rotation(), 90.0f);
-    EXPECT_FALSE(a.amIEnemy);
-    EXPECT_EQ(a.currentLife, game.army().stock(FamilyId::ranged).chars[1].life);
+    EXPECT_FALSE(a.isEnemy());
+    EXPECT_EQ(a.life(), game.army().stock(FamilyId::ranged).chars[1].life);
     EXPECT_FALSE(layersOf(ally).empty());
     EXPECT_EQ(layersOf(ally).count("env3"), 0u) << "an ally keeps its template's layers";
     ASSERT_EQ(game.army().myArmy.size(), 1u);
@@ -169,8 +169,8 @@ TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {
     GameObject* r = game.army().generateRocket("04");
     EXPECT_EQ(r->parent(), game.cell(true, "04"));
     EXPECT_FLOAT_EQ(r->transform().rotation(), 90.0f);
-    EXPECT_TRUE(TestWorld::ai(r).me->isRocket);
-    EXPECT_FALSE(TestWorld::ai(r).amIEnemy);
+    EXPECT_TRUE(TestWorld::ai(r).record()->isRocket);
+    EXPECT_FALSE(TestWorld::ai(r).isEnemy());
     ASSERT_EQ(game.army().myArmy.size(), 1u);
 }
 
@@ -183,19 +183,19 @@ TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
     EXPECT_EQ(game.army().stock(FamilyId::melee).maxUp, 3);
     EXPECT_EQ(game.store().getInt("meleeMaxUp"), 3);
     EXPECT_TRUE(third.cardObject->activeSelf());
-    EXPECT_EQ(game.army().attackText->text(), std::to_string(third.attack));
-    EXPECT_EQ(game.army().lifeText->text(), std::to_string(third.life));
+    EXPECT_EQ(game.army().cardArea().attackText->text(), std::to_string(third.attack));
+    EXPECT_EQ(game.army().cardArea().lifeText->text(), std::to_string(third.life));
     game.frames(29);
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     game.frames(2);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
 
     // The same level again shows nothing.
     game.army().hideCardArea();
     third.cardObject->setActive(false);
     game.army().upgrade(third, game.cell(true, "14"));
     game.wait(1);
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     EXPECT_FALSE(third.cardObject->activeSelf());
 }
 
@@ -210,7 +210,7 @@ TEST_F(ArmyCreationTest, FirstRangedMergeAlwaysShowsItsCard) {
     EXPECT_FALSE(game.army().stock(FamilyId::melee).chars[4].cardObject->activeSelf());
     EXPECT_TRUE(game.army().stock(FamilyId::ranged).chars[1].cardObject->activeSelf());
     game.wait(0.6f);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
 }
 
 TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
@@ -219,8 +219,8 @@ TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
     GameObject* made = game.army().myArmy.back().get();
     EXPECT_EQ(made->parent(), cell);
     EXPECT_FLOAT_EQ(made->transform().rotation(), 90.0f);
-    EXPECT_FLOAT_EQ(TestWorld::ai(made).scaleFact, 1.0f);
-    EXPECT_FALSE(TestWorld::ai(made).amIEnemy);
+    EXPECT_FLOAT_EQ(TestWorld::ai(made).sizeFactor(), 1.0f);
+    EXPECT_FALSE(TestWorld::ai(made).isEnemy());
     game.wait(0.1f);
     EXPECT_FLOAT_EQ(made->transform().localScale().x, 0.0f);
     game.wait(0.4f);

@@ -32,7 +32,7 @@ class ArmyDragTest : public ::testing::Test {
 TEST_F(ArmyDragTest, DropOnAFreeCellGlidesThereWithoutSaving) {
     GameObject* fighter = game.occupant(true, "11");
     game.drag("11", {"10"});
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     EXPECT_EQ(fighter->parent(), game.cell(true, "10"));
     EXPECT_EQ(game.cell(true, "11")->childCount(), 1u);
     EXPECT_FALSE(game.marker(true, "10")->activeSelf());
@@ -49,17 +49,17 @@ TEST_F(ArmyDragTest, MergeOfTwoEqualFightersSavesAndOpensTheCard) {
     EXPECT_EQ(game.cell(true, "11")->childCount(), 1u);
     game.frames(1);
     ASSERT_EQ(game.army().myArmy.size(), 1u);
-    EXPECT_EQ(TestWorld::ai(game.army().myArmy[0].get()).me->id, 1001);
+    EXPECT_EQ(TestWorld::ai(game.army().myArmy[0].get()).record()->id, 1001);
     EXPECT_EQ(saved(), R"({"Items":[{"charId":1001,"coord":"13","isMelee":false,"scaleFact":0.0}]})");
-    EXPECT_FALSE(game.army().cardArea->activeSelf());
+    EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     game.wait(0.5f);
-    EXPECT_TRUE(game.army().cardArea->activeSelf());
+    EXPECT_TRUE(game.army().cardArea().area->activeSelf());
     EXPECT_EQ(game.army().stock(FamilyId::ranged).maxUp, 1001);
 }
 
 TEST_F(ArmyDragTest, MarkerShowsTheMergeColourOverAnEqualFighter) {
     game.down(game.centre(true, "11"));
-    EXPECT_TRUE(game.army().selected);
+    EXPECT_TRUE(game.army().isHolding());
     Vec3 from = game.centre(true, "11"), to = game.centre(true, "13");
     for (int i = 1; i <= 10; ++i) game.move(from + (to - from) * (i / 10.0f));
     EXPECT_TRUE(game.marker(true, "13")->activeSelf());
@@ -112,34 +112,34 @@ TEST_F(ArmyDragTest, TwoLastLevelFightersNeverMerge) {
 TEST_F(ArmyDragTest, TouchesThatPickNothingUp) {
     // An enemy fighter.
     game.down(game.centre(false, "12"));
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     EXPECT_EQ(game.army().current(), nullptr);
     game.up();
     // Empty ground.
     game.down(game.openGround());
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     game.up();
     // A free cell.
     game.down(game.centre(true, "20"));
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     game.up();
     // During a fight.
     game.gm().fightStarted = true;
     GameObject* fighter = game.occupant(true, "11");
     game.down(game.centre(true, "11"));
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     game.up();
     EXPECT_EQ(fighter->parent(), game.cell(true, "11"));
 }
 
 TEST_F(ArmyDragTest, AFingerSlidingOntoAFighterPicksItUp) {
     game.down(game.openGround());
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     game.move(game.centre(true, "11"));
-    EXPECT_TRUE(game.army().selected);
+    EXPECT_TRUE(game.army().isHolding());
     EXPECT_EQ(game.army().current(), game.occupant(true, "11"));
     game.up();
-    EXPECT_FALSE(game.army().selected);
+    EXPECT_FALSE(game.army().isHolding());
     EXPECT_EQ(game.army().current(), nullptr);
 }
 
@@ -165,18 +165,18 @@ TEST_F(ArmyDragTest, ARocketNeverTakesTheFallbackMerge) {
         game.frames(1);
         game.down(game.centre(true, "03"));
         ASSERT_EQ(game.army().current(), held);
-        TestWorld::ai(held).currentCell = game.cell(true, "04");
-        TestWorld::ai(held).upgradable = false;
+        TestWorld::ai(held).standing().cell = game.cell(true, "04");
+        TestWorld::ai(held).standing().mergeable = false;
         game.up();
         game.frames(1);
         EXPECT_EQ(game.army().myArmy.size(), c.armyAfter) << c.rocket << " " << c.rocketId;
-        EXPECT_EQ(TestWorld::ai(game.occupant(true, "04")).me->isRocket, c.rocket);
+        EXPECT_EQ(TestWorld::ai(game.occupant(true, "04")).record()->isRocket, c.rocket);
     }
 }
 
 TEST_F(ArmyDragTest, StartingTheFightIsRefusedWhileHolding) {
     game.down(game.centre(true, "11"));
-    ASSERT_TRUE(game.army().selected);
+    ASSERT_TRUE(game.army().isHolding());
     game.gm().startFight();
     EXPECT_FALSE(game.gm().fightStarted);
     game.up();
@@ -188,8 +188,8 @@ TEST_F(ArmyDragTest, RulesIgnoreEnemiesAndTheEnemyGrid) {
     EXPECT_FALSE(CellEntryRules::appliesTo(ally, *game.cell(false, "00")));
     EXPECT_FALSE(CellEntryRules::appliesTo(enemy, *game.cell(true, "00")));
     EXPECT_TRUE(CellEntryRules::appliesTo(ally, *game.cell(true, "00")));
-    CellEntryRules::apply(ally, *game.cell(false, "00"));
-    EXPECT_EQ(ally.currentCell, game.cell(true, "11"));
+    CellEntryRules::apply(game.army(), ally, *game.cell(false, "00"));
+    EXPECT_EQ(ally.standing().cell, game.cell(true, "11"));
 }
 
 }  // namespace

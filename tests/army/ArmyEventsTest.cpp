@@ -97,7 +97,7 @@ TEST(ArmyEvents, ABlowIsAnnouncedOnArrivalAfterTheDamageAndAtTheFall) {
         heard.listen(w.engine(), w.army().fighterRemoved, "removed");
         CharAI& ai = Battlefield::ai(victim);
         int lifeAtDamage = -1;
-        Subscription life = w.army().damageTaken.subscribe([&] { lifeAtDamage = ai.currentLife; });
+        Subscription life = w.army().damageTaken.subscribe([&] { lifeAtDamage = ai.life(); });
         Character hitter;
         hitter.attack = c.attack;
         ai.getHit(hitter);

@@ -5,10 +5,10 @@
 #include "Battlefield.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAnim.h"
-#include "presentation/OpenAnim.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/OpenAnim.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
     PlacedLook look;
     look.triggFreq = triggFreq;
     GameObject* f = w.spawn(w.ranged(0, 100, 0, 1, look), false, {0, 0});
-    f->getComponent<CharAnim>()->idleAnim = idleKind;
+    CharAnim& anim = *f->getComponent<CharAnim>();
+    CharAnim::Moves moves = anim.moves();
+    moves.idle = idleKind;
+    anim.setMoves(std::move(moves));
     w.spawn(w.ranged(0, 100, 0), true, {0, 3});  // someone to face, so the fighter stays IDLE
     return f;
 }
@@ -31,7 +34,7 @@ GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
 TEST(CharAnimCycle, ANewFighterAnimatesOnlyAfterOneFullWaitThenEveryCycle) {
     Battlefield w;
     GameObject* f = idleFighter(w, 4, 1.0f);
-    GameObject* weapon = f->getComponent<CharAnim>()->charParts[1];
+    GameObject* weapon = f->getComponent<CharAnim>()->moves().parts[1];
     int firstChange = -1, secondChange = -1;
     Vec3 rest = weapon->transform().localScale();
     bool pulsing = false;
@@ -54,7 +57,7 @@ TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
         Battlefield w;
         GameObject* f = idleFighter(w, 0, 10);
         CharAnim* anim = f->getComponent<CharAnim>();
-        GameObject* weapon = anim->charParts[1];
+        GameObject* weapon = anim->moves().parts[1];
         w.frames(1);
         Vec3 rest = weapon->transform().localScale();
         anim->startAnim(c.kind);
@@ -72,9 +75,9 @@ TEST(CharAnimKinds, TheSwingGoesOutBothWaysAndBackToTheFightersOwnAngle) {
     GameObject* f = idleFighter(w, 0, 10);
     CharAnim* anim = f->getComponent<CharAnim>();
     w.frames(1);
-    EXPECT_EQ(anim->startRotation, 90);
-    GameObject* body = anim->charParts[0];
-    anim->lefToRightAnim();
+    EXPECT_EQ(anim->startRotation(), 90);
+    GameObject* body = anim->moves().parts[0];
+    anim->leftToRightAnim();
     w.wait(0.2);
     EXPECT_NEAR(wrapped(body->transform().rotation()), 60, 0.5);
     w.wait(0.2);
@@ -87,7 +90,7 @@ TEST(CharAnimKinds, AnEnemysOwnAngleIsTakenInto0To360) {
     Battlefield w;
     GameObject* e = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
     w.frames(1);
-    EXPECT_EQ(e->getComponent<CharAnim>()->startRotation, 270);
+    EXPECT_EQ(e->getComponent<CharAnim>()->startRotation(), 270);
 }
 
 TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {

@@ -4,12 +4,12 @@
 
 #include "GameFixture.h"
 #include "army/CharacterManager.h"
-#include "presentation/CamController.h"
-#include "presentation/Parallax.h"
-#include "presentation/Rotator.h"
 #include "battle/WallBorderManager.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "presentation/CamController.h"
+#include "presentation/Parallax.h"
+#include "presentation/Rotator.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         launch(s.w, s.h);
         reachLevel();
         WallBorderManager& w = walls();
-        for (GameObject* wall : {w.leftBorder, w.rightBorder})
+        for (GameObject* wall : {w.wall(true), w.wall(false)})
             wall->getComponent<BoxCollider2D>()->size.x = 1;
         gm().fightStarted = true;  // let the camera stand off the centre line
         camera().transform().setPosition({0.5f, 1.0f, -10});
@@ -41,9 +41,8 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         // The height is fixed unless the screen is too narrow for the grid: then the width is.
         float wanted = std::max(8.0f * s.w / s.h, camera().minVisibleWidth / 2);
         EXPECT_NEAR(halfWidth, wanted, 1e-4);
-        EXPECT_NEAR(w.screenBounds.x, halfWidth, 1e-4);
-        EXPECT_FLOAT_EQ(w.leftColliderOffset, 1.2f);
-        Vec3 left = w.leftBorder->transform().position(), right = w.rightBorder->transform().position();
+        // Half the visible width out from the camera, and half of each wall's width plus 0.2 beyond that.
+        Vec3 left = w.wall(true)->transform().position(), right = w.wall(false)->transform().position();
         EXPECT_NEAR(left.x, 0.5f - halfWidth - 0.6f, 1e-4);
         EXPECT_NEAR(right.x, 0.5f + halfWidth + 0.6f, 1e-4);
         EXPECT_NEAR(left.y, 1.0f, 1e-4);
@@ -91,7 +90,7 @@ TEST_F(ArenaTest, TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
     WallBorderManager& w = walls();
     float halfWidth = camera().visibleWidth() / 2;
     float camY = gm().initialCamPos.y;
-    for (GameObject* wall : {w.leftBorder, w.rightBorder}) {
+    for (GameObject* wall : {w.wall(true), w.wall(false)}) {
         Vec3 p = wall->transform().position();
         EXPECT_NEAR(std::abs(p.x), halfWidth + 0.6f, 1e-3) << wall->name();
         // The view from the held camera to the raised one of the fight.

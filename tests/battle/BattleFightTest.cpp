@@ -32,14 +32,14 @@ std::string fight(uint64_t seed, int* frames = nullptr) {
             for (const Ref<GameObject>& r : *list) {
                 CharAI& ai = Battlefield::ai(r.get());
                 Vec3 p = r->transform().position();
-                trace << ai.name << ' ' << ai.currentLife << ' ' << ai.status << ' ' << p.x << ' ' << p.y
-                      << ';';
+                trace << ai.gameObject().name() << ' ' << ai.life() << ' ' << ai.status() << ' ' << p.x << ' '
+                      << p.y << ';';
             }
         trace << '\n';
     }
     w.wait(0.2);
     for (auto* list : {&w.army().myArmy, &w.army().enemyArmy})
-        for (const Ref<GameObject>& r : *list) trace << "end " << Battlefield::ai(r.get()).status << ';';
+        for (const Ref<GameObject>& r : *list) trace << "end " << Battlefield::ai(r.get()).status() << ';';
     if (frames) *frames = f;
     return trace.str();
 }
@@ -72,10 +72,10 @@ TEST(BattleFight, MeleeWalksUpRangedFiresTheLosersDieAndTheWinnersCelebrate) {
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
     EXPECT_GT(knight->transform().position().y, y0 + 4) << "walked up to the archers";
-    EXPECT_LT(Battlefield::ai(knight).currentLife, 40) << "took projectiles on the way";
+    EXPECT_LT(Battlefield::ai(knight).life(), 40) << "took projectiles on the way";
     EXPECT_EQ(w.logCount("WIN!"), 1);
     w.frames(1);
-    EXPECT_EQ(Battlefield::ai(knight).status, CharStatus::VICTORY);
+    EXPECT_EQ(Battlefield::ai(knight).status(), CharStatus::VICTORY);
     w.wait(2);
-    EXPECT_EQ(Battlefield::ai(knight).status, CharStatus::VICTORY) << "for good";
+    EXPECT_EQ(Battlefield::ai(knight).status(), CharStatus::VICTORY) << "for good";
 }

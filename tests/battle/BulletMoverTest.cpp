@@ -13,9 +13,7 @@ namespace {
 GameObject* launch(Battlefield& w, Vec3 at, Vec3 direction, float speed, bool enemySide) {
     GameObject* b = w.scene().instantiate(w.bulletTemplate(), at, 0);
     BulletMover* m = b->getComponent<BulletMover>();
-    m->direction = direction;
-    m->speed = speed;
-    m->amIEnemy = enemySide;
+    m->launch(nullptr, enemySide, direction, speed);
     return b;
 }
 
@@ -77,12 +75,12 @@ TEST(BulletMover, AZeroDirectionProjectileStaysUntilAnEnemyTouchesIt) {
         if (!o->markedForDestroy() && o->getComponent<BulletMover>()) b = o.get();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->parent(), w.levels().spawnAreaBullets) << "projectiles live under spawnAreaBullets";
-    EXPECT_EQ(b->name(), "b_" + Battlefield::ai(w.army().myArmy[0].get()).name);
+    EXPECT_EQ(b->name(), "b_" + w.army().myArmy[0]->name());
     Vec3 at = b->transform().position();
     w.wait(0.5);
     EXPECT_EQ(b->transform().position(), at);
 
     enemy->transform().setPosition(at);
     w.frames(2);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 90);
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 90);
 }

@@ -26,11 +26,11 @@ float wrappedDegrees(float degrees) {
 // Frames (counted from the call) at which the fighter's life dropped, over n frames.
 std::vector<int> lifeDrops(Battlefield& w, CharAI& victim, int n) {
     std::vector<int> at;
-    int life = victim.currentLife;
+    int life = victim.life();
     for (int f = 1; f <= n; ++f) {
         w.frames(1);
-        if (victim.currentLife < life) at.push_back(f);
-        life = victim.currentLife;
+        if (victim.life() < life) at.push_back(f);
+        life = victim.life();
     }
     return at;
 }
@@ -39,7 +39,7 @@ std::vector<int> lifeDrops(Battlefield& w, CharAI& victim, int n) {
 int framesUntil(Battlefield& w, CharAI& ai, int status, int limit = 600) {
     for (int f = 1; f <= limit; ++f) {
         w.frames(1);
-        if (ai.status == status) return f;
+        if (ai.status() == status) return f;
     }
     return -1;
 }
@@ -58,8 +58,7 @@ TEST(CharAITarget, TiesGoToTheEarlierListEntryAndStrictlyCloserWins) {
         w.spawn(dummy, true, {3, 0});
         w.spawn(dummy, true, {c.secondX, 0});
         w.frames(1);
-        EXPECT_EQ(Battlefield::ai(ally).currentTarget.get(), w.army().enemyArmy[c.expected].get())
-            << c.secondX;
+        EXPECT_EQ(Battlefield::ai(ally).target(), w.army().enemyArmy[c.expected].get()) << c.secondX;
     }
 }
 
@@ -70,22 +69,22 @@ TEST(CharAITarget, KeepsItsTargetForHalfASecondUnlessTheTargetIsDestroyed) {
     GameObject* far = w.spawn(dummy, true, {3, 0});
     w.frames(1);
     CharAI& ai = Battlefield::ai(ally);
-    ASSERT_EQ(ai.currentTarget.get(), far);
-    double searchedAt = ai.lastCalledTime;
+    ASSERT_EQ(ai.target(), far);
+    double searchedAt = w.engine().time().time();  // the search of this frame's update
 
     GameObject* near = w.spawn(dummy, true, {1, 0});
     while (w.engine().time().time() - searchedAt < 0.48) {
         w.frames(1);
-        ASSERT_EQ(ai.currentTarget.get(), far) << "switched before 0.5 s at t=" << w.engine().time().time();
+        ASSERT_EQ(ai.target(), far) << "switched before 0.5 s at t=" << w.engine().time().time();
     }
     w.frames(3);
-    EXPECT_EQ(ai.currentTarget.get(), near) << "the closer enemy is taken once the cache is 0.5 s old";
+    EXPECT_EQ(ai.target(), near) << "the closer enemy is taken once the cache is 0.5 s old";
 
     // A destroyed target is searched again on the next frame, cache or not.
     GameObject* third = w.spawn(dummy, true, {2, 0});
     w.army().destroyChar(near);
     w.frames(1);
-    EXPECT_EQ(ai.currentTarget.get(), third);
+    EXPECT_EQ(ai.target(), third);
 }
 
 TEST(CharAITarget, AFighterWithNobodyToFightIsVictoriousForGood) {
@@ -94,16 +93,16 @@ TEST(CharAITarget, AFighterWithNobodyToFightIsVictoriousForGood) {
     GameObject* ally = w.spawn(shooter, false, {0, 0});
     w.frames(1);
     CharAI& ai = Battlefield::ai(ally);
-    EXPECT_EQ(ai.status, CharStatus::VICTORY) << "before the fight, with an empty enemy list";
+    EXPECT_EQ(ai.status(), CharStatus::VICTORY) << "before the fight, with an empty enemy list";
 
     // An enemy added later is turned to but never fought.
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
     w.startFight();
     w.wait(3);
-    EXPECT_EQ(ai.status, CharStatus::VICTORY);
-    EXPECT_EQ(ai.currentTarget.get(), enemy);
+    EXPECT_EQ(ai.status(), CharStatus::VICTORY);
+    EXPECT_EQ(ai.target(), enemy);
     EXPECT_EQ(w.projectiles(), 0);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 100);
 }
 
 TEST(CharAIMotion, TurnsTheShortWayByTheClampedFactor) {
@@ -137,10 +136,10 @@ TEST(CharAIMotion, AttacksOnlyStrictlyInsideTheStandDistance) {
         GameObject* ally = w.spawn(w.melee(1, 100, 1.0f), false, {0, 0});
         w.spawn(w.ranged(0, 100, 0), true, {0, c.distance});
         w.frames(1);
-        Battlefield::ai(ally).moveSpeed = 0;  // stands where it is: the distance stays exact
+        Battlefield::ai(ally).setMoveSpeed(0);  // stands where it is: the distance stays exact
         w.startFight();
         w.frames(10);
-        EXPECT_EQ(Battlefield::ai(ally).status, c.status) << "distance " << c.distance;
+        EXPECT_EQ(Battlefield::ai(ally).status(), c.status) << "distance " << c.distance;
     }
 }
 
@@ -150,13 +149,13 @@ TEST(CharAIMotion, AMeleeFighterWhoseTargetStepsBackToTheStandDistanceRunsAgain)
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.9f});
     w.frames(1);
     CharAI& ai = Battlefield::ai(ally);
-    ai.moveSpeed = 0;
+    ai.setMoveSpeed(0);
     w.startFight();
     w.frames(5);
-    ASSERT_EQ(ai.status, CharStatus::ATTACK);
+    ASSERT_EQ(ai.status(), CharStatus::ATTACK);
     enemy->transform().setPosition({0, 1.0f, 0});
     w.frames(3);
-    EXPECT_EQ(ai.status, CharStatus::RUN);
+    EXPECT_EQ(ai.status(), CharStatus::RUN);
 }
 
 TEST(CharAIMotion, MeleeWalksUpAtItsSpeedAndStandsFrozenWhileAttacking) {
@@ -186,7 +185,7 @@ TEST(CharAIStrike, FirstMeleeHitLandsAfterTheLungeThenEveryAttackCycle) {
     EXPECT_NEAR(drops[0], 12, 1) << "0.2 s after reaching ATTACK";
     EXPECT_NEAR(drops[1] - drops[0], 48, 1) << "then every 0.8 s";
     EXPECT_NEAR(drops[2] - drops[1], 48, 1);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - 3 * static_cast<int>(drops.size()));
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 100 - 3 * static_cast<int>(drops.size()));
 }
 
 TEST(CharAIStrike, ALungeWhoseTargetFallsOrChangesDealsNothing) {
@@ -199,15 +198,15 @@ TEST(CharAIStrike, ALungeWhoseTargetFallsOrChangesDealsNothing) {
     w.frames(5);  // mid-lunge
     w.army().destroyChar(first);
     w.frames(10);  // the lunge ends: the target in force is now another fighter
-    EXPECT_EQ(Battlefield::ai(ally).currentTarget.get(), other);
-    EXPECT_EQ(Battlefield::ai(other).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(ally).target(), other);
+    EXPECT_EQ(Battlefield::ai(other).life(), 100);
     EXPECT_EQ(w.objectsNamed("hitEffect"), 0);
 }
 
 TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
     struct Case {
         bool melee;
-        int attack, namluCount, expected;
+        int attack, barrelCount, expected;
     };
     for (Case c : {Case{true, 7, 2, 7}, Case{false, 7, 2, 3}, Case{false, 7, 0, 7}, Case{false, 7, 4, 1},
                    Case{false, -7, 2, -3}}) {
@@ -216,10 +215,10 @@ TEST(CharAIDamage, AStrikeDealsTheWholeAttackAProjectileOneBarrelsShare) {
         Character hitter;
         hitter.family = c.melee ? FamilyId::melee : FamilyId::ranged;
         hitter.attack = c.attack;
-        hitter.namluCount = c.namluCount;
+        hitter.barrelCount = c.barrelCount;
         Battlefield::ai(victim).getHit(hitter);
-        EXPECT_EQ(Battlefield::ai(victim).currentLife, 100 - c.expected)
-            << "melee " << c.melee << " attack " << c.attack << " barrels " << c.namluCount;
+        EXPECT_EQ(Battlefield::ai(victim).life(), 100 - c.expected)
+            << "melee " << c.melee << " attack " << c.attack << " barrels " << c.barrelCount;
     }
 }
 
@@ -250,7 +249,7 @@ TEST(CharAIFire, ProjectilesCarryOneBarrelsShareOfTheAttack) {
         GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
         w.startFight();
         w.wait(1.6);  // the first volley leaves after 1 s and flies 4 units at 8 per second
-        EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - c.lossPerVolley) << "attack " << c.attack;
+        EXPECT_EQ(Battlefield::ai(enemy).life(), 100 - c.lossPerVolley) << "attack " << c.attack;
     }
 }
 
@@ -284,12 +283,12 @@ TEST(CharAIFire, ABarrelWhoseParentIsInactiveDoesNotFire) {
     Battlefield w;
     GameObject* shooter = w.spawn(w.ranged(8, 100, 2), false, {0, -2});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 2});
-    Battlefield::ai(shooter).namlu->parent()->setActive(false);  // the first barrel's gun group
+    Battlefield::ai(shooter).barrel(0)->parent()->setActive(false);  // the first barrel's gun group
     w.startFight();
     w.wait(1.05);
     EXPECT_EQ(w.projectiles(), 1) << "barrel 2 still fires";
     w.wait(1);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100 - 4) << "one projectile of 8 / 2 from the first volley";
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 100 - 4) << "one projectile of 8 / 2 from the first volley";
 }
 
 TEST(CharAIContact, OwnSideProjectilesPassThrough) {
@@ -297,11 +296,11 @@ TEST(CharAIContact, OwnSideProjectilesPassThrough) {
     w.spawn(w.ranged(10, 100, 1), false, {0, -4});
     GameObject* friendInTheWay = w.spawn(w.ranged(0, 100, 0), false, {0, -1});
     GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 3});
-    Battlefield::ai(friendInTheWay).currentLife = 100;
+    Battlefield::ai(friendInTheWay).setLife(100);
     w.startFight();
     w.wait(2);
-    EXPECT_EQ(Battlefield::ai(friendInTheWay).currentLife, 100);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 90);
+    EXPECT_EQ(Battlefield::ai(friendInTheWay).life(), 100);
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 90);
 }
 
 TEST(CharAIContact, AProjectileTouchingTwoEnemiesInOneStepDamagesOnlyOne) {
@@ -315,7 +314,7 @@ TEST(CharAIContact, AProjectileTouchingTwoEnemiesInOneStepDamagesOnlyOne) {
         w.frames(1);
         effects = std::max(effects, w.objectsNamed("hitEffect"));
     }
-    EXPECT_EQ(Battlefield::ai(a).currentLife + Battlefield::ai(b).currentLife, 190);
+    EXPECT_EQ(Battlefield::ai(a).life() + Battlefield::ai(b).life(), 190);
     EXPECT_EQ(effects, 2) << "both contacts show the hit effect";
 }
 
@@ -334,7 +333,7 @@ TEST(CharAIContact, ABrokenProjectileIsLoggedAndIgnored) {
     w.scene().instantiate(junk, {0, 0, 0});
     w.frames(3);
     EXPECT_EQ(w.logCount("Er: bulletish"), 1);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100);
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 100);
 }
 
 TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
@@ -344,12 +343,11 @@ TEST(CharAIIdentity, FightersMadeInOneFrameHaveDistinctNamesBySide) {
     GameObject* b = w.spawn(dummy, false, {1, -1});
     GameObject* e = w.spawn(dummy, true, {0, 1});
     w.frames(1);
-    EXPECT_NE(Battlefield::ai(a).cloneId, Battlefield::ai(b).cloneId);
-    EXPECT_EQ(a->name(), "ally" + Battlefield::ai(a).cloneId);
-    EXPECT_EQ(Battlefield::ai(e).name, "enemy" + Battlefield::ai(e).cloneId);
-    EXPECT_EQ(e->name(), Battlefield::ai(e).name);
-    EXPECT_EQ(Battlefield::ai(a).cloneId.substr(Battlefield::ai(a).cloneId.size() - 2), "00");
-    EXPECT_EQ(Battlefield::ai(a).moveSpeed, 2.5f);
+    EXPECT_NE(Battlefield::ai(a).cloneId(), Battlefield::ai(b).cloneId());
+    EXPECT_EQ(a->name(), "ally" + Battlefield::ai(a).cloneId());
+    EXPECT_EQ(e->name(), "enemy" + Battlefield::ai(e).cloneId());
+    EXPECT_EQ(Battlefield::ai(a).cloneId().substr(Battlefield::ai(a).cloneId().size() - 2), "00");
+    EXPECT_EQ(Battlefield::ai(a).moveSpeed(), 2.5f);
 }
 
 // A fighter destroyed earlier in the frame stays in the scene until the frame ends; it must not act
@@ -364,8 +362,7 @@ TEST(CharAIFallen, TakesNoFurtherProjectilesInItsLastStep) {
     hitter.attack = 5;
     for (int i = 0; i < 2; ++i) {
         BulletMover* b = w.scene().instantiate(w.bulletTemplate(), {0, 0, 0}, 0)->getComponent<BulletMover>();
-        b->owner = &hitter;
-        b->amIEnemy = true;
+        b->launch(&hitter, true, {}, 0);
     }
     Ref<GameObject> ref(ally);
     w.frames(3);
@@ -404,10 +401,10 @@ TEST(CharAIFallen, NeitherFiresNorStrikesAfterItsDeath) {
         w.spawn(w.ranged(0, 100, 0), false, {3, -3});
         w.startFight();
         w.frames(1);
-        ASSERT_EQ(Battlefield::ai(rocket).status, CharStatus::RUN);
+        ASSERT_EQ(Battlefield::ai(rocket).status(), CharStatus::RUN);
         Battlefield::ai(rocket).getHit(killer);
         w.frameOf(0.05f);  // two physics steps before the frame ends
-        EXPECT_EQ(Battlefield::ai(enemy).currentLife, 100) << "a strike due in the frame of its death";
+        EXPECT_EQ(Battlefield::ai(enemy).life(), 100) << "a strike due in the frame of its death";
         EXPECT_EQ(w.objectsNamed("destroyEffectRocket"), 0);
     }
 }

@@ -19,7 +19,7 @@ namespace {
 int rocketsOnTheGrid(Battlefield& w) {
     int n = 0;
     for (const Ref<GameObject>& f : w.army().myArmy)
-        if (f && Battlefield::ai(f.get()).me && Battlefield::ai(f.get()).me->isRocket) ++n;
+        if (f && Battlefield::ai(f.get()).record() && Battlefield::ai(f.get()).record()->isRocket) ++n;
     return n;
 }
 
@@ -34,7 +34,7 @@ GameObject* placeRocket(Battlefield& w) {
     w.gm().rocketManager->increaseRocket(1);
     w.gm().rocketManager->buttonAction();
     GameObject* rocket = w.army().myArmy.back().get();
-    if (!Battlefield::ai(rocket).me->isRocket) ADD_FAILURE() << "no rocket placed";
+    if (!Battlefield::ai(rocket).record()->isRocket) ADD_FAILURE() << "no rocket placed";
     return rocket;
 }
 
@@ -49,16 +49,16 @@ TEST(RocketStock, StartsAtTheRemoteStartupValueThenAtTheStoredOne) {
     {
         Battlefield w;
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 1) << "the built-in default of \"rocketstartup\"";
+        EXPECT_EQ(w.gm().rocketManager->stock(), 1) << "the built-in default of \"rocketstartup\"";
     }
     {
         Battlefield w({.remote = {{"rocketstartup", "3"}}});
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 3);
+        EXPECT_EQ(w.gm().rocketManager->stock(), 3);
         EXPECT_FALSE(w.store().has("currentRockets")) << "nothing is written until the stock changes";
         w.store().setInt("currentRockets", 5);
         w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->currentRockets, 5);
+        EXPECT_EQ(w.gm().rocketManager->stock(), 5);
     }
 }
 
@@ -66,14 +66,14 @@ TEST(RocketStock, APressSpendsOneAndPlacesARocketUntilTheStockIsEmpty) {
     Battlefield w;
     w.gm().rocketManager->init();
     w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, 0);
+    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), 0);
     EXPECT_EQ(rocketsOnTheGrid(w), 1);
     EXPECT_EQ(soundsNamed(w, "appear"), 1);
 
     w.gm().rocketManager->buttonAction();
     EXPECT_EQ(rocketsOnTheGrid(w), 1) << "an empty stock does nothing";
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, 0);
+    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);
 
     w.gm().rocketManager->increaseRocket(2);
@@ -85,12 +85,12 @@ TEST(RocketStock, APressSpendsOneAndPlacesARocketUntilTheStockIsEmpty) {
 TEST(RocketStock, AFullGridSpendsNothing) {
     Battlefield w;
     w.gm().rocketManager->increaseRocket(5);
-    const int stock = w.gm().rocketManager->currentRockets;
+    const int stock = w.gm().rocketManager->stock();
     for (GameObject* cell : w.gm().theGrid->find("cells")->children())
         w.scene().createObject("occupant", cell);
     w.audio().takeSounds();
     w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->currentRockets, stock);
+    EXPECT_EQ(w.gm().rocketManager->stock(), stock);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), stock);
     EXPECT_EQ(rocketsOnTheGrid(w), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);
@@ -106,8 +106,8 @@ TEST(RocketFlight, FliesAtTheClosestEnemyAndExplodesOnIt) {
     Ref<GameObject> rocketRef(rocket);
     const Vec3 held = w.camera().transform().position();
     w.frames(1);
-    EXPECT_EQ(Battlefield::ai(rocket).status, CharStatus::IDLE) << "waits on its cell until the fight";
-    EXPECT_EQ(Battlefield::ai(rocket).moveSpeed, 6.0f);
+    EXPECT_EQ(Battlefield::ai(rocket).status(), CharStatus::IDLE) << "waits on its cell until the fight";
+    EXPECT_EQ(Battlefield::ai(rocket).moveSpeed(), 6.0f);
 
     w.wait(0.2);  // the rocket sound shares the hit sound's 0.1 s limit, counted from the start
     w.startFight();
@@ -121,8 +121,8 @@ TEST(RocketFlight, FliesAtTheClosestEnemyAndExplodesOnIt) {
     int haptics = w.os().takeHaptics();
     for (int f = 0; f < 120 && rocketRef; ++f) w.frames(1);
     ASSERT_FALSE(rocketRef) << "the rocket ends itself on its strike";
-    EXPECT_EQ(Battlefield::ai(near).currentLife, 100) << "one strike of the rocket's attack";
-    EXPECT_EQ(Battlefield::ai(far).currentLife, strike + 100);
+    EXPECT_EQ(Battlefield::ai(near).life(), 100) << "one strike of the rocket's attack";
+    EXPECT_EQ(Battlefield::ai(far).life(), strike + 100);
     EXPECT_EQ(w.objectsNamed("destroyEffectRocket"), 1);
     EXPECT_GE(w.os().takeHaptics() + haptics, 2);
     EXPECT_NE(w.camera().transform().position(), held) << "the camera shakes";
@@ -138,10 +138,10 @@ TEST(RocketFlight, ARocketRetargetsAtOnceWhenItsTargetFalls) {
     GameObject* next = w.spawn(w.ranged(0, 100, 0), true, above(rocket, 8, 8));
     w.startFight();
     w.frames(10);
-    ASSERT_EQ(Battlefield::ai(rocket).currentTarget.get(), near);
+    ASSERT_EQ(Battlefield::ai(rocket).target(), near);
     w.army().destroyChar(near);
     w.frames(1);
-    EXPECT_EQ(Battlefield::ai(rocket).currentTarget.get(), next);
+    EXPECT_EQ(Battlefield::ai(rocket).target(), next);
 }
 
 TEST(RocketOutcome, TheLastPlayerUnitExplodingWithEnemiesLeftIsADefeat) {
@@ -150,7 +150,7 @@ TEST(RocketOutcome, TheLastPlayerUnitExplodingWithEnemiesLeftIsADefeat) {
     GameObject* enemy = w.spawn(w.ranged(0, w.army().rocket.attack + 60, 0), true, above(rocket, 0, 4));
     w.startFight();
     w.wait(3);
-    EXPECT_EQ(Battlefield::ai(enemy).currentLife, 60);
+    EXPECT_EQ(Battlefield::ai(enemy).life(), 60);
     EXPECT_TRUE(w.army().myArmy.empty());
     EXPECT_EQ(w.logCount("FAIL!"), 1);
     EXPECT_EQ(w.logCount("WIN!"), 0);

@@ -173,7 +173,7 @@ class ShippedContentTest : public ::testing::Test {
     // fighters of one level match one fighter of twice the worth.
     static double worth(const Character& c) {
         double interval = c.family == FamilyId::melee ? 0.8 : (c.timeBtwBullets > 0 ? c.timeBtwBullets : 1.0);
-        int barrels = c.namluCount > 0 ? c.namluCount : 1;
+        int barrels = c.barrelCount > 0 ? c.barrelCount : 1;
         double perVolley =
             c.family == FamilyId::melee ? c.attack : static_cast<double>((c.attack / barrels) * barrels);
         return std::sqrt(perVolley / interval * c.life);
@@ -193,7 +193,7 @@ TEST_F(ShippedContentTest, CataloguesHaveSixteenLevelsWithIdsByPosition) {
     for (size_t p = 0; p < u.levels(FamilyId::ranged).size(); ++p) {
         EXPECT_EQ(u.levels(FamilyId::ranged)[p].record.id, 1000 + static_cast<int>(p));
         EXPECT_EQ(u.levels(FamilyId::ranged)[p].record.family, FamilyId::ranged);
-        EXPECT_GE(u.levels(FamilyId::ranged)[p].record.namluCount, 1);
+        EXPECT_GE(u.levels(FamilyId::ranged)[p].record.barrelCount, 1);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(ShippedContentTest, EveryLevelLooksDistinctAndGrowsWithItsLevel) {
         for (size_t p = 0; p < kind->size(); ++p) {
             const UnitLevel& l = (*kind)[p];
             bodies.insert({l.body.r, l.body.g, l.body.b});
-            std::string look = l.hull + std::to_string(l.record.namluCount);
+            std::string look = l.hull + std::to_string(l.record.barrelCount);
             for (const std::string& g : l.gear) look += "," + g;
             looks.insert(look);
             if (p > 0) {

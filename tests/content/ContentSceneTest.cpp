@@ -8,7 +8,6 @@
 #include "battle/BulletMover.h"
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "presentation/EffectPlayer.h"
 #include "flow/GlobalManager.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +21,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "presentation/EffectPlayer.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
                     {b.failButtonProtector, "failButtonProtector"},
                     {gm().topBar, "topBar"},
                     {gm().levelStartBar, "levelStartBar"},
-                    {gm().charManager->cardArea, "cardArea"},
+                    {gm().charManager->cardArea().area, "cardArea"},
                     {&gm().levelTxt->gameObject(), "levelTxt"},
                     {&gm().loader->gameObject(), "loader"}}) {
         ASSERT_NE(n.obj, nullptr) << n.name;
@@ -158,7 +158,7 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
          {&gm().charManager->stock(FamilyId::melee).chars, &gm().charManager->stock(FamilyId::ranged).chars})
         for (const Character& c : *kind) {
             ASSERT_NE(c.cardObject, nullptr) << c.id;
-            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea);
+            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea().area);
         }
 }
 
@@ -184,9 +184,9 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         ASSERT_NE(ai, nullptr);
         auto* anim = f->getComponent<CharAnim>();
         ASSERT_NE(anim, nullptr);
-        ASSERT_EQ(anim->charParts.size(), 3u);
-        for (GameObject* part : anim->charParts) ASSERT_NE(part, nullptr);
-        Vec3 origin = anim->charParts[0]->transform().localPosition();
+        ASSERT_EQ(anim->moves().parts.size(), 3u);
+        for (GameObject* part : anim->moves().parts) ASSERT_NE(part, nullptr);
+        Vec3 origin = anim->moves().parts[0]->transform().localPosition();
         EXPECT_EQ(origin.x, 0);
         EXPECT_EQ(origin.y, 0);
         if (rec->isRocket) continue;
@@ -195,15 +195,15 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         EXPECT_EQ(badge->text, std::to_string(positionOf(rec->id, familyOf(rec->family)) + 1));
         EXPECT_TRUE(badge->upright);
         if (rec->family == FamilyId::melee) {
-            EXPECT_EQ(anim->attackAnim, 5);  // the lunge is what strikes
-            EXPECT_EQ(ai->namluCount, 0);
+            EXPECT_EQ(anim->moves().attack, 5);  // the lunge is what strikes
+            EXPECT_EQ(ai->barrelsInUse(), 0);
             continue;
         }
-        EXPECT_EQ(ai->namluCount, rec->namluCount);
-        GameObject* barrels[] = {ai->namlu, ai->namlu2, ai->namlu3, ai->namlu4};
-        GameObject* points[] = {ai->firePoint, ai->firePoint2, ai->firePoint3, ai->firePoint4};
+        EXPECT_EQ(ai->barrelsInUse(), rec->barrelCount);
+        GameObject* barrels[] = {ai->barrel(0), ai->barrel(1), ai->barrel(2), ai->barrel(3)};
+        GameObject* points[] = {ai->firePoint(0), ai->firePoint(1), ai->firePoint(2), ai->firePoint(3)};
         for (int k = 0; k < 4; ++k) {
-            if (k >= ai->namluCount) {
+            if (k >= ai->barrelsInUse()) {
                 EXPECT_EQ(barrels[k], nullptr);
                 continue;
             }
@@ -229,8 +229,9 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     EXPECT_NE(shot->getComponent<BulletMover>(), nullptr);
 
     std::vector<Ref<GameObject>> effects;
-    for (const Template* t : {army.hitEffect, army.destroyEffect, army.destroyEffectRocket,
-                              army.upgradeEffect, gm().goldPatlama}) {
+    for (const Template* t :
+         {army.templates().hitEffect, army.templates().destroyEffect, army.templates().destroyEffectRocket,
+          army.templates().upgradeEffect, gm().goldPatlama}) {
         ASSERT_NE(t, nullptr);
         GameObject* e = build(*t);
         EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;

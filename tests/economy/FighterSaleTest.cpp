@@ -149,10 +149,10 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                     std::map<int32_t, std::string> seen;
                     for (const Ref<GameObject>& unit : mine) {
                         CharAI* ai = unit->getComponent<CharAI>();
-                        if (!ai || !ai->me || !ai->currentCell || army().isLastLevel(*ai->me)) continue;
-                        auto [it, first] = seen.emplace(ai->me->id, ai->currentCell->name());
+                        if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record())) continue;
+                        auto [it, first] = seen.emplace(ai->record()->id, ai->standing().cell->name());
                         if (first) continue;
-                        world().drag(ai->currentCell->name(), {it->second});
+                        world().drag(ai->standing().cell->name(), {it->second});
                         break;
                     }
                     break;
@@ -161,7 +161,7 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                     if (mine.empty()) break;
                     GameObject& fighter = *mine[rng() % mine.size()];
                     CharAI* ai = fighter.getComponent<CharAI>();
-                    if (ai && ai->me) sale().sell(fighter, *ai->me);
+                    if (ai && ai->record()) sale().sell(fighter, *ai->record());
             }
             frames(25);
             ASSERT_LE(gold().gold, start) << "after step " << step;

@@ -2,10 +2,10 @@
 
 #include "GameFixture.h"
 #include "economy/GoldManager.h"
+#include "flow/AdmostManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
     reachLevel();
     store().deleteKey("myarmy");
     holdFighter(*army().myArmy.front());
-    ASSERT_TRUE(army().selected) << "the finger holds a fighter";
+    ASSERT_TRUE(army().isHolding()) << "the finger holds a fighter";
     float camY = gm().mainCamera()->transform().position().y;
 
     gm().startFight();
@@ -38,7 +38,7 @@ TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
     EXPECT_FLOAT_EQ(gm().mainCamera()->transform().position().y, camY);
 
     script("up\nwait 0.5\n");
-    ASSERT_FALSE(army().selected);
+    ASSERT_FALSE(army().isHolding());
     gm().startFight();
     EXPECT_TRUE(gm().fightStarted);
     EXPECT_TRUE(store().has("myarmy")) << "the pre-fight army is saved";

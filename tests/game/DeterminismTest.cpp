@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "army/CharacterManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
@@ -89,4 +92,33 @@ TEST(TwoGamesInOneProcess, EachPlaysThePinnedSeededFight) {
         }
     EXPECT_EQ(hex(fnv1a(fights[0])), hex(pinnedFight));
     EXPECT_EQ(hex(fnv1a(fights[1])), hex(pinnedFight));
+}
+
+namespace {
+
+// The world positions of the chips of a blast shown now at the player's first fighter, a frame later.
+std::vector<Vec3> chipsOfABlast(TestWorld& game) {
+    GameObject* at = game.army().myArmy.front().get();
+    size_t before = game.scene().objects().size();
+    game.army().appearDestroyEffect(at);
+    GameObject* effect = game.scene().objects()[before].get();
+    game.frames(1);
+    std::vector<Vec3> chips;
+    if (GameObject* burst = effect->find("chips"))
+        for (GameObject* chip : burst->children()) chips.push_back(chip->transform().position());
+    return chips;
+}
+
+}  // namespace
+
+// The random looks too: the sparks of one game don't move those of another, and the parts of a game draw
+// from its one generator (two blasts of a game fly apart differently).
+TEST(TwoGamesInOneProcess, EachGameDrawsItsOwnSparks) {
+    TestWorld first({.seed = 7}), second({.seed = 7});
+    for (TestWorld* game : {&first, &second}) game->frames(270);
+    std::vector<Vec3> firstBlast = chipsOfABlast(first);
+    std::vector<Vec3> secondBlast = chipsOfABlast(first);
+    ASSERT_FALSE(firstBlast.empty());
+    EXPECT_NE(firstBlast, secondBlast);
+    EXPECT_EQ(chipsOfABlast(second), firstBlast);
 }

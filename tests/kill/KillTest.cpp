@@ -67,6 +67,7 @@
 #include "content/ContentLibrary.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
+#include "flow/AdmostManager.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "lab/bot/BotPlayer.h"
@@ -74,7 +75,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
-#include "flow/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
@@ -386,7 +386,7 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
     const SavedValues found = SavedValues::of(*store);
     if (found.myarmy) {
         try {
-            JsonHelper::FromJson<DataModel>(*found.myarmy);
+            JsonHelper::fromJson<DataModel>(*found.myarmy);
         } catch (const JsonHelper::FormatError& e) {
             return std::string("the saved army does not read: ") + e.what();
         }

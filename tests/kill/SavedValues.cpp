@@ -55,10 +55,10 @@ SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) 
     v.fireMaxUp = mirrored(army.stock(FamilyId::ranged).maxUp, stored.fireMaxUp, 0);
     // The stock's default is a remote setting: a stock not stored yet is whatever it is.
     v.currentRockets =
-        stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->currentRockets) : std::nullopt;
+        stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->stock()) : std::nullopt;
     // The army as last saved or loaded; nothing of it before the first.
     if (stored.myarmy || !army.currentArmyData().empty())
-        v.myarmy = JsonHelper::ToJson(army.currentArmyData());
+        v.myarmy = JsonHelper::toJson(army.currentArmyData());
     // The ledger lives in memory until a sale stores it.
     const FighterSale* sale = gm.gameObject().getComponent<FighterSale>();
     if (stored.spentGold && sale) v.spentGold = static_cast<int32_t>(sale->unpaid());

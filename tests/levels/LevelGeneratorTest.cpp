@@ -210,13 +210,13 @@ TEST_F(LevelGeneratorTest, RetryReductionHalvesTheStrongestEnemyPastBothThreshol
         levels().failCount = c.failCount;
         std::vector<int> before;
         for (auto& unit : army().enemyArmy) {
-            unit->getComponent<CharAI>()->currentLife = 45;
+            unit->getComponent<CharAI>()->setLife(45);
             before.push_back(45);
         }
         takeLog();
         levels().reduceEnemyHealth();
         int halved = 0;
-        for (auto& unit : army().enemyArmy) halved += unit->getComponent<CharAI>()->currentLife == 22;
+        for (auto& unit : army().enemyArmy) halved += unit->getComponent<CharAI>()->life() == 22;
         EXPECT_EQ(halved, c.halves ? 1 : 0);
         EXPECT_EQ(logged(takeLog(), "***Reduced!"), c.halves);
     }
@@ -233,10 +233,10 @@ TEST_F(LevelGeneratorTest, RetryReductionPicksTheFirstOfTiedStrongest) {
     army().generateFire(2, false, "01");
     army().generateFire(5, false, "02");
     army().generateMelee(5, false, "03");
-    for (auto& unit : army().enemyArmy) unit->getComponent<CharAI>()->currentLife = 45;
+    for (auto& unit : army().enemyArmy) unit->getComponent<CharAI>()->setLife(45);
     levels().reduceEnemyHealth();
     std::vector<int> lives;
-    for (auto& unit : army().enemyArmy) lives.push_back(unit->getComponent<CharAI>()->currentLife);
+    for (auto& unit : army().enemyArmy) lives.push_back(unit->getComponent<CharAI>()->life());
     EXPECT_EQ(lives, (std::vector<int>{22, 45, 45, 45}));
 }
 
@@ -244,12 +244,12 @@ TEST_F(LevelGeneratorTest, ARetryPastTheThresholdsStartsWithTheStrongestAtHalfLi
     launchVeteran();
     prepareLevel(81);
     std::vector<int> full;
-    for (auto& unit : army().enemyArmy) full.push_back(unit->getComponent<CharAI>()->currentLife);
+    for (auto& unit : army().enemyArmy) full.push_back(unit->getComponent<CharAI>()->life());
     levels().failCount = 15;
     prepareLevel(81, true);
     int halved = 0;
     for (size_t i = 0; i < army().enemyArmy.size(); ++i) {
-        int life = army().enemyArmy[i]->getComponent<CharAI>()->currentLife;
+        int life = army().enemyArmy[i]->getComponent<CharAI>()->life();
         if (life != full[i]) {
             EXPECT_EQ(life, full[i] / 2);
             ++halved;

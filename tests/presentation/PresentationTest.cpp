@@ -6,9 +6,6 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "presentation/CameraPunch.h"
-#include "presentation/FighterLook.h"
-#include "presentation/LifeBar.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
 #include "platform/engine/Random.h"
@@ -18,10 +15,13 @@
 #include "platform/render/TextMesh.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "presentation/CameraPunch.h"
 #include "presentation/ColorManager.h"
-#include "ui/GameButtonManager.h"
+#include "presentation/FighterLook.h"
 #include "presentation/GoldTicker.h"
+#include "presentation/LifeBar.h"
 #include "presentation/ThemeDecor.h"
+#include "ui/GameButtonManager.h"
 
 namespace {
 
@@ -78,11 +78,9 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
         for (GameObject* f : {settled, fresh}) EXPECT_EQ(f->find("rig")->transform().localScale().x, 1.0f);
         CharAI* a = settled->getComponent<CharAI>();
         CharAI* b = fresh->getComponent<CharAI>();
-        GameObject* pointsA[] = {a->firePoint, a->firePoint2, a->firePoint3, a->firePoint4};
-        GameObject* pointsB[] = {b->firePoint, b->firePoint2, b->firePoint3, b->firePoint4};
-        for (int k = 0; k < a->namluCount; ++k) {
-            Vec3 pa = settled->transform().inverseTransformPoint(pointsA[k]->transform().position());
-            Vec3 pb = fresh->transform().inverseTransformPoint(pointsB[k]->transform().position());
+        for (int k = 0; k < a->barrelsInUse(); ++k) {
+            Vec3 pa = settled->transform().inverseTransformPoint(a->firePoint(k)->transform().position());
+            Vec3 pb = fresh->transform().inverseTransformPoint(b->firePoint(k)->transform().position());
             EXPECT_NEAR(pa.x, pb.x, 1e-4) << "barrel " << k;
             EXPECT_NEAR(pa.y, pb.y, 1e-4) << "barrel " << k;
             EXPECT_GT(pa.x, 0.5f) << "barrel " << k;
@@ -99,8 +97,9 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
 TEST_F(PresentationTest, EffectsDrawNothingFromTheGamesRandomSequence) {
     reachLevel();
     Random before = engine().random();
-    for (const Template* t : {army().hitEffect, army().destroyEffect, army().destroyEffectRocket,
-                              army().upgradeEffect, army().stock(FamilyId::ranged).chars[0].bulletTemplate})
+    for (const Template* t : {army().templates().hitEffect, army().templates().destroyEffect,
+                              army().templates().destroyEffectRocket, army().templates().upgradeEffect,
+                              army().stock(FamilyId::ranged).chars[0].bulletTemplate})
         scene().instantiate(*t, {0, 0, 0}, 0);
     frames(90);
     EXPECT_EQ(engine().random().value(), before.value());
@@ -114,17 +113,17 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
     LifeBar* bar = f->getComponent<LifeBar>();
     frames(1);
     EXPECT_FALSE(bar->bar->activeSelf()) << "no bar at full life";
-    int32_t full = ai->me->life;
-    ai->currentLife = full - 30;
+    int32_t full = ai->record()->life;
+    ai->setLife(full - 30);
     frames(1);
     EXPECT_TRUE(bar->bar->activeSelf());
     EXPECT_NEAR(bar->fill->size.x, bar->width * static_cast<float>(full - 30) / static_cast<float>(full),
                 1e-4);
     EXPECT_EQ(labels("30"), 1);
     // Blows close together show as one figure: their sum.
-    ai->currentLife -= 5;
+    ai->setLife(ai->life() - 5);
     frames(1);
-    ai->currentLife -= 6;
+    ai->setLife(ai->life() - 6);
     wait(0.3);
     EXPECT_EQ(labels("11"), 1);
     EXPECT_EQ(labels("5"), 0);
@@ -139,7 +138,7 @@ TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     CharAI* ai = f->getComponent<CharAI>();
     gm().fightStarted = true;
     Vec3 camBefore = camera().transform().position();
-    Character blow = *ai->me;
+    Character blow = *ai->record();
     blow.family = FamilyId::melee;
     blow.attack = 12500;
     ai->getHit(blow);
@@ -246,16 +245,16 @@ TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
     reachLevel();
     GameObject* button = gm().gameButtonManager->rocketButton;
     auto* face = button->getComponent<Image>();
-    gm().rocketManager->currentRockets = 1;
+    gm().rocketManager->increaseRocket(1 - gm().rocketManager->stock());
     frames(1);
     Color full = face->material ? face->material->color("_Color") : face->color;
-    gm().rocketManager->currentRockets = 0;
+    gm().rocketManager->increaseRocket(0 - gm().rocketManager->stock());
     frames(1);
     Color empty = face->material ? face->material->color("_Color") : face->color;
     EXPECT_NEAR(empty.r, empty.g, 1e-4) << "grey";
     EXPECT_NEAR(empty.g, empty.b, 1e-4) << "grey";
     EXPECT_GT(full.r, full.b + 0.3f) << "red with rockets";
-    gm().rocketManager->currentRockets = 2;
+    gm().rocketManager->increaseRocket(2 - gm().rocketManager->stock());
     frames(1);
     EXPECT_EQ(face->material ? face->material->color("_Color") : face->color, full);
 }
@@ -285,11 +284,11 @@ TEST_F(PresentationTest, TheCardShowsTheGainOverTheLevelBelow) {
         "{\"charId\":16,\"coord\":\"13\",\"isMelee\":true,\"scaleFact\":0}]}");
     reachLevel();
     script("drag 11 13\nwait 0.6");
-    ASSERT_TRUE(army().cardArea->activeSelf());
+    ASSERT_TRUE(army().cardArea().area->activeSelf());
     GameObject* card = army().stock(FamilyId::melee).chars[17].cardObject;
     ASSERT_TRUE(card->activeSelf());
     EXPECT_EQ(card->find("attackChange")->getComponent<Text>()->text(), "660.0k \u2192 1.3M");
-    EXPECT_EQ(army().attackText->text(), "1300000");
+    EXPECT_EQ(army().cardArea().attackText->text(), "1300000");
     EXPECT_NE(card->find("frame/portrait"), nullptr);
     EXPECT_EQ(army().stock(FamilyId::melee).chars[16].cardObject->find("frame/portrait"), nullptr)
         << "a card never shown is not drawn";

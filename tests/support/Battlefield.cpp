@@ -23,11 +23,11 @@ Character& Battlefield::melee(int attack, int life, float standDistance, PlacedL
     return r.character;
 }
 
-Character& Battlefield::ranged(int attack, int life, int namluCount, float timeBtwBullets, PlacedLook look) {
-    if (look.barrels == 0) look.barrels = namluCount;
+Character& Battlefield::ranged(int attack, int life, int barrelCount, float timeBtwBullets, PlacedLook look) {
+    if (look.barrels == 0) look.barrels = barrelCount;
     const Character* level = nullptr;
     for (const Character& c : army().stock(FamilyId::ranged).chars)
-        if (c.namluCount >= look.barrels) {
+        if (c.barrelCount >= look.barrels) {
             level = &c;
             break;
         }
@@ -36,7 +36,7 @@ Character& Battlefield::ranged(int attack, int life, int namluCount, float timeB
     Character& c = r.character;
     c.attack = attack;
     c.life = life;
-    c.namluCount = namluCount;
+    c.barrelCount = barrelCount;
     c.standDistance = 6;
     c.timeBtwBullets = timeBtwBullets;
     c.bulletScale = 0.3f;
@@ -55,15 +55,18 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
     GameObject* o = scene().instantiate(*record.gameTemplate, {at.x, at.y, 0}, enemy ? -90.0f : 90.0f);
     army().equip(*o);
     CharAI& fighter = ai(o);
-    fighter.setMe(record);
-    fighter.amIEnemy = enemy;
+    fighter.enlist(record, nullptr, enemy, 1);
     if (const PlacedLook* look = lookOf(record)) {
-        if (record.family != FamilyId::melee) fighter.namluCount = look->barrels;
-        if (look->triggFreq > 0) o->getComponent<CharAnim>()->triggFreq = look->triggFreq;
+        if (record.family != FamilyId::melee) fighter.setBarrelsInUse(look->barrels);
+        if (look->triggFreq > 0) {
+            CharAnim& anim = *o->getComponent<CharAnim>();
+            CharAnim::Moves moves = anim.moves();
+            moves.cycleSeconds = look->triggFreq;
+            anim.setMoves(std::move(moves));
+        }
         if (look->zeroBarrel)
-            for (GameObject* point :
-                 {fighter.firePoint, fighter.firePoint2, fighter.firePoint3, fighter.firePoint4})
-                if (point) point->transform().setLocalPosition({});
+            for (int i = 0; i < CharAI::maxBarrels; ++i)
+                if (GameObject* point = fighter.firePoint(i)) point->transform().setLocalPosition({});
     }
     (enemy ? army().enemyArmy : army().myArmy).push_back(o);
     return o;
@@ -105,6 +108,6 @@ const Template& Battlefield::bulletTemplate() {
 }
 
 const Template& Battlefield::hitEffect() {
-    if (!army().hitEffect) throw std::runtime_error("the army has no hit effect");
-    return *army().hitEffect;
+    if (!army().templates().hitEffect) throw std::runtime_error("the army has no hit effect");
+    return *army().templates().hitEffect;
 }

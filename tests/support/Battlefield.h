@@ -27,7 +27,7 @@ class Battlefield : public TestWorld {
     // A melee record: the first level's fighter with these figures.
     Character& melee(int attack, int life, float standDistance = 1, PlacedLook look = {});
     // A ranged record that stands 6 units off and fires projectiles of scale 0.3 at 8 units a second.
-    Character& ranged(int attack, int life, int namluCount, float timeBtwBullets = 1, PlacedLook look = {});
+    Character& ranged(int attack, int life, int barrelCount, float timeBtwBullets = 1, PlacedLook look = {});
     // Places a fighter as the army manager does, at a world point instead of a cell, and lists it.
     GameObject* spawn(const Character& record, bool enemy, Vec2 at);
 

@@ -108,13 +108,13 @@ class GameFixture : public ::testing::Test {
     // One enemy unit in the formation notation: kind, position, cell and the size factor when not 1.
     static std::string notation(GameObject& unit) {
         CharAI* ai = unit.getComponent<CharAI>();
-        if (!ai || !ai->me) return "?";
-        std::string text = (ai->me->family == FamilyId::melee ? "M" : "F") +
-                           std::to_string(positionOf(ai->me->id, familyOf(ai->me->family))) + ":" +
-                           (unit.parent() ? unit.parent()->name() : "");
-        if (ai->scaleFact != 1) {
+        if (!ai || !ai->record()) return "?";
+        std::string text = (ai->record()->family == FamilyId::melee ? "M" : "F") +
+                           std::to_string(positionOf(ai->record()->id, familyOf(ai->record()->family))) +
+                           ":" + (unit.parent() ? unit.parent()->name() : "");
+        if (ai->sizeFactor() != 1) {
             char factor[32];
-            std::snprintf(factor, sizeof factor, "%g", static_cast<double>(ai->scaleFact));
+            std::snprintf(factor, sizeof factor, "%g", static_cast<double>(ai->sizeFactor()));
             text += std::string("×") + factor;
         }
         return text;
@@ -135,7 +135,8 @@ class GameFixture : public ::testing::Test {
         fake.fireSize = static_cast<int>(army().stock(FamilyId::ranged).chars.size());
         for (auto& unit : army().myArmy) {
             CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
-            if (ai && ai->me) fake.player.push_back(positionOf(ai->me->id, familyOf(ai->me->family)));
+            if (ai && ai->record())
+                fake.player.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
         }
         fake.playerCount = static_cast<int>(army().myArmy.size());
         fake.bestMelee = army().stock(FamilyId::melee).maxUp;

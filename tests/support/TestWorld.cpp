@@ -246,7 +246,7 @@ GameObject* TestWorld::occupant(bool ally, const std::string& coord) {
 
 int TestWorld::idIn(bool ally, const std::string& coord) {
     GameObject* f = occupant(ally, coord);
-    return f ? ai(f).me->id : -1;
+    return f ? ai(f).record()->id : -1;
 }
 
 Vec3 TestWorld::centre(bool ally, const std::string& coord) {

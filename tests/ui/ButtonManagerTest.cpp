@@ -36,7 +36,7 @@ TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
     EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
     ASSERT_EQ(game.army().myArmy.size(), 1u);
     CharAI& bought = TestWorld::ai(game.army().myArmy[0].get());
-    EXPECT_EQ(bought.me->id, 0);
+    EXPECT_EQ(bought.record()->id, 0);
     EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
               game.buttons().buttonsOf(FamilyId::melee).ad);
     EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
