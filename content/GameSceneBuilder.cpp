@@ -1,23 +1,22 @@
 #include "content/GameSceneBuilder.h"
 
+#include <algorithm>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
 #include "army/CharacterManager.h"
-#include "presentation/CamController.h"
-#include "presentation/CameraPunch.h"
-#include "presentation/Parallax.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
-#include "presentation/VisualRandom.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
-#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
+#include "flow/AdmostManager.h"
+#include "flow/EventController.h"
 #include "flow/GameContext.h"
 #include "flow/GlobalManager.h"
 #include "flow/OfflineEarningManager.h"
@@ -34,26 +33,50 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/ArmyFeedback.h"
+#include "presentation/CamController.h"
+#include "presentation/CameraPunch.h"
+#include "presentation/ColorManager.h"
+#include "presentation/GoldEffector.h"
+#include "presentation/Parallax.h"
+#include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
+#include "presentation/SoundManager.h"
+#include "presentation/ThemeDecor.h"
+#include "presentation/VisualRandom.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
-#include "presentation/ArmyFeedback.h"
-#include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "ui/PreparationControl.h"
 #include "ui/RateUsManager.h"
-#include "presentation/RocketButtonLook.h"
-#include "presentation/SoundManager.h"
-#include "presentation/ThemeDecor.h"
 #include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
 namespace {
 constexpr const char* decorLayer = "Decor";
+
+// Whether a component is one of the kinds handManagersOut hands something to. Whether a cast succeeds
+// depends on the component's type alone, so each type is tried once: a scene holds thousands of components
+// of a few dozen types, and most objects hold none of these.
+template <class... Kinds>
+class KindFilter {
+  public:
+    bool matches(const Component& c) {
+        auto [known, added] = byType_.try_emplace(typeid(c), false);
+        if (added) known->second = (... || (dynamic_cast<const Kinds*>(&c) != nullptr));
+        return known->second;
+    }
+    bool anyIn(const GameObject& o) {
+        return std::any_of(o.components().begin(), o.components().end(),
+                           [&](const std::unique_ptr<Component>& c) { return matches(*c); });
+    }
+
+  private:
+    std::unordered_map<std::type_index, bool> byType_;
+};
 constexpr const char* gridLayer = "Grid";
 
 void addParts(Scene& scene, GameObject* parent, const std::vector<PartLook>& parts, const char* layer) {
@@ -99,8 +122,12 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     auto* sounds = managers.getComponent<SoundManager>();
     auto* ads = managers.getComponent<AdmostManager>();
     auto* rockets = managers.getComponent<RocketManager>();
+    KindFilter<ThemeDecor, PanelController, SpinManager, GoldEffector, RateUsManager, TutorialCloser,
+               PreparationControl, RocketButtonLook, AdScreen>
+        handedSomething;
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
+        if (!handedSomething.anyIn(o)) continue;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
         if (auto* panel = o.getComponent<PanelController>()) panel->controller = &gm;
         if (auto* wheel = o.getComponent<SpinManager>()) {
