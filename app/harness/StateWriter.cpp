@@ -159,8 +159,12 @@ void StateWriter::writeUi(Json& state, GameSession& session) const {
         if (earlier.visible || !visible) continue;
         earlier = {&obj.name(), visible, shownText(obj)};
     }
+    // The names are distinct by now: the members go straight onto the end of the object.
     Json ui = Json::object();
-    for (Shown& s : shown) ui[*s.name] = {{"visible", s.visible}, {"text", std::move(s.text)}};
+    auto& members = static_cast<Json::object_t::Container&>(ui.get_ref<Json::object_t&>());
+    members.reserve(shown.size());
+    for (Shown& s : shown)
+        members.emplace_back(*s.name, Json{{"visible", s.visible}, {"text", std::move(s.text)}});
     state["ui"] = std::move(ui);
 }
 
