@@ -1,6 +1,8 @@
 #include "content/DataTree.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -191,8 +193,13 @@ class Reader {
             into.number = static_cast<double>(into.whole);
             return true;
         }
-        auto [end, error] = std::from_chars(first, last, into.number);
-        if (error != std::errc() || end != last) return false;
+        // strtod, as the general reader reads a real number (the browser's library has no from_chars for
+        // one); a real out of a double's range, above or below, is left to the general reader.
+        const std::string token(first, last);
+        char* end = nullptr;
+        errno = 0;
+        into.number = std::strtod(token.c_str(), &end);
+        if (errno == ERANGE || end != token.c_str() + token.size()) return false;
         into.kind = Kind::real;
         return true;
     }
