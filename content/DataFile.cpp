@@ -7,7 +7,7 @@
 #include "platform/json/JsonReader.h"
 #include "platform/os/RegularFile.h"
 
-using Json = nlohmann::json;
+using Kind = DataTree::Kind;
 
 namespace {
 std::string joinedPath(const std::string& path, const std::string& key) {
@@ -18,27 +18,44 @@ std::string numberText(double v) {
     out << v;
     return out.str();
 }
+bool isNumber(const DataTree::Value& v) {
+    return v.kind == Kind::integer || v.kind == Kind::real;
+}
 }  // namespace
 
+const DataTree::Value& DataNode::value() const {
+    return file_->tree()[at_];
+}
+
+std::string DataNode::path() const {
+    return file_->tree().pathTo(at_);
+}
+
+bool DataNode::has(const std::string& key) const {
+    return value().kind == Kind::object && file_->tree().find(at_, key) != DataTree::none;
+}
+
 DataNode DataNode::operator[](const std::string& key) const {
-    if (!value_->is_object()) fail("must be an object");
-    auto it = value_->find(key);
-    if (it == value_->end()) DataNode(*file_, joinedPath(path_, key), *value_).fail("is missing");
-    return DataNode(*file_, joinedPath(path_, key), *it);
+    if (value().kind != Kind::object) fail("must be an object");
+    const uint32_t member = file_->tree().find(at_, key);
+    if (member == DataTree::none) failAt(joinedPath(path(), key), "is missing");
+    return DataNode(*file_, member);
 }
 
 std::vector<DataNode> DataNode::list(size_t minCount) const {
-    if (!value_->is_array()) fail("must be a list");
-    if (value_->size() < minCount) fail("must hold at least " + std::to_string(minCount) + " entries");
+    if (value().kind != Kind::list) fail("must be a list");
+    const std::vector<uint32_t> entries = file_->tree().children(at_);
+    if (entries.size() < minCount) fail("must hold at least " + std::to_string(minCount) + " entries");
     std::vector<DataNode> out;
-    for (size_t i = 0; i < value_->size(); ++i)
-        out.emplace_back(*file_, path_ + "[" + std::to_string(i) + "]", (*value_)[i]);
+    out.reserve(entries.size());
+    for (uint32_t entry : entries) out.emplace_back(*file_, entry);
     return out;
 }
 
 double DataNode::number() const {
-    if (!value_->is_number() || !std::isfinite(value_->get<double>())) fail("must be a number");
-    return value_->get<double>();
+    const DataTree::Value& v = value();
+    if (!isNumber(v) || !std::isfinite(v.number)) fail("must be a number");
+    return v.number;
 }
 
 float DataNode::number(double min, double max) const {
@@ -54,41 +71,44 @@ float DataNode::positive() const {
 }
 
 int DataNode::integer(int min, int max) const {
-    if (!value_->is_number_integer()) fail("must be a whole number");
-    auto v = value_->get<int64_t>();
+    if (value().kind != Kind::integer) fail("must be a whole number");
+    const int64_t v = value().whole;
     if (v < min || v > max) fail("must be from " + std::to_string(min) + " to " + std::to_string(max));
     return static_cast<int>(v);
 }
 
 bool DataNode::boolean() const {
-    if (!value_->is_boolean()) fail("must be true or false");
-    return value_->get<bool>();
+    if (value().kind != Kind::boolean) fail("must be true or false");
+    return value().truth;
 }
 
 std::string DataNode::text() const {
-    if (!value_->is_string()) fail("must be a text");
-    return value_->get<std::string>();
+    if (value().kind != Kind::text) fail("must be a text");
+    return std::string(value().text);
 }
 
 Color DataNode::color() const {
-    std::string t = value_->is_string() ? value_->get<std::string>() : "";
+    std::string_view t = value().kind == Kind::text ? value().text : std::string_view();
     bool hex = (t.size() == 7 || t.size() == 9) && t[0] == '#' &&
                t.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) fail("must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    auto rgb = static_cast<uint32_t>(std::stoul(t.substr(1, 6), nullptr, 16));
-    float alpha = t.size() == 9 ? static_cast<float>(std::stoul(t.substr(7, 2), nullptr, 16)) / 255.0f : 1.0f;
+    auto rgb = static_cast<uint32_t>(std::stoul(std::string(t.substr(1, 6)), nullptr, 16));
+    float alpha = t.size() == 9
+                      ? static_cast<float>(std::stoul(std::string(t.substr(7, 2)), nullptr, 16)) / 255.0f
+                      : 1.0f;
     return Color::hex(rgb, alpha);
 }
 
 Vec2 DataNode::vec2() const {
-    bool pair =
-        value_->is_array() && value_->size() == 2 && (*value_)[0].is_number() && (*value_)[1].is_number();
+    const DataTree& tree = file_->tree();
+    const std::vector<uint32_t> entries =
+        value().kind == Kind::list ? tree.children(at_) : std::vector<uint32_t>();
+    bool pair = entries.size() == 2 && isNumber(tree[entries[0]]) && isNumber(tree[entries[1]]);
     if (!pair) fail("must be a pair of numbers [x, y]");
-    double x = (*value_)[0].get<double>(), y = (*value_)[1].get<double>();
+    double x = tree[entries[0]].number, y = tree[entries[1]].number;
     if (!std::isfinite(x) || !std::isfinite(y)) fail("must be a pair of numbers [x, y]");
     return {static_cast<float>(x), static_cast<float>(y)};
 }
-
 float DataNode::number(const std::string& key, float fallback, double min, double max) const {
     return has(key) ? (*this)[key].number(min, max) : fallback;
 }
@@ -113,26 +133,35 @@ std::vector<std::string> DataNode::texts(const std::string& key) const {
 }
 
 void DataNode::fail(const std::string& why) const {
-    std::string where = path_.empty() ? "the top level" : "field " + path_;
-    throw ContentError("content: " + *file_ + ": " + where + " " + why);
+    failAt(path(), why);
 }
 
-Json DataFile::parse(const std::string& name, const std::string& text) {
-    std::string problem;
-    std::optional<Json> json = JsonReader::parse(text, JsonLimits{}, &problem);
-    if (!json) throw ContentError("content: " + name + ": " + problem);
-    if (!json->is_object()) throw ContentError("content: " + name + ": the top level is not an object");
-    return std::move(*json);
+void DataNode::failAt(const std::string& path, const std::string& why) const {
+    std::string where = path.empty() ? "the top level" : "field " + path;
+    throw ContentError("content: " + file_->name() + ": " + where + " " + why);
 }
 
 DataFile::DataFile(const std::filesystem::path& dir, std::string name) : name_(std::move(name)) {
+    const JsonLimits limits;
     std::string problem;
-    std::optional<std::string> text = RegularFile::read(dir / name_, JsonLimits{}.maxBytes, &problem);
+    std::optional<std::string> text = RegularFile::read(dir / name_, limits.maxBytes, &problem);
     if (!text) {
         const std::string file = (dir / name_).string();
         throw ContentError("content: " + name_ + ": " +
                            (problem == "cannot be read" ? "cannot read the file " + file
                                                         : "the file " + file + " " + problem));
     }
-    json_ = parse(name_, *text);
+    text_ = std::move(*text);
+    // Content as it is written is read in one pass; anything else (and every malformed file) goes through
+    // the general reader, whose messages say what is wrong and where.
+    std::optional<DataTree> plain =
+        text_.size() <= limits.maxBytes ? DataTree::read(text_, limits.maxDepth) : std::nullopt;
+    if (plain && (*plain)[0].kind == Kind::object) {
+        tree_ = std::move(*plain);
+        return;
+    }
+    std::optional<nlohmann::json> json = JsonReader::parse(text_, limits, &problem);
+    if (!json) throw ContentError("content: " + name_ + ": " + problem);
+    if (!json->is_object()) throw ContentError("content: " + name_ + ": the top level is not an object");
+    tree_ = DataTree::of(*json);
 }

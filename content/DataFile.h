@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "content/DataTree.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Vec2.h"
 
@@ -16,16 +15,19 @@ class ContentError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One value inside a content file, with the path that leads to it ("melee.levels[3].attack"). Every reader
-// checks the value's kind and range and throws ContentError naming the file and that path. A node refers
-// into its DataFile, which must outlive it.
+class DataFile;
+
+// One value inside a content file. Every reader checks the value's kind and range and throws ContentError
+// naming the file and the path that leads to the value ("melee.levels[3].attack"). A node is two pointers:
+// the path is found only when a message needs it, so looking a value up builds no text. A node refers into
+// its DataFile, which must outlive it.
 class DataNode {
   public:
-    DataNode(const std::string& file, std::string path, const nlohmann::json& value)
-        : file_(&file), path_(std::move(path)), value_(&value) {}
+    DataNode(const DataFile& file, uint32_t at) : file_(&file), at_(at) {}
 
-    const std::string& path() const { return path_; }
-    bool has(const std::string& key) const { return value_->is_object() && value_->contains(key); }
+    // The path from the top of the file ("" for the top level).
+    std::string path() const;
+    bool has(const std::string& key) const;
     // A member of an object; missing is an error.
     DataNode operator[](const std::string& key) const;
     // The entries of a list of at least minCount entries.
@@ -52,9 +54,11 @@ class DataNode {
     [[noreturn]] void fail(const std::string& why) const;
 
   private:
-    const std::string* file_;
-    std::string path_;
-    const nlohmann::json* value_;
+    [[noreturn]] void failAt(const std::string& path, const std::string& why) const;
+    const DataTree::Value& value() const;
+
+    const DataFile* file_;
+    uint32_t at_;  // the value's place in the file's tree
 };
 
 // A content file read whole: a JSON object. Missing, unreadable or malformed files throw ContentError.
@@ -64,14 +68,13 @@ class DataFile {
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    DataNode root() const { return DataNode(name_, "", json_); }
+    DataNode root() const { return DataNode(*this, 0); }
     DataNode operator[](const std::string& key) const { return root()[key]; }
     const std::string& name() const { return name_; }
-
-    // The same checks on a text instead of a file, for tests and tools.
-    static nlohmann::json parse(const std::string& name, const std::string& text);
+    const DataTree& tree() const { return tree_; }
 
   private:
     std::string name_;
-    nlohmann::json json_;
+    std::string text_;  // what the tree's texts point into
+    DataTree tree_;
 };

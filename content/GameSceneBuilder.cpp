@@ -1,6 +1,9 @@
 #include "content/GameSceneBuilder.h"
 
+#include <algorithm>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
 #include "army/CharacterManager.h"
 #include "battle/RocketManager.h"
@@ -58,6 +61,26 @@
 
 namespace {
 constexpr const char* decorLayer = "Decor";
+
+// Whether a component is one of the kinds handManagersOut hands something to. Whether a cast succeeds
+// depends on the component's type alone, so each type is tried once: a scene holds thousands of components
+// of a few dozen types, and most objects hold none of these.
+template <class... Kinds>
+class KindFilter {
+  public:
+    bool matches(const Component& c) {
+        auto [known, added] = byType_.try_emplace(typeid(c), false);
+        if (added) known->second = (... || (dynamic_cast<const Kinds*>(&c) != nullptr));
+        return known->second;
+    }
+    bool anyIn(const GameObject& o) {
+        return std::any_of(o.components().begin(), o.components().end(),
+                           [&](const std::unique_ptr<Component>& c) { return matches(*c); });
+    }
+
+  private:
+    std::unordered_map<std::type_index, bool> byType_;
+};
 constexpr const char* gridLayer = "Grid";
 
 void addParts(Scene& scene, GameObject* parent, const std::vector<PartLook>& parts, const char* layer) {
@@ -102,8 +125,12 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     auto* sounds = managers.getComponent<SoundManager>();
     auto* ads = managers.getComponent<AdmostManager>();
     auto* rockets = managers.getComponent<RocketManager>();
+    KindFilter<ThemeDecor, PanelController, SpinManager, GoldEffector, RateUsManager, TutorialCloser,
+               PreparationControl, RocketButtonLook, AdScreen>
+        handedSomething;
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
+        if (!handedSomething.anyIn(o)) continue;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
         if (auto* panel = o.getComponent<PanelController>()) panel->controller = &gm;
         if (auto* wheel = o.getComponent<SpinManager>()) {

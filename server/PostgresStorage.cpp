@@ -1,10 +1,9 @@
 #include "server/PostgresStorage.h"
 
-#include <libpq-fe.h>
-
 #include <memory>
 
 #include "server/BatchPlan.h"
+#include "server/PqLibrary.h"
 #include "server/Sha256.h"
 
 namespace {
@@ -29,9 +28,17 @@ COMMIT;
 // A query's answer, cleared when it goes.
 using Answer = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-std::string problemOf(PGconn* connection) {
+// libpq, or StorageUnavailable saying why it can't be had.
+const PqLibrary& libpq() {
+    std::string problem;
+    const PqLibrary* pq = PqLibrary::load(&problem);
+    if (!pq) throw StorageUnavailable("the database cannot be reached (" + problem + ")");
+    return *pq;
+}
+
+std::string problemOf(const PqLibrary& pq, PGconn* connection) {
     // libpq's message names the server's address at times: keep only its first words.
-    std::string message = connection ? PQerrorMessage(connection) : "out of memory";
+    std::string message = connection ? pq.errorMessage(connection) : "out of memory";
     const size_t end = message.find_first_of("\n\"");
     if (end != std::string::npos) message.resize(end);
     if (message.size() > 120) message.resize(120);
@@ -67,7 +74,7 @@ std::string textArray(const std::vector<const std::string*>& elements) {
 // A connection taken from the pool for one call, given back (or dropped, when broken) when it goes.
 class PostgresStorage::Lease {
   public:
-    explicit Lease(PostgresStorage& pool) : pool_(pool) {
+    explicit Lease(PostgresStorage& pool) : pool_(pool), pq_(pool.pq_) {
         std::unique_lock lock(pool.mutex_);
         pool.released_.wait(lock, [&] { return !pool.idle_.empty() || pool.unopened_ > 0; });
         if (!pool.idle_.empty()) {
@@ -88,10 +95,10 @@ class PostgresStorage::Lease {
     }
     ~Lease() {
         std::lock_guard lock(pool_.mutex_);
-        if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+        if (pq_.status(connection_) == CONNECTION_OK && pq_.transactionStatus(connection_) == PQTRANS_IDLE) {
             pool_.idle_.push_back(connection_);
         } else {
-            PQfinish(connection_);
+            pq_.finish(connection_);
             ++pool_.unopened_;
         }
         pool_.released_.notify_one();
@@ -105,53 +112,54 @@ class PostgresStorage::Lease {
     }
     // The same with values that may be NULL (a null pointer).
     Answer run(const char* sql, const std::vector<const char*>& values, ExecStatusType expected) {
-        Answer answer(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                                   nullptr, nullptr, 0),
-                      &PQclear);
-        if (PQresultStatus(answer.get()) != expected)
-            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+        Answer answer(pq_.execParams(connection_, sql, static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0),
+                      pq_.clear);
+        if (pq_.resultStatus(answer.get()) != expected)
+            throw StorageUnavailable("the database refused (" + problemOf(pq_, connection_) + ")");
         return answer;
     }
     // Runs a query and hands its rows to `row` one at a time as they arrive, so that a large answer is
     // never held whole. Should `row` throw, the query is left running and the lease drops the connection.
     void eachRow(const char* sql, const std::vector<const char*>& values,
                  const std::function<void(const PGresult*)>& row) {
-        if (!PQsendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                               nullptr, nullptr, 0) ||
-            !PQsetSingleRowMode(connection_))
-            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+        if (!pq_.sendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0) ||
+            !pq_.setSingleRowMode(connection_))
+            throw StorageUnavailable("the database refused (" + problemOf(pq_, connection_) + ")");
         std::string problem;
-        while (PGresult* next = PQgetResult(connection_)) {
-            const Answer answer(next, &PQclear);
-            const ExecStatusType status = PQresultStatus(next);
+        while (PGresult* next = pq_.getResult(connection_)) {
+            const Answer answer(next, pq_.clear);
+            const ExecStatusType status = pq_.resultStatus(next);
             if (status == PGRES_SINGLE_TUPLE && problem.empty())
                 row(next);
             else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && problem.empty())
-                problem = problemOf(connection_);
+                problem = problemOf(pq_, connection_);
         }
         if (!problem.empty()) throw StorageUnavailable("the database refused (" + problem + ")");
     }
     // A statement without values (or several, the last one's answer counting).
     void command(const char* sql) {
-        const Answer answer(PQexec(connection_, sql), &PQclear);
-        if (PQresultStatus(answer.get()) != PGRES_COMMAND_OK)
-            throw StorageUnavailable("the database refused (" + problemOf(connection_) + ")");
+        const Answer answer(pq_.exec(connection_, sql), pq_.clear);
+        if (pq_.resultStatus(answer.get()) != PGRES_COMMAND_OK)
+            throw StorageUnavailable("the database refused (" + problemOf(pq_, connection_) + ")");
     }
-    void rollback() { PQclear(PQexec(connection_, "ROLLBACK")); }
+    void rollback() { pq_.clear(pq_.exec(connection_, "ROLLBACK")); }
 
   private:
     PostgresStorage& pool_;
+    const PqLibrary& pq_;
     PGconn* connection_ = nullptr;
 };
 
 PostgresStorage::PostgresStorage(const std::string& url, int connections)
-    : url_(url), unopened_(connections) {
+    : url_(url), pq_(libpq()), unopened_(connections) {
     Lease lease(*this);
     lease.command(schema);
 }
 
 PostgresStorage::~PostgresStorage() {
-    for (PGconn* connection : idle_) PQfinish(connection);
+    for (PGconn* connection : idle_) pq_.finish(connection);
 }
 
 PGconn* PostgresStorage::connect() {
@@ -159,13 +167,13 @@ PGconn* PostgresStorage::connect() {
     // the address says.
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {url_.c_str(), "3", "mergearmy-server", nullptr};
-    PGconn* connection = PQconnectdbParams(keys, values, 1);
-    if (PQstatus(connection) != CONNECTION_OK) {
-        const std::string problem = problemOf(connection);
-        PQfinish(connection);
+    PGconn* connection = pq_.connectdbParams(keys, values, 1);
+    if (pq_.status(connection) != CONNECTION_OK) {
+        const std::string problem = problemOf(pq_, connection);
+        pq_.finish(connection);
         throw StorageUnavailable("the database cannot be reached (" + problem + ")");
     }
-    PQclear(PQexec(connection, "SET client_min_messages = warning"));
+    pq_.clear(pq_.exec(connection, "SET client_min_messages = warning"));
     return connection;
 }
 
@@ -181,10 +189,10 @@ Storage::Result PostgresStorage::storeBatch(const CollectBatch& batch, int64_t r
             "AND range_to > $3::bigint AND range_from < $4::bigint ORDER BY range_from",
             {batch.install, batch.stream, from, to}, PGRES_TUPLES_OK);
         std::vector<StoredRange> overlapping;
-        for (int row = 0; row < PQntuples(ranges.get()); ++row)
-            overlapping.push_back({std::stoull(PQgetvalue(ranges.get(), row, 0)),
-                                   std::stoull(PQgetvalue(ranges.get(), row, 1)),
-                                   std::stoull(PQgetvalue(ranges.get(), row, 2))});
+        for (int row = 0; row < pq_.ntuples(ranges.get()); ++row)
+            overlapping.push_back({std::stoull(pq_.getvalue(ranges.get(), row, 0)),
+                                   std::stoull(pq_.getvalue(ranges.get(), row, 1)),
+                                   std::stoull(pq_.getvalue(ranges.get(), row, 2))});
         const BatchPlan plan =
             BatchPlan::decide(overlapping, batch.from, batch.to, batch.events.size(), batch.lineBytes);
         if (plan.action != BatchPlan::Action::Store) {
@@ -235,9 +243,9 @@ std::vector<Exposure> PostgresStorage::exposures(const std::string& experiment) 
         lease.run("SELECT install, variant, first_at FROM exposures WHERE experiment = $1 ORDER BY install",
                   {experiment}, PGRES_TUPLES_OK);
     std::vector<Exposure> list;
-    for (int row = 0; row < PQntuples(answer.get()); ++row)
-        list.push_back({PQgetvalue(answer.get(), row, 0), PQgetvalue(answer.get(), row, 1),
-                        std::stoll(PQgetvalue(answer.get(), row, 2))});
+    for (int row = 0; row < pq_.ntuples(answer.get()); ++row)
+        list.push_back({pq_.getvalue(answer.get(), row, 0), pq_.getvalue(answer.get(), row, 1),
+                        std::stoll(pq_.getvalue(answer.get(), row, 2))});
     return list;
 }
 
@@ -254,8 +262,8 @@ void PostgresStorage::forEachEvent(const EventQuery& query,
     for (const std::optional<std::string>* filter : {&query.experiment, &query.install, &query.stream})
         values.push_back(*filter ? (*filter)->c_str() : nullptr);
     lease.eachRow(sql, values, [&](const PGresult* answer) {
-        each({PQgetvalue(answer, 0, 0), PQgetvalue(answer, 0, 1), std::stoull(PQgetvalue(answer, 0, 2)),
-              std::stoull(PQgetvalue(answer, 0, 3)), std::stoll(PQgetvalue(answer, 0, 4)),
-              PQgetvalue(answer, 0, 5), PQgetvalue(answer, 0, 6), PQgetvalue(answer, 0, 7)});
+        each({pq_.getvalue(answer, 0, 0), pq_.getvalue(answer, 0, 1), std::stoull(pq_.getvalue(answer, 0, 2)),
+              std::stoull(pq_.getvalue(answer, 0, 3)), std::stoll(pq_.getvalue(answer, 0, 4)),
+              pq_.getvalue(answer, 0, 5), pq_.getvalue(answer, 0, 6), pq_.getvalue(answer, 0, 7)});
     });
 }

@@ -7,6 +7,7 @@
 #include "server/Storage.h"
 
 struct pg_conn;
+class PqLibrary;
 
 // Storage in PostgreSQL through libpq, for one server or many on one database. A small pool of
 // connections, each serving one call at a time; a connection that broke is opened again at its next use,
@@ -16,7 +17,8 @@ struct pg_conn;
 class PostgresStorage : public Storage {
   public:
     // Connects (postgresql://... or any libpq connection string) and creates the tables; throws
-    // StorageUnavailable when it can't. The address is never put into a message.
+    // StorageUnavailable when it can't, or when libpq can't be loaded. The address is never put into a
+    // message.
     PostgresStorage(const std::string& url, int connections = 16);
     ~PostgresStorage() override;
     PostgresStorage(const PostgresStorage&) = delete;
@@ -33,6 +35,7 @@ class PostgresStorage : public Storage {
     pg_conn* connect();
 
     const std::string url_;
+    const PqLibrary& pq_;  // loaded by the first PostgreSQL storage of the process
     std::mutex mutex_;
     std::condition_variable released_;
     std::vector<pg_conn*> idle_;

@@ -1,6 +1,8 @@
 #include "app/harness/StateWriter.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/harness/AdsState.h"
 #include "app/harness/ArmyState.h"
@@ -134,16 +136,36 @@ void StateWriter::writeScreen(Json& state, GameSession& session) const {
 }
 
 void StateWriter::writeUi(Json& state, GameSession& session) const {
-    Json ui = Json::object();
+    struct Shown {
+        const std::string* name;
+        bool visible;
+        std::string text;
+    };
+    // In the order the names first appear; the index finds a name again without a walk of the object
+    // (an ordered JSON object looks a key up one member at a time, and a scene has hundreds of widgets).
+    std::vector<Shown> shown;
+    std::unordered_map<std::string_view, size_t> at;
     Scene* scene = session.engine().scene();
     for (Widget* widget : scene ? Canvas::allWidgets(*scene) : std::vector<Widget*>()) {
         const GameObject& obj = widget->gameObject();
         bool visible = widget->isVisible();
+        auto [entry, added] = at.try_emplace(obj.name(), shown.size());
+        if (added) {
+            shown.push_back({&obj.name(), visible, shownText(obj)});
+            continue;
+        }
         // Where several objects share a name, the visible one speaks for it.
-        if (ui.contains(obj.name()) && (ui[obj.name()]["visible"] == true || !visible)) continue;
-        ui[obj.name()] = {{"visible", visible}, {"text", shownText(obj)}};
+        Shown& earlier = shown[entry->second];
+        if (earlier.visible || !visible) continue;
+        earlier = {&obj.name(), visible, shownText(obj)};
     }
-    state["ui"] = ui;
+    // The names are distinct by now: the members go straight onto the end of the object.
+    Json ui = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(ui.get_ref<Json::object_t&>());
+    members.reserve(shown.size());
+    for (Shown& s : shown)
+        members.emplace_back(*s.name, Json{{"visible", s.visible}, {"text", std::move(s.text)}});
+    state["ui"] = std::move(ui);
 }
 
 void StateWriter::writePrefs(Json& state, GameSession& session) const {

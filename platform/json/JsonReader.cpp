@@ -67,7 +67,9 @@ class BoundedBuilder {
         return path.empty() ? "the top level" : "field " + LogText::shown(path, maxShownPath);
     }
 
-    Json* place(Json value) {
+    // A member's key is handed over to the object when nothing will be read below it (a leaf); an open
+    // container's stays in its frame, for where() to name the values inside.
+    Json* place(Json value, bool leaf) {
         if (frames_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -77,13 +79,15 @@ class BoundedBuilder {
             parent.container->push_back(std::move(value));
             return &parent.container->back();
         }
-        Json& slot = (*parent.container)[parent.key];  // a repeated key keeps its last value
-        slot = std::move(value);
-        return &slot;
+        auto& members = parent.container->get_ref<Json::object_t&>();
+        // A repeated key keeps its last value.
+        auto placed = leaf ? members.insert_or_assign(std::move(parent.key), std::move(value))
+                           : members.insert_or_assign(parent.key, std::move(value));
+        return &placed.first->second;
     }
 
     bool leaf(Json value) {
-        place(std::move(value));
+        place(std::move(value), true);
         return true;
     }
     bool open(Json container) {
@@ -91,7 +95,7 @@ class BoundedBuilder {
             problem_ = where() + " is nested deeper than " + std::to_string(maxDepth_) + " levels";
             return false;
         }
-        Json* placed = place(std::move(container));
+        Json* placed = place(std::move(container), false);
         frames_.push_back({placed, {}});
         return true;
     }
