@@ -36,8 +36,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
 #include "presentation/ArmyFeedback.h"
@@ -294,10 +294,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
-    ads->controller = gm;
-    ads->deployment = game_.settings;
-    events->controller = gm;
-    events->deployment = game_.settings;
+    ads->wire(data, game_.settings);
+    events->wire(data, ads, game_.settings);
     tutorial->controller = gm;
     rockets->army = army;
     offline->controller = gm;
@@ -314,6 +312,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
     buttons->listenTo(*army);
     colors->listenTo(*levels);
+    events->listenTo(*ads);
     feedback->listenTo(*army, *rockets);
 
     gm->levelStartBar = ui.levelStartBar;

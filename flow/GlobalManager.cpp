@@ -25,8 +25,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
@@ -125,7 +125,7 @@ void GlobalManager::initManagers() {
     req(charManager, "charManager").init();
     req(permData, "permData").init();
     req(camController, "camController").initPos();
-    req(admostManager, "admostManager").init();
+    req(admostManager, "admostManager").init(GameButtonManager::askConsent(gameButtonManager));
     req(goldManager, "goldManager").init();
 }
 

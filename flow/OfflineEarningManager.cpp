@@ -16,8 +16,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
 
@@ -97,13 +97,14 @@ void OfflineEarningManager::claimOfflineEarningNormal() {
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
+    GlobalManager& gm = wired(controller, "game controller");
+    AdmostManager& ads = wired(gm.admostManager, "admostManager");
     if (ads.isRewardedReady())
         EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
     Ref<OfflineEarningManager> self(this);
     ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS, [self] {
         if (self) self->claimOfflineEarningAfterAd();
-    });
+    }, GameButtonManager::whenNoReward(gm.gameButtonManager));
 }
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {

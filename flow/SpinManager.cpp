@@ -14,7 +14,7 @@
 #include "platform/engine/Tweens.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
 #include "presentation/SoundManager.h"
@@ -184,11 +184,11 @@ Routine SpinManager::waitAndStartProcess(int32_t val) {
     if (isFail)
         adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [panels, val] {
             if (panels) panels->failClaimAfterAds(val);
-        });
+        }, GameButtonManager::whenNoReward(buttons));
     else
         adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [panels, val] {
             if (panels) panels->victoryClaimAfterAds(val);
-        });
+        }, GameButtonManager::whenNoReward(buttons));
     co_await Wait(0.4f);
 }
 

@@ -3,7 +3,9 @@
 
 Lists, for every file of the given folders, the files of those folders it includes, then the pairs of
 folders that include each other, and the loops of files (strongly connected components) of more than one
-file. Usage: tools/include-graph.py [--files] [FOLDER...]   (default: the game folders of CMakeLists.txt)
+file. Usage: tools/include-graph.py [--files] [--check] [--root=DIR] [FOLDER...]
+(default: the game folders of CMakeLists.txt). --check exits with 1 when there is any pair or loop, so the
+build can hold the folders to an order; --root reads another tree (the tests' fixture).
 """
 import os
 import re
@@ -11,6 +13,9 @@ import sys
 from collections import defaultdict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+for arg in sys.argv[1:]:
+    if arg.startswith("--root="):
+        ROOT = os.path.abspath(arg[len("--root="):])
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -73,6 +78,7 @@ def strongly_connected(nodes, edges):
 def main():
     args = sys.argv[1:]
     show_files = "--files" in args
+    check = "--check" in args
     folders = [a for a in args if not a.startswith("--")] or game_folders()
     files = files_of(folders)
     known = set(files)
@@ -110,7 +116,8 @@ def main():
     for group in sorted(loops, key=len, reverse=True):
         print(f"  {len(group)} files: {' '.join(group)}")
     print(f"{len(loops)} loops")
+    return 1 if check and (pairs or loops) else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

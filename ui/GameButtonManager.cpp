@@ -17,9 +17,9 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
-#include "flow/EventController.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "presentation/SoundManager.h"
 
@@ -129,7 +129,7 @@ void GameButtonManager::adAction(FamilyId family) {
     Ref<GameButtonManager> self(this);
     ads->showRewarded(familyOf(family).adRewardType, [self, family] {
         if (self) self->adActionAfterAd(family);
-    });
+    }, whenNoReward(this));
 }
 
 // A grid filled while the ad ran takes what fits (the payout places them).
@@ -231,7 +231,26 @@ void GameButtonManager::answerConsent(int32_t choice) {
     setActiveIfWired(consent, false);
     GlobalManager& gm = controller();
     if (gm.permData) gm.permData->setConsent(choice);
-    if (gm.admostManager) gm.admostManager->init();
+    if (gm.admostManager) gm.admostManager->init(askConsent(this));
+}
+
+std::function<void()> GameButtonManager::askConsent(GameButtonManager* buttons) {
+    Ref<GameButtonManager> self(buttons);
+    return [self] {
+        if (self) self->consentShow();
+    };
+}
+
+// Nothing will pay: the notice when no ad was there to show, and the result panels usable again, whichever
+// asked.
+std::function<void(AdmostManager::NoReward)> GameButtonManager::whenNoReward(GameButtonManager* buttons) {
+    Ref<GameButtonManager> self(buttons);
+    return [self](AdmostManager::NoReward why) {
+        if (!self) return;
+        if (why == AdmostManager::NoReward::notLoaded) self->showAdsNotReady();
+        setActiveIfWired(self->failButtonProtector, false);
+        setActiveIfWired(self->victoryButtonProtector, false);
+    };
 }
 void GameButtonManager::showAdsNotReady() {
     setActiveIfWired(adsNotReadyPanel, true);

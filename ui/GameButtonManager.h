@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
+#include "services/AdmostManager.h"
 
 class CharacterManager;
 class DeploymentSettings;
@@ -81,6 +82,10 @@ class GameButtonManager : public Component {
     void vibrationOnOff();
     void soundOnOff();
     void consentShow();
+    // What an ad request of the game's asks for: the consent panel, and the no-reward answer (the notice
+    // when none was loaded, the result panels freed). Safe after the buttons are gone.
+    static std::function<void()> askConsent(GameButtonManager* buttons);
+    static std::function<void(AdmostManager::NoReward)> whenNoReward(GameButtonManager* buttons);
     void consentYes();
     void consentNo();
     void showAdsNotReady();

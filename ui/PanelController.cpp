@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tweens.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 #include "presentation/SoundManager.h"
 
@@ -16,7 +16,7 @@ void PanelController::onEnable() {
         setActiveIfWired(buttons->failButtonProtector, false);
     }
     // A wheel ad closed early on this panel must read as closed without its reward.
-    if (gm.admostManager) gm.admostManager->rewardReceived = false;
+    if (gm.admostManager) gm.admostManager->forgetReward();
     if ((gm.isSemiBadTablet || gm.lowriskTable) && gm.admostManager) gm.admostManager->hideBanner();
     growNoThanks();
     stopCR();

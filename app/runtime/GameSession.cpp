@@ -25,7 +25,7 @@
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 #include "services/DeploymentSettings.h"
-#include "flow/EventController.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "services/TokenMask.h"
 

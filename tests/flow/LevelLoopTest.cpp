@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "presentation/SoundManager.h"
@@ -292,13 +292,19 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     std::string tap = "tap " + std::to_string(static_cast<int>(at.x)) + " " +
                       std::to_string(engine().screenHeight() - static_cast<int>(at.y));
     buttons().hideVictoryPanel();
+    // An ad's reward earned while the panel was away, not yet forgotten.
+    waitForRewarded();
+    ads().showRewarded(AdmostManager::REWARD_TYPE_MELEE, [] {}, nullptr);
+    wait(net().simulation().rewardedSeconds + 0.1);
+    ASSERT_TRUE(net().closeShowing());
+    frames(2);
+    ASSERT_TRUE(ads().rewardReceived());
     buttons().victoryButtonProtector->setActive(true);
-    ads().rewardReceived = true;
     int32_t balance = gold().gold;
 
     open(false);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
-    EXPECT_FALSE(ads().rewardReceived);
+    EXPECT_FALSE(ads().rewardReceived());
     wait(0.8);  // the card has popped in; the control is still at zero scale
     EXPECT_FALSE(noThanksVisible(false));
     script(tap);

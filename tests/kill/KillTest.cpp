@@ -66,7 +66,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
