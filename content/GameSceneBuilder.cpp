@@ -99,10 +99,11 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     auto* sounds = managers.getComponent<SoundManager>();
     auto* ads = managers.getComponent<AdmostManager>();
     auto* rockets = managers.getComponent<RocketManager>();
+    auto* army = managers.getComponent<CharacterManager>();
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
-        if (auto* panel = o.getComponent<PanelController>()) panel->controller = &gm;
+        if (auto* panel = o.getComponent<PanelController>()) panel->wire(&gm, buttons, ads, sounds, gm.konfetiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->gold = gold;
             wheel->ads = ads;
@@ -118,8 +119,8 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
             dialog->buttons = buttons;
             dialog->permData = data;
         }
-        if (auto* closer = o.getComponent<TutorialCloser>()) closer->controller = &gm;
-        if (auto* control = o.getComponent<PreparationControl>()) control->controller = &gm;
+        if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
+        if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
         if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
         if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
     }
@@ -285,9 +286,15 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->controller = gm;
     gold->army = army;
-    buttons->gameController = gm;
-    buttons->deployment = game_.settings;
-    buttons->payout = payout;
+    buttons->wire({.loop = gm,
+                   .army = army,
+                   .gold = gold,
+                   .data = data,
+                   .levels = levels,
+                   .sounds = sounds,
+                   .ads = ads,
+                   .payout = payout,
+                   .deployment = game_.settings});
     levels->controller = gm;
     levels->charManager = army;
     levels->permData = data;
@@ -296,9 +303,9 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     sounds->permData = data;
     ads->wire(data, game_.settings);
     events->wire(data, ads, game_.settings);
-    tutorial->controller = gm;
+    tutorial->wire(gm, data, army);
     rockets->army = army;
-    offline->controller = gm;
+    offline->wire(data, gold, ads, buttons);
     offline->payout = payout;
     payout->gold = gold;
     payout->army = army;

@@ -9,7 +9,6 @@
 
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
-#include "presentation/CamController.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
 #include "flow/OfflineEarningManager.h"
@@ -25,12 +24,13 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "presentation/CamController.h"
+#include "presentation/ColorManager.h"
+#include "presentation/SoundManager.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
 #include "services/RemoteDataManager.h"
-#include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
-#include "presentation/SoundManager.h"
 #include "ui/TutorialManager.h"
 
 void GlobalManager::awake() {
@@ -273,6 +273,14 @@ void GlobalManager::baseInit(bool isFailRetry) {
 
 void GlobalManager::restartLevel() {
     baseInit(true);
+}
+
+void GlobalManager::retryLevel() {
+    baseInit(true);
+}
+
+void GlobalManager::markLevelFailed() {
+    isFail = true;
 }
 
 void GlobalManager::initCharacterPos(bool isFailRetry) {

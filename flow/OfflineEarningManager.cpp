@@ -8,7 +8,6 @@
 
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -53,7 +52,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 void OfflineEarningManager::checkOfflineEarnings() {
     if (!offlineEarningsOn) return;
     recomputeAmount();
-    PermData& data = wired(wired(controller, "game controller").permData, "permData");
+    PermData& data = wired(data_, "permData");
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
     if (!stamp) {
@@ -71,15 +70,14 @@ void OfflineEarningManager::checkOfflineEarnings() {
 
 void OfflineEarningManager::setLastOfflineEarningTime() {
     try {
-        wired(wired(controller, "game controller").permData, "permData")
-            .saveLastOfflineEarningTime(engine().clock().now().format());
+        wired(data_, "permData").saveLastOfflineEarningTime(engine().clock().now().format());
     } catch (const std::exception& e) {
         Log::write(std::string("startCountdown Error: ") + e.what());
     }
 }
 
 int32_t OfflineEarningManager::victoryReward() {
-    return wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn();
+    return wired(gold_, "goldManager").getLevelEndEarn();
 }
 
 void OfflineEarningManager::recomputeAmount() {
@@ -97,14 +95,16 @@ void OfflineEarningManager::claimOfflineEarningNormal() {
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    GlobalManager& gm = wired(controller, "game controller");
-    AdmostManager& ads = wired(gm.admostManager, "admostManager");
+    AdmostManager& ads = wired(ads_, "admostManager");
     if (ads.isRewardedReady())
         EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
     Ref<OfflineEarningManager> self(this);
-    ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS, [self] {
-        if (self) self->claimOfflineEarningAfterAd();
-    }, GameButtonManager::whenNoReward(gm.gameButtonManager));
+    ads.showRewarded(
+        AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS,
+        [self] {
+            if (self) self->claimOfflineEarningAfterAd();
+        },
+        GameButtonManager::whenNoReward(buttons_));
 }
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
@@ -113,8 +113,7 @@ void OfflineEarningManager::claimOfflineEarningAfterAd() {
 }
 
 void OfflineEarningManager::pay(int32_t amount) {
-    GlobalManager& gm = wired(controller, "game controller");
     closeOfflineearningPanel();
     wired(payout, "payout").pay(Reward{RewardKind::offlineGold, amount});
-    if (gm.gameButtonManager) gm.gameButtonManager->refreshCharacterButtons();
+    if (buttons_) buttons_->refreshCharacterButtons();
 }

@@ -14,10 +14,10 @@
 #include "platform/engine/Tweens.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
+#include "presentation/SoundManager.h"
 #include "services/AdmostManager.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
-#include "presentation/SoundManager.h"
 
 namespace {
 // Touching counts as overlapping.
@@ -182,13 +182,19 @@ Routine SpinManager::waitAndStartProcess(int32_t val) {
     // The panel pays what was under the marker when its ad has paid.
     Ref<GameButtonManager> panels(buttons);
     if (isFail)
-        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [panels, val] {
-            if (panels) panels->failClaimAfterAds(val);
-        }, GameButtonManager::whenNoReward(buttons));
+        adManager.showRewarded(
+            AdmostManager::REWARD_TYPE_SPINNER_FAIL,
+            [panels, val] {
+                if (panels) panels->failClaimAfterAds(val);
+            },
+            GameButtonManager::whenNoReward(buttons));
     else
-        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [panels, val] {
-            if (panels) panels->victoryClaimAfterAds(val);
-        }, GameButtonManager::whenNoReward(buttons));
+        adManager.showRewarded(
+            AdmostManager::REWARD_TYPE_SPINNER_VICTORY,
+            [panels, val] {
+                if (panels) panels->victoryClaimAfterAds(val);
+            },
+            GameButtonManager::whenNoReward(buttons));
     co_await Wait(0.4f);
 }
 

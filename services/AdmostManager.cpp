@@ -12,8 +12,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
-#include "services/DeploymentSettings.h"
 #include "services/AnalyticsEvent.h"
+#include "services/DeploymentSettings.h"
 
 namespace {
 // Drops the owner's earlier subscription first, so a repeated start leaves one.
@@ -87,8 +87,7 @@ void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
 void AdmostManager::subscribeRevenue() {
     AdNetwork& net = *network();
     for (auto* event : {&net.rewarded.revenuePaid, &net.banner.revenuePaid, &net.interstitial.revenuePaid})
-        resubscribe(*event, this,
-                    [this](const std::string&, const AdInfo& info) { onAdRevenuePaid(info); });
+        resubscribe(*event, this, [this](const std::string&, const AdInfo& info) { onAdRevenuePaid(info); });
 }
 
 void AdmostManager::initAds() {
@@ -219,7 +218,9 @@ void AdmostManager::onInterstitialLoaded() {
 }
 
 void AdmostManager::onInterstitialLoadFailed() {
-    interstitialFailures_ = interstitialFailures_ < std::numeric_limits<int32_t>::max() ? interstitialFailures_ + 1 : interstitialFailures_;
+    interstitialFailures_ = interstitialFailures_ < std::numeric_limits<int32_t>::max()
+                                ? interstitialFailures_ + 1
+                                : interstitialFailures_;
     ++interstitialRetries_;
     startRoutine(retryLoad(retryDelaySeconds(interstitialFailures_), true));
     Log::debug("***INTERSTITIAL FAILED!!");
@@ -231,9 +232,8 @@ void AdmostManager::onRewardedLoaded() {
 }
 
 void AdmostManager::onRewardedLoadFailed() {
-    rewardedFailures_ = rewardedFailures_ < std::numeric_limits<int32_t>::max()
-                               ? rewardedFailures_ + 1
-                               : rewardedFailures_;
+    rewardedFailures_ =
+        rewardedFailures_ < std::numeric_limits<int32_t>::max() ? rewardedFailures_ + 1 : rewardedFailures_;
     ++rewardedRetries_;
     startRoutine(retryLoad(retryDelaySeconds(rewardedFailures_), false));
     Log::debug("******REWARDED FAILED!");
@@ -317,7 +317,7 @@ void AdmostManager::showRewarded(int32_t reward, std::function<void()> onReward,
     if (isRewardedReady()) {
         try {
             logAnalyticsEvent(engine().services().analytics,
-                                      "rewarded_level_" + std::to_string(savedLevel()));
+                              "rewarded_level_" + std::to_string(savedLevel()));
         } catch (const std::exception& e) {
             // The report is not worth the ad.
             Log::write(std::string("*** rewarded_level event not reported: ") + e.what());
@@ -344,8 +344,7 @@ void AdmostManager::onRewardedReceived() {
     addToCounter(PrefKey::rewardedcomp);
     try {
         logAnalyticsEvent(engine().services().analytics, "rwd_completed");
-        logAnalyticsEvent(engine().services().analytics,
-                                  "rwd_lvl_completed_" + std::to_string(savedLevel()));
+        logAnalyticsEvent(engine().services().analytics, "rwd_lvl_completed_" + std::to_string(savedLevel()));
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
@@ -414,12 +413,12 @@ void AdmostManager::onAdRevenuePaid(const AdInfo& info) {
     try {
         const DeploymentSettings* settings = deployment_;
         logAnalyticsEvent(engine().services().analytics, "ad_impression",
-                                  {{"ad_platform", settings ? settings->adPlatform : ""},
-                                   {"ad_source", info.networkName},
-                                   {"ad_unit_name", info.adUnitIdentifier},
-                                   {"ad_format", info.adFormat},
-                                   {"value", info.revenue},
-                                   {"currency", "USD"}});
+                          {{"ad_platform", settings ? settings->adPlatform : ""},
+                           {"ad_source", info.networkName},
+                           {"ad_unit_name", info.adUnitIdentifier},
+                           {"ad_format", info.adFormat},
+                           {"value", info.revenue},
+                           {"currency", "USD"}});
     } catch (const std::exception& e) {
         // Revenue reporting never stops the ad flow.
         Log::write(std::string("*** ad_impression event not reported: ") + e.what());

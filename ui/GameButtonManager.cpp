@@ -8,7 +8,6 @@
 #include "battle/AnimationManager.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
@@ -17,11 +16,12 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
+#include "presentation/SoundManager.h"
 #include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "services/EventController.h"
 #include "services/RemoteDataManager.h"
-#include "presentation/SoundManager.h"
+#include "ui/LevelLoop.h"
 
 namespace {
 bool isActive(const GameObject* obj) {
@@ -40,16 +40,16 @@ int32_t GameButtonManager::adFighterCount() {
     return RemoteDataManager::getData(RemoteKey::adfighters);
 }
 
-GlobalManager& GameButtonManager::controller() const {
-    return wired(gameController, "game controller");
+LevelLoop& GameButtonManager::loop() const {
+    return wired(with_.loop, "game controller");
 }
 
 GoldManager& GameButtonManager::gold() const {
-    return wired(controller().goldManager, "goldManager");
+    return wired(with_.gold, "goldManager");
 }
 
 Payout& GameButtonManager::pay() const {
-    return wired(payout, "payout");
+    return wired(with_.payout, "payout");
 }
 
 static_assert(familyOf(FamilyId::melee).adRewardType == AdmostManager::REWARD_TYPE_MELEE);
@@ -100,7 +100,7 @@ void GameButtonManager::showButtons() {
 void GameButtonManager::goldAction(FamilyId family) {
     GoldManager& account = gold();
     if (account.isAd(family)) return;
-    CharacterManager& army = *controller().charManager;
+    CharacterManager& army = *with_.army;
     // Refused before any gold is taken: a full grid has no cell for the fighter.
     if (!army.hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
@@ -116,20 +116,23 @@ void GameButtonManager::goldAction(FamilyId family) {
         army.saveCurrentArmy();
     }
     refreshCharacterButtons();
-    if (SoundManager* s = controller().soundManager) s->playAppear();
+    if (SoundManager* s = with_.sounds) s->playAppear();
 }
 void GameButtonManager::adAction(FamilyId family) {
     // Refused before the ad: a player never watches one for fighters that have nowhere to stand.
-    if (!controller().charManager->hasFreeCell(true)) {
+    if (!with_.army->hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
         return;
     }
-    AdmostManager* ads = controller().admostManager;
+    AdmostManager* ads = with_.ads;
     if (!ads) return;
     Ref<GameButtonManager> self(this);
-    ads->showRewarded(familyOf(family).adRewardType, [self, family] {
-        if (self) self->adActionAfterAd(family);
-    }, whenNoReward(this));
+    ads->showRewarded(
+        familyOf(family).adRewardType,
+        [self, family] {
+            if (self) self->adActionAfterAd(family);
+        },
+        whenNoReward(this));
 }
 
 // A grid filled while the ad ran takes what fits (the payout places them).
@@ -151,7 +154,7 @@ void GameButtonManager::showVictoryPanel() {
 void GameButtonManager::showFailPanel() {
     if (isActive(victoryPanel) || !failPanel || failPanel->activeSelf()) return;
     try {
-        if (PermData* data = controller().permData)
+        if (PermData* data = with_.data)
             EventController::logEvent(engine().services().analytics,
                                       "failed_level_" + std::to_string(data->savedLevel));
     } catch (const std::exception& e) {
@@ -180,7 +183,7 @@ void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn});
     startRoutine(WaitAndDo(1.0f, [this] {
-        controller().nextLevel();
+        loop().nextLevel();
         hideVictoryPanel();
     }));
 }
@@ -189,32 +192,31 @@ void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
     pay().pay(Reward{RewardKind::victoryGold, amount});
     startRoutine(WaitAndDo(1.0f, [this] {
         hideVictoryPanel();
-        controller().nextLevel();
+        loop().nextLevel();
     }));
 }
 void GameButtonManager::failNoThanks() {
-    GlobalManager& gm = controller();
-    gm.isFail = true;
+    loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, gold().failEarn});
     startRoutine(WaitAndDo(1.0f, [this] {
         hideFailPanel();
-        controller().baseInit(true);
-        if (AdmostManager* ads = controller().admostManager) ads->showInterstitialWithCheck();
+        loop().retryLevel();
+        if (AdmostManager* ads = with_.ads) ads->showInterstitialWithCheck();
     }));
-    if (LevelGenerator* levels = gm.levelGenerator) {
+    if (LevelGenerator* levels = with_.levels) {
         levels->failCount = levels->failCount + 1;
         levels->wincount = 0;
     }
 }
 
 void GameButtonManager::failClaimAfterAds(int32_t amount) {
-    controller().isFail = true;
+    loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, amount});
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
     startRoutine(WaitAndDo(1.0f, [this] {
-        controller().baseInit(true);
+        loop().retryLevel();
         hideFailPanel();
     }));
 }
@@ -229,9 +231,8 @@ void GameButtonManager::consentNo() {
 }
 void GameButtonManager::answerConsent(int32_t choice) {
     setActiveIfWired(consent, false);
-    GlobalManager& gm = controller();
-    if (gm.permData) gm.permData->setConsent(choice);
-    if (gm.admostManager) gm.admostManager->init(askConsent(this));
+    if (with_.data) with_.data->setConsent(choice);
+    if (with_.ads) with_.ads->init(askConsent(this));
 }
 
 std::function<void()> GameButtonManager::askConsent(GameButtonManager* buttons) {
@@ -265,7 +266,7 @@ void GameButtonManager::hideSettings() {
     setActiveIfWired(settings, false);
 }
 void GameButtonManager::vibrationOnOff() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     if (data.vibration == 1) {
         data.vibrationOff();
         setActiveIfWired(vibrationOff, true);
@@ -275,7 +276,7 @@ void GameButtonManager::vibrationOnOff() {
     }
 }
 void GameButtonManager::soundOnOff() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     if (data.sound == 1) {
         data.soundsOff();
         setActiveIfWired(soundsOff, true);
@@ -287,7 +288,7 @@ void GameButtonManager::soundOnOff() {
 
 void GameButtonManager::showRateUs() {
     try {
-        PermData& data = wired(controller().permData, "permData");
+        PermData& data = wired(with_.data, "permData");
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
             triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(key);
@@ -298,7 +299,7 @@ void GameButtonManager::showRateUs() {
     }
 }
 void GameButtonManager::rateUs() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     EventController::logEvent(engine().services().analytics, "rateus_clicked");
     EventController::logEvent(engine().services().analytics,
                               "rateus_clicked_lvl_" + std::to_string(data.savedLevel));
@@ -311,7 +312,7 @@ void GameButtonManager::rateUs() {
 void GameButtonManager::closeRateUs() {
     EventController::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
-    wired(controller().permData, "permData").rateUsClicked = true;
+    wired(with_.data, "permData").rateUsClicked = true;
     setActiveIfWired(rateUsPanel, false);
 }
 
@@ -332,8 +333,8 @@ void GameButtonManager::showPrivacyPolicy() {
 }
 
 const DeploymentSettings* GameButtonManager::deploymentSettings() const {
-    if (!deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
-    return deployment;
+    if (!with_.deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
+    return with_.deployment;
 }
 void GameButtonManager::openUrl(const std::string& url) {
     engine().os().openUrl(url);
@@ -341,13 +342,12 @@ void GameButtonManager::openUrl(const std::string& url) {
 void GameButtonManager::appearRocketButton() {
     int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
     int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);
-    GlobalManager* gm = gameController;
-    if (!rocketButton || !gm || !gm->permData) return;
-    if (gm->permData->savedLevel >= startLevel && rocketOn == 1)
+    if (!rocketButton || !with_.data) return;
+    if (with_.data->savedLevel >= startLevel && rocketOn == 1)
         AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
 }
 void GameButtonManager::restart() {
-    controller().baseInit(true);
+    loop().retryLevel();
 }
 Routine GameButtonManager::WaitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);

@@ -12,9 +12,12 @@
 
 class CharacterManager;
 class DeploymentSettings;
-class GlobalManager;
 class GoldManager;
+class LevelGenerator;
+class LevelLoop;
 class Payout;
+class PermData;
+class SoundManager;
 
 // A family's two purchase buttons, named by its row ("meleeButtonGold", "meleeButtonAd"), and whichever of
 // them is current.
@@ -27,9 +30,21 @@ struct PurchaseButtons {
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
   public:
-    GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
-    const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
-    Payout* payout = nullptr;                        // handed over by the scene's builder
+    // What the buttons work on, handed over by the scene's builder.
+    struct Collaborators {
+        LevelLoop* loop = nullptr;
+        CharacterManager* army = nullptr;
+        GoldManager* gold = nullptr;
+        PermData* data = nullptr;
+        LevelGenerator* levels = nullptr;
+        SoundManager* sounds = nullptr;
+        AdmostManager* ads = nullptr;
+        Payout* payout = nullptr;
+        const DeploymentSettings* deployment = nullptr;
+    };
+    void wire(const Collaborators& with) { with_ = with; }
+    const Collaborators& collaborators() const { return with_; }
+
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;
@@ -102,7 +117,7 @@ class GameButtonManager : public Component {
     Routine WaitAndDo(float time, std::function<void()> call);
 
   private:
-    GlobalManager& controller() const;
+    LevelLoop& loop() const;
     GoldManager& gold() const;
     Payout& pay() const;
     void answerConsent(int32_t choice);
@@ -112,4 +127,5 @@ class GameButtonManager : public Component {
     void openUrl(const std::string& url);
 
     Subscription victory_, defeat_;
+    Collaborators with_;
 };

@@ -4,7 +4,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
-class GlobalManager;
+class AdmostManager;
+class GameButtonManager;
+class LevelLoop;
+class SoundManager;
 class Sequence;
 
 // The opening of a result panel, every time it is shown: its controls freed, the no-thanks control growing
@@ -12,7 +15,10 @@ class Sequence;
 // confetti at intervals until the panel goes. Hiding the panel stops the wheel loop.
 class PanelController : public Component {
   public:
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder: the level loop (the device class), the buttons
+    // (the panels' protectors), the ad service, the sounds and the confetti effects' area.
+    void wire(const LevelLoop* loop, GameButtonManager* buttons, AdmostManager* ads, SoundManager* sounds,
+              GameObject* confettiArea);
     bool isFail = false;
     GameObject* noThanksButton = nullptr;
     float waitTime = 1;           // seconds the no-thanks control stays invisible
@@ -38,4 +44,9 @@ class PanelController : public Component {
     void growNoThanks();
 
     std::shared_ptr<Sequence> noThanksGrowth_;
+    const LevelLoop* loop_ = nullptr;
+    GameButtonManager* buttons_ = nullptr;
+    AdmostManager* ads_ = nullptr;
+    SoundManager* sounds_ = nullptr;
+    GameObject* confettiArea_ = nullptr;
 };

@@ -150,10 +150,13 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
-    ads().showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [&] {
-        ++calls;
-        buttons().victoryClaimAfterAds(500);
-    }, noReward());
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_SPINNER_VICTORY,
+        [&] {
+            ++calls;
+            buttons().victoryClaimAfterAds(500);
+        },
+        noReward());
     wait(net().simulation().rewardedSeconds - 1);
     takeLog();
     ASSERT_TRUE(net().closeShowing());
@@ -191,7 +194,8 @@ TEST_F(AdmostManagerTest, ARewardCallsBackItsAskerOnceAndLogsTheKind) {
     watchRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; });
     EXPECT_EQ(calls, 2);
     ASSERT_FALSE(ads().isRewardedReady());
-    ads().showRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; }, noReward());
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; }, noReward());
     EXPECT_EQ(net().showing(), nullptr);
     EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
     wait(net().simulation().rewardedSeconds + 1);

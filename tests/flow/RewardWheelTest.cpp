@@ -14,10 +14,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
+#include "presentation/SoundManager.h"
 #include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
-#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -294,7 +294,8 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     buttons().hideVictoryPanel();
     // An ad's reward earned while the panel was away, not yet forgotten.
     waitForRewarded();
-    ads().showRewarded(AdmostManager::REWARD_TYPE_MELEE, [] {}, nullptr);
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_MELEE, [] {}, nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
     frames(2);

@@ -94,10 +94,12 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
 
     // A run without deployment settings knows no address: it says so and opens nothing.
     GameButtonManager& buttons = *gm().gameButtonManager;
-    const DeploymentSettings* settings = buttons.deployment;
-    buttons.deployment = nullptr;
+    const GameButtonManager::Collaborators wired = buttons.collaborators();
+    GameButtonManager::Collaborators without = wired;
+    without.deployment = nullptr;
+    buttons.wire(without);
     script("press mailButton\npress privacyButton\n");
-    buttons.deployment = settings;
+    buttons.wire(wired);
     EXPECT_EQ(urlsOpened().size(), 2u);
     EXPECT_TRUE(stateLogged("*** no deployment settings: the maker's addresses are unknown"));
 }

@@ -122,7 +122,7 @@ TEST_F(TutorialTest, TheCloserActsOnlyOnObjectsNamedAsHands) {
           Case{"tutorialhand1", 3, true, false, false}}) {
         GameObject* parent = scene().createObject("holder");
         GameObject* hand = scene().createObject(c.name, parent);
-        hand->addComponent<TutorialCloser>()->controller = &gm();
+        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().permData, gm().charManager);
         gm().permData->savedLevel = c.level;
         gm().fightStarted = c.fight;
         frames(2);
