@@ -3,19 +3,13 @@
 #include <string>
 
 #include "army/CharacterManager.h"
-#include "presentation/CamController.h"
-#include "presentation/CameraPunch.h"
-#include "presentation/Parallax.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
-#include "presentation/VisualRandom.h"
 #include "battle/WallBorderManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/ShapeKit.h"
 #include "content/SoundLibrary.h"
 #include "content/UiBuilder.h"
-#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "flow/GameContext.h"
@@ -34,21 +28,27 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/ArmyFeedback.h"
+#include "presentation/CamController.h"
+#include "presentation/CameraPunch.h"
+#include "presentation/ColorManager.h"
+#include "presentation/GoldEffector.h"
+#include "presentation/Parallax.h"
+#include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
+#include "presentation/SoundManager.h"
+#include "presentation/ThemeDecor.h"
+#include "presentation/VisualRandom.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
 #include "services/AdmostManager.h"
 #include "services/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
-#include "presentation/ArmyFeedback.h"
-#include "presentation/ColorManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "ui/PreparationControl.h"
 #include "ui/RateUsManager.h"
-#include "presentation/RocketButtonLook.h"
-#include "presentation/SoundManager.h"
-#include "presentation/ThemeDecor.h"
 #include "ui/TutorialCloser.h"
 #include "ui/TutorialManager.h"
 
@@ -70,7 +70,8 @@ void GameSceneBuilder::build(Scene& scene) const {
     VisualRandom::reseed();  // the same sparks on every run
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
-    scene.createObject("FBaseManager")->addComponent<FBaseManager>();
+    game_.remoteSettings =
+        scene.createObject("FBaseManager")->addComponent<FBaseManager>(scene.engine().services().remote);
     scene.createObject("FBManager")->addComponent<FBManager>();
     scene.createObject("AdjustManager")->addComponent<AdjustManager>()->deployment = game_.settings;
     GameObject* cam = camera(scene);
@@ -103,7 +104,8 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
-        if (auto* panel = o.getComponent<PanelController>()) panel->wire(&gm, buttons, ads, sounds, gm.konfetiArea);
+        if (auto* panel = o.getComponent<PanelController>())
+            panel->wire(&gm, buttons, ads, sounds, gm.konfetiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->gold = gold;
             wheel->ads = ads;

@@ -243,7 +243,7 @@ void GlobalManager::afterWaitProcess() {
     tutorialManager->init();
     if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
-    permData->adFreqInSec = RemoteDataManager::getData(RemoteKey::intfreq);
+    permData->adFreqInSec = RemoteDataManager::getData(engine(), RemoteKey::intfreq);
     gameButtonManager->appearRocketButton();
     offlineEarningManager->startupJobs();
     rocketManager->init();

@@ -30,8 +30,8 @@ int32_t giftOf(int32_t value, int32_t factor) {
 
 void OfflineEarningManager::startupJobs() {
     try {
-        offlineEarningsOn = RemoteDataManager::getData(RemoteKey::offlineearningson) == 1;
-        offlineearningsminutes = RemoteDataManager::getData(RemoteKey::offlineearningsminutes);
+        offlineEarningsOn = RemoteDataManager::getData(engine(), RemoteKey::offlineearningson) == 1;
+        offlineearningsminutes = RemoteDataManager::getData(engine(), RemoteKey::offlineearningsminutes);
         Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
         Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
         checkOfflineEarnings();
@@ -81,7 +81,8 @@ int32_t OfflineEarningManager::victoryReward() {
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal = giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlinemult));
+    offlineEarningsVal =
+        giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlinemult));
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -109,7 +110,7 @@ void OfflineEarningManager::claimOfflineEarningAd() {
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
     recomputeAmount();
-    pay(giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlineadmult)));
+    pay(giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlineadmult)));
 }
 
 void OfflineEarningManager::pay(int32_t amount) {

@@ -89,7 +89,7 @@ void SpinManager::rebuildColliderLists() {
 void SpinManager::readMultipliers() {
     multipliers_.clear();
     for (const Segment& s : segments()) {
-        multipliers_.push_back(RemoteDataManager::getData(s.setting));
+        multipliers_.push_back(RemoteDataManager::getData(engine(), s.setting));
         const size_t index = multipliers_.size() - 1;
         if (index < segmentLabels.size() && segmentLabels[index])
             segmentLabels[index]->setText("x" + std::to_string(multipliers_.back()));

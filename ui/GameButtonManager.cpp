@@ -36,8 +36,8 @@ void showFighterCount(GameObject* adButton, int32_t count) {
 }
 }  // namespace
 
-int32_t GameButtonManager::adFighterCount() {
-    return RemoteDataManager::getData(RemoteKey::adfighters);
+int32_t GameButtonManager::adFighterCount() const {
+    return RemoteDataManager::getData(engine(), RemoteKey::adfighters);
 }
 
 LevelLoop& GameButtonManager::loop() const {
@@ -291,7 +291,7 @@ void GameButtonManager::showRateUs() {
         PermData& data = wired(with_.data, "permData");
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
-            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(key);
+            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(engine(), key);
         if (triggerLevel && !data.rateUsClicked) setActiveIfWired(rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
@@ -340,8 +340,8 @@ void GameButtonManager::openUrl(const std::string& url) {
     engine().os().openUrl(url);
 }
 void GameButtonManager::appearRocketButton() {
-    int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
-    int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);
+    int32_t startLevel = RemoteDataManager::getData(engine(), RemoteKey::rocketstartlevel);
+    int32_t rocketOn = RemoteDataManager::getData(engine(), RemoteKey::rocketon);
     if (!rocketButton || !with_.data) return;
     if (with_.data->savedLevel >= startLevel && rocketOn == 1)
         AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);

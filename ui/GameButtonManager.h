@@ -69,7 +69,7 @@ class GameButtonManager : public Component {
     void showCharacterButtons();
     void refreshCharacterButtons();
     // First-level fighters one rewarded ad of a purchase button gives: the remote setting adfighters.
-    static int32_t adFighterCount();
+    int32_t adFighterCount() const;
     void refreshCharacterButtons(bool onlyset);
     void hideButtons();
     void showButtons();

@@ -176,7 +176,7 @@ TEST_F(EconomySettingsTest, AValueOutOfRangeIsHeldAtItsEndWithOneLogLine) {
         const RemoteKey key = r.key == std::string("windivisor")   ? RemoteKey::windivisor
                               : r.key == std::string("adfighters") ? RemoteKey::adfighters
                                                                    : RemoteKey::pricestep;
-        EXPECT_EQ(RemoteDataManager::getData(key), r.read);
+        EXPECT_EQ(RemoteDataManager::getData(engine(), key), r.read);
         TearDown();
     }
 }
