@@ -107,10 +107,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         if (auto* panel = o.getComponent<PanelController>())
             panel->wire(&gm, buttons, ads, sounds, gm.konfetiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
-            wheel->gold = gold;
-            wheel->ads = ads;
-            wheel->sounds = sounds;
-            wheel->buttons = buttons;
+            wheel->wire(gold, ads, sounds, buttons);
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
             coins->goldTemplate = gm.goldTemplate;

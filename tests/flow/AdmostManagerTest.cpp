@@ -228,8 +228,9 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         {"melee button", [&] { buttons().adAction(FamilyId::melee); }, 4, [] { return 0; }, 1, false},
         {"ranged button", [&] { buttons().adAction(FamilyId::ranged); }, 6, [] { return 0; }, 1, false},
         // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
-        {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).spinReward; }, 1, true},
-        {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).spinReward; }, 2, false},
+        {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).claimedAmount(); }, 1, true},
+        {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).claimedAmount(); }, 2,
+         false},
         {"offline double", [&] { gm().offlineEarningManager->claimOfflineEarningAd(); }, 6,
          [&] { return 4 * account.victoryEarn; }, 2, false},
     };
