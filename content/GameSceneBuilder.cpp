@@ -105,18 +105,17 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         GameObject& o = *object;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
         if (auto* panel = o.getComponent<PanelController>())
-            panel->wire(&gm, buttons, ads, sounds, gm.konfetiArea);
+            panel->wire(&gm, buttons, ads, sounds, gm.confettiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->wire(gold, ads, sounds, buttons);
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
             coins->goldTemplate = gm.goldTemplate;
-            coins->goldPatlama = gm.goldPatlama;
+            coins->goldPatlama = gm.goldBurst;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {
-            dialog->buttons = buttons;
-            dialog->permData = data;
+            dialog->wire(buttons, data);
         }
         if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
         if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
@@ -324,10 +323,10 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;
     gm->loader = ui.loader;
-    gm->konfetiArea = ui.konfetiArea;
+    gm->confettiArea = ui.konfetiArea;
     gm->goldEffect = ui.goldEffect;
     gm->goldTemplate = &templates.coin();
-    gm->goldPatlama = &templates.coinBurst();
+    gm->goldBurst = &templates.coinBurst();
     gm->theGrid = theGrid;
     gm->enemyGrid = enemyGrid;
     gm->levelTxt = ui.levelTxt;

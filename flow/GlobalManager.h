@@ -37,10 +37,10 @@ class GlobalManager : public Component, public FightStage, public LevelLoop {
     GameObject* topBar = nullptr;
     Slider* loader = nullptr;
     bool isFail = false;
-    GameObject* konfetiArea = nullptr;
+    GameObject* confettiArea = nullptr;
     GameObject* goldEffect = nullptr;
     const Template* goldTemplate = nullptr;
-    const Template* goldPatlama = nullptr;
+    const Template* goldBurst = nullptr;
     GameObject* theGrid = nullptr;
     GameObject* enemyGrid = nullptr;
     LevelGenerator* levelGenerator = nullptr;
@@ -72,14 +72,14 @@ class GlobalManager : public Component, public FightStage, public LevelLoop {
     void initCharacterPos(bool isFailRetry);
     void startFight();
     void afterWaitProcess();
-    void setgridPos();
+    void setGridPos();
     void checkSettingsButtons();
-    void refeshLevelText();
+    void refreshLevelText();
     void deactivateGridLines();
     static std::string numberFormatter(int32_t val);
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
     void shakeCam() override;
-    Routine ShakeNow(float duration, float magnitude);
+    Routine shakeNow(float duration, float magnitude);
     // A debug print: kept in the console log, shown in the terminal only with --verbose.
     void printIt(const std::string& val);
 

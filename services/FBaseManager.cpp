@@ -75,11 +75,11 @@ void FBaseManager::fetchIt() {
     if (service == nullptr) return;
     service->fetch(0, [guard = guard_](TaskOutcome outcome) {
         std::lock_guard lock(guard->mutex);
-        if (guard->owner) guard->owner->FetchComplete(outcome);
+        if (guard->owner) guard->owner->fetchComplete(outcome);
     });
 }
 
-void FBaseManager::FetchComplete(TaskOutcome outcome) {
+void FBaseManager::fetchComplete(TaskOutcome outcome) {
     switch (outcome) {
         case TaskOutcome::Cancelled:
             Log::debug("Fetch canceled.");

@@ -41,7 +41,7 @@ class FBaseManager : public Component {
     void initFB();      // one start-up attempt: dependency check, then fetchIt
     void remoteInit();  // a new attempt, refused once a fetch has succeeded
     void fetchIt();
-    void FetchComplete(TaskOutcome outcome);
+    void fetchComplete(TaskOutcome outcome);
 
   private:
     // Continuations hold the guard rather than the manager, so a manager destroyed while a task runs is

@@ -182,7 +182,7 @@ void GameButtonManager::hideFailPanel() {
 void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn});
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         loop().nextLevel();
         hideVictoryPanel();
     }));
@@ -190,7 +190,7 @@ void GameButtonManager::victoryNoThanks() {
 void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
     setActiveIfWired(victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, amount});
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         hideVictoryPanel();
         loop().nextLevel();
     }));
@@ -199,7 +199,7 @@ void GameButtonManager::failNoThanks() {
     loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, gold().failEarn});
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         hideFailPanel();
         loop().retryLevel();
         if (AdmostManager* ads = with_.ads) ads->showInterstitialWithCheck();
@@ -215,7 +215,7 @@ void GameButtonManager::failClaimAfterAds(int32_t amount) {
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, amount});
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         loop().retryLevel();
         hideFailPanel();
     }));
@@ -316,12 +316,12 @@ void GameButtonManager::closeRateUs() {
     setActiveIfWired(rateUsPanel, false);
 }
 
-void GameButtonManager::SendEmail() {
+void GameButtonManager::sendEmail() {
     if (const DeploymentSettings* addresses = deploymentSettings())
-        openUrl("mailto:" + addresses->contactEmail + "?subject=" + MyEscapeURL("Contact - Zorvane") +
-                "&body=" + MyEscapeURL(""));
+        openUrl("mailto:" + addresses->contactEmail + "?subject=" + escapeUrl("Contact - Zorvane") +
+                "&body=" + escapeUrl(""));
 }
-std::string GameButtonManager::MyEscapeURL(const std::string& text) {
+std::string GameButtonManager::escapeUrl(const std::string& text) {
     // The platform writes a space as "+", which mail programs show as a plus sign in a subject.
     std::string escaped;
     for (char c : Os::escapeUrl(text)) escaped += c == '+' ? std::string("%20") : std::string(1, c);
@@ -349,7 +349,7 @@ void GameButtonManager::appearRocketButton() {
 void GameButtonManager::restart() {
     loop().retryLevel();
 }
-Routine GameButtonManager::WaitAndDo(float time, std::function<void()> call) {
+Routine GameButtonManager::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }

@@ -108,13 +108,13 @@ class GameButtonManager : public Component {
     void showRateUs();
     void rateUs();
     void closeRateUs();
-    void SendEmail();
-    static std::string MyEscapeURL(const std::string& text);
+    void sendEmail();
+    static std::string escapeUrl(const std::string& text);
     void showPrivacyPolicy();
     void appearRocketButton();
     void restart();
 
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
 
   private:
     LevelLoop& loop() const;

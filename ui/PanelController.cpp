@@ -29,13 +29,13 @@ void PanelController::onEnable() {
     const DeviceClass device = loop.deviceClass();
     if ((device == DeviceClass::semiBadTablet || device == DeviceClass::lowrisk) && ads_) ads_->hideBanner();
     growNoThanks();
-    stopCR();
+    stopConfetti();
     SoundManager* sounds = sounds_;
     if (isFail) {
         if (sounds) sounds->playMusicWithControl(sounds->fail);
     } else {
         if (sounds) sounds->playMusicWithControl(sounds->victory);
-        konfetiCR = startRoutine(konfetiRoutine());
+        confettiRoutine_ = startRoutine(confettiBursts());
     }
     if (sounds) sounds->playLoop(sounds->wheel);
 }
@@ -58,12 +58,12 @@ void PanelController::growNoThanks() {
     noThanksGrowth_->setLink(button);
 }
 
-void PanelController::stopCR() {
-    stopRoutine(konfetiCR);
-    konfetiCR = {};
+void PanelController::stopConfetti() {
+    stopRoutine(confettiRoutine_);
+    confettiRoutine_ = {};
 }
 
-Routine PanelController::konfetiRoutine() {
+Routine PanelController::confettiBursts() {
     Log::debug("AnimStarted!");
     for (int step = 0;; ++step) {
         co_await Wait(step == 0 ? firstBurst : burstInterval);

@@ -23,7 +23,6 @@ class PanelController : public Component {
     GameObject* noThanksButton = nullptr;
     float waitTime = 1;           // seconds the no-thanks control stays invisible
     float appearAnimTime = 0.3f;  // seconds it takes to grow to full size
-    RoutineHandle konfetiCR;
 
     // Confetti: the first burst this long after the opening, then one every burstInterval.
     static constexpr float firstBurst = 0.8f;
@@ -31,7 +30,7 @@ class PanelController : public Component {
     // Picks among the confetti effects before a burst is skipped for this time.
     static constexpr int burstTries = 5;
 
-    void stopCR();
+    void stopConfetti();
     void hideNoThanks();
 
   protected:
@@ -39,11 +38,12 @@ class PanelController : public Component {
     void onDisable() override;
 
   private:
-    Routine konfetiRoutine();
+    Routine confettiBursts();
     void burstOnce();
     void growNoThanks();
 
     std::shared_ptr<Sequence> noThanksGrowth_;
+    RoutineHandle confettiRoutine_;
     const LevelLoop* loop_ = nullptr;
     GameButtonManager* buttons_ = nullptr;
     AdmostManager* ads_ = nullptr;

@@ -39,11 +39,11 @@ void TutorialManager::startAnim() {
     Log::debug("STARTED");
     hand->setActive(true);
     hand->transform().setPosition(*first);
-    animCR = startRoutine(demonstration());
+    demonstration_ = startRoutine(demonstration());
 }
 
-void TutorialManager::stopCR() {
-    stopRoutine(animCR);
+void TutorialManager::stopDemonstration() {
+    stopRoutine(demonstration_);
 }
 
 bool TutorialManager::demonstrationHolds() const {
@@ -65,7 +65,7 @@ Routine TutorialManager::demonstration() {
         // The army may have changed during the pause; the next check ends the demonstration then.
         if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
     }
-    firstCompleted = true;
+    firstCompleted_ = true;
     setActiveIfWired(hand, false);
     setActiveIfWired(hand2, true);
 }

@@ -24,14 +24,14 @@ class TutorialManager : public Component {
     GameObject* hand = nullptr;   // hand 1, the merge demonstration
     GameObject* hand2 = nullptr;  // shown once the demonstration has ended
     GameObject* hand3 = nullptr;  // the level-2 purchase hint
-    RoutineHandle animCR;         // the running demonstration
-    bool firstCompleted = false;  // the demonstration has ended
+    // The demonstration has ended.
+    bool firstCompleted() const { return firstCompleted_; }
 
     // Called once the first level is shown. Only level 1 has the demonstration.
     void init();
     // Starts the demonstration when its army is there; otherwise hides hand 1.
     void startAnim();
-    void stopCR();
+    void stopDemonstration();
 
     // How long the hand takes from the first fighter to the second, and the pause of one cycle.
     static constexpr float glideSeconds = 1.0f;
@@ -45,7 +45,8 @@ class TutorialManager : public Component {
     // such fighter.
     std::optional<Vec3> handPositionOver(size_t index) const;
 
-  private:
+    RoutineHandle demonstration_;  // the running demonstration
+    bool firstCompleted_ = false;
     const LevelLoop* loop_ = nullptr;
     PermData* data_ = nullptr;
     CharacterManager* army_ = nullptr;

@@ -8,7 +8,6 @@
 #include "battle/BulletMover.h"
 #include "battle/CharAI.h"
 #include "battle/CharAnim.h"
-#include "presentation/EffectPlayer.h"
 #include "flow/GlobalManager.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +21,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "presentation/EffectPlayer.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -229,8 +229,8 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     EXPECT_NE(shot->getComponent<BulletMover>(), nullptr);
 
     std::vector<Ref<GameObject>> effects;
-    for (const Template* t : {army.hitEffect, army.destroyEffect, army.destroyEffectRocket,
-                              army.upgradeEffect, gm().goldPatlama}) {
+    for (const Template* t :
+         {army.hitEffect, army.destroyEffect, army.destroyEffectRocket, army.upgradeEffect, gm().goldBurst}) {
         ASSERT_NE(t, nullptr);
         GameObject* e = build(*t);
         EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;

@@ -82,7 +82,7 @@ class RewardWheelTest : public GameFixture {
     }
     int activeConfetti() {
         int n = 0;
-        for (GameObject* effect : gm().konfetiArea->children()) n += effect->activeSelf() ? 1 : 0;
+        for (GameObject* effect : gm().confettiArea->children()) n += effect->activeSelf() ? 1 : 0;
         return n;
     }
 };
@@ -349,10 +349,10 @@ TEST_F(RewardWheelTest, TheVictoryPanelThrowsConfettiAtItsIntervalsAndTheFailPan
         int before = activeConfetti();
         for (int f = 0; f < 5 * 60; ++f) {
             std::vector<bool> was;
-            for (GameObject* e : gm().konfetiArea->children()) was.push_back(e->activeSelf());
+            for (GameObject* e : gm().confettiArea->children()) was.push_back(e->activeSelf());
             frames(1);
             for (size_t i = 0; i < was.size(); ++i)
-                if (!was[i] && gm().konfetiArea->child(i)->activeSelf())
+                if (!was[i] && gm().confettiArea->child(i)->activeSelf())
                     bursts.push_back(engine().time().time() - opened);
         }
         EXPECT_EQ(before, 0);

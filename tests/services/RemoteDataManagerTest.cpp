@@ -247,7 +247,7 @@ TEST_F(RemoteSettingsTest, NoServiceIsAStartUpErrorNotACrash) {
 TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently) {
     install("");
     FBaseManager manager{service.get()};
-    manager.FetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
+    manager.fetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
     EXPECT_EQ(Log::take(), (Lines{"Fetch canceled.", "Latest Fetch call still pending."}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_FALSE(manager.fetchedOK);

@@ -17,14 +17,14 @@ class SettingsPanelTest : public GameFixture {
 
 }  // namespace
 
-TEST(MyEscapeURL, SpacesBecomePercentTwentyAndNoPlusIsEverWritten) {
+TEST(EscapeUrl, SpacesBecomePercentTwentyAndNoPlusIsEverWritten) {
     struct Case {
         std::string text, escaped;
     };
     for (const Case& c :
          {Case{"Contact - Zorvane", "Contact%20-%20Zorvane"}, Case{"", ""}, Case{"a+b c", "a%2Bb%20c"},
           Case{"  ", "%20%20"}, Case{"ü&=?", "%C3%BC%26%3D%3F"}}) {
-        std::string escaped = GameButtonManager::MyEscapeURL(c.text);
+        std::string escaped = GameButtonManager::escapeUrl(c.text);
         EXPECT_EQ(escaped, c.escaped) << c.text;
         EXPECT_EQ(escaped.find('+'), std::string::npos) << c.text;
     }
