@@ -13,7 +13,7 @@ void RocketManager::init() {
     Prefs prefs = Prefs::of(engine());
     currentRockets_ = prefs.has(PrefKey::currentRockets)
                           ? prefs.getInt(PrefKey::currentRockets, 0)
-                          : RemoteDataManager::getData(RemoteKey::rocketstartup);
+                          : RemoteDataManager::getData(engine(), RemoteKey::rocketstartup);
     setText();
 }
 

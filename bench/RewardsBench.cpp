@@ -26,7 +26,7 @@ SpinManager* turningWheel(TestWorld& world) {
     world.buttons().showVictoryPanel();
     world.wait(1);
     SpinManager* wheel = world.buttons().victoryPanel->getComponentInChildren<SpinManager>();
-    return wheel && wheel->movable && wheel->spinner ? wheel : nullptr;
+    return wheel && wheel->turning() && wheel->spinner() ? wheel : nullptr;
 }
 
 void BM_ResultPanelFrame(benchmark::State& state) {
@@ -35,7 +35,7 @@ void BM_ResultPanelFrame(benchmark::State& state) {
         SpinManager* wheel = turningWheel(world);
         if (!wheel) return state.SkipWithError("the victory panel's wheel is not turning");
         for (auto _ : state) world.frames(1);
-        if (!world.buttons().victoryPanel->activeSelf() || !wheel->movable)
+        if (!world.buttons().victoryPanel->activeSelf() || !wheel->turning())
             return state.SkipWithError("the panel closed or the wheel stopped while measured");
         state.counters["frames/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -48,14 +48,14 @@ void BM_ResultPanelWheelStep(benchmark::State& state) {
         TestWorld world;
         SpinManager* wheel = turningWheel(world);
         if (!wheel) return state.SkipWithError("the victory panel's wheel is not turning");
-        Transform& spinner = wheel->spinner->transform();
-        const float stepDegrees = 45.0f * wheel->speed * Time::fixedDeltaTime;
+        Transform& spinner = wheel->spinner()->transform();
+        const float stepDegrees = 45.0f * wheel->speed() * Time::fixedDeltaTime;
         PhysicsWorld& physics = world.scene().physics();
         for (auto _ : state) {
             spinner.setLocalRotation(std::fmod(spinner.localRotation() - stepDegrees, 360.0f));
             physics.step(Time::fixedDeltaTime);
         }
-        if (!world.buttons().victoryPanel->activeSelf() || !wheel->movable)
+        if (!world.buttons().victoryPanel->activeSelf() || !wheel->turning())
             return state.SkipWithError("the panel closed or the wheel stopped while measured");
         state.counters["bodies"] = static_cast<double>(physics.bodyCount());
     });

@@ -4,8 +4,8 @@
 #include "content/GameSceneBuilder.h"
 #include "content/StartSceneBuilder.h"
 #include "content/UiBuilder.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/render/SortingLayers.h"
 
 std::filesystem::path ContentLibrary::defaultDir() {
     return MERGEARMY_CONTENT_DIR;
@@ -36,11 +36,11 @@ std::unique_ptr<ContentLibrary> ContentLibrary::load(const std::filesystem::path
         if (keep > 0 && keep < levels.size()) levels.resize(keep);
     }
     library->templates_ = std::make_unique<TemplateLibrary>(library->units_, library->arena_);
-    SortingLayers::define(sortingLayers());
     return library;
 }
 
 void ContentLibrary::registerScenes(SceneManager& scenes, GameContext& game) const {
+    scenes.engine().sortingLayers().define(sortingLayers());
     scenes.registerScene(startScene, [this](Scene& scene) { StartSceneBuilder(*this).build(scene); });
     scenes.registerScene(gameScene,
                          [this, &game](Scene& scene) { GameSceneBuilder(*this, game).build(scene); });

@@ -18,8 +18,6 @@
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
 #include "flow/GameContext.h"
 #include "flow/GlobalManager.h"
 #include "flow/OfflineEarningManager.h"
@@ -49,6 +47,8 @@
 #include "presentation/VisualRandom.h"
 #include "services/AdScreen.h"
 #include "services/AdjustManager.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/FBManager.h"
 #include "services/FBaseManager.h"
 #include "ui/GameButtonManager.h"
@@ -96,7 +96,8 @@ void GameSceneBuilder::build(Scene& scene) const {
     if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
-    scene.createObject("FBaseManager")->addComponent<FBaseManager>();
+    game_.remoteSettings =
+        scene.createObject("FBaseManager")->addComponent<FBaseManager>(scene.engine().services().remote);
     scene.createObject("FBManager")->addComponent<FBManager>();
     scene.createObject("AdjustManager")->addComponent<AdjustManager>()->deployment = game_.settings;
     GameObject* cam = camera(scene);
@@ -128,28 +129,26 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     KindFilter<ThemeDecor, PanelController, SpinManager, GoldEffector, RateUsManager, TutorialCloser,
                PreparationControl, RocketButtonLook, AdScreen>
         handedSomething;
+    auto* army = managers.getComponent<CharacterManager>();
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (!handedSomething.anyIn(o)) continue;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
-        if (auto* panel = o.getComponent<PanelController>()) panel->controller = &gm;
+        if (auto* panel = o.getComponent<PanelController>())
+            panel->wire(&gm, buttons, ads, sounds, gm.confettiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
-            wheel->gold = gold;
-            wheel->ads = ads;
-            wheel->sounds = sounds;
-            wheel->buttons = buttons;
+            wheel->wire(gold, ads, sounds, buttons);
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
             coins->goldTemplate = gm.goldTemplate;
-            coins->goldBurst = gm.goldPatlama;
+            coins->goldBurst = gm.goldBurst;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {
-            dialog->buttons = buttons;
-            dialog->permData = data;
+            dialog->wire(buttons, data);
         }
-        if (auto* closer = o.getComponent<TutorialCloser>()) closer->controller = &gm;
-        if (auto* control = o.getComponent<PreparationControl>()) control->controller = &gm;
+        if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
+        if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
         if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
         if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
     }
@@ -318,22 +317,26 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->wire(gm);
     gold->army = army;
-    buttons->gameController = gm;
-    buttons->deployment = game_.settings;
-    buttons->payout = payout;
+    buttons->wire({.loop = gm,
+                   .army = army,
+                   .gold = gold,
+                   .data = data,
+                   .levels = levels,
+                   .sounds = sounds,
+                   .ads = ads,
+                   .payout = payout,
+                   .deployment = game_.settings});
     levels->controller = gm;
     levels->charManager = army;
     levels->permData = data;
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
-    ads->controller = gm;
-    ads->deployment = game_.settings;
-    events->controller = gm;
-    events->deployment = game_.settings;
-    tutorial->controller = gm;
+    ads->wire(data, game_.settings);
+    events->wire(data, ads, game_.settings);
+    tutorial->wire(gm, data, army);
     rockets->wire(army);
-    offline->controller = gm;
+    offline->wire(data, gold, ads, buttons);
     offline->payout = payout;
     payout->gold = gold;
     payout->army = army;
@@ -343,7 +346,9 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* sale = gmObject->addComponent<FighterSale>();
     sale->gold = gold;
     sale->army = army;
-    buttons->sale = sale;
+    GameButtonManager::Collaborators withSale = buttons->collaborators();
+    withSale.sale = sale;
+    buttons->wire(withSale);
     auto* spot = ui.levelStartBar->addComponent<SellSpot>();
     spot->sale = sale;
     spot->buttons = buttons;
@@ -358,15 +363,16 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     // Who hears what the rules announce. A signal's listeners run in the order they subscribe here.
     buttons->listenTo(*army);
     colors->listenTo(*levels);
+    events->listenTo(*ads);
     feedback->listenTo(*army, *rockets);
 
     gm->levelStartBar = ui.levelStartBar;
     gm->topBar = ui.topBar;
     gm->loader = ui.loader;
-    gm->konfetiArea = ui.konfetiArea;
+    gm->confettiArea = ui.konfetiArea;
     gm->goldEffect = ui.goldEffect;
     gm->goldTemplate = &templates.coin();
-    gm->goldPatlama = &templates.coinBurst();
+    gm->goldBurst = &templates.coinBurst();
     gm->theGrid = theGrid;
     gm->enemyGrid = enemyGrid;
     gm->levelTxt = ui.levelTxt;

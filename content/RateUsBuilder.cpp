@@ -58,8 +58,7 @@ void RateUsBuilder::panel(UiRefs& refs, GameObject* card) {
     const std::array<void (RateUsManager::*)(), 5> clicks{
         &RateUsManager::clickButton1, &RateUsManager::clickButton2, &RateUsManager::clickButton3,
         &RateUsManager::clickButton4, &RateUsManager::clickButton5};
-    const std::array<Image**, 5> fields{&dialog->button1, &dialog->button2, &dialog->button3,
-                                        &dialog->button4, &dialog->button5};
+    std::array<Image*, 5> stars{};
     for (int i = 0; i < 5; ++i) {
         UiBox box = starBox;
         box.at.x = (static_cast<float>(i) - 2) * starBox.size.x * 1.12f;
@@ -70,8 +69,9 @@ void RateUsBuilder::panel(UiRefs& refs, GameObject* card) {
         star->bottomEdge = 0;
         star->outlineWidth = 7;
         star->outlineColor = look_.color("starEdge");
-        *fields[i] = star;
+        stars[static_cast<size_t>(i)] = star;
     }
+    dialog->setStars(stars);
 
     cards.action(card, "rateButton", "rateButton", "continue", "rate",
                  onDialog(dialog, &RateUsManager::rateIt));

@@ -89,8 +89,9 @@ SpinManager* RewardWheelBuilder::build(GameObject* card, bool isFail, Text* earn
     float radius = box.size.x / 2;
     GameObject* root = kit.group(card, "wheel", {}, box.at);
     auto* wheel = root->addComponent<SpinManager>();
-    wheel->isFail = isFail;
-    wheel->earnText = earnText;
+    SpinManager::Parts parts;
+    parts.isFail = isFail;
+    parts.earnText = earnText;
 
     Image* rim = kit.image(root, "rim",
                            WidgetKit::at({}, {}, {2 * radius + 44, 2 * radius + 44}, look_.color("wheelRim")),
@@ -98,8 +99,8 @@ SpinManager* RewardWheelBuilder::build(GameObject* card, bool isFail, Text* earn
     rim->outlineWidth = 8;
     rim->outlineColor = ShapeKit::darker(look_.color("wheelRim"));
     GameObject* spinner = kit.group(root, "spinner");
-    wheel->spinner = spinner;
-    segments(*wheel, spinner, radius);
+    parts.spinner = spinner;
+    segments(*wheel, parts, spinner, radius);
     // Lights round the rim, turning with the wheel.
     for (int i = 0; i < 2 * segmentCount; ++i) {
         float a = radians(segmentDegrees / 2 * static_cast<float>(i));
@@ -115,13 +116,15 @@ SpinManager* RewardWheelBuilder::build(GameObject* card, bool isFail, Text* earn
     hub->outlineColor = Color::white();
     kit.image(&hub->gameObject(), "star",
               WidgetKit::at({}, {}, {radius * 0.26f, radius * 0.26f}, Color::white()), Shape::star(5, 0.45f));
-    marker(*wheel, root, radius);
-    claimButton(*wheel, card);
-    notice(*wheel, card);
+    marker(parts, root, radius);
+    claimButton(*wheel, parts, card);
+    notice(parts, card);
+    wheel->setParts(std::move(parts));
     return wheel;
 }
 
-void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float radius) {
+void RewardWheelBuilder::segments(SpinManager& wheel, SpinManager::Parts& parts, GameObject* spinner,
+                                  float radius) {
     WidgetKit kit(scene_);
     const float half = radians(segmentDegrees / 2);
     const Vec2 faceSize{2 * radius * std::sin(half), radius};
@@ -142,8 +145,8 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
                                Color::white());
         label->outlineWidth = 6;
         // The wheel relabels its segments with the multipliers in force each time its panel opens.
-        wheel.segmentLabels.resize(SpinManager::segments().size());
-        wheel.segmentLabels[static_cast<size_t>(&s - SpinManager::segments().data())] = label;
+        parts.segmentLabels.resize(SpinManager::segments().size());
+        parts.segmentLabels[static_cast<size_t>(&s - SpinManager::segments().data())] = label;
         // A thin white line on the segment's leading edge hides the seam between two faces.
         GameObject* edge = kit.group(seg, "edge");
         edge->transform().setLocalRotation(segmentDegrees / 2);
@@ -159,17 +162,17 @@ void RewardWheelBuilder::segments(SpinManager& wheel, GameObject* spinner, float
             auto* box = c->addComponent<BoxCollider2D>();
             box->size = {rimBox, rimBox};
             onWheelLayer(*box);
-            (wheel.*s.objects).push_back(c);
+            wheel.objectsOf(s).push_back(c);
         }
     }
 }
 
-void RewardWheelBuilder::marker(SpinManager& wheel, GameObject* root, float radius) {
+void RewardWheelBuilder::marker(SpinManager::Parts& parts, GameObject* root, float radius) {
     WidgetKit kit(scene_);
     GameObject* m = kit.group(root, "marker", {}, {0, radius * 0.85f});
-    wheel.ownCollider = m->addComponent<BoxCollider2D>();
-    wheel.ownCollider->size = {radius * 0.06f, radius * 0.2f};
-    onWheelLayer(*wheel.ownCollider);
+    parts.marker = m->addComponent<BoxCollider2D>();
+    parts.marker->size = {radius * 0.06f, radius * 0.2f};
+    onWheelLayer(*parts.marker);
     // The pointer hangs from above the rim into the wheel.
     float s = radius * 0.3f;
     Image* pin =
@@ -181,7 +184,7 @@ void RewardWheelBuilder::marker(SpinManager& wheel, GameObject* root, float radi
               Shape::circle());
 }
 
-void RewardWheelBuilder::claimButton(SpinManager& wheel, GameObject* card) {
+void RewardWheelBuilder::claimButton(SpinManager& wheel, SpinManager::Parts& parts, GameObject* card) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("claimButton");
     box.color = look_.color("claim");
@@ -200,21 +203,21 @@ void RewardWheelBuilder::claimButton(SpinManager& wheel, GameObject* card) {
         WidgetKit::at({}, {h * 0.05f, 4}, {box.size.x * 0.5f, h * 0.7f}, Color::white(), box.fontSize),
         Color::white());
     amount->outlineWidth = 7;
-    wheel.claimText = &amount->gameObject();
-    wheel.claimText->setActive(false);  // shown with the first amount
+    parts.claimText = &amount->gameObject();
+    parts.claimText->setActive(false);  // shown with the first amount
     GameObject* icon = kit.group(obj, "goldIcon", {}, {box.size.x / 2 - h * 0.5f, 4});
     UiIcons::coin(kit, icon, {}, h * 0.5f);
     icon->setActive(false);
-    wheel.goldIcon = icon;
+    parts.goldIcon = icon;
     Text* booster = kit.text(
         obj, "boosterText", look_.text("booster"),
         WidgetKit::at({}, {h * 0.3f, 4}, {box.size.x * 0.6f, h * 0.7f}, Color::white(), box.fontSize * 0.8f),
         Color::white());
     booster->outlineWidth = 6;
-    wheel.boosterText = &booster->gameObject();
+    parts.boosterText = &booster->gameObject();
 }
 
-void RewardWheelBuilder::notice(SpinManager& wheel, GameObject* card) {
+void RewardWheelBuilder::notice(SpinManager::Parts& parts, GameObject* card) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("nofillAlert");
     box.color = Color::hex(0x1d2433, 0.92f);
@@ -226,5 +229,5 @@ void RewardWheelBuilder::notice(SpinManager& wheel, GameObject* card) {
              Color::white())
         ->outlineWidth = 4;
     pill->gameObject().transform().setLocalScale({0, 0, 0});
-    wheel.nofillAlert = &pill->gameObject();
+    parts.nofillAlert = &pill->gameObject();
 }

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "content/UiLook.h"
+#include "flow/SpinManager.h"
 
 class GameObject;
 class Scene;
-class SpinManager;
 class Text;
 
 // The reward wheel of a result card, as an editor would lay it out: nine segments, one per group of the
@@ -31,10 +31,10 @@ class RewardWheelBuilder {
     static constexpr int colliderLayer = 1;
 
   private:
-    void segments(SpinManager& wheel, GameObject* spinner, float radius);
-    void marker(SpinManager& wheel, GameObject* root, float radius);
-    void claimButton(SpinManager& wheel, GameObject* card);
-    void notice(SpinManager& wheel, GameObject* card);
+    void segments(SpinManager& wheel, SpinManager::Parts& parts, GameObject* spinner, float radius);
+    void marker(SpinManager::Parts& parts, GameObject* root, float radius);
+    void claimButton(SpinManager& wheel, SpinManager::Parts& parts, GameObject* card);
+    void notice(SpinManager::Parts& parts, GameObject* card);
 
     Scene& scene_;
     const UiLook& look_;

@@ -123,7 +123,7 @@ GameObject* SettingsBuilder::linkButton(GameObject* card, const std::string& nam
             again();
         };
     } else {
-        onClick = buttons(game_, name == "mailButton" ? &GameButtonManager::SendEmail
+        onClick = buttons(game_, name == "mailButton" ? &GameButtonManager::sendEmail
                                                       : &GameButtonManager::showPrivacyPolicy);
     }
     Button* b = kit.button(card, name, box, std::move(onClick));

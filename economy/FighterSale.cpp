@@ -45,7 +45,7 @@ SaleQuote FighterSale::quoteFor(const Character& record) const {
     const CharacterManager& fighters = wired(army, "charManager");
     const int32_t position = positionOf(record.id, familyOf(record.family));
     return quote(fighters.stock(record.family).created, position,
-                 RemoteDataManager::getData(RemoteKey::pricestep), unpaid_);
+                 RemoteDataManager::getData(engine(), RemoteKey::pricestep), unpaid_);
 }
 
 void FighterSale::recordPurchase(int32_t price) {

@@ -30,7 +30,8 @@ int32_t added(int32_t a, int64_t b) {
 }  // namespace
 
 void GoldManager::init() {
-    gold = Prefs::of(engine()).getInt(PrefKey::gold, RemoteDataManager::getData(RemoteKey::goldstart));
+    gold =
+        Prefs::of(engine()).getInt(PrefKey::gold, RemoteDataManager::getData(engine(), RemoteKey::goldstart));
     setCosts();
     setText();
     setButtonTexts();
@@ -38,7 +39,7 @@ void GoldManager::init() {
 
 void GoldManager::setCosts() {
     if (!army) return;
-    const int32_t step = RemoteDataManager::getData(RemoteKey::pricestep);
+    const int32_t step = RemoteDataManager::getData(engine(), RemoteKey::pricestep);
     for (const FighterFamily& f : fighterFamilies) cost(f.id) = times(army->stock(f.id).created, step);
 }
 
@@ -82,29 +83,29 @@ void GoldManager::decreaseGold(int32_t val) {
 
 // What one fighter of every family costs together, divided by the divisor in force, or the floor below the
 // threshold.
-int32_t GoldManager::victoryPayment(const Prices& prices) {
+int32_t GoldManager::victoryPayment(const Prices& prices, RemoteConfigService* remote) {
     int64_t sum = 0;
     for (int32_t p : prices) sum += p;
-    if (sum < RemoteDataManager::getData(RemoteKey::winthreshold))
-        return RemoteDataManager::getData(RemoteKey::winfloor);
+    if (sum < RemoteDataManager::getData(remote, RemoteKey::winthreshold))
+        return RemoteDataManager::getData(remote, RemoteKey::winfloor);
     return static_cast<int32_t>(
-        std::min<int64_t>(sum / RemoteDataManager::getData(RemoteKey::windivisor), INT32_MAX));
+        std::min<int64_t>(sum / RemoteDataManager::getData(remote, RemoteKey::windivisor), INT32_MAX));
 }
 
 // The dearest family's price divided by the divisor in force, or the floor below the threshold.
-int32_t GoldManager::defeatPayment(const Prices& prices) {
+int32_t GoldManager::defeatPayment(const Prices& prices, RemoteConfigService* remote) {
     int32_t most = *std::max_element(prices.begin(), prices.end());
-    if (most < RemoteDataManager::getData(RemoteKey::failthreshold))
-        return RemoteDataManager::getData(RemoteKey::failfloor);
-    return most / RemoteDataManager::getData(RemoteKey::faildivisor);
+    if (most < RemoteDataManager::getData(remote, RemoteKey::failthreshold))
+        return RemoteDataManager::getData(remote, RemoteKey::failfloor);
+    return most / RemoteDataManager::getData(remote, RemoteKey::faildivisor);
 }
 
 int32_t GoldManager::getLevelEndEarn() {
-    victoryEarn = victoryPayment(costs);
+    victoryEarn = victoryPayment(costs, engine().services().remote);
     return victoryEarn;
 }
 
 int32_t GoldManager::getLevelFailEarn() {
-    failEarn = defeatPayment(costs);
+    failEarn = defeatPayment(costs, engine().services().remote);
     return failEarn;
 }

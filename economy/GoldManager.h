@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 
 class CharacterManager;
+class RemoteConfigService;
 class Text;
 
 // The player's gold: balance, one fighter price per family from its purchase counter, the level-end payments.
@@ -24,7 +25,8 @@ class GoldManager : public Component {
     int32_t gold = 50;
     int32_t victoryEarn = 100;
     int32_t failEarn = 50;
-    Prices costs = filled(50);  // the next fighter's price, per family (until setCosts reads the step in force)
+    Prices costs =
+        filled(50);  // the next fighter's price, per family (until setCosts reads the step in force)
 
     int32_t& cost(FamilyId family) { return costs[indexOf(family)]; }
     int32_t cost(FamilyId family) const { return costs[indexOf(family)]; }
@@ -49,9 +51,10 @@ class GoldManager : public Component {
     // Writes a figure on the counter without touching the balance; setText() shows the balance again.
     void showOnCounter(int32_t value);
 
-    // The payments for given prices, by the floors, thresholds and divisors in force.
-    static int32_t victoryPayment(const Prices& prices);
-    static int32_t defeatPayment(const Prices& prices);
+    // The payments for given prices, by the floors, thresholds and divisors in force in remote (the
+    // game's remote settings; nullptr: the built-in ones).
+    static int32_t victoryPayment(const Prices& prices, RemoteConfigService* remote);
+    static int32_t defeatPayment(const Prices& prices, RemoteConfigService* remote);
 
   private:
     static constexpr Prices filled(int32_t value) {

@@ -2,6 +2,7 @@
 #include "platform/engine/Ref.h"
 
 class DeploymentSettings;
+class FBaseManager;
 class GlobalManager;
 
 // What one running game's composition root knows of it: made by whoever runs the game (one per game,
@@ -11,6 +12,8 @@ class GlobalManager;
 struct GameContext {
     // The game scene's controller: absent before the game scene is built and once it is gone.
     Ref<GlobalManager> controller;
+    // The game scene's start-up of the remote settings, told when the service goes before the scene.
+    Ref<FBaseManager> remoteSettings;
     // The deployment settings the game runs with (keys, ad units, addresses); null in a run without them.
     // Not owned; set by whoever runs the game.
     const DeploymentSettings* settings = nullptr;

@@ -11,8 +11,6 @@
 #include "battle/AnimationManager.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
 #include "flow/OfflineEarningManager.h"
 #include "game/NumberText.h"
 #include "game/PermData.h"
@@ -29,6 +27,8 @@
 #include "presentation/CamController.h"
 #include "presentation/ColorManager.h"
 #include "presentation/SoundManager.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/TutorialManager.h"
@@ -100,7 +100,7 @@ void GlobalManager::startupSequence() {
         {2, "look up the managers", [this] { lookUpManagers(); }},
         {3, "initialise the managers", [this] { initManagers(); }},
         {4, "hide the game screen", [this] { hideGameScreen(); }},
-        {5, "setgridPos", [this] { setgridPos(); }},
+        {5, "setgridPos", [this] { setGridPos(); }},
         {6, "show the loader", [this] { req(loader, "loader").gameObject().setActive(true); }},
         {7, "initialCamPos",
          [this] { initialCamPos = req(mainCamera(), "main camera").transform().position(); }},
@@ -110,7 +110,7 @@ void GlobalManager::startupSequence() {
              levelGenerator->statueActivator();
          }},
         {9, "fill the loader", [this] { AnimationManager::fillSlider(*loader, 3.5f); }},
-        {10, "first-level timer", [this] { startRoutine(WaitAndDo(4.0f, [this] { firstLevelStep(); })); }},
+        {10, "first-level timer", [this] { startRoutine(waitAndDo(4.0f, [this] { firstLevelStep(); })); }},
         {11, "setInterstitialTime", [this] { permData->setInterstitialTime(); }},
         {12, "checkSettingsButtons", [this] { checkSettingsButtons(); }},
         {13, "rateUsClicked", [this] { permData->rateUsClicked = permData->rateus == 1; }},
@@ -125,7 +125,7 @@ void GlobalManager::initManagers() {
     req(charManager, "charManager").init();
     req(permData, "permData").init();
     req(camController, "camController").initPos();
-    req(admostManager, "admostManager").init();
+    req(admostManager, "admostManager").init(GameButtonManager::askConsent(gameButtonManager));
     req(goldManager, "goldManager").init();
 }
 
@@ -239,11 +239,11 @@ void GlobalManager::afterWaitProcess() {
         admostManager->showBanner();
     gameButtonManager->refreshCharacterButtons(false);
     initCharacterPos(false);
-    refeshLevelText();
+    refreshLevelText();
     tutorialManager->init();
     if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
-    permData->adFreqInSec = RemoteDataManager::getData(RemoteKey::intfreq);
+    permData->adFreqInSec = RemoteDataManager::getData(engine(), RemoteKey::intfreq);
     gameButtonManager->appearRocketButton();
     offlineEarningManager->startupJobs();
     rocketManager->init();
@@ -259,7 +259,7 @@ void GlobalManager::baseInit(bool isFailRetry) {
                   {mainCamera(), "main camera"}});
     if (!isBadTablet) admostManager->showBanner();
     levelGenerator->statueActivator();
-    refeshLevelText();
+    refreshLevelText();
     fightStarted = false;
     charManager->destroyAndClearStage();
     mainCamera()->transform().setPosition(initialCamPos);
@@ -275,6 +275,14 @@ void GlobalManager::restartLevel() {
     baseInit(true);
 }
 
+void GlobalManager::retryLevel() {
+    baseInit(true);
+}
+
+void GlobalManager::markLevelFailed() {
+    isFail = true;
+}
+
 void GlobalManager::initCharacterPos(bool isFailRetry) {
     requireWired({{charManager, "charManager"}, {levelGenerator, "levelGenerator"}, {permData, "permData"}});
     charManager->startMyArmy();
@@ -282,7 +290,7 @@ void GlobalManager::initCharacterPos(bool isFailRetry) {
     if (isFailRetry) levelGenerator->reduceEnemyHealth();
 }
 
-void GlobalManager::refeshLevelText() {
+void GlobalManager::refreshLevelText() {
     if (levelTxt) levelTxt->setText("LEVEL " + std::to_string(permData->savedLevel));
 }
 
@@ -355,16 +363,16 @@ bool GlobalManager::closing() const {
     return gameObject().markedForDestroy();
 }
 
-Routine GlobalManager::WaitAndDo(float time, std::function<void()> call) {
+Routine GlobalManager::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }
 
 void GlobalManager::shakeCam() {
-    startRoutine(ShakeNow(0.15f, 0.2f));
+    startRoutine(shakeNow(0.15f, 0.2f));
 }
 
-Routine GlobalManager::ShakeNow(float duration, float magnitude) {
+Routine GlobalManager::shakeNow(float duration, float magnitude) {
     GameObject* cam = mainCamera();
     if (!cam) co_return;
     Ref<GameObject> camRef(cam);
@@ -381,7 +389,7 @@ Routine GlobalManager::ShakeNow(float duration, float magnitude) {
     if (camRef) camRef->transform().setPosition(origin);
 }
 
-void GlobalManager::setgridPos() {
+void GlobalManager::setGridPos() {
     for (GameObject* grid : {enemyGrid, theGrid}) {
         Vec3 p = grid->transform().position();
         grid->transform().setPosition({p.x, p.y - 20.6f, p.z});

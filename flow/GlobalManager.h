@@ -9,6 +9,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
+#include "ui/LevelLoop.h"
 
 class AdmostManager;
 class CamController;
@@ -30,16 +31,16 @@ struct Template;
 // The game controller: owner of the level loop. One instance per game scene, made and wired by the scene's
 // builder; the other managers are components of its own object, looked up by the start-up sequence. A second
 // controller added to a scene that has one removes its object.
-class GlobalManager : public Component, public FightStage {
+class GlobalManager : public Component, public FightStage, public LevelLoop {
   public:
     GameObject* levelStartBar = nullptr;
     GameObject* topBar = nullptr;
     Slider* loader = nullptr;
     bool isFail = false;
-    GameObject* konfetiArea = nullptr;
+    GameObject* confettiArea = nullptr;
     GameObject* goldEffect = nullptr;
     const Template* goldTemplate = nullptr;
-    const Template* goldPatlama = nullptr;
+    const Template* goldBurst = nullptr;
     GameObject* theGrid = nullptr;
     GameObject* enemyGrid = nullptr;
     LevelGenerator* levelGenerator = nullptr;
@@ -62,26 +63,29 @@ class GlobalManager : public Component, public FightStage {
     bool isSemiBadTablet = false;
     bool lowriskTable = false;
 
-    void nextLevel();
+    void nextLevel() override;
     void restartLevel();
+    // The controls' view of the level loop (LevelLoop).
+    void retryLevel() override;
+    void markLevelFailed() override;
     void baseInit(bool isFailRetry);
     void initCharacterPos(bool isFailRetry);
     void startFight();
     void afterWaitProcess();
-    void setgridPos();
+    void setGridPos();
     void checkSettingsButtons();
-    void refeshLevelText();
+    void refreshLevelText();
     void deactivateGridLines();
     static std::string numberFormatter(int32_t val);
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
     void shakeCam() override;
-    Routine ShakeNow(float duration, float magnitude);
+    Routine shakeNow(float duration, float magnitude);
     // A debug print: kept in the console log, shown in the terminal only with --verbose.
     void printIt(const std::string& val);
 
     // The device class of a screen, and the one set at start-up (DeviceClass::none before).
     static DeviceClass deviceClassOf(int width, int height);
-    DeviceClass deviceClass() const;
+    DeviceClass deviceClass() const override;
     GameObject* mainCamera() const override;
 
     // The rules' view of the level loop (FightStage).

@@ -8,7 +8,6 @@
 
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -16,8 +15,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
 
@@ -31,8 +30,8 @@ int32_t giftOf(int32_t value, int32_t factor) {
 
 void OfflineEarningManager::startupJobs() {
     try {
-        offlineEarningsOn = RemoteDataManager::getData(RemoteKey::offlineearningson) == 1;
-        offlineearningsminutes = RemoteDataManager::getData(RemoteKey::offlineearningsminutes);
+        offlineEarningsOn = RemoteDataManager::getData(engine(), RemoteKey::offlineearningson) == 1;
+        offlineearningsminutes = RemoteDataManager::getData(engine(), RemoteKey::offlineearningsminutes);
         Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
         Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
         checkOfflineEarnings();
@@ -53,7 +52,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 void OfflineEarningManager::checkOfflineEarnings() {
     if (!offlineEarningsOn) return;
     recomputeAmount();
-    PermData& data = wired(wired(controller, "game controller").permData, "permData");
+    PermData& data = wired(data_, "permData");
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
     if (!stamp) {
@@ -71,19 +70,19 @@ void OfflineEarningManager::checkOfflineEarnings() {
 
 void OfflineEarningManager::setLastOfflineEarningTime() {
     try {
-        wired(wired(controller, "game controller").permData, "permData")
-            .saveLastOfflineEarningTime(engine().clock().now().format());
+        wired(data_, "permData").saveLastOfflineEarningTime(engine().clock().now().format());
     } catch (const std::exception& e) {
         Log::write(std::string("startCountdown Error: ") + e.what());
     }
 }
 
 int32_t OfflineEarningManager::victoryReward() {
-    return wired(wired(controller, "game controller").goldManager, "goldManager").getLevelEndEarn();
+    return wired(gold_, "goldManager").getLevelEndEarn();
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal = giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlinemult));
+    offlineEarningsVal =
+        giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlinemult));
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -97,23 +96,25 @@ void OfflineEarningManager::claimOfflineEarningNormal() {
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    AdmostManager& ads = wired(wired(controller, "game controller").admostManager, "admostManager");
+    AdmostManager& ads = wired(ads_, "admostManager");
     if (ads.isRewardedReady())
         EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
     Ref<OfflineEarningManager> self(this);
-    ads.showRewarded(AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS, [self] {
-        if (self) self->claimOfflineEarningAfterAd();
-    });
+    ads.showRewarded(
+        AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS,
+        [self] {
+            if (self) self->claimOfflineEarningAfterAd();
+        },
+        GameButtonManager::whenNoReward(buttons_));
 }
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
     recomputeAmount();
-    pay(giftOf(victoryReward(), RemoteDataManager::getData(RemoteKey::offlineadmult)));
+    pay(giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlineadmult)));
 }
 
 void OfflineEarningManager::pay(int32_t amount) {
-    GlobalManager& gm = wired(controller, "game controller");
     closeOfflineearningPanel();
     wired(payout, "payout").pay(Reward{RewardKind::offlineGold, amount});
-    if (gm.gameButtonManager) gm.gameButtonManager->refreshCharacterButtons();
+    if (buttons_) buttons_->refreshCharacterButtons();
 }

@@ -5,7 +5,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 
-class GlobalManager;
+class AdmostManager;
+class GameButtonManager;
+class GoldManager;
+class PermData;
 class Payout;
 class Text;
 
@@ -22,8 +25,14 @@ class OfflineEarningManager : public Component {
     int32_t offlineearningsminutes = 0;
     GameObject* offlineEarningPanel = nullptr;
     Text* offlineEarningVal = nullptr;
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
-    Payout* payout = nullptr;             // handed over by the scene's builder
+    Payout* payout = nullptr;  // handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder.
+    void wire(PermData* data, GoldManager* gold, AdmostManager* ads, GameButtonManager* buttons) {
+        data_ = data;
+        gold_ = gold;
+        ads_ = ads;
+        buttons_ = buttons;
+    }
 
     // Reads the remote switch and period, then makes the offer if it is due. Once per start of the game.
     void startupJobs();
@@ -44,4 +53,9 @@ class OfflineEarningManager : public Component {
     int32_t victoryReward();
     void recomputeAmount();
     void pay(int32_t amount);
+
+    PermData* data_ = nullptr;
+    GoldManager* gold_ = nullptr;
+    AdmostManager* ads_ = nullptr;
+    GameButtonManager* buttons_ = nullptr;
 };

@@ -14,10 +14,10 @@
 #include "platform/engine/Tweens.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
+#include "presentation/SoundManager.h"
+#include "services/AdmostManager.h"
 #include "services/RemoteDataManager.h"
 #include "ui/GameButtonManager.h"
-#include "presentation/SoundManager.h"
 
 namespace {
 // Touching counts as overlapping.
@@ -36,19 +36,26 @@ void collect(const std::vector<GameObject*>& group, std::vector<BoxCollider2D*>&
         if (auto* box = obj ? obj->getComponent<BoxCollider2D>() : nullptr) into.push_back(box);
 }
 
+}  // namespace
+
 // Clockwise from the top the wheel reads x1 x2 x3 x4 x5 x2 x3 x4 x5. Neighbours never pay the same; where
 // x2 meets x1, x2 is checked first and wins.
-constexpr SpinManager::Segment wheelSegments[] = {
-    {&SpinManager::collider2x, &SpinManager::col2x, 2, 1, RemoteKey::wheel2},
-    {&SpinManager::collider1x, &SpinManager::col1x, 1, 0, RemoteKey::wheel1},
-    {&SpinManager::collider2xNew, &SpinManager::col2xNew, 2, 5, RemoteKey::wheel6},
-    {&SpinManager::collider3x, &SpinManager::col3x, 3, 2, RemoteKey::wheel3},
-    {&SpinManager::collider300, &SpinManager::col300, 3, 6, RemoteKey::wheel7},
-    {&SpinManager::collider400, &SpinManager::col400, 4, 3, RemoteKey::wheel4},
-    {&SpinManager::collider500, &SpinManager::col500, 5, 4, RemoteKey::wheel5},
-    {&SpinManager::collider4x, &SpinManager::col4x, 4, 7, RemoteKey::wheel8},
-    {&SpinManager::collider5x, &SpinManager::col5x, 5, 8, RemoteKey::wheel9},
+struct SpinSegmentTable {
+    static constexpr SpinManager::Segment segments[] = {
+        {&SpinManager::collider2x_, &SpinManager::col2x_, 2, 1, RemoteKey::wheel2},
+        {&SpinManager::collider1x_, &SpinManager::col1x_, 1, 0, RemoteKey::wheel1},
+        {&SpinManager::collider2xNew_, &SpinManager::col2xNew_, 2, 5, RemoteKey::wheel6},
+        {&SpinManager::collider3x_, &SpinManager::col3x_, 3, 2, RemoteKey::wheel3},
+        {&SpinManager::collider300_, &SpinManager::col300_, 3, 6, RemoteKey::wheel7},
+        {&SpinManager::collider400_, &SpinManager::col400_, 4, 3, RemoteKey::wheel4},
+        {&SpinManager::collider500_, &SpinManager::col500_, 5, 4, RemoteKey::wheel5},
+        {&SpinManager::collider4x_, &SpinManager::col4x_, 4, 7, RemoteKey::wheel8},
+        {&SpinManager::collider5x_, &SpinManager::col5x_, 5, 8, RemoteKey::wheel9},
+    };
 };
+
+namespace {
+constexpr std::span<const SpinManager::Segment> wheelSegments = SpinSegmentTable::segments;
 
 // Each place's setting is wheel1 + its place, with the table's multiplier as its default.
 constexpr bool settingsMatchPlaces() {
@@ -67,19 +74,31 @@ std::span<const SpinManager::Segment> SpinManager::segments() {
     return wheelSegments;
 }
 
+void SpinManager::setParts(Parts parts) {
+    parts_ = std::move(parts);
+}
+
+void SpinManager::wire(GoldManager* gold, AdmostManager* ads, SoundManager* sounds,
+                       GameButtonManager* buttons) {
+    gold_ = gold;
+    ads_ = ads;
+    sounds_ = sounds;
+    buttons_ = buttons;
+}
+
 void SpinManager::awake() {
-    anOldTime = engine().clock().now();
-    speed = 10;
-    if (claimText) claimTextTM = claimText->getComponent<Text>();
+    lastCheck_ = engine().clock().now();
+    speed_ = 10;
+    if (parts_.claimText) claimLabel_ = parts_.claimText->getComponent<Text>();
 }
 
 void SpinManager::onEnable() {
-    movable = true;
+    movable_ = true;
     rebuildColliderLists();
     readMultipliers();
-    GoldManager& account = wired(gold, "goldManager");
-    earnVal = isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
-    if (earnText) earnText->setText("+" + GlobalManager::numberFormatter(earnVal));
+    GoldManager& account = wired(gold_, "goldManager");
+    earnVal_ = parts_.isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
+    if (parts_.earnText) parts_.earnText->setText("+" + GlobalManager::numberFormatter(earnVal_));
 }
 
 void SpinManager::rebuildColliderLists() {
@@ -89,10 +108,10 @@ void SpinManager::rebuildColliderLists() {
 void SpinManager::readMultipliers() {
     multipliers_.clear();
     for (const Segment& s : segments()) {
-        multipliers_.push_back(RemoteDataManager::getData(s.setting));
+        multipliers_.push_back(RemoteDataManager::getData(engine(), s.setting));
         const size_t index = multipliers_.size() - 1;
-        if (index < segmentLabels.size() && segmentLabels[index])
-            segmentLabels[index]->setText("x" + std::to_string(multipliers_.back()));
+        if (index < parts_.segmentLabels.size() && parts_.segmentLabels[index])
+            parts_.segmentLabels[index]->setText("x" + std::to_string(multipliers_.back()));
     }
 }
 
@@ -102,7 +121,7 @@ int32_t SpinManager::multiplierOf(const Segment& s) const {
 }
 
 void SpinManager::update() {
-    if (!movable) return;
+    if (!movable_) return;
     turn();
     checkCollider(true);
 }
@@ -110,13 +129,13 @@ void SpinManager::update() {
 // Clockwise about the spinner's own axis. The angle is kept within one turn so that a wheel left turning
 // for hours keeps its precision.
 void SpinManager::turn() {
-    Transform& t = wired(spinner, "spinner").transform();
-    float angle = t.localRotation() - 45.0f * speed * engine().time().deltaTime();
+    Transform& t = wired(parts_.spinner, "spinner").transform();
+    float angle = t.localRotation() - 45.0f * speed_ * engine().time().deltaTime();
     t.setLocalRotation(std::fmod(angle, 360.0f));
 }
 
 const SpinManager::Segment* SpinManager::segmentUnderMarker() const {
-    Collider2D::Bounds marker = wired(ownCollider, "ownCollider").bounds();
+    Collider2D::Bounds marker = wired(parts_.marker, "ownCollider").bounds();
     for (const Segment& s : segments())
         for (const BoxCollider2D* box : this->*s.colliders)
             if (touches(box->bounds(), marker)) return &s;
@@ -125,44 +144,44 @@ const SpinManager::Segment* SpinManager::segmentUnderMarker() const {
 
 int32_t SpinManager::amountUnderMarker() const {
     const Segment* s = segmentUnderMarker();
-    return s ? rewardTimes(earnVal, multiplierOf(*s)) : gapAmount;
+    return s ? rewardTimes(earnVal_, multiplierOf(*s)) : gapAmount;
 }
 
 int32_t SpinManager::checkCollider(bool withControl) {
     DateTime now = engine().clock().now();
-    if (withControl && now.secondsSince(anOldTime) <= checkInterval) return gapAmount;
-    anOldTime = now;
+    if (withControl && now.secondsSince(lastCheck_) <= checkInterval) return gapAmount;
+    lastCheck_ = now;
     const Segment* s = segmentUnderMarker();
     if (!s) return gapAmount;  // the claim text keeps what it showed
-    int32_t amount = rewardTimes(earnVal, multiplierOf(*s));
-    if (claimTextTM) claimTextTM->setText(GlobalManager::numberFormatter(amount));
+    int32_t amount = rewardTimes(earnVal_, multiplierOf(*s));
+    if (claimLabel_) claimLabel_->setText(GlobalManager::numberFormatter(amount));
     modifyGold(amount);
     return amount;
 }
 
 void SpinManager::modifyGold(int32_t val) {
     (void)val;  // the amount is on the claim text already
-    setActiveIfWired(boosterText, false);
-    setActiveIfWired(goldIcon, true);
-    setActiveIfWired(claimText, true);
+    setActiveIfWired(parts_.boosterText, false);
+    setActiveIfWired(parts_.goldIcon, true);
+    setActiveIfWired(parts_.claimText, true);
 }
 
 void SpinManager::claim() {
     int32_t value = checkCollider(false);
     Log::debug("CLAIMED! " + std::to_string(value));
-    AdmostManager& adManager = wired(ads, "admostManager");
+    AdmostManager& adManager = wired(ads_, "admostManager");
     if (!adManager.isRewardedReady()) {
         Log::debug("NOT READY!");
-        appearAndDisappear(nofillAlert, 0.7f);
+        appearAndDisappear(parts_.nofillAlert, 0.7f);
         return;
     }
     Log::debug("READY!");
-    movable = false;
+    movable_ = false;
     // The panel's controls are blocked from the press on: the ad is asked for 0.4 s later, and a no-thanks
     // or a second claim in between would pay twice.
     setActiveIfWired(protector(), true);
     waitAndStartTrigger(checkCollider(false));
-    if (sounds) sounds->stopWheel();
+    if (sounds_) sounds_->stopWheel();
 }
 
 void SpinManager::waitAndStartTrigger(int32_t val) {
@@ -170,25 +189,31 @@ void SpinManager::waitAndStartTrigger(int32_t val) {
 }
 
 GameObject* SpinManager::protector() const {
-    if (!buttons) return nullptr;
-    return isFail ? buttons->failButtonProtector : buttons->victoryButtonProtector;
+    if (!buttons_) return nullptr;
+    return parts_.isFail ? buttons_->failButtonProtector : buttons_->victoryButtonProtector;
 }
 
 Routine SpinManager::waitAndStartProcess(int32_t val) {
     co_await Wait(0.4f);
-    AdmostManager& adManager = wired(ads, "admostManager");
-    spinReward = val;
+    AdmostManager& adManager = wired(ads_, "admostManager");
+    spinReward_ = val;
     setActiveIfWired(protector(), true);
     // The panel pays what was under the marker when its ad has paid.
-    Ref<GameButtonManager> panels(buttons);
-    if (isFail)
-        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_FAIL, [panels, val] {
-            if (panels) panels->failClaimAfterAds(val);
-        });
+    Ref<GameButtonManager> panels(buttons_);
+    if (parts_.isFail)
+        adManager.showRewarded(
+            AdmostManager::REWARD_TYPE_SPINNER_FAIL,
+            [panels, val] {
+                if (panels) panels->failClaimAfterAds(val);
+            },
+            GameButtonManager::whenNoReward(buttons_));
     else
-        adManager.showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [panels, val] {
-            if (panels) panels->victoryClaimAfterAds(val);
-        });
+        adManager.showRewarded(
+            AdmostManager::REWARD_TYPE_SPINNER_VICTORY,
+            [panels, val] {
+                if (panels) panels->victoryClaimAfterAds(val);
+            },
+            GameButtonManager::whenNoReward(buttons_));
     co_await Wait(0.4f);
 }
 

@@ -48,29 +48,41 @@ class SpinManager : public Component {
     // Seconds of local time between two segment checks while the wheel turns.
     static constexpr double checkInterval = 0.05;
 
-    GameObject* spinner = nullptr;
-    GameObject* claimText = nullptr;
-    Text* claimTextTM = nullptr;  // looked up on claimText when the wheel wakes
-    Text* earnText = nullptr;     // "+" and the base reward
-    float speed = 10;             // 10: 450 degrees a second
-    bool movable = true;
-    GameObject* goldIcon = nullptr;
-    std::vector<GameObject*> collider1x, collider2x, collider2xNew, collider3x, collider300, collider4x,
-        collider400, collider5x, collider500;
-    std::vector<BoxCollider2D*> col2x, col2xNew, col1x, col3x, col300, col4x, col400, col5x, col500;
-    BoxCollider2D* ownCollider = nullptr;
-    bool isFail = false;
-    int32_t earnVal = 0;
-    GameObject* nofillAlert = nullptr;
-    DateTime anOldTime;
-    GameObject* boosterText = nullptr;
-    std::vector<Text*> segmentLabels;  // each segment's figure, in checking order; set by the builder
-    int32_t spinReward = 0;            // what the last claim asked an ad for; its reward pays this
-    // Collaborators, handed over by the scene's builder.
-    GoldManager* gold = nullptr;
-    AdmostManager* ads = nullptr;
-    SoundManager* sounds = nullptr;
-    GameButtonManager* buttons = nullptr;  // the panels' protectors
+    // The wheel's parts in its result panel, made by the wheel's builder (the segments' objects go into the
+    // groups the segment table names).
+    struct Parts {
+        GameObject* spinner = nullptr;  // turns; the segments hang from it
+        GameObject* claimText = nullptr;
+        Text* earnText = nullptr;  // "+" and the base reward
+        GameObject* goldIcon = nullptr;
+        GameObject* boosterText = nullptr;
+        GameObject* nofillAlert = nullptr;  // the no-ad notice
+        BoxCollider2D* marker = nullptr;    // the fixed marker's collider
+        std::vector<Text*> segmentLabels;   // each segment's figure, in checking order
+        bool isFail = false;                // on the defeat panel
+    };
+    void setParts(Parts parts);
+    const Parts& parts() const { return parts_; }
+    // The segment's group of objects, filled by the builder, and their colliders as last rebuilt.
+    std::vector<GameObject*>& objectsOf(const Segment& s) { return this->*s.objects; }
+    const std::vector<GameObject*>& objectsOf(const Segment& s) const { return this->*s.objects; }
+    const std::vector<BoxCollider2D*>& collidersOf(const Segment& s) const { return this->*s.colliders; }
+    // The claim text's label, looked up when the wheel wakes.
+    Text* claimLabel() const { return claimLabel_; }
+    // Collaborators, handed over by the scene's builder: the gold account, the ad service, the sounds and
+    // the buttons (the panels' protectors).
+    void wire(GoldManager* gold, AdmostManager* ads, SoundManager* sounds, GameButtonManager* buttons);
+
+    GameObject* spinner() const { return parts_.spinner; }
+    bool hasMarker() const { return parts_.marker != nullptr; }
+    // Degrees a second over 45.
+    float speed() const { return speed_; }
+    // Turning (until a claim stops it).
+    bool turning() const { return movable_; }
+    // The panel's base reward, as read when it opened.
+    int32_t baseReward() const { return earnVal_; }
+    // What the last claim asked an ad for; its reward pays this.
+    int32_t claimedAmount() const { return spinReward_; }
 
     // The amount under the marker. With withControl, a check within checkInterval of the previous one
     // returns gapAmount at once and changes nothing.
@@ -95,6 +107,8 @@ class SpinManager : public Component {
     void update() override;
 
   private:
+    friend struct SpinSegmentTable;  // the segments name their groups
+
     // The first segment in checking order touching the marker, or nullptr in a gap.
     const Segment* segmentUnderMarker() const;
     void rebuildColliderLists();
@@ -102,6 +116,20 @@ class SpinManager : public Component {
     void turn();
     GameObject* protector() const;
 
+    Parts parts_;
+    GoldManager* gold_ = nullptr;
+    AdmostManager* ads_ = nullptr;
+    SoundManager* sounds_ = nullptr;
+    GameButtonManager* buttons_ = nullptr;
+    Text* claimLabel_ = nullptr;  // looked up on the claim text when the wheel wakes
+    float speed_ = 10;            // 10: 450 degrees a second
+    bool movable_ = true;
+    int32_t earnVal_ = 0;
+    DateTime lastCheck_;
+    int32_t spinReward_ = 0;
+    std::vector<GameObject*> collider1x_, collider2x_, collider2xNew_, collider3x_, collider300_, collider4x_,
+        collider400_, collider5x_, collider500_;
+    std::vector<BoxCollider2D*> col2x_, col2xNew_, col1x_, col3x_, col300_, col4x_, col400_, col5x_, col500_;
     std::shared_ptr<Sequence> alertPop_;
     std::vector<int32_t> multipliers_;  // in checking order; empty until the panel first opens
 };

@@ -89,7 +89,7 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
         getRandomLevel(army.stock(FamilyId::melee).maxUp, maxFire, isFail);
         return;
     }
-    int v = RemoteDataManager::getData(RemoteKey::levelvariant);
+    int v = RemoteDataManager::getData(engine(), RemoteKey::levelvariant);
     Log::debug("**variant " + std::to_string(v) + " **");
     switch (v) {
         case 0:
@@ -120,9 +120,9 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
             army.generateChar(positionOf(unit.charId, family), false, family.id, unit.coord, unit.scaleFact);
         }
     } else {
-        int av = RemoteDataManager::getData(RemoteKey::autolevelvariant);
-        int hv = RemoteDataManager::getData(RemoteKey::hybridvariant);
-        int hw = RemoteDataManager::getData(RemoteKey::hybridvariantwincount);
+        int av = RemoteDataManager::getData(engine(), RemoteKey::autolevelvariant);
+        int hv = RemoteDataManager::getData(engine(), RemoteKey::hybridvariant);
+        int hw = RemoteDataManager::getData(engine(), RemoteKey::hybridvariantwincount);
         Log::debug("AUTO VARIANT: " + std::to_string(av));
         if (hv == 1) {
             if (wincount > hw)
@@ -161,8 +161,8 @@ void LevelGenerator::putExtra(const std::vector<std::string>& freeAreas, int max
 
 void LevelGenerator::reduceEnemyHealth() {
     CharacterManager& army = armyManager();
-    int rf = RemoteDataManager::getData(RemoteKey::reducefaillevel);
-    int rs = RemoteDataManager::getData(RemoteKey::reducestartlevel);
+    int rf = RemoteDataManager::getData(engine(), RemoteKey::reducefaillevel);
+    int rs = RemoteDataManager::getData(engine(), RemoteKey::reducestartlevel);
     std::vector<CharAI*> units;
     std::vector<int> positions;
     for (auto& unit : army.enemyArmy) {

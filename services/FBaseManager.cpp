@@ -6,7 +6,8 @@
 #include "services/RemoteDataManager.h"
 #include "services/RemoteKey.h"
 
-FBaseManager::FBaseManager() : guard_(std::make_shared<Guard>()) {
+FBaseManager::FBaseManager(RemoteConfigService* service)
+    : guard_(std::make_shared<Guard>()), service_(service) {
     guard_->owner = this;
 }
 
@@ -26,7 +27,7 @@ const std::vector<std::pair<std::string, int32_t>>& FBaseManager::defaultConfigs
 }
 
 void FBaseManager::setDefaultConfigs() {
-    RemoteConfigService* service = RemoteDataManager::service();
+    RemoteConfigService* service = service_;
     if (service == nullptr) return;
     std::map<std::string, double> defaults;
     for (const auto& [key, value] : defaultConfigs()) defaults[key] = value;
@@ -36,7 +37,7 @@ void FBaseManager::setDefaultConfigs() {
 void FBaseManager::initFB() {
     fetchCompleted = false;
     // Either way the game goes on with the defaults.
-    RemoteConfigService* service = RemoteDataManager::service();
+    RemoteConfigService* service = service_;
     if (service == nullptr) {
         Log::write("Remote settings could not start: no remote configuration service");
         return;
@@ -70,15 +71,15 @@ void FBaseManager::remoteInit() {
 }
 
 void FBaseManager::fetchIt() {
-    RemoteConfigService* service = RemoteDataManager::service();
+    RemoteConfigService* service = service_;
     if (service == nullptr) return;
     service->fetch(0, [guard = guard_](TaskOutcome outcome) {
         std::lock_guard lock(guard->mutex);
-        if (guard->owner) guard->owner->FetchComplete(outcome);
+        if (guard->owner) guard->owner->fetchComplete(outcome);
     });
 }
 
-void FBaseManager::FetchComplete(TaskOutcome outcome) {
+void FBaseManager::fetchComplete(TaskOutcome outcome) {
     switch (outcome) {
         case TaskOutcome::Cancelled:
             Log::debug("Fetch canceled.");
@@ -91,7 +92,7 @@ void FBaseManager::FetchComplete(TaskOutcome outcome) {
             fetchedOK = true;
             break;
     }
-    if (RemoteConfigService* service = RemoteDataManager::service()) reportLastFetch(*service);
+    if (RemoteConfigService* service = service_) reportLastFetch(*service);
     fetchCompleted = true;
 }
 

@@ -20,8 +20,13 @@ class FBaseManager : public Component {
     std::atomic<bool> fetchCompleted{false};  // the completion handler of the current attempt has run
     std::atomic<bool> fetchedOK{false};       // a fetch task completed cleanly since the component started
 
-    FBaseManager();
+    // service: the game's remote settings (Engine::services().remote); nullptr in a run without them.
+    explicit FBaseManager(RemoteConfigService* service);
     ~FBaseManager() override;
+
+    // The service is about to go (the game is shutting down): completions still arriving report nothing
+    // more.
+    void serviceGone() { service_ = nullptr; }
 
     void awake() override { setDefaultConfigs(); }
     void start() override {
@@ -36,7 +41,7 @@ class FBaseManager : public Component {
     void initFB();      // one start-up attempt: dependency check, then fetchIt
     void remoteInit();  // a new attempt, refused once a fetch has succeeded
     void fetchIt();
-    void FetchComplete(TaskOutcome outcome);
+    void fetchComplete(TaskOutcome outcome);
 
   private:
     // Continuations hold the guard rather than the manager, so a manager destroyed while a task runs is
@@ -50,4 +55,5 @@ class FBaseManager : public Component {
     void reportLastFetch(RemoteConfigService& service);
 
     std::shared_ptr<Guard> guard_;
+    std::atomic<RemoteConfigService*> service_;
 };

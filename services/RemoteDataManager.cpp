@@ -5,15 +5,15 @@
 #include <exception>
 #include <limits>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
 
-std::atomic<RemoteConfigService*> RemoteDataManager::service_{nullptr};
-std::mutex RemoteDataManager::warnedMutex_;
-std::map<RemoteKey, std::string> RemoteDataManager::warned_;
+int32_t RemoteDataManager::getData(const Engine& engine, RemoteKey key) {
+    return getData(engine.services().remote, key);
+}
 
-int32_t RemoteDataManager::getData(RemoteKey key) {
-    RemoteConfigService* remote = service();
+int32_t RemoteDataManager::getData(RemoteConfigService* remote, RemoteKey key) {
     const RemoteSetting& setting = settingOf(key);
     if (!setting.registered) return gameSideValue(setting, remote);
     if (remote == nullptr) return 0;
@@ -37,34 +37,29 @@ int32_t RemoteDataManager::gameSideValue(const RemoteSetting& setting, RemoteCon
     try {
         value = remote->getValue(key);
     } catch (const std::exception& e) {
-        warnOnce(setting.key, "remote settings: reading \"" + key + "\" failed: " + e.what());
+        warnOnce(*remote, setting, "remote settings: reading \"" + key + "\" failed: " + e.what());
         return setting.builtInDefault;
     }
     if (!value) return setting.builtInDefault;
     if (!value->isNumber) {
-        warnOnce(setting.key, "remote settings: \"" + key + "\" is not a number; the game's " +
-                                  std::to_string(setting.builtInDefault) + " is used");
+        warnOnce(*remote, setting,
+                 "remote settings: \"" + key + "\" is not a number; the game's " +
+                     std::to_string(setting.builtInDefault) + " is used");
         return setting.builtInDefault;
     }
     const int32_t sent = toInt32(value->number);
     const int32_t held = std::clamp(sent, setting.lowest, setting.highest);
     if (held != sent)
-        warnOnce(setting.key, "remote settings: \"" + key + "\" " + value->text + " is outside " +
-                                  std::to_string(setting.lowest) + ".." + std::to_string(setting.highest) +
-                                  "; " + std::to_string(held) + " is used");
+        warnOnce(*remote, setting,
+                 "remote settings: \"" + key + "\" " + value->text + " is outside " +
+                     std::to_string(setting.lowest) + ".." + std::to_string(setting.highest) + "; " +
+                     std::to_string(held) + " is used");
     return held;
 }
 
-void RemoteDataManager::warnOnce(RemoteKey key, const std::string& line) {
-    {
-        std::lock_guard lock(warnedMutex_);
-        auto [at, added] = warned_.try_emplace(key, line);
-        if (!added) {
-            if (at->second == line) return;
-            at->second = line;
-        }
-    }
-    Log::write(line);
+void RemoteDataManager::warnOnce(RemoteConfigService& remote, const RemoteSetting& setting,
+                                 const std::string& line) {
+    if (remote.noteOnce(std::string(setting.text), line)) Log::write(line);
 }
 
 int32_t RemoteDataManager::toInt32(double value) {
@@ -76,15 +71,4 @@ int32_t RemoteDataManager::toInt32(double value) {
     if (whole >= static_cast<double>(highest)) return highest;
     if (whole <= static_cast<double>(lowest)) return lowest;
     return static_cast<int32_t>(whole);
-}
-
-void RemoteDataManager::setService(RemoteConfigService* service) {
-    service_.store(service);
-    // A new service (a new start of the game) tells again what its values do.
-    std::lock_guard lock(warnedMutex_);
-    warned_.clear();
-}
-
-RemoteConfigService* RemoteDataManager::service() {
-    return service_.load();
 }

@@ -1,15 +1,14 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "services/RemoteKey.h"
 
+class Engine;
 class RemoteConfigService;
 
-// The game's one way to read a remote setting. Stateless apart from the service it reads through.
+// The game's one way to read a remote setting. Stateless: it reads through the game's service (one per
+// game, Engine::services().remote), which also remembers what was logged about its values.
 class RemoteDataManager {
   public:
     // The value in force for key as a 32-bit integer: truncated toward zero; +inf gives INT32_MIN, other
@@ -17,20 +16,14 @@ class RemoteDataManager {
     // registered, a value that is not a number) gives 0. Never throws; callable from any thread.
     // A game-side setting instead gives its built-in default on any failure and when nothing was sent, and
     // a sent value beyond its range as the nearer end; such a value is logged once, when first read.
-    static int32_t getData(RemoteKey key);
+    static int32_t getData(const Engine& engine, RemoteKey key);
+    // The same through a given service (nullptr: none).
+    static int32_t getData(RemoteConfigService* remote, RemoteKey key);
     // The conversion rule of getData for one number.
     static int32_t toInt32(double value);
 
-    // Set by the app before the game scene starts; nullptr before the service goes away. Not owned.
-    static void setService(RemoteConfigService* service);
-    static RemoteConfigService* service();
-
   private:
     static int32_t gameSideValue(const RemoteSetting& setting, RemoteConfigService* remote);
-    // Logs line unless it is the last one logged for key since the service was set.
-    static void warnOnce(RemoteKey key, const std::string& line);
-
-    static std::atomic<RemoteConfigService*> service_;
-    static std::mutex warnedMutex_;
-    static std::map<RemoteKey, std::string> warned_;
+    // Logs line unless it is the last one the service logged for the setting.
+    static void warnOnce(RemoteConfigService& remote, const RemoteSetting& setting, const std::string& line);
 };

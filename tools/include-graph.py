@@ -13,6 +13,9 @@ import sys
 from collections import defaultdict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+for arg in sys.argv[1:]:
+    if arg.startswith("--root="):
+        ROOT = os.path.abspath(arg[len("--root="):])
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -137,4 +140,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -9,7 +9,6 @@
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
@@ -18,11 +17,12 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
-#include "services/DeploymentSettings.h"
-#include "flow/EventController.h"
-#include "services/RemoteDataManager.h"
 #include "presentation/SoundManager.h"
+#include "services/AdmostManager.h"
+#include "services/DeploymentSettings.h"
+#include "services/EventController.h"
+#include "services/RemoteDataManager.h"
+#include "ui/LevelLoop.h"
 
 namespace {
 bool isActive(const GameObject* obj) {
@@ -37,20 +37,20 @@ void showFighterCount(GameObject* adButton, int32_t count) {
 }
 }  // namespace
 
-int32_t GameButtonManager::adFighterCount() {
-    return RemoteDataManager::getData(RemoteKey::adfighters);
+int32_t GameButtonManager::adFighterCount() const {
+    return RemoteDataManager::getData(engine(), RemoteKey::adfighters);
 }
 
-GlobalManager& GameButtonManager::controller() const {
-    return wired(gameController, "game controller");
+LevelLoop& GameButtonManager::loop() const {
+    return wired(with_.loop, "game controller");
 }
 
 GoldManager& GameButtonManager::gold() const {
-    return wired(controller().goldManager, "goldManager");
+    return wired(with_.gold, "goldManager");
 }
 
 Payout& GameButtonManager::pay() const {
-    return wired(payout, "payout");
+    return wired(with_.payout, "payout");
 }
 
 static_assert(familyOf(FamilyId::melee).adRewardType == AdmostManager::REWARD_TYPE_MELEE);
@@ -101,7 +101,7 @@ void GameButtonManager::showButtons() {
 void GameButtonManager::goldAction(FamilyId family) {
     GoldManager& account = gold();
     if (account.isAd(family)) return;
-    CharacterManager& army = *controller().charManager;
+    CharacterManager& army = *with_.army;
     // Refused before any gold is taken: a full grid has no cell for the fighter.
     if (!army.hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
@@ -113,26 +113,29 @@ void GameButtonManager::goldAction(FamilyId family) {
         auto oneStep = Prefs::of(engine()).batch();
         const int32_t price = account.cost(family);
         account.decreaseGold(price);
-        if (sale) sale->recordPurchase(price);
+        if (FighterSale* sale = with_.sale) sale->recordPurchase(price);
         army.generateChar(0, true, family, 1.0f);
         army.increaseCreate(family, 1);
         army.saveCurrentArmy();
     }
     refreshCharacterButtons();
-    if (SoundManager* s = controller().soundManager) s->playAppear();
+    if (SoundManager* s = with_.sounds) s->playAppear();
 }
 void GameButtonManager::adAction(FamilyId family) {
     // Refused before the ad: a player never watches one for fighters that have nowhere to stand.
-    if (!controller().charManager->hasFreeCell(true)) {
+    if (!with_.army->hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
         return;
     }
-    AdmostManager* ads = controller().admostManager;
+    AdmostManager* ads = with_.ads;
     if (!ads) return;
     Ref<GameButtonManager> self(this);
-    ads->showRewarded(familyOf(family).adRewardType, [self, family] {
-        if (self) self->adActionAfterAd(family);
-    });
+    ads->showRewarded(
+        familyOf(family).adRewardType,
+        [self, family] {
+            if (self) self->adActionAfterAd(family);
+        },
+        whenNoReward(this));
 }
 
 // A grid filled while the ad ran takes what fits (the payout places them).
@@ -154,7 +157,7 @@ void GameButtonManager::showVictoryPanel() {
 void GameButtonManager::showFailPanel() {
     if (isActive(victoryPanel) || !failPanel || failPanel->activeSelf()) return;
     try {
-        if (PermData* data = controller().permData)
+        if (PermData* data = with_.data)
             EventController::logEvent(engine().services().analytics,
                                       "failed_level_" + std::to_string(data->savedLevel));
     } catch (const std::exception& e) {
@@ -182,42 +185,41 @@ void GameButtonManager::hideFailPanel() {
 void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn});
-    startRoutine(WaitAndDo(1.0f, [this] {
-        controller().nextLevel();
+    startRoutine(waitAndDo(1.0f, [this] {
+        loop().nextLevel();
         hideVictoryPanel();
     }));
 }
 void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
     setActiveIfWired(victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, amount});
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         hideVictoryPanel();
-        controller().nextLevel();
+        loop().nextLevel();
     }));
 }
 void GameButtonManager::failNoThanks() {
-    GlobalManager& gm = controller();
-    gm.isFail = true;
+    loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, gold().failEarn});
-    startRoutine(WaitAndDo(1.0f, [this] {
+    startRoutine(waitAndDo(1.0f, [this] {
         hideFailPanel();
-        controller().baseInit(true);
-        if (AdmostManager* ads = controller().admostManager) ads->showInterstitialWithCheck();
+        loop().retryLevel();
+        if (AdmostManager* ads = with_.ads) ads->showInterstitialWithCheck();
     }));
-    if (LevelGenerator* levels = gm.levelGenerator) {
+    if (LevelGenerator* levels = with_.levels) {
         levels->failCount = levels->failCount + 1;
         levels->wincount = 0;
     }
 }
 
 void GameButtonManager::failClaimAfterAds(int32_t amount) {
-    controller().isFail = true;
+    loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, amount});
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
-    startRoutine(WaitAndDo(1.0f, [this] {
-        controller().baseInit(true);
+    startRoutine(waitAndDo(1.0f, [this] {
+        loop().retryLevel();
         hideFailPanel();
     }));
 }
@@ -232,9 +234,27 @@ void GameButtonManager::consentNo() {
 }
 void GameButtonManager::answerConsent(int32_t choice) {
     setActiveIfWired(consent, false);
-    GlobalManager& gm = controller();
-    if (gm.permData) gm.permData->setConsent(choice);
-    if (gm.admostManager) gm.admostManager->init();
+    if (with_.data) with_.data->setConsent(choice);
+    if (with_.ads) with_.ads->init(askConsent(this));
+}
+
+std::function<void()> GameButtonManager::askConsent(GameButtonManager* buttons) {
+    Ref<GameButtonManager> self(buttons);
+    return [self] {
+        if (self) self->consentShow();
+    };
+}
+
+// Nothing will pay: the notice when no ad was there to show, and the result panels usable again, whichever
+// asked.
+std::function<void(AdmostManager::NoReward)> GameButtonManager::whenNoReward(GameButtonManager* buttons) {
+    Ref<GameButtonManager> self(buttons);
+    return [self](AdmostManager::NoReward why) {
+        if (!self) return;
+        if (why == AdmostManager::NoReward::notLoaded) self->showAdsNotReady();
+        setActiveIfWired(self->failButtonProtector, false);
+        setActiveIfWired(self->victoryButtonProtector, false);
+    };
 }
 void GameButtonManager::showAdsNotReady() {
     setActiveIfWired(adsNotReadyPanel, true);
@@ -249,7 +269,7 @@ void GameButtonManager::hideSettings() {
     setActiveIfWired(settings, false);
 }
 void GameButtonManager::vibrationOnOff() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     if (data.vibration == 1) {
         data.vibrationOff();
         setActiveIfWired(vibrationOff, true);
@@ -259,7 +279,7 @@ void GameButtonManager::vibrationOnOff() {
     }
 }
 void GameButtonManager::soundOnOff() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     if (data.sound == 1) {
         data.soundsOff();
         setActiveIfWired(soundsOff, true);
@@ -271,10 +291,10 @@ void GameButtonManager::soundOnOff() {
 
 void GameButtonManager::showRateUs() {
     try {
-        PermData& data = wired(controller().permData, "permData");
+        PermData& data = wired(with_.data, "permData");
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
-            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(key);
+            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(engine(), key);
         if (triggerLevel && !data.rateUsClicked) setActiveIfWired(rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
@@ -282,7 +302,7 @@ void GameButtonManager::showRateUs() {
     }
 }
 void GameButtonManager::rateUs() {
-    PermData& data = wired(controller().permData, "permData");
+    PermData& data = wired(with_.data, "permData");
     EventController::logEvent(engine().services().analytics, "rateus_clicked");
     EventController::logEvent(engine().services().analytics,
                               "rateus_clicked_lvl_" + std::to_string(data.savedLevel));
@@ -295,16 +315,16 @@ void GameButtonManager::rateUs() {
 void GameButtonManager::closeRateUs() {
     EventController::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
-    wired(controller().permData, "permData").rateUsClicked = true;
+    wired(with_.data, "permData").rateUsClicked = true;
     setActiveIfWired(rateUsPanel, false);
 }
 
-void GameButtonManager::SendEmail() {
+void GameButtonManager::sendEmail() {
     if (const DeploymentSettings* addresses = deploymentSettings())
-        openUrl("mailto:" + addresses->contactEmail + "?subject=" + MyEscapeURL("Contact - Zorvane") +
-                "&body=" + MyEscapeURL(""));
+        openUrl("mailto:" + addresses->contactEmail + "?subject=" + escapeUrl("Contact - Zorvane") +
+                "&body=" + escapeUrl(""));
 }
-std::string GameButtonManager::MyEscapeURL(const std::string& text) {
+std::string GameButtonManager::escapeUrl(const std::string& text) {
     // The platform writes a space as "+", which mail programs show as a plus sign in a subject.
     std::string escaped;
     for (char c : Os::escapeUrl(text)) escaped += c == '+' ? std::string("%20") : std::string(1, c);
@@ -316,24 +336,23 @@ void GameButtonManager::showPrivacyPolicy() {
 }
 
 const DeploymentSettings* GameButtonManager::deploymentSettings() const {
-    if (!deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
-    return deployment;
+    if (!with_.deployment) Log::write("*** no deployment settings: the maker's addresses are unknown");
+    return with_.deployment;
 }
 void GameButtonManager::openUrl(const std::string& url) {
     engine().os().openUrl(url);
 }
 void GameButtonManager::appearRocketButton() {
-    int32_t startLevel = RemoteDataManager::getData(RemoteKey::rocketstartlevel);
-    int32_t rocketOn = RemoteDataManager::getData(RemoteKey::rocketon);
-    GlobalManager* gm = gameController;
-    if (!rocketButton || !gm || !gm->permData) return;
-    if (gm->permData->savedLevel >= startLevel && rocketOn == 1)
+    int32_t startLevel = RemoteDataManager::getData(engine(), RemoteKey::rocketstartlevel);
+    int32_t rocketOn = RemoteDataManager::getData(engine(), RemoteKey::rocketon);
+    if (!rocketButton || !with_.data) return;
+    if (with_.data->savedLevel >= startLevel && rocketOn == 1)
         AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
 }
 void GameButtonManager::restart() {
-    controller().baseInit(true);
+    loop().retryLevel();
 }
-Routine GameButtonManager::WaitAndDo(float time, std::function<void()> call) {
+Routine GameButtonManager::waitAndDo(float time, std::function<void()> call) {
     co_await Wait(time);
     call();
 }

@@ -8,13 +8,17 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
+#include "services/AdmostManager.h"
 
+class FighterSale;
 class CharacterManager;
 class DeploymentSettings;
-class FighterSale;
-class GlobalManager;
 class GoldManager;
+class LevelGenerator;
+class LevelLoop;
 class Payout;
+class PermData;
+class SoundManager;
 
 // A family's two purchase buttons, named by its row ("meleeButtonGold", "meleeButtonAd"), and whichever of
 // them is current.
@@ -27,10 +31,22 @@ struct PurchaseButtons {
 // The buttons of the preparation screen and the game's modal panels, and what their presses do.
 class GameButtonManager : public Component {
   public:
-    GlobalManager* gameController = nullptr;  // the game controller, handed over by the scene's builder
-    const DeploymentSettings* deployment = nullptr;  // handed over by the scene's builder
-    Payout* payout = nullptr;                        // handed over by the scene's builder
-    FighterSale* sale = nullptr;  // keeps the gold purchases cost; handed over by the scene's builder
+    // What the buttons work on, handed over by the scene's builder.
+    struct Collaborators {
+        LevelLoop* loop = nullptr;
+        CharacterManager* army = nullptr;
+        GoldManager* gold = nullptr;
+        PermData* data = nullptr;
+        LevelGenerator* levels = nullptr;
+        SoundManager* sounds = nullptr;
+        AdmostManager* ads = nullptr;
+        Payout* payout = nullptr;
+        const DeploymentSettings* deployment = nullptr;
+        FighterSale* sale = nullptr;  // keeps what gold purchases cost
+    };
+    void wire(const Collaborators& with) { with_ = with; }
+    const Collaborators& collaborators() const { return with_; }
+
     GameObject* victoryPanel = nullptr;
     GameObject* victoryButtonProtector = nullptr;
     GameObject* failPanel = nullptr;
@@ -55,7 +71,7 @@ class GameButtonManager : public Component {
     void showCharacterButtons();
     void refreshCharacterButtons();
     // First-level fighters one rewarded ad of a purchase button gives: the remote setting adfighters.
-    static int32_t adFighterCount();
+    int32_t adFighterCount() const;
     void refreshCharacterButtons(bool onlyset);
     void hideButtons();
     void showButtons();
@@ -83,6 +99,10 @@ class GameButtonManager : public Component {
     void vibrationOnOff();
     void soundOnOff();
     void consentShow();
+    // What an ad request of the game's asks for: the consent panel, and the no-reward answer (the notice
+    // when none was loaded, the result panels freed). Safe after the buttons are gone.
+    static std::function<void()> askConsent(GameButtonManager* buttons);
+    static std::function<void(AdmostManager::NoReward)> whenNoReward(GameButtonManager* buttons);
     void consentYes();
     void consentNo();
     void showAdsNotReady();
@@ -90,16 +110,16 @@ class GameButtonManager : public Component {
     void showRateUs();
     void rateUs();
     void closeRateUs();
-    void SendEmail();
-    static std::string MyEscapeURL(const std::string& text);
+    void sendEmail();
+    static std::string escapeUrl(const std::string& text);
     void showPrivacyPolicy();
     void appearRocketButton();
     void restart();
 
-    Routine WaitAndDo(float time, std::function<void()> call);
+    Routine waitAndDo(float time, std::function<void()> call);
 
   private:
-    GlobalManager& controller() const;
+    LevelLoop& loop() const;
     GoldManager& gold() const;
     Payout& pay() const;
     void answerConsent(int32_t choice);
@@ -109,4 +129,5 @@ class GameButtonManager : public Component {
     void openUrl(const std::string& url);
 
     Subscription victory_, defeat_;
+    Collaborators with_;
 };

@@ -1,38 +1,47 @@
 #include "ui/PanelController.h"
 
-#include "flow/GlobalManager.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tweens.h"
-#include "flow/AdmostManager.h"
-#include "ui/GameButtonManager.h"
 #include "presentation/SoundManager.h"
+#include "services/AdmostManager.h"
+#include "ui/GameButtonManager.h"
+#include "ui/LevelLoop.h"
+
+void PanelController::wire(const LevelLoop* loop, GameButtonManager* buttons, AdmostManager* ads,
+                           SoundManager* sounds, GameObject* confettiArea) {
+    loop_ = loop;
+    buttons_ = buttons;
+    ads_ = ads;
+    sounds_ = sounds;
+    confettiArea_ = confettiArea;
+}
 
 void PanelController::onEnable() {
-    GlobalManager& gm = wired(controller, "game controller");
-    if (GameButtonManager* buttons = gm.gameButtonManager) {
+    const LevelLoop& loop = wired(loop_, "game controller");
+    if (GameButtonManager* buttons = buttons_) {
         setActiveIfWired(buttons->victoryButtonProtector, false);
         setActiveIfWired(buttons->failButtonProtector, false);
     }
     // A wheel ad closed early on this panel must read as closed without its reward.
-    if (gm.admostManager) gm.admostManager->rewardReceived = false;
-    if ((gm.isSemiBadTablet || gm.lowriskTable) && gm.admostManager) gm.admostManager->hideBanner();
+    if (ads_) ads_->forgetReward();
+    const DeviceClass device = loop.deviceClass();
+    if ((device == DeviceClass::semiBadTablet || device == DeviceClass::lowrisk) && ads_) ads_->hideBanner();
     growNoThanks();
-    stopCR();
-    SoundManager* sounds = gm.soundManager;
+    stopConfetti();
+    SoundManager* sounds = sounds_;
     if (isFail) {
         if (sounds) sounds->playMusicWithControl(sounds->fail);
     } else {
         if (sounds) sounds->playMusicWithControl(sounds->victory);
-        konfetiCR = startRoutine(konfetiRoutine());
+        confettiRoutine_ = startRoutine(confettiBursts());
     }
     if (sounds) sounds->playLoop(sounds->wheel);
 }
 
 void PanelController::onDisable() {
-    GlobalManager* gm = controller;
-    if (gm && gm->soundManager) gm->soundManager->stopWheel();
+    if (sounds_) sounds_->stopWheel();
 }
 
 void PanelController::hideNoThanks() {
@@ -49,12 +58,12 @@ void PanelController::growNoThanks() {
     noThanksGrowth_->setLink(button);
 }
 
-void PanelController::stopCR() {
-    stopRoutine(konfetiCR);
-    konfetiCR = {};
+void PanelController::stopConfetti() {
+    stopRoutine(confettiRoutine_);
+    confettiRoutine_ = {};
 }
 
-Routine PanelController::konfetiRoutine() {
+Routine PanelController::confettiBursts() {
     Log::debug("AnimStarted!");
     for (int step = 0;; ++step) {
         co_await Wait(step == 0 ? firstBurst : burstInterval);
@@ -65,8 +74,8 @@ Routine PanelController::konfetiRoutine() {
 // A burst plays on a confetti effect that is not playing already; when every pick lands on a playing one,
 // this burst is skipped.
 void PanelController::burstOnce() {
-    GlobalManager& gm = wired(controller, "game controller");
-    GameObject& area = wired(gm.konfetiArea, "konfetiArea");
+    wired(loop_, "game controller");
+    GameObject& area = wired(confettiArea_, "konfetiArea");
     if (area.childCount() == 0) return;
     for (int i = 0; i < burstTries; ++i) {
         GameObject* effect =

@@ -4,7 +4,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
-class GlobalManager;
+class AdmostManager;
+class GameButtonManager;
+class LevelLoop;
+class SoundManager;
 class Sequence;
 
 // The opening of a result panel, every time it is shown: its controls freed, the no-thanks control growing
@@ -12,12 +15,14 @@ class Sequence;
 // confetti at intervals until the panel goes. Hiding the panel stops the wheel loop.
 class PanelController : public Component {
   public:
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder: the level loop (the device class), the buttons
+    // (the panels' protectors), the ad service, the sounds and the confetti effects' area.
+    void wire(const LevelLoop* loop, GameButtonManager* buttons, AdmostManager* ads, SoundManager* sounds,
+              GameObject* confettiArea);
     bool isFail = false;
     GameObject* noThanksButton = nullptr;
     float waitTime = 1;           // seconds the no-thanks control stays invisible
     float appearAnimTime = 0.3f;  // seconds it takes to grow to full size
-    RoutineHandle konfetiCR;
 
     // Confetti: the first burst this long after the opening, then one every burstInterval.
     static constexpr float firstBurst = 0.8f;
@@ -25,7 +30,7 @@ class PanelController : public Component {
     // Picks among the confetti effects before a burst is skipped for this time.
     static constexpr int burstTries = 5;
 
-    void stopCR();
+    void stopConfetti();
     void hideNoThanks();
 
   protected:
@@ -33,9 +38,15 @@ class PanelController : public Component {
     void onDisable() override;
 
   private:
-    Routine konfetiRoutine();
+    Routine confettiBursts();
     void burstOnce();
     void growNoThanks();
 
     std::shared_ptr<Sequence> noThanksGrowth_;
+    RoutineHandle confettiRoutine_;
+    const LevelLoop* loop_ = nullptr;
+    GameButtonManager* buttons_ = nullptr;
+    AdmostManager* ads_ = nullptr;
+    SoundManager* sounds_ = nullptr;
+    GameObject* confettiArea_ = nullptr;
 };

@@ -1,9 +1,8 @@
 #include "ui/PreparationControl.h"
 
-#include "flow/GlobalManager.h"
+#include "ui/LevelLoop.h"
 
 void PreparationControl::update() {
-    GlobalManager* gm = controller;
-    const float scale = gm && gm->fightStarted ? 0.0f : 1.0f;
+    const float scale = loop && loop->fightRunning() ? 0.0f : 1.0f;
     transform().setLocalScale({scale, scale, 1});
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/engine/Component.h"
 
-class GlobalManager;
+class LevelLoop;
 
 // Keeps a control to the preparation screen: while a fight runs it is scaled to nothing, so it is neither
 // seen nor pressed, and it comes back at its resting scale once the next level is prepared.
 class PreparationControl : public Component {
   public:
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    const LevelLoop* loop = nullptr;  // handed over by the scene's builder
 
   protected:
     void update() override;

@@ -8,7 +8,7 @@
 
 void RateUsManager::start() {
     // A player who presses rate without touching the stars gives five.
-    lastClicked = 5;
+    rating_ = 5;
 }
 
 void RateUsManager::clickButton1() {
@@ -35,7 +35,7 @@ void RateUsManager::clickButton(int32_t count) {
         else
             fadeButtonOut(star);
     }
-    lastClicked = count;
+    rating_ = count;
 }
 
 void RateUsManager::fade(Image* img, float val) {
@@ -49,21 +49,21 @@ void RateUsManager::fadeButtonOut(Image* img) {
 }
 
 void RateUsManager::rateIt() {
-    GameButtonManager& buttonManager = wired(buttons, "gameButtonManager");
-    if (lastClicked >= 4) {
+    GameButtonManager& buttonManager = wired(buttons_, "gameButtonManager");
+    if (rating_ >= 4) {
         buttonManager.rateUs();
         Log::debug("SENT!!");
         return;
     }
     // A low rating goes to the maker, not to the store.
     Log::debug("CLOSED!!");
-    buttonManager.SendEmail();
-    PermData& data = wired(permData, "permData");
+    buttonManager.sendEmail();
+    PermData& data = wired(data_, "permData");
     data.setRatedUs();
     data.rateUsClicked = true;
     closeIt();
 }
 
 void RateUsManager::closeIt() {
-    wired(buttons, "gameButtonManager").closeRateUs();
+    wired(buttons_, "gameButtonManager").closeRateUs();
 }

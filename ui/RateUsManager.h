@@ -14,16 +14,17 @@ class PermData;
 class RateUsManager : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
-    GameButtonManager* buttons = nullptr;
-    PermData* permData = nullptr;
+    void wire(GameButtonManager* buttons, PermData* data) {
+        buttons_ = buttons;
+        data_ = data;
+    }
     static constexpr float fadedOpacity = 0.36f;
 
-    Image* button1 = nullptr;  // the star images, left to right
-    Image* button2 = nullptr;
-    Image* button3 = nullptr;
-    Image* button4 = nullptr;
-    Image* button5 = nullptr;
-    int32_t lastClicked = 1;  // the rating, 1 to 5; 5 once the dialog has started
+    // The star images, left to right, made by the dialog's builder.
+    void setStars(const std::array<Image*, 5>& stars) { stars_ = stars; }
+    const std::array<Image*, 5>& stars() const { return stars_; }
+    // The rating, 1 to 5; 5 once the dialog has started.
+    int32_t rating() const { return rating_; }
 
     // Star N: stars 1 to N at full opacity, the rest faded; the rating becomes N.
     void clickButton1();
@@ -38,11 +39,14 @@ class RateUsManager : public Component {
     void rateIt();
     void closeIt();
 
-    std::array<Image*, 5> stars() const { return {button1, button2, button3, button4, button5}; }
-
   protected:
     void start() override;
 
   private:
     void clickButton(int32_t stars);
+
+    GameButtonManager* buttons_ = nullptr;
+    PermData* data_ = nullptr;
+    std::array<Image*, 5> stars_{};
+    int32_t rating_ = 1;
 };

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/engine/Component.h"
 
-class GlobalManager;
+class CharacterManager;
+class LevelLoop;
+class PermData;
 
 // Hides a tutorial hand once its moment has passed, checked every frame. It knows its hand by the name of
 // the object it sits on: on a "tutorialhand2" object it hides that object when the level is past 1 or a
@@ -10,8 +12,18 @@ class GlobalManager;
 // object it does nothing.
 class TutorialCloser : public Component {
   public:
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
+    // Collaborators, handed over by the scene's builder.
+    void wire(const LevelLoop* loop, PermData* data, CharacterManager* army) {
+        loop_ = loop;
+        data_ = data;
+        army_ = army;
+    }
 
   protected:
     void update() override;
+
+  private:
+    const LevelLoop* loop_ = nullptr;
+    PermData* data_ = nullptr;
+    CharacterManager* army_ = nullptr;
 };

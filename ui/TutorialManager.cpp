@@ -6,21 +6,20 @@
 #include "army/CharacterManager.h"
 #include "battle/AnimationManager.h"
 #include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Widget.h"
+#include "ui/LevelLoop.h"
 
 namespace {
 constexpr int firstRangedId = 1000;
 }  // namespace
 
 void TutorialManager::init() {
-    GlobalManager* gm = controller;
-    if (!gm || !gm->permData || gm->permData->savedLevel != 1) {
+    if (!data_ || data_->savedLevel != 1) {
         Log::debug("NOT INITED");
         return;
     }
@@ -40,17 +39,16 @@ void TutorialManager::startAnim() {
     Log::debug("STARTED");
     hand->setActive(true);
     hand->transform().setPosition(*first);
-    animCR = startRoutine(demonstration());
+    demonstration_ = startRoutine(demonstration());
 }
 
-void TutorialManager::stopCR() {
-    stopRoutine(animCR);
+void TutorialManager::stopDemonstration() {
+    stopRoutine(demonstration_);
 }
 
 bool TutorialManager::demonstrationHolds() const {
-    GlobalManager* gm = controller;
-    if (!gm || gm->fightStarted || !gm->charManager) return false;
-    const auto& army = gm->charManager->myArmy;
+    if (!loop_ || loop_->fightRunning() || !army_) return false;
+    const auto& army = army_->myArmy;
     if (army.size() != 2) return false;
     for (const Ref<GameObject>& fighter : army) {
         CharAI* ai = fighter ? fighter->getComponent<CharAI>() : nullptr;
@@ -67,7 +65,7 @@ Routine TutorialManager::demonstration() {
         // The army may have changed during the pause; the next check ends the demonstration then.
         if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
     }
-    firstCompleted = true;
+    firstCompleted_ = true;
     setActiveIfWired(hand, false);
     setActiveIfWired(hand2, true);
 }
@@ -75,9 +73,8 @@ Routine TutorialManager::demonstration() {
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on
 // the fighter itself.
 std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
-    GlobalManager* gm = controller;
-    if (!hand || !gm || !gm->charManager || index >= gm->charManager->myArmy.size()) return std::nullopt;
-    GameObject* fighter = gm->charManager->myArmy[index].get();
+    if (!hand || !army_ || index >= army_->myArmy.size()) return std::nullopt;
+    GameObject* fighter = army_->myArmy[index].get();
     if (!fighter) return std::nullopt;
     Vec3 world = fighter->transform().position();
     Widget* widget = hand->getComponent<Widget>();

@@ -5,7 +5,9 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
 
-class GlobalManager;
+class CharacterManager;
+class LevelLoop;
+class PermData;
 
 // The pointing hands of the first two levels. On level 1, with the usual army of two first-level ranged
 // fighters, hand 1 drags from the first fighter to the second again and again to show a merge; once that
@@ -13,18 +15,23 @@ class GlobalManager;
 // the level-2 purchase hint, is switched on by the controller and hidden by its TutorialCloser.
 class TutorialManager : public Component {
   public:
-    GlobalManager* controller = nullptr;  // handed over by the scene's builder
-    GameObject* hand = nullptr;           // hand 1, the merge demonstration
-    GameObject* hand2 = nullptr;          // shown once the demonstration has ended
-    GameObject* hand3 = nullptr;          // the level-2 purchase hint
-    RoutineHandle animCR;                 // the running demonstration
-    bool firstCompleted = false;          // the demonstration has ended
+    // Collaborators, handed over by the scene's builder.
+    void wire(const LevelLoop* loop, PermData* data, CharacterManager* army) {
+        loop_ = loop;
+        data_ = data;
+        army_ = army;
+    }
+    GameObject* hand = nullptr;   // hand 1, the merge demonstration
+    GameObject* hand2 = nullptr;  // shown once the demonstration has ended
+    GameObject* hand3 = nullptr;  // the level-2 purchase hint
+    // The demonstration has ended.
+    bool firstCompleted() const { return firstCompleted_; }
 
     // Called once the first level is shown. Only level 1 has the demonstration.
     void init();
     // Starts the demonstration when its army is there; otherwise hides hand 1.
     void startAnim();
-    void stopCR();
+    void stopDemonstration();
 
     // How long the hand takes from the first fighter to the second, and the pause of one cycle.
     static constexpr float glideSeconds = 1.0f;
@@ -37,4 +44,10 @@ class TutorialManager : public Component {
     // The world position that puts the hand over the player's fighter at index; nullopt when there is no
     // such fighter.
     std::optional<Vec3> handPositionOver(size_t index) const;
+
+    RoutineHandle demonstration_;  // the running demonstration
+    bool firstCompleted_ = false;
+    const LevelLoop* loop_ = nullptr;
+    PermData* data_ = nullptr;
+    CharacterManager* army_ = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "flow/GlobalManager.h"
 #include "platform/ads/AdNetwork.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 
 namespace {
 
@@ -31,16 +31,16 @@ void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network, 
     const AdNetwork::ShowingAd* showing = network.showing();
     nlohmann::ordered_json out;
     out["banner"] = network.bannerVisible();
-    out["interstitial"] = ads ? unitState(network, AdFormat::Interstitial, ads->interstitialAdUnitId,
+    out["interstitial"] = ads ? unitState(network, AdFormat::Interstitial, ads->interstitialUnitId(),
                                           ads->interstitialRetryPending())
                               : "idle";
     out["rewarded"] =
-        ads ? unitState(network, AdFormat::Rewarded, ads->adUnitIdRewarded, ads->rewardedRetryPending())
+        ads ? unitState(network, AdFormat::Rewarded, ads->rewardedUnitId(), ads->rewardedRetryPending())
             : "idle";
     out["showing"] = !showing ? "" : showing->format == AdFormat::Interstitial ? "interstitial" : "rewarded";
     out["hasUserConsent"] = flag(network.hasUserConsent());
     out["doNotSell"] = flag(network.doNotSell());
-    out["retry"] = {{"interstitial", ads ? ads->retryAttempt : 0},
-                    {"rewarded", ads ? ads->retryAttemptRewarded : 0}};
+    out["retry"] = {{"interstitial", ads ? ads->interstitialFailures() : 0},
+                    {"rewarded", ads ? ads->rewardedFailures() : 0}};
     state["ads"] = out;
 }

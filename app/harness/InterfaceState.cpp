@@ -17,7 +17,7 @@ void addInterfaceFields(Json& state, const GlobalManager* gm) {
     if (dialog)
         for (Image* star : dialog->stars())
             stars.push_back(star ? std::round(static_cast<double>(star->color.a) * 1000) / 1000 : 0.0);
-    state["rateUs"] = {{"lastClicked", dialog ? dialog->lastClicked : 0}, {"stars", stars}};
+    state["rateUs"] = {{"lastClicked", dialog ? dialog->rating() : 0}, {"stars", stars}};
 }
 
 }  // namespace

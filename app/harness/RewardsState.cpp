@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "presentation/GoldEffector.h"
-#include "flow/SpinManager.h"
 #include "flow/GlobalManager.h"
+#include "flow/SpinManager.h"
+#include "presentation/GoldEffector.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -19,11 +19,11 @@ SpinManager* visibleWheel(const GlobalManager& gm) {
 }
 
 nlohmann::ordered_json wheelState(const SpinManager& wheel) {
-    double angle = wheel.spinner ? std::fmod(wheel.spinner->transform().localRotation(), 360.0) : 0.0;
+    double angle = wheel.spinner() ? std::fmod(wheel.spinner()->transform().localRotation(), 360.0) : 0.0;
     if (angle < 0) angle += 360;
     return {{"angle", std::round(angle * 1e4) / 1e4},
-            {"amount", wheel.ownCollider ? wheel.amountUnderMarker() : 0},
-            {"movable", wheel.movable}};
+            {"amount", wheel.hasMarker() ? wheel.amountUnderMarker() : 0},
+            {"movable", wheel.turning()}};
 }
 
 }  // namespace

@@ -25,8 +25,8 @@
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 #include "services/DeploymentSettings.h"
-#include "flow/EventController.h"
-#include "services/RemoteDataManager.h"
+#include "services/EventController.h"
+#include "services/FBaseManager.h"
 #include "services/TokenMask.h"
 
 namespace {
@@ -161,7 +161,6 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
     LocalClock* clock = config.clock;
     remote.now = [clock] { return clock->now(); };
     session->remote_ = std::make_unique<RemoteConfigService>(std::move(remote));
-    RemoteDataManager::setService(session->remote_.get());
     session->game_.settings = config.settings;
 
     AdSimulation ads = config.settings ? config.settings->adSimulation : AdSimulation{};
@@ -211,7 +210,7 @@ std::unique_ptr<GameSession> GameSession::start(const SessionConfig& config, std
 GameSession::~GameSession() {
     // The remote service goes first: live fetches still finishing call back into scene components, which
     // must still be there. Then the engine drops its scene without callbacks, as a killed process would.
-    RemoteDataManager::setService(nullptr);
+    if (game_.remoteSettings) game_.remoteSettings->serviceGone();
     remote_.reset();
     // The engine goes before the network its scene's components still hold; no event is delivered in
     // between, since only a frame pumps the network.

@@ -7,6 +7,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/SortingLayers.h"
 
 class AdNetwork;
 class AnalyticsService;
@@ -47,6 +48,9 @@ class Engine {
     Input& input() { return input_; }
     SceneManager& scenes() { return scenes_; }
     Scene* scene() const { return scenes_.current(); }
+    // The drawing layers of this game's scenes.
+    SortingLayers& sortingLayers() { return sortingLayers_; }
+    const SortingLayers& sortingLayers() const { return sortingLayers_; }
 
     void setServices(const EngineServices& services) { services_ = services; }
     PrefStore& store() const { return *must(services_.store); }
@@ -86,6 +90,7 @@ class Engine {
     Random random_;
     Input input_;
     EngineServices services_;
+    SortingLayers sortingLayers_;
     int screenWidth_, screenHeight_;
     bool headless_;
     int targetFrameRate_ = -1;

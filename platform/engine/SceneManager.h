@@ -19,6 +19,7 @@ class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
     explicit SceneManager(Engine& engine);
+    Engine& engine() const { return engine_; }
     ~SceneManager();
 
     void registerScene(int buildIndex, Builder builder);

@@ -106,6 +106,15 @@ std::optional<RemoteValue> RemoteConfigService::getValue(const std::string& key)
     return std::nullopt;
 }
 
+bool RemoteConfigService::noteOnce(const std::string& topic, const std::string& line) {
+    std::lock_guard lock(notesMutex_);
+    auto [at, added] = notes_.try_emplace(topic, line);
+    if (added) return true;
+    if (at->second == line) return false;
+    at->second = line;
+    return true;
+}
+
 std::map<std::string, std::string> RemoteConfigService::snapshot() const {
     std::lock_guard lock(mutex_);
     std::map<std::string, std::string> out;

@@ -86,6 +86,10 @@ class RemoteConfigService {
     // Every key with the text of its value in force, for the state dump.
     std::map<std::string, std::string> snapshot() const;
 
+    // What its readers said of the values, said once: true (and line remembered) unless line is the last one
+    // noted for topic. A new service (a new start of the game) remembers nothing. Callable from any thread.
+    bool noteOnce(const std::string& topic, const std::string& line);
+
     // Blocks until every started task and its continuation have finished (deterministic: runs them here),
     // at most about the fetch deadline for each fetch. Never call it from a continuation.
     void settle();
@@ -129,6 +133,9 @@ class RemoteConfigService {
     FetchInfo info_;
     bool hasSucceeded_ = false;
     bool throttled_ = false;  // info_.throttledEnd is meaningful
+
+    std::mutex notesMutex_;  // guards notes_
+    std::map<std::string, std::string> notes_;
 
     std::mutex saveMutex_;          // one save at a time, each writing the latest activated values
     bool savedFileBroken_ = false;  // guarded by saveMutex_; set aside before it is replaced

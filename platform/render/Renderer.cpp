@@ -30,19 +30,22 @@ struct WorldItem {
 };
 
 template <class T>
-WorldItem itemOf(const T& c, const SpriteRenderer* sprite, const TextMesh* text) {
-    return {SortingLayers::order(c.sortingLayer), c.sortingOrder, c.serial(), sprite, text};
+WorldItem itemOf(const SortingLayers& layers, const T& c, const SpriteRenderer* sprite,
+                 const TextMesh* text) {
+    return {layers.order(c.sortingLayer), c.sortingOrder, c.serial(), sprite, text};
 }
 
 std::vector<WorldItem> worldItems(const Scene& scene) {
+    const SortingLayers& layers = scene.engine().sortingLayers();
     std::vector<WorldItem> items;
     for (auto& obj : scene.objects()) {
         if (!obj->activeInHierarchy()) continue;
         for (auto& c : obj->components()) {
             if (!c->enabled()) continue;
             if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-                items.push_back(itemOf(*s, s, nullptr));
-            if (auto* t = dynamic_cast<const TextMesh*>(c.get())) items.push_back(itemOf(*t, nullptr, t));
+                items.push_back(itemOf(layers, *s, s, nullptr));
+            if (auto* t = dynamic_cast<const TextMesh*>(c.get()))
+                items.push_back(itemOf(layers, *t, nullptr, t));
         }
     }
     std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.key() < b.key(); });
@@ -75,13 +78,14 @@ bool offTarget(const PixelFrame& f, float w, float h) {
 int64_t ownKey(const GameObject& obj) {
     int64_t best = -1;
     if (!obj.activeInHierarchy()) return best;
+    const SortingLayers& layers = obj.scene().engine().sortingLayers();
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
         std::tuple<int, int, uint64_t> k;
         if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-            k = {SortingLayers::order(s->sortingLayer), s->sortingOrder, s->serial()};
+            k = {layers.order(s->sortingLayer), s->sortingOrder, s->serial()};
         else if (auto* t = dynamic_cast<const TextMesh*>(c.get()))
-            k = {SortingLayers::order(t->sortingLayer), t->sortingOrder, t->serial()};
+            k = {layers.order(t->sortingLayer), t->sortingOrder, t->serial()};
         else
             continue;
         int64_t layer = std::clamp(std::get<0>(k), 0, 255);

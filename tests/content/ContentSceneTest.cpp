@@ -231,7 +231,7 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     std::vector<Ref<GameObject>> effects;
     for (const Template* t :
          {army.templates().hitEffect, army.templates().destroyEffect, army.templates().destroyEffectRocket,
-          army.templates().upgradeEffect, gm().goldPatlama}) {
+          army.templates().upgradeEffect, gm().goldBurst}) {
         ASSERT_NE(t, nullptr);
         GameObject* e = build(*t);
         EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;

@@ -51,10 +51,10 @@ class EconomySettingsTest : public GameFixture {
         buttons().showVictoryPanel();
         wait(0.7);
         SpinManager& wheel = *buttons().victoryPanel->getComponentInChildren<SpinManager>();
-        GameObject* segment = wheel.spinner->find("segment" + std::to_string(place));
-        wheel.spinner->transform().setLocalRotation(-segment->transform().localRotation());
+        GameObject* segment = wheel.spinner()->find("segment" + std::to_string(place));
+        wheel.spinner()->transform().setLocalRotation(-segment->transform().localRotation());
         const std::string label = segment->find("label")->getComponent<Text>()->text();
-        return {label, wheel.amountUnderMarker() / wheel.earnVal};
+        return {label, wheel.amountUnderMarker() / wheel.baseReward()};
     }
 };
 
@@ -176,7 +176,7 @@ TEST_F(EconomySettingsTest, AValueOutOfRangeIsHeldAtItsEndWithOneLogLine) {
         const RemoteKey key = r.key == std::string("windivisor")   ? RemoteKey::windivisor
                               : r.key == std::string("adfighters") ? RemoteKey::adfighters
                                                                    : RemoteKey::pricestep;
-        EXPECT_EQ(RemoteDataManager::getData(key), r.read);
+        EXPECT_EQ(RemoteDataManager::getData(engine(), key), r.read);
         TearDown();
     }
 }

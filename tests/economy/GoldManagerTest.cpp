@@ -17,8 +17,10 @@ TEST(GoldPaymentTest, LevelEndPaymentsFollowThePrices) {
     for (Case c :
          {Case{50, 50, 100, 50}, Case{150, 150, 100, 50}, Case{450, 150, 200, 150}, Case{200, 150, 116, 66},
           Case{100, 149, 100, 50}, Case{299, 1, 100, 99}, Case{0, 0, 100, 50}}) {
-        EXPECT_EQ(GoldManager::victoryPayment({c.melee, c.fire}), c.victory) << c.melee << "/" << c.fire;
-        EXPECT_EQ(GoldManager::defeatPayment({c.melee, c.fire}), c.defeat) << c.melee << "/" << c.fire;
+        EXPECT_EQ(GoldManager::victoryPayment({c.melee, c.fire}, nullptr), c.victory)
+            << c.melee << "/" << c.fire;
+        EXPECT_EQ(GoldManager::defeatPayment({c.melee, c.fire}, nullptr), c.defeat)
+            << c.melee << "/" << c.fire;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "flow/SpinManager.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/LocalClock.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
@@ -44,7 +44,11 @@ class AdmostManagerTest : public GameFixture {
     }
     void watchRewarded(
         int32_t kind, std::function<void()> onReward = [] {}) {
-        watchRewarded([&] { ads().showRewarded(kind, onReward); });
+        watchRewarded([&] { ads().showRewarded(kind, onReward, noReward()); });
+    }
+    // What the game's own askers are told when no reward comes.
+    std::function<void(AdmostManager::NoReward)> noReward() {
+        return GameButtonManager::whenNoReward(&buttons());
     }
     void closeInterstitial() {
         wait(net().simulation().interstitialCloseSeconds + 0.1);
@@ -94,7 +98,7 @@ TEST_F(AdmostManagerTest, NoInterstitialWhileNoneIsLoadedAndALoadIsAskedFor) {
     reachLevel();
     data().interstitialTime = engine().clock().now().plusSeconds(-3600);
     EXPECT_FALSE(ads().showInterstitialWithCheck());
-    EXPECT_EQ(net().loadState(ads().interstitialAdUnitId), AdNetwork::LoadState::Loading);
+    EXPECT_EQ(net().loadState(ads().interstitialUnitId()), AdNetwork::LoadState::Loading);
 }
 
 TEST_F(AdmostManagerTest, ARewardedAdPostponesTheNextInterstitialByTheWholeInterval) {
@@ -121,13 +125,13 @@ TEST_F(AdmostManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessStartsOve
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_NEAR(failures[i + 1] - failures[i], expected[i], 2.5 * frameSeconds)
             << "after failure " << i + 1;
-    EXPECT_EQ(ads().retryAttempt, 8);
+    EXPECT_EQ(ads().interstitialFailures(), 8);
     EXPECT_TRUE(ads().interstitialRetryPending());
 
     script("ads fill 1");
     wait(64.1);
     EXPECT_TRUE(ads().isInterstitialReady());
-    EXPECT_EQ(ads().retryAttempt, 0);
+    EXPECT_EQ(ads().interstitialFailures(), 0);
 
     // Used up and the network dry again: the delay is back at 2 s.
     script("ads fill 0");
@@ -146,10 +150,13 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
-    ads().showRewarded(AdmostManager::REWARD_TYPE_SPINNER_VICTORY, [&] {
-        ++calls;
-        buttons().victoryClaimAfterAds(500);
-    });
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_SPINNER_VICTORY,
+        [&] {
+            ++calls;
+            buttons().victoryClaimAfterAds(500);
+        },
+        noReward());
     wait(net().simulation().rewardedSeconds - 1);
     takeLog();
     ASSERT_TRUE(net().closeShowing());
@@ -187,7 +194,8 @@ TEST_F(AdmostManagerTest, ARewardCallsBackItsAskerOnceAndLogsTheKind) {
     watchRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; });
     EXPECT_EQ(calls, 2);
     ASSERT_FALSE(ads().isRewardedReady());
-    ads().showRewarded(AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; });
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_MELEE, [&] { ++calls; }, noReward());
     EXPECT_EQ(net().showing(), nullptr);
     EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
     wait(net().simulation().rewardedSeconds + 1);
@@ -220,8 +228,9 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         {"melee button", [&] { buttons().adAction(FamilyId::melee); }, 4, [] { return 0; }, 1, false},
         {"ranged button", [&] { buttons().adAction(FamilyId::ranged); }, 6, [] { return 0; }, 1, false},
         // The level is rebuilt as after a defeat, with the army as saved: the fighters the ads gave too.
-        {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).spinReward; }, 1, true},
-        {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).spinReward; }, 2, false},
+        {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).claimedAmount(); }, 1, true},
+        {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).claimedAmount(); }, 2,
+         false},
         {"offline double", [&] { gm().offlineEarningManager->claimOfflineEarningAd(); }, 6,
          [&] { return 4 * account.victoryEarn; }, 2, false},
     };
@@ -287,9 +296,9 @@ TEST_F(AdmostManagerTest, ConsentDecidesTheFlagsAndWhetherThePanelAsks) {
 TEST_F(AdmostManagerTest, RepeatedInitLeavesOneSubscriptionOfEveryHandler) {
     reachLevel();
     takeLog();
-    ads().init();
+    ads().init(GameButtonManager::askConsent(&buttons()));
     frames(2);
-    ads().init();
+    ads().init(GameButtonManager::askConsent(&buttons()));
     frames(2);
     EXPECT_EQ(count(takeLog(), "***CONSENT :"), 2u) << "each start runs the start-up once";
     EXPECT_EQ(net().sdkInitialized.subscriberCount(), 1u);

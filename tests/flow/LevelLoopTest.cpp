@@ -2,10 +2,10 @@
 
 #include "GameFixture.h"
 #include "economy/GoldManager.h"
-#include "flow/AdmostManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -182,7 +182,7 @@ TEST_F(LevelLoopTest, ShakeReturnsTheCameraToWhereItWas) {
 TEST_F(LevelLoopTest, WaitAndDoRunsItsActionOnceAfterTheWait) {
     reachLevel();
     int calls = 0;
-    gm().startRoutine(gm().WaitAndDo(1.0f, [&calls] { ++calls; }));
+    gm().startRoutine(gm().waitAndDo(1.0f, [&calls] { ++calls; }));
     wait(0.9);
     EXPECT_EQ(calls, 0);
     wait(0.2);

@@ -12,7 +12,7 @@
 #include "platform/engine/DateTime.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/widgets/Text.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
-#include "flow/AdmostManager.h"
+#include "presentation/SoundManager.h"
+#include "services/AdmostManager.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
-#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -56,10 +57,16 @@ class RewardWheelTest : public GameFixture {
     std::set<int32_t> amountsRound(SpinManager& w) {
         std::set<int32_t> seen;
         for (int q = 0; q < 360 * 4; ++q) {
-            w.spinner->transform().setLocalRotation(static_cast<float>(q) / 4);
+            w.spinner()->transform().setLocalRotation(static_cast<float>(q) / 4);
             seen.insert(w.checkCollider(false));
         }
         return seen;
+    }
+    // The segment at a place of the wheel, counted clockwise from the top.
+    static const SpinManager::Segment& atPlace(int place) {
+        for (const SpinManager::Segment& s : SpinManager::segments())
+            if (s.wheelPosition == place) return s;
+        throw std::logic_error("no segment at place " + std::to_string(place));
     }
     static bool touches(const std::vector<BoxCollider2D*>& group, const BoxCollider2D& marker) {
         Collider2D::Bounds m = marker.bounds();
@@ -75,7 +82,7 @@ class RewardWheelTest : public GameFixture {
     }
     int activeConfetti() {
         int n = 0;
-        for (GameObject* effect : gm().konfetiArea->children()) n += effect->activeSelf() ? 1 : 0;
+        for (GameObject* effect : gm().confettiArea->children()) n += effect->activeSelf() ? 1 : 0;
         return n;
     }
 };
@@ -90,12 +97,12 @@ TEST_F(RewardWheelTest, EachWheelPaysMultiplesOfItsOwnBaseReward) {
     for (Case c : {Case{false, 250}, Case{true, 166}}) {
         openAndSettle(c.fail);
         SpinManager& w = wheel(c.fail);
-        EXPECT_EQ(w.earnVal, c.base);
-        EXPECT_EQ(w.earnText->text(), "+" + std::to_string(c.base));
+        EXPECT_EQ(w.baseReward(), c.base);
+        EXPECT_EQ(w.parts().earnText->text(), "+" + std::to_string(c.base));
         std::set<int32_t> expected;
         for (int32_t k = 1; k <= 5; ++k) expected.insert(c.base * k);
         EXPECT_EQ(amountsRound(w), expected) << "every multiple, and never a gap all the way round";
-        EXPECT_EQ(w.claimTextTM->text(), GlobalManager::numberFormatter(w.amountUnderMarker()));
+        EXPECT_EQ(w.claimLabel()->text(), GlobalManager::numberFormatter(w.amountUnderMarker()));
         c.fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
     }
 }
@@ -109,7 +116,7 @@ TEST_F(RewardWheelTest, EverySegmentPaysWhatItsLabelSays) {
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "fail wheel" : "victory wheel");
         std::vector<GameObject*> segments;
-        for (GameObject* child : wheel(fail).spinner->children())
+        for (GameObject* child : wheel(fail).spinner()->children())
             if (child->name().rfind("segment", 0) == 0) segments.push_back(child);
         ASSERT_EQ(segments.size(), SpinManager::segments().size()) << "each segment of the table drawn once";
         std::multiset<int32_t> drawn, table;
@@ -118,13 +125,13 @@ TEST_F(RewardWheelTest, EverySegmentPaysWhatItsLabelSays) {
             waitForRewarded();
             openAndSettle(fail);
             SpinManager& w = wheel(fail);
-            ASSERT_EQ(w.earnVal, fail ? 166 : 250);
+            ASSERT_EQ(w.baseReward(), fail ? 166 : 250);
             const std::string label = segment->find("label")->getComponent<Text>()->text();
             ASSERT_EQ(label.front(), 'x') << segment->name();
             const int32_t multiplier = std::stoi(label.substr(1));
             drawn.insert(multiplier);
             // The segment is drawn turned by its own rotation; the spinner turns it back to the top.
-            w.spinner->transform().setLocalRotation(-segment->transform().localRotation());
+            w.spinner()->transform().setLocalRotation(-segment->transform().localRotation());
             const int32_t balance = gold().gold;
             w.claim();
             wait(0.45);
@@ -132,7 +139,8 @@ TEST_F(RewardWheelTest, EverySegmentPaysWhatItsLabelSays) {
             wait(net().simulation().rewardedSeconds + 0.1);
             ASSERT_TRUE(net().closeShowing());
             frames(2);
-            EXPECT_EQ(gold().gold - balance, w.earnVal * multiplier) << segment->name() << " drawn " << label;
+            EXPECT_EQ(gold().gold - balance, w.baseReward() * multiplier)
+                << segment->name() << " drawn " << label;
             wait(1.1);  // the panel closes and the level moves on or is played again
             ASSERT_FALSE(panel(fail).activeSelf());
         }
@@ -148,23 +156,23 @@ TEST_F(RewardWheelTest, TheTurningWheelShowsTheAmountUnderTheMarkerAtMostEveryTw
     const std::set<std::string> shown{"250", "500", "750", "1.0k", "1.2k"};
     std::set<std::string> seen;
     int changes = 0;
-    float angle = w.spinner->transform().localRotation();
-    std::string last = w.claimTextTM->text();
+    float angle = w.spinner()->transform().localRotation();
+    std::string last = w.claimLabel()->text();
     for (int f = 0; f < 120; ++f) {
         frames(1);
-        float now = w.spinner->transform().localRotation();
+        float now = w.spinner()->transform().localRotation();
         float turned = std::fmod(angle - now + 360.0f, 360.0f);
         EXPECT_NEAR(turned, 450.0f / 60, 1e-3) << "clockwise at 450 degrees a second";
         angle = now;
-        seen.insert(w.claimTextTM->text());
-        changes += w.claimTextTM->text() != last ? 1 : 0;
-        last = w.claimTextTM->text();
+        seen.insert(w.claimLabel()->text());
+        changes += w.claimLabel()->text() != last ? 1 : 0;
+        last = w.claimLabel()->text();
     }
     EXPECT_EQ(seen, shown);
     // Two seconds of 60 frames with a check only when more than 0.05 s have passed: every fourth frame.
     EXPECT_LE(changes, 30);
-    EXPECT_FALSE(w.boosterText->activeSelf());
-    EXPECT_TRUE(w.goldIcon->activeSelf());
+    EXPECT_FALSE(w.parts().boosterText->activeSelf());
+    EXPECT_TRUE(w.parts().goldIcon->activeSelf());
 }
 
 TEST_F(RewardWheelTest, WhereTwoSegmentsMeetTheGroupCheckedFirstWins) {
@@ -173,10 +181,12 @@ TEST_F(RewardWheelTest, WhereTwoSegmentsMeetTheGroupCheckedFirstWins) {
     SpinManager& w = wheel(false);
     int both = 0;
     for (int q = 0; q < 360 * 8; ++q) {
-        w.spinner->transform().setLocalRotation(static_cast<float>(q) / 8);
-        if (!touches(w.col1x, *w.ownCollider) || !touches(w.col2x, *w.ownCollider)) continue;
+        w.spinner()->transform().setLocalRotation(static_cast<float>(q) / 8);
+        if (!touches(w.collidersOf(atPlace(0)), *w.parts().marker) ||
+            !touches(w.collidersOf(atPlace(1)), *w.parts().marker))
+            continue;
         ++both;
-        EXPECT_EQ(w.checkCollider(false), 2 * w.earnVal) << "at " << q / 8.0f << " degrees";
+        EXPECT_EQ(w.checkCollider(false), 2 * w.baseReward()) << "at " << q / 8.0f << " degrees";
     }
     EXPECT_GT(both, 0) << "the x1 and x2 segments are neighbours";
 }
@@ -187,14 +197,14 @@ TEST_F(RewardWheelTest, AClaimInAGapAsksTheAdForAHundred) {
     open(false);
     SpinManager& w = wheel(false);
     wait(0.2);
-    std::string shown = w.claimTextTM->text();
+    std::string shown = w.claimLabel()->text();
     // The marker moved off the wheel: nothing touches it, as between two segments.
-    w.ownCollider->transform().setLocalPosition({0, 5000, 0});
+    w.parts().marker->transform().setLocalPosition({0, 5000, 0});
     int32_t balance = gold().gold;
     w.claim();
-    EXPECT_EQ(w.claimTextTM->text(), shown) << "a gap leaves the text as it was";
+    EXPECT_EQ(w.claimLabel()->text(), shown) << "a gap leaves the text as it was";
     wait(0.45);
-    EXPECT_EQ(w.spinReward, SpinManager::gapAmount);
+    EXPECT_EQ(w.claimedAmount(), SpinManager::gapAmount);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
@@ -215,14 +225,14 @@ TEST_F(RewardWheelTest, WithoutAReadyAdTheWheelTurnsOnAndTheNoticePopsUp) {
     std::vector<std::string> lines = takeLog();
     EXPECT_TRUE(logged(lines, "CLAIMED! " + std::to_string(w.amountUnderMarker())));
     EXPECT_TRUE(logged(lines, "NOT READY!"));
-    float angle = w.spinner->transform().localRotation();
+    float angle = w.spinner()->transform().localRotation();
     wait(0.5);
-    EXPECT_TRUE(w.movable);
-    EXPECT_NE(w.spinner->transform().localRotation(), angle);
-    EXPECT_TRUE(w.nofillAlert->getComponent<Widget>()->isVisible());
+    EXPECT_TRUE(w.turning());
+    EXPECT_NE(w.spinner()->transform().localRotation(), angle);
+    EXPECT_TRUE(w.parts().nofillAlert->getComponent<Widget>()->isVisible());
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     wait(1.0);  // 0.3 s up, 0.7 s shown, 0.3 s away
-    EXPECT_FALSE(w.nofillAlert->getComponent<Widget>()->isVisible());
+    EXPECT_FALSE(w.parts().nofillAlert->getComponent<Widget>()->isVisible());
     EXPECT_EQ(gold().gold, balance);
     EXPECT_EQ(net().showing(), nullptr);
 }
@@ -237,26 +247,25 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     int32_t balance = gold().gold;
     w.claim();
     int32_t asked = w.amountUnderMarker();
-    EXPECT_FALSE(w.movable);
+    EXPECT_FALSE(w.turning());
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
     EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
     wait(0.45);
-    EXPECT_EQ(w.spinReward, asked);
+    EXPECT_EQ(w.claimedAmount(), asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     EXPECT_EQ(gold().gold, balance);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf()) << "the panel may be used again";
-    float angle = w.spinner->transform().localRotation();
+    float angle = w.spinner()->transform().localRotation();
     waitForRewarded();
     wait(0.5);
-    EXPECT_EQ(w.spinner->transform().localRotation(), angle) << "a stopped wheel stays stopped";
+    EXPECT_EQ(w.spinner()->transform().localRotation(), angle) << "a stopped wheel stays stopped";
 
-    w.spinReward = 0;
     w.claim();
     wait(0.45);
-    EXPECT_EQ(w.spinReward, asked);
+    EXPECT_EQ(w.claimedAmount(), asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
@@ -292,13 +301,20 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     std::string tap = "tap " + std::to_string(static_cast<int>(at.x)) + " " +
                       std::to_string(engine().screenHeight() - static_cast<int>(at.y));
     buttons().hideVictoryPanel();
+    // An ad's reward earned while the panel was away, not yet forgotten.
+    waitForRewarded();
+    ads().showRewarded(
+        AdmostManager::REWARD_TYPE_MELEE, [] {}, nullptr);
+    wait(net().simulation().rewardedSeconds + 0.1);
+    ASSERT_TRUE(net().closeShowing());
+    frames(2);
+    ASSERT_TRUE(ads().rewardReceived());
     buttons().victoryButtonProtector->setActive(true);
-    ads().rewardReceived = true;
     int32_t balance = gold().gold;
 
     open(false);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
-    EXPECT_FALSE(ads().rewardReceived);
+    EXPECT_FALSE(ads().rewardReceived());
     wait(0.8);  // the card has popped in; the control is still at zero scale
     EXPECT_FALSE(noThanksVisible(false));
     script(tap);
@@ -333,10 +349,10 @@ TEST_F(RewardWheelTest, TheVictoryPanelThrowsConfettiAtItsIntervalsAndTheFailPan
         int before = activeConfetti();
         for (int f = 0; f < 5 * 60; ++f) {
             std::vector<bool> was;
-            for (GameObject* e : gm().konfetiArea->children()) was.push_back(e->activeSelf());
+            for (GameObject* e : gm().confettiArea->children()) was.push_back(e->activeSelf());
             frames(1);
             for (size_t i = 0; i < was.size(); ++i)
-                if (!was[i] && gm().konfetiArea->child(i)->activeSelf())
+                if (!was[i] && gm().confettiArea->child(i)->activeSelf())
                     bursts.push_back(engine().time().time() - opened);
         }
         EXPECT_EQ(before, 0);
@@ -357,10 +373,9 @@ TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
     reachLevel();
     auto wheelColliders = [&](bool fail) {
         SpinManager& w = wheel(fail);
-        std::vector<BoxCollider2D*> all{w.ownCollider};
-        for (auto* group : {&w.collider1x, &w.collider2x, &w.collider2xNew, &w.collider3x, &w.collider300,
-                            &w.collider4x, &w.collider400, &w.collider5x, &w.collider500})
-            for (GameObject* o : *group) all.push_back(o->getComponent<BoxCollider2D>());
+        std::vector<BoxCollider2D*> all{w.parts().marker};
+        for (const SpinManager::Segment& s : SpinManager::segments())
+            for (GameObject* o : w.objectsOf(s)) all.push_back(o->getComponent<BoxCollider2D>());
         return all;
     };
     std::vector<Collider2D*> fighters;
@@ -370,9 +385,9 @@ TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
 
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "fail panel" : "victory panel");
-        float hiddenAngle = wheel(fail).spinner->transform().localRotation();
+        float hiddenAngle = wheel(fail).spinner()->transform().localRotation();
         frames(30);
-        EXPECT_EQ(wheel(fail).spinner->transform().localRotation(), hiddenAngle) << "a hidden wheel stands";
+        EXPECT_EQ(wheel(fail).spinner()->transform().localRotation(), hiddenAngle) << "a hidden wheel stands";
         for (BoxCollider2D* box : wheelColliders(fail))
             EXPECT_FALSE(box->attached()) << "nor is it in the world";
 
@@ -380,7 +395,7 @@ TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
         frames(2);
         uint64_t box2dSteps = scene().physics().box2dStepCount();
         frames(30);
-        EXPECT_NE(wheel(fail).spinner->transform().localRotation(), hiddenAngle);
+        EXPECT_NE(wheel(fail).spinner()->transform().localRotation(), hiddenAngle);
         for (BoxCollider2D* box : wheelColliders(fail)) {
             EXPECT_TRUE(box->attached());
             for (Collider2D* f : fighters) EXPECT_FALSE(box->meets(*f));

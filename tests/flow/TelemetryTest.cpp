@@ -12,8 +12,8 @@
 #include "platform/analytics/CollectorSender.h"
 #include "platform/analytics/EventFile.h"
 #include "platform/engine/LocalClock.h"
-#include "flow/AdmostManager.h"
-#include "flow/EventController.h"
+#include "services/AdmostManager.h"
+#include "services/EventController.h"
 #include "services/FBManager.h"
 #include "services/TokenMask.h"
 #include "ui/GameButtonManager.h"
@@ -123,7 +123,7 @@ TEST_F(TelemetryTest, RewardMilestonesCountEveryEarnedReward) {
     launch();
     store().setInt("rwdCompleted", 3);  // before the game scene starts, as a stored count
     reachStartup();
-    EXPECT_EQ(events().rwdCompleted, 3);
+    EXPECT_EQ(events().rewardsEarned(), 3);
     EXPECT_EQ(rolesSentBy([&] { events().trackRewardedCompleted(); }), Roles{"rewarded_completed"});
     EXPECT_EQ(rolesSentBy([&] { events().trackRewardedCompleted(); }),
               (Roles{"rewarded_completed", "rewards_5"}));
@@ -150,7 +150,7 @@ TEST_F(TelemetryTest, TheFirstMinuteOfPlayIsReportedOnceAtTheFirstCheckAfterIt) 
 
     restartGame();
     reachStartup();
-    EXPECT_EQ(events().playTime, 125);  // stored at every fifth second, so nothing was lost
+    EXPECT_EQ(events().playTime(), 125);  // stored at every fifth second, so nothing was lost
     wait(30);
     EXPECT_EQ(attributionRoles(), Roles{"play_time_1"});
 }
@@ -165,12 +165,12 @@ TEST_F(TelemetryTest, TheLastPlayTimeMilestoneEndsTheTrackerForGood) {
     EXPECT_EQ(attributionRoles(), Roles{"play_time_60"});
     EXPECT_EQ(store().getInt("playTime"), 3600);
     wait(20);
-    EXPECT_EQ(events().playTime, 3600);
+    EXPECT_EQ(events().playTime(), 3600);
 
     restartGame();
     reachStartup();
     wait(20);
-    EXPECT_EQ(events().playTime, 3600);
+    EXPECT_EQ(events().playTime(), 3600);
     EXPECT_EQ(attributionRoles(), Roles{"play_time_60"});
 }
 

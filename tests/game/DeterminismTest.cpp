@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "army/CharacterManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "services/RemoteDataManager.h"
 
 namespace {
 
@@ -121,4 +123,19 @@ TEST(TwoGamesInOneProcess, EachGameDrawsItsOwnSparks) {
     ASSERT_FALSE(firstBlast.empty());
     EXPECT_NE(firstBlast, secondBlast);
     EXPECT_EQ(chipsOfABlast(second), firstBlast);
+}
+
+// Each game reads the remote settings of its own start, while the other runs and after the other is gone.
+TEST(TwoGamesInOneProcess, EachReadsItsOwnRemoteSettings) {
+    auto first = std::make_unique<TestWorld>(TestWorldOptions{.seed = 7, .remote = {{"intfreq", "45"}}});
+    TestWorld second({.seed = 7, .remote = {{"intfreq", "90"}}});
+    for (TestWorld* game : {first.get(), &second}) {
+        game->reachStartup();
+        game->frames(2);  // the fetch of the start-up has settled and been activated
+    }
+    EXPECT_EQ(RemoteDataManager::getData(first->engine(), RemoteKey::intfreq), 45);
+    EXPECT_EQ(RemoteDataManager::getData(second.engine(), RemoteKey::intfreq), 90);
+    first.reset();
+    second.frames(1);
+    EXPECT_EQ(RemoteDataManager::getData(second.engine(), RemoteKey::intfreq), 90);
 }

@@ -30,8 +30,8 @@ static_assert(PrefsTakes<PrefKey>);
 static_assert(!PrefsTakes<const char*> && !PrefsTakes<std::string>, "a bare text is no preference key");
 
 template <class Key>
-concept RemoteTakes = requires(Key key) {
-    RemoteDataManager::getData(key);
+concept RemoteTakes = requires(Key key, RemoteConfigService* remote) {
+    RemoteDataManager::getData(remote, key);
 };
 static_assert(RemoteTakes<RemoteKey>);
 static_assert(!RemoteTakes<const char*> && !RemoteTakes<std::string>, "a bare text is no remote key");

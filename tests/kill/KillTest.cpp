@@ -67,7 +67,6 @@
 #include "content/ContentLibrary.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
-#include "flow/AdmostManager.h"
 #include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "lab/bot/BotPlayer.h"
@@ -75,6 +74,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
+#include "services/AdmostManager.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 

@@ -47,7 +47,8 @@ SavedValues SavedValues::of(const PrefStore& store) {
 SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
     SavedValues v;
     v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
-    v.gold = mirrored(gm.goldManager->gold, stored.gold, RemoteDataManager::getData(RemoteKey::goldstart));
+    v.gold = mirrored(gm.goldManager->gold, stored.gold,
+                      RemoteDataManager::getData(gm.engine(), RemoteKey::goldstart));
     const CharacterManager& army = *gm.charManager;
     v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);
     v.fireCreate = mirrored(army.stock(FamilyId::ranged).created, stored.fireCreate, 1);

@@ -53,8 +53,8 @@ TEST(ShapeRasterTest, EdgesAreAntiAliased) {
 }
 
 TEST(DrawKeyTest, WhatIsDrawnOnTopRanksFirst) {
-    SortingLayers::define({"Background", "env1", "Default", "Units"});
     Engine engine{1, 1080, 1920, true};
+    engine.sortingLayers().define({"Background", "env1", "Default", "Units"});
     Scene scene{engine, 0};
     // A cell with no sprite of its own: its marker and the fighter standing in it are children.
     GameObject* cell = scene.createObject("00");
@@ -78,7 +78,6 @@ TEST(DrawKeyTest, WhatIsDrawnOnTopRanksFirst) {
     marker->setActive(false);
     fighter->setActive(false);
     EXPECT_EQ(Renderer::drawKey(*cell), -1);
-    SortingLayers::define({"Default"});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class RenderTest : public ::testing::Test {
     std::unique_ptr<OffscreenTarget> target;
 
     void SetUp() override {
-        SortingLayers::define({"Background", "env1", "env2", "Default", "env3", "Units", "Effects"});
+        engine.sortingLayers().define({"Background", "env1", "env2", "Default", "env3", "Units", "Effects"});
         std::string error;
         target = OffscreenTarget::create(W, H, &error);
         ASSERT_TRUE(target) << error;
@@ -49,7 +49,6 @@ class RenderTest : public ::testing::Test {
         c->orthographicSize = 8;
         c->backgroundColor = background;
     }
-    void TearDown() override { SortingLayers::define({"Default"}); }
 
     SpriteRenderer* sprite(Shape shape, Vec2 size, Color color, Vec3 at = {}, std::string layer = "Default") {
         GameObject* o = scene.createObject("sprite");

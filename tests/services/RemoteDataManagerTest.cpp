@@ -54,16 +54,11 @@ class ConfigServer {
 class RemoteSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override { Log::setEcho(false); }
-    void TearDown() override {
-        RemoteDataManager::setService(nullptr);
-        service.reset();
-    }
+    void TearDown() override { service.reset(); }
 
     void install(const std::string& url) {
-        RemoteDataManager::setService(nullptr);
         service = std::make_unique<RemoteConfigService>(RemoteConfigService::Options{
             url, dataDir, true, [] { return DateTime::fromFields(2026, 12, 23, 10, 0, 0); }});
-        RemoteDataManager::setService(service.get());
         Log::take();
     }
     std::string serveFile(const std::string& json) {
@@ -106,7 +101,7 @@ TEST_F(RemoteSettingsTest, GetDataConvertsByTheReadingRule) {
     install("");
     for (const auto& [value, expected] : cases) {
         service->setDefaults({{"intfreq", value}});
-        EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), expected) << value;
+        EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), expected) << value;
         EXPECT_EQ(RemoteDataManager::toInt32(value), expected) << value;
     }
 }
@@ -114,29 +109,30 @@ TEST_F(RemoteSettingsTest, GetDataConvertsByTheReadingRule) {
 TEST_F(RemoteSettingsTest, GetDataFailuresReadAsZero) {
     install(serveFile(
         R"({"rateus1": "abc", "rateus2": true, "rateus3": [1], "levelvariant": null, "rocketon": "7.5"})"));
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0) << "defaults not yet registered";
-    FBaseManager manager;
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 0)
+        << "defaults not yet registered";
+    FBaseManager manager{service.get()};
     startUp(manager);
     for (RemoteKey key :
          {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3, RemoteKey::levelvariant})
-        EXPECT_EQ(RemoteDataManager::getData(key), 0) << textOf(key);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 7);
+        EXPECT_EQ(RemoteDataManager::getData(service.get(), key), 0) << textOf(key);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::rocketon), 7);
 
-    RemoteDataManager::setService(nullptr);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0) << "no service";
+    EXPECT_EQ(RemoteDataManager::getData(nullptr, RemoteKey::intfreq), 0) << "no service";
 }
 
 TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
     ConfigServer gone(200, "{}");
     gone.stop();
     install(gone.url());
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     startUp(manager);
     EXPECT_EQ(FBaseManager::defaultConfigs().size(), 17u);
     for (const RemoteSetting& setting : remoteSettings)
-        EXPECT_EQ(RemoteDataManager::getData(setting.key), setting.builtInDefault) << setting.text;
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketstartlevel), 7);
+        EXPECT_EQ(RemoteDataManager::getData(service.get(), setting.key), setting.builtInDefault)
+            << setting.text;
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 60);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::rocketstartlevel), 7);
     EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch",
                                   "remoteconfig: fetch failed: could not connect to the server",
                                   "Fetch encountered an error.", "Fetch failed for unknown reason"}));
@@ -148,12 +144,12 @@ TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
 // was registered, of an unsent key or of a value that is not a number gives the game's own number, never 0;
 // a sent value is held within the key's range. The service lists only what was sent.
 TEST_F(RemoteSettingsTest, GameSideSettingsFallBackToTheirDefaultAndHoldTheirRange) {
-    RemoteDataManager::setService(nullptr);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::pricestep), 50) << "no service";
+    EXPECT_EQ(RemoteDataManager::getData(nullptr, RemoteKey::pricestep), 50) << "no service";
     install(
         serveFile(R"({"pricestep": 70, "windivisor": 0, "wheel3": "lots", "wheel1": 2.9, "goldstart": -5})"));
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::faildivisor), 3) << "defaults not yet registered";
-    FBaseManager manager;
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::faildivisor), 3)
+        << "defaults not yet registered";
+    FBaseManager manager{service.get()};
     startUp(manager);
     Log::take();
     struct Case {
@@ -164,7 +160,7 @@ TEST_F(RemoteSettingsTest, GameSideSettingsFallBackToTheirDefaultAndHoldTheirRan
         for (Case c :
              {Case{RemoteKey::pricestep, 70}, Case{RemoteKey::windivisor, 1}, Case{RemoteKey::wheel3, 3},
               Case{RemoteKey::wheel1, 2}, Case{RemoteKey::goldstart, 0}, Case{RemoteKey::faildivisor, 3}})
-            EXPECT_EQ(RemoteDataManager::getData(c.key), c.read) << textOf(c.key);
+            EXPECT_EQ(RemoteDataManager::getData(service.get(), c.key), c.read) << textOf(c.key);
     EXPECT_EQ(Log::take(), (Lines{"remote settings: \"windivisor\" 0 is outside 1..100; 1 is used",
                                   "remote settings: \"wheel3\" is not a number; the game's 3 is used",
                                   "remote settings: \"goldstart\" -5 is outside 0..1000000000; 0 is used"}))
@@ -178,7 +174,7 @@ TEST_F(RemoteSettingsTest, GameSideSettingsFallBackToTheirDefaultAndHoldTheirRan
 TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
     ConfigServer server(200, R"({"intfreq": 30, "rocketon": 0})");
     install(server.url());
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     manager.awake();
     manager.start();
     EXPECT_FALSE(manager.fetchCompleted) << "the fetch completes at the next settle, not inside start";
@@ -188,9 +184,9 @@ TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
                                   " Last Fetch Date: 23.12.2026 10:00:00", "Remote data loaded and ready."}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_TRUE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 30);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 0);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rateus2), 25);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 30);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::rocketon), 0);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::rateus2), 25);
 
     manager.remoteInit();
     service->settle();
@@ -201,14 +197,14 @@ TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
 TEST_F(RemoteSettingsTest, ThrottledStartKeepsDefaultsAndARetryStaysThrottled) {
     ConfigServer server(429, "", {{"Retry-After", "90"}});
     install(server.url());
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     startUp(manager);
     EXPECT_EQ(Log::take(),
               (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: throttled for 90 s",
                      "Fetch encountered an error.", "Fetch throttled until 23.12.2026 10:01:30"}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_FALSE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 60);
 
     manager.remoteInit();  // after a failure: a new check and fetch, refused by the service without asking
     EXPECT_FALSE(manager.fetchCompleted);
@@ -221,38 +217,37 @@ TEST_F(RemoteSettingsTest, ThrottledStartKeepsDefaultsAndARetryStaysThrottled) {
 TEST_F(RemoteSettingsTest, ServerErrorIsReportedAndChangesNothing) {
     ConfigServer server(503, "{\"intfreq\": 1}");
     install(server.url());
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     startUp(manager);
     EXPECT_EQ(Log::take(),
               (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: HTTP status 503",
                      "Fetch encountered an error.", "Fetch failed for unknown reason"}));
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 60);
 }
 
 TEST_F(RemoteSettingsTest, UnusableServiceStopsAfterTheCheck) {
     install("");  // no source configured
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     startUp(manager);
     EXPECT_EQ(Log::take(),
               (Lines{"Error: could not resolve all remote settings dependencies: UnavailableDisabled"}));
     EXPECT_FALSE(manager.fetchCompleted) << "a failed check leaves the attempt unfinished";
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::rocketon), 1);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::rocketon), 1);
 }
 
 TEST_F(RemoteSettingsTest, NoServiceIsAStartUpErrorNotACrash) {
-    RemoteDataManager::setService(nullptr);
     Log::take();
-    FBaseManager manager;
+    FBaseManager manager{nullptr};
     manager.awake();
     manager.start();
     EXPECT_EQ(Log::take(), (Lines{"Remote settings could not start: no remote configuration service"}));
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 0);
+    EXPECT_EQ(RemoteDataManager::getData(nullptr, RemoteKey::intfreq), 0);
 }
 
 TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently) {
     install("");
-    FBaseManager manager;
-    manager.FetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
+    FBaseManager manager{service.get()};
+    manager.fetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
     EXPECT_EQ(Log::take(), (Lines{"Fetch canceled.", "Latest Fetch call still pending."}));
     EXPECT_TRUE(manager.fetchCompleted);
     EXPECT_FALSE(manager.fetchedOK);
@@ -261,26 +256,26 @@ TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently
 TEST_F(RemoteSettingsTest, ActivatedValuesHoldInTheNextRun) {
     install(serveFile(R"({"intfreq": 42})"));
     {
-        FBaseManager manager;
+        FBaseManager manager{service.get()};
         startUp(manager);
     }
     install(serveFile("not json"));
-    FBaseManager manager;
+    FBaseManager manager{service.get()};
     startUp(manager);
     EXPECT_FALSE(manager.fetchedOK);
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 42);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 42);
 }
 
 TEST_F(RemoteSettingsTest, ManagerDestroyedBeforeItsTasksFinishIsNotCalled) {
     install(serveFile(R"({"intfreq": 42})"));
     {
-        FBaseManager manager;
+        FBaseManager manager{service.get()};
         manager.awake();
         manager.start();
     }
     service->settle();  // runs the check whose continuation belonged to the gone manager
     EXPECT_EQ(Log::take(), Lines{});
-    EXPECT_EQ(RemoteDataManager::getData(RemoteKey::intfreq), 60);
+    EXPECT_EQ(RemoteDataManager::getData(service.get(), RemoteKey::intfreq), 60);
 }
 
 }  // namespace

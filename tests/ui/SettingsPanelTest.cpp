@@ -17,14 +17,14 @@ class SettingsPanelTest : public GameFixture {
 
 }  // namespace
 
-TEST(MyEscapeURL, SpacesBecomePercentTwentyAndNoPlusIsEverWritten) {
+TEST(EscapeUrl, SpacesBecomePercentTwentyAndNoPlusIsEverWritten) {
     struct Case {
         std::string text, escaped;
     };
     for (const Case& c :
          {Case{"Contact - Zorvane", "Contact%20-%20Zorvane"}, Case{"", ""}, Case{"a+b c", "a%2Bb%20c"},
           Case{"  ", "%20%20"}, Case{"ü&=?", "%C3%BC%26%3D%3F"}}) {
-        std::string escaped = GameButtonManager::MyEscapeURL(c.text);
+        std::string escaped = GameButtonManager::escapeUrl(c.text);
         EXPECT_EQ(escaped, c.escaped) << c.text;
         EXPECT_EQ(escaped.find('+'), std::string::npos) << c.text;
     }
@@ -94,10 +94,12 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
 
     // A run without deployment settings knows no address: it says so and opens nothing.
     GameButtonManager& buttons = *gm().gameButtonManager;
-    const DeploymentSettings* settings = buttons.deployment;
-    buttons.deployment = nullptr;
+    const GameButtonManager::Collaborators wired = buttons.collaborators();
+    GameButtonManager::Collaborators without = wired;
+    without.deployment = nullptr;
+    buttons.wire(without);
     script("press mailButton\npress privacyButton\n");
-    buttons.deployment = settings;
+    buttons.wire(wired);
     EXPECT_EQ(urlsOpened().size(), 2u);
     EXPECT_TRUE(stateLogged("*** no deployment settings: the maker's addresses are unknown"));
 }

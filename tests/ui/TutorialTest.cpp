@@ -53,14 +53,14 @@ TEST_F(TutorialTest, OnLevelOneTheHandDragsFromTheFirstFighterToTheSecondEveryCy
         }
         EXPECT_EQ(returns, 2) << "back at the first fighter every 1.1 s";
         EXPECT_LT(closestToSecond, 1) << "the glide ends on the second fighter";
-        EXPECT_FALSE(tutorial().firstCompleted);
+        EXPECT_FALSE(tutorial().firstCompleted());
     }
 }
 
 TEST_F(TutorialTest, TheMergeEndsTheDemonstrationAndHandTwoTakesOver) {
     reachLevel();
     script("drag 11 13\nwait 1.2\n");
-    EXPECT_TRUE(tutorial().firstCompleted);
+    EXPECT_TRUE(tutorial().firstCompleted());
     EXPECT_FALSE(visible("tutorialhand1"));
     EXPECT_TRUE(visible("tutorialhand2"));
     script("wait 0.5\npress cardOkButton\npress startFightButton\nframes 2\n");
@@ -122,7 +122,7 @@ TEST_F(TutorialTest, TheCloserActsOnlyOnObjectsNamedAsHands) {
           Case{"tutorialhand1", 3, true, false, false}}) {
         GameObject* parent = scene().createObject("holder");
         GameObject* hand = scene().createObject(c.name, parent);
-        hand->addComponent<TutorialCloser>()->controller = &gm();
+        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().permData, gm().charManager);
         gm().permData->savedLevel = c.level;
         gm().fightStarted = c.fight;
         frames(2);

@@ -1,4 +1,4 @@
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,14 @@
 #include <limits>
 #include <utility>
 
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
+#include "services/AnalyticsEvent.h"
 #include "services/DeploymentSettings.h"
-#include "flow/EventController.h"
-#include "ui/GameButtonManager.h"
 
 namespace {
 // Drops the owner's earlier subscription first, so a repeated start leaves one.
@@ -32,35 +30,30 @@ AdNetwork* AdmostManager::network() const {
     return engine().services().ads;
 }
 
-PermData* AdmostManager::permData() const {
-    GlobalManager* gm = controller;
-    return gm ? gm->permData : nullptr;
-}
-
-GameButtonManager* AdmostManager::buttons() const {
-    GlobalManager* gm = controller;
-    return gm ? gm->gameButtonManager : nullptr;
-}
-
 int32_t AdmostManager::savedLevel() const {
-    PermData* data = permData();
-    return data ? data->savedLevel : 0;
+    return permData_ ? permData_->savedLevel : 0;
+}
+
+void AdmostManager::wire(PermData* data, const DeploymentSettings* deployment) {
+    permData_ = data;
+    deployment_ = deployment;
 }
 
 // ---- start-up and consent --------------------------------------------------------------------------------
 
-void AdmostManager::init() {
+void AdmostManager::init(std::function<void()> askConsent) {
+    askConsent_ = std::move(askConsent);
     Log::debug("ADS INITING..");
     AdNetwork* net = network();
     if (!net) {
         Log::write("*** no ad network in this run");
         return;
     }
-    const DeploymentSettings* settings = deployment;
+    const DeploymentSettings* settings = deployment_;
     if (settings) {
-        interstitialAdUnitId = settings->interstitialAdUnitId;
-        bannerAdUnitId = settings->bannerAdUnitId;
-        adUnitIdRewarded = settings->rewardedAdUnitId;
+        interstitialUnitId_ = settings->interstitialAdUnitId;
+        bannerUnitId_ = settings->bannerAdUnitId;
+        rewardedUnitId_ = settings->rewardedAdUnitId;
     }
     // Replaced rather than added: a second start after the consent answer must not run the start-up twice.
     net->sdkInitialized.unsubscribe(this);
@@ -75,14 +68,14 @@ void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
         initAds();
     } else if (config.consentDialogState == 1) {
         Log::debug("***Gdpr Applies");
-        PermData* data = permData();
+        PermData* data = permData_;
         if (data && data->consent != 0) {
             Log::debug("***Gdpr Applies and consent already shown once");
             initAds();
         } else {
             // Ads wait for the answer: the consent panel stores it and starts the network again.
             Log::debug("***Gdpr Applies and consent shown");
-            if (GameButtonManager* b = buttons()) b->consentShow();
+            if (askConsent_) askConsent_();
         }
     } else {
         Log::debug("***Gdpr unknown");
@@ -94,13 +87,12 @@ void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
 void AdmostManager::subscribeRevenue() {
     AdNetwork& net = *network();
     for (auto* event : {&net.rewarded.revenuePaid, &net.banner.revenuePaid, &net.interstitial.revenuePaid})
-        resubscribe(*event, this,
-                    [this](const std::string&, const AdInfo& info) { OnAdRevenuePaidEvent(info); });
+        resubscribe(*event, this, [this](const std::string&, const AdInfo& info) { onAdRevenuePaid(info); });
 }
 
 void AdmostManager::initAds() {
     AdNetwork& net = *network();
-    PermData* data = permData();
+    PermData* data = permData_;
     int32_t consent = data ? data->consent : 0;
     Log::debug("***CONSENT :" + std::to_string(consent));
     if (consent == 2) {
@@ -118,25 +110,25 @@ void AdmostManager::initAds() {
 }
 
 void AdmostManager::startAds() {
-    RequestBanner();
-    InitializeInterstitialAds();
-    InitializeRewardedAds();
+    requestBanner();
+    initializeInterstitialAds();
+    initializeRewardedAds();
 }
 
-void AdmostManager::RequestBanner() {
-    InitializeBannerAds();
+void AdmostManager::requestBanner() {
+    initializeBannerAds();
 }
 
-void AdmostManager::InitializeBannerAds() {
+void AdmostManager::initializeBannerAds() {
     AdNetwork& net = *network();
     resubscribe(net.banner.loaded, this,
                 [](const std::string&, const AdInfo&) { Log::debug("***BANNER LOADED!"); });
     resubscribe(net.banner.loadFailed, this,
                 [](const std::string&, const AdError&) { Log::debug("***BANNER LOAD FAILED!"); });
-    net.createBanner(bannerAdUnitId);
+    net.createBanner(bannerUnitId_);
 }
 
-void AdmostManager::InitializeInterstitialAds() {
+void AdmostManager::initializeInterstitialAds() {
     AdNetwork::UnitEvents& e = network()->interstitial;
     resubscribe(e.loaded, this, [this](const std::string&, const AdInfo&) { onInterstitialLoaded(); });
     resubscribe(e.loadFailed, this,
@@ -147,10 +139,10 @@ void AdmostManager::InitializeInterstitialAds() {
     resubscribe(e.hidden, this, [this](const std::string&, const AdInfo&) { onInterstitialHidden(); });
     resubscribe(e.displayFailed, this,
                 [this](const std::string&, const AdError&, const AdInfo&) { onInterstitialDisplayFailed(); });
-    LoadInterstitial();
+    loadInterstitial();
 }
 
-void AdmostManager::InitializeRewardedAds() {
+void AdmostManager::initializeRewardedAds() {
     AdNetwork::UnitEvents& e = network()->rewarded;
     resubscribe(e.loaded, this, [this](const std::string&, const AdInfo&) { onRewardedLoaded(); });
     resubscribe(e.loadFailed, this, [this](const std::string&, const AdError&) { onRewardedLoadFailed(); });
@@ -162,7 +154,7 @@ void AdmostManager::InitializeRewardedAds() {
     resubscribe(e.displayFailed, this,
                 [this](const std::string&, const AdError&, const AdInfo&) { onRewardedDisplayFailed(); });
     resubscribe(e.receivedReward, this, [this](const std::string&, const AdInfo&) { onRewardedReceived(); });
-    LoadRewardedAd();
+    loadRewardedAd();
 }
 
 void AdmostManager::onDisable() {
@@ -186,12 +178,12 @@ void AdmostManager::onDestroy() {
 // ---- banner ----------------------------------------------------------------------------------------------
 
 void AdmostManager::showBanner() {
-    if (AdNetwork* net = network()) net->showBanner(bannerAdUnitId);
+    if (AdNetwork* net = network()) net->showBanner(bannerUnitId_);
     Log::debug("***BANNER SHOWN");
 }
 
 void AdmostManager::hideBanner() {
-    if (AdNetwork* net = network()) net->hideBanner(bannerAdUnitId);
+    if (AdNetwork* net = network()) net->hideBanner(bannerUnitId_);
     Log::debug("***BANNER HIDDEN");
 }
 
@@ -201,48 +193,49 @@ double AdmostManager::retryDelaySeconds(int32_t failures) {
     return std::ldexp(1.0, std::clamp(failures, 0, 6));
 }
 
-void AdmostManager::LoadInterstitial() {
-    if (AdNetwork* net = network()) net->loadInterstitial(interstitialAdUnitId);
+void AdmostManager::loadInterstitial() {
+    if (AdNetwork* net = network()) net->loadInterstitial(interstitialUnitId_);
 }
 
-void AdmostManager::LoadRewardedAd() {
-    if (AdNetwork* net = network()) net->loadRewardedAd(adUnitIdRewarded);
+void AdmostManager::loadRewardedAd() {
+    if (AdNetwork* net = network()) net->loadRewardedAd(rewardedUnitId_);
 }
 
 Routine AdmostManager::retryLoad(double seconds, bool interstitial) {
     co_await Wait(static_cast<float>(seconds));
     if (interstitial) {
         --interstitialRetries_;
-        LoadInterstitial();
+        loadInterstitial();
     } else {
         --rewardedRetries_;
-        LoadRewardedAd();
+        loadRewardedAd();
     }
 }
 
 void AdmostManager::onInterstitialLoaded() {
-    retryAttempt = 0;
+    interstitialFailures_ = 0;
     Log::debug("***INTERSTITIAL LOADED!");
 }
 
 void AdmostManager::onInterstitialLoadFailed() {
-    retryAttempt = retryAttempt < std::numeric_limits<int32_t>::max() ? retryAttempt + 1 : retryAttempt;
+    interstitialFailures_ = interstitialFailures_ < std::numeric_limits<int32_t>::max()
+                                ? interstitialFailures_ + 1
+                                : interstitialFailures_;
     ++interstitialRetries_;
-    startRoutine(retryLoad(retryDelaySeconds(retryAttempt), true));
+    startRoutine(retryLoad(retryDelaySeconds(interstitialFailures_), true));
     Log::debug("***INTERSTITIAL FAILED!!");
 }
 
 void AdmostManager::onRewardedLoaded() {
-    retryAttemptRewarded = 0;
+    rewardedFailures_ = 0;
     Log::debug("***REWARDED LOADED!");
 }
 
 void AdmostManager::onRewardedLoadFailed() {
-    retryAttemptRewarded = retryAttemptRewarded < std::numeric_limits<int32_t>::max()
-                               ? retryAttemptRewarded + 1
-                               : retryAttemptRewarded;
+    rewardedFailures_ =
+        rewardedFailures_ < std::numeric_limits<int32_t>::max() ? rewardedFailures_ + 1 : rewardedFailures_;
     ++rewardedRetries_;
-    startRoutine(retryLoad(retryDelaySeconds(retryAttemptRewarded), false));
+    startRoutine(retryLoad(retryDelaySeconds(rewardedFailures_), false));
     Log::debug("******REWARDED FAILED!");
 }
 
@@ -250,18 +243,18 @@ void AdmostManager::onRewardedLoadFailed() {
 
 bool AdmostManager::isInterstitialReady() const {
     AdNetwork* net = network();
-    return net && net->isInterstitialReady(interstitialAdUnitId);
+    return net && net->isInterstitialReady(interstitialUnitId_);
 }
 
 bool AdmostManager::isRewardedReady() const {
     AdNetwork* net = network();
-    return net && net->isRewardedAdReady(adUnitIdRewarded);
+    return net && net->isRewardedAdReady(rewardedUnitId_);
 }
 
 // Since the last interstitial; a clock never set counts from the start of the previous day, so the first
 // interstitial of a run is never held back by it.
 double AdmostManager::secondsSinceInterstitial() const {
-    PermData* data = permData();
+    PermData* data = permData_;
     DateTime now = engine().clock().now();
     if (data && data->isInterstitialInit) return now.secondsSince(data->interstitialTime);
     DateTime today = DateTime::fromFields(now.year(), now.month(), now.day(), 0, 0, 0);
@@ -269,7 +262,7 @@ double AdmostManager::secondsSinceInterstitial() const {
 }
 
 bool AdmostManager::showInterstitialWithCheck() {
-    PermData* data = permData();
+    PermData* data = permData_;
     bool shown = false;
     if (data && data->savedLevel >= data->startAdLevel && isInterstitialReady() &&
         secondsSinceInterstitial() >= data->adFreqInSec) {
@@ -279,7 +272,7 @@ bool AdmostManager::showInterstitialWithCheck() {
     } else {
         Log::debug("**** NOT SHOWN! ");
     }
-    if (!isInterstitialReady()) LoadInterstitial();
+    if (!isInterstitialReady()) loadInterstitial();
     return shown;
 }
 
@@ -293,71 +286,69 @@ Routine AdmostManager::showAfterRealDelay(float seconds) {
 }
 
 void AdmostManager::showInterstitial() {
-    if (isInterstitialReady()) network()->showInterstitial(interstitialAdUnitId);
-    if (!isInterstitialReady()) LoadInterstitial();
+    if (isInterstitialReady()) network()->showInterstitial(interstitialUnitId_);
+    if (!isInterstitialReady()) loadInterstitial();
 }
 
 void AdmostManager::onInterstitialDisplayed() {
-    if (PermData* data = permData()) data->setInterstitialTime();
+    if (PermData* data = permData_) data->setInterstitialTime();
     addToCounter(PrefKey::intcomp);
     try {
-        GlobalManager* gm = controller;
-        if (gm && gm->eventController) gm->eventController->trackInterstitialCompleted();
-        EventController::logEvent(engine().services().analytics, "interstitial_shown");
+        interstitialShown.emit();
+        logAnalyticsEvent(engine().services().analytics, "interstitial_shown");
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
 }
 
 void AdmostManager::onInterstitialHidden() {
-    LoadInterstitial();
+    loadInterstitial();
 }
 
 void AdmostManager::onInterstitialDisplayFailed() {
-    LoadInterstitial();
+    loadInterstitial();
 }
 
 // ---- rewarded ads ----------------------------------------------------------------------------------------
 
-void AdmostManager::showRewarded(int32_t reward, std::function<void()> onReward) {
-    currentRequest = reward;
+void AdmostManager::showRewarded(int32_t reward, std::function<void()> onReward,
+                                 std::function<void(NoReward)> onNoReward) {
+    currentRequest_ = reward;
     if (isRewardedReady()) {
         try {
-            EventController::logEvent(engine().services().analytics,
-                                      "rewarded_level_" + std::to_string(savedLevel()));
+            logAnalyticsEvent(engine().services().analytics,
+                              "rewarded_level_" + std::to_string(savedLevel()));
         } catch (const std::exception& e) {
             // The report is not worth the ad.
             Log::write(std::string("*** rewarded_level event not reported: ") + e.what());
         }
         onReward_ = std::move(onReward);  // a loaded ad means none is on screen to be paid
-        network()->showRewardedAd(adUnitIdRewarded);
+        onNoReward_ = std::move(onNoReward);
+        network()->showRewardedAd(rewardedUnitId_);
         return;
     }
-    if (GameButtonManager* b = buttons()) b->showAdsNotReady();
-    // No ad follows, so no close will lift what the asking panel blocked.
-    liftProtectors();
-    LoadRewardedAd();
+    // No ad follows, so no close will tell the asker.
+    if (onNoReward) onNoReward(NoReward::notLoaded);
+    loadRewardedAd();
 }
 
 void AdmostManager::onRewardedReceived() {
-    rewardReceived = true;
+    rewardReceived_ = true;
     Log::debug("******Rewarded received!");
-    if (PermData* data = permData()) data->setInterstitialTime();
+    if (PermData* data = permData_) data->setInterstitialTime();
     try {
-        GlobalManager* gm = controller;
-        if (gm && gm->eventController) gm->eventController->trackRewardedCompleted();
+        rewardEarned.emit();
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
     addToCounter(PrefKey::rewardedcomp);
     try {
-        EventController::logEvent(engine().services().analytics, "rwd_completed");
-        EventController::logEvent(engine().services().analytics,
-                                  "rwd_lvl_completed_" + std::to_string(savedLevel()));
+        logAnalyticsEvent(engine().services().analytics, "rwd_completed");
+        logAnalyticsEvent(engine().services().analytics, "rwd_lvl_completed_" + std::to_string(savedLevel()));
     } catch (const std::exception& e) {
         Log::write(std::string("***Level Log Err:") + e.what());
     }
-    Log::debug("***COMPLETED! " + std::to_string(currentRequest));
+    Log::debug("***COMPLETED! " + std::to_string(currentRequest_));
     // Once per ad: the asker pays its own reward.
     if (auto paid = std::exchange(onReward_, nullptr)) paid();
 }
@@ -366,31 +357,29 @@ void AdmostManager::onRewardedHidden() {
     Log::debug("******Rewarded Exited! ");
     onReward_ = nullptr;  // a closed ad pays nothing any more
     try {
-        if (rewardReceived) {
+        if (rewardReceived_) {
             Log::debug("***Odul alindi ve kapandi");
+            onNoReward_ = nullptr;
         } else {
             Log::debug("***Odul alinmadan kapandi");
-            liftProtectors();
+            noReward(NoReward::closedEarly);
         }
     } catch (const std::exception& e) {
         Log::write(std::string("*** rewarded close: ") + e.what());
     }
-    LoadRewardedAd();
+    loadRewardedAd();
 }
 
 void AdmostManager::onRewardedDisplayFailed() {
     Log::debug("******Rewarded OnRewardedAdFailedToDisplayEvent!");
     onReward_ = nullptr;
-    // As after a close without reward: nothing will pay, so the asking panel is usable again.
-    liftProtectors();
-    LoadRewardedAd();
+    // As after a close without reward: nothing will pay.
+    noReward(NoReward::failedToShow);
+    loadRewardedAd();
 }
 
-void AdmostManager::liftProtectors() {
-    GameButtonManager* b = buttons();
-    if (!b) return;
-    if (b->failButtonProtector) b->failButtonProtector->setActive(false);
-    if (b->victoryButtonProtector) b->victoryButtonProtector->setActive(false);
+void AdmostManager::noReward(NoReward why) {
+    if (auto told = std::exchange(onNoReward_, nullptr)) told(why);
 }
 
 // ---- counters and revenue --------------------------------------------------------------------------------
@@ -419,17 +408,17 @@ void AdmostManager::resetPermanent() {
     prefs.remove(PrefKey::rewardedcomp);
 }
 
-void AdmostManager::OnAdRevenuePaidEvent(const AdInfo& info) {
+void AdmostManager::onAdRevenuePaid(const AdInfo& info) {
     Log::debug("***REVENUE FIRED: " + info.adFormat);
     try {
-        const DeploymentSettings* settings = deployment;
-        EventController::logEvent(engine().services().analytics, "ad_impression",
-                                  {{"ad_platform", settings ? settings->adPlatform : ""},
-                                   {"ad_source", info.networkName},
-                                   {"ad_unit_name", info.adUnitIdentifier},
-                                   {"ad_format", info.adFormat},
-                                   {"value", info.revenue},
-                                   {"currency", "USD"}});
+        const DeploymentSettings* settings = deployment_;
+        logAnalyticsEvent(engine().services().analytics, "ad_impression",
+                          {{"ad_platform", settings ? settings->adPlatform : ""},
+                           {"ad_source", info.networkName},
+                           {"ad_unit_name", info.adUnitIdentifier},
+                           {"ad_format", info.adFormat},
+                           {"value", info.revenue},
+                           {"currency", "USD"}});
     } catch (const std::exception& e) {
         // Revenue reporting never stops the ad flow.
         Log::write(std::string("*** ad_impression event not reported: ") + e.what());

@@ -1,18 +1,18 @@
-#include "flow/EventController.h"
+#include "services/EventController.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
 
-#include "flow/GlobalManager.h"
 #include "game/PermData.h"
 #include "game/Prefs.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AttributionService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "flow/AdmostManager.h"
+#include "services/AdmostManager.h"
+#include "services/AnalyticsEvent.h"
 #include "services/DeploymentSettings.h"
 #include "services/TokenMask.h"
 
@@ -54,23 +54,38 @@ void reportWithGuard(AnalyticsService* analytics, const std::function<std::strin
 }  // namespace
 
 void EventController::logEvent(AnalyticsService* analytics, const std::string& name) {
-    logEvent(analytics, name, {});
+    logAnalyticsEvent(analytics, name);
 }
 
 void EventController::logEvent(AnalyticsService* analytics, const std::string& name,
                                const std::vector<EventParam>& params) {
-    AnalyticsService* service = analytics;
-    if (!service) {
-        Log::write("analytics: no service in this run; the event " + name + " was dropped");
-        return;
-    }
-    service->logEvent(name, params);
+    logAnalyticsEvent(analytics, name, params);
+}
+
+void EventController::wire(PermData* data, AdmostManager* ads, const DeploymentSettings* deployment) {
+    permData_ = data;
+    ads_ = ads;
+    deployment_ = deployment;
+}
+
+// The ad service reports these inside its own guard, which logs a failure as "***Level Log Err:".
+void EventController::listenTo(AdmostManager& ads) {
+    interstitialShown_ = ads.interstitialShown.subscribe([this] { onInterstitialShown(); });
+    rewardEarned_ = ads.rewardEarned.subscribe([this] { onRewardEarned(); });
+}
+
+void EventController::onInterstitialShown() {
+    trackInterstitialCompleted();
+}
+
+void EventController::onRewardEarned() {
+    trackRewardedCompleted();
 }
 
 void EventController::start() {
     const Prefs prefs = Prefs::of(engine());
-    rwdCompleted = prefs.getInt(PrefKey::rwdCompleted, 0);
-    playTime = prefs.getInt(PrefKey::playTime, 0);
+    rewardsEarned_ = prefs.getInt(PrefKey::rwdCompleted, 0);
+    playTime_ = prefs.getInt(PrefKey::playTime, 0);
     startTimer();
 }
 
@@ -112,27 +127,27 @@ void EventController::trackRewardedCompleted() {
 
 void EventController::increaseAndTrackRewarded() {
     increaseRewarded();
-    if (isMilestone(rewardMilestones, rwdCompleted)) trackOnce("rewards_" + std::to_string(rwdCompleted));
+    if (isMilestone(rewardMilestones, rewardsEarned_)) trackOnce("rewards_" + std::to_string(rewardsEarned_));
 }
 
 void EventController::increaseRewarded() {
-    rwdCompleted = rwdCompleted + 1;
-    Prefs::of(engine()).setInt(PrefKey::rwdCompleted, rwdCompleted);
+    rewardsEarned_ = rewardsEarned_ + 1;
+    Prefs::of(engine()).setInt(PrefKey::rwdCompleted, rewardsEarned_);
 }
 
 void EventController::startTimer() {
-    stopRoutine(timerCR);
-    timerCR = startRoutine(countPlayTime());
+    stopRoutine(playTimer_);
+    playTimer_ = startRoutine(countPlayTime());
 }
 
 Routine EventController::countPlayTime() {
     int steps = 0;  // seconds counted in this run of the game
-    while (playTime < playTimeEnd) {
+    while (playTime_ < playTimeEnd) {
         co_await WaitRealtime(1.0f);
-        playTime = playTime + 1;
+        playTime_ = playTime_ + 1;
         ++steps;
         if (steps % 5 == 0) {
-            Prefs::of(engine()).setInt(PrefKey::playTime, playTime);
+            Prefs::of(engine()).setInt(PrefKey::playTime, playTime_);
             playtimeTracker();
         }
     }
@@ -140,7 +155,7 @@ Routine EventController::countPlayTime() {
 
 void EventController::playtimeTracker() {
     for (const PlayTimeWindow& window : playTimeWindows) {
-        if (playTime >= window.from && playTime < window.from + windowSeconds) {
+        if (playTime_ >= window.from && playTime_ < window.from + windowSeconds) {
             trackOnce("play_time_" + std::to_string(window.minutes));
             return;
         }
@@ -149,25 +164,22 @@ void EventController::playtimeTracker() {
 
 void EventController::reportAppStarts() {
     reportWithGuard(engine().services().analytics, [this] {
-        GlobalManager* gm = controller;
-        if (!gm || !gm->permData) throw std::runtime_error("no player data");
-        return "app_start_" + std::to_string(gm->permData->sessionStart);
+        if (!permData_) throw std::runtime_error("no player data");
+        return "app_start_" + std::to_string(permData_->sessionStart);
     });
 }
 
 void EventController::reportRewardedCount() {
     reportWithGuard(engine().services().analytics, [this] {
-        GlobalManager* gm = controller;
-        if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
-        return "rwd_cnt_" + std::to_string(gm->admostManager->getRewardedComp());
+        if (!ads_) throw std::runtime_error("no ad manager");
+        return "rwd_cnt_" + std::to_string(ads_->getRewardedComp());
     });
 }
 
 void EventController::reportInterstitialCount() {
     reportWithGuard(engine().services().analytics, [this] {
-        GlobalManager* gm = controller;
-        if (!gm || !gm->admostManager) throw std::runtime_error("no ad manager");
-        return "int_cnt" + std::to_string(gm->admostManager->getIntComp());
+        if (!ads_) throw std::runtime_error("no ad manager");
+        return "int_cnt" + std::to_string(ads_->getIntComp());
     });
 }
 
@@ -189,7 +201,7 @@ const Secret* EventController::tokenOf(const std::string& role) const {
 }
 
 const DeploymentSettings* EventController::settings() const {
-    return deployment;
+    return deployment_;
 }
 
 AttributionService* EventController::attribution() const {

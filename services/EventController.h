@@ -7,11 +7,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
+#include "services/AnalyticsEvent.h"
 
+class AdmostManager;
 class AnalyticsService;
 class AttributionService;
 class DeploymentSettings;
-class GlobalManager;
+class PermData;
 class Secret;
 
 // What the game reports about the player: every attribution event (level, tutorial, ad and play-time
@@ -21,17 +24,17 @@ class EventController : public Component {
   public:
     static constexpr int32_t playTimeEnd = 3600;  // seconds; the tracker stops for good there
 
-    int32_t rwdCompleted = 0;  // rewards earned, as counted for the attribution milestones
-    int32_t playTime = 0;      // seconds of play over the life of the installation
-    RoutineHandle timerCR;     // the running play-time routine
-    // Collaborators, handed over by the scene's builder.
-    GlobalManager* controller = nullptr;  // the player data and ad counters
-    const DeploymentSettings* deployment = nullptr;
+    // Collaborators, handed over by the scene's builder: the player data (game starts), the ad service
+    // (its counters) and the deployment's attribution tokens.
+    void wire(PermData* data, AdmostManager* ads, const DeploymentSettings* deployment);
+    // The ad milestones follow what the ad service announces.
+    void listenTo(AdmostManager& ads);
 
-    // An event reported straight to the event analytics service. Never throws: a failure is one console
-    // line of the service, and a run without the service drops the event with one line.
-    using EventParam = std::pair<std::string, std::variant<std::string, double>>;
-    // analytics: the game's service (Engine::services().analytics); null in a run without one.
+    int32_t rewardsEarned() const { return rewardsEarned_; }
+    int32_t playTime() const { return playTime_; }
+
+    // An event reported straight to the event analytics service (logAnalyticsEvent).
+    using EventParam = AnalyticsParam;
     static void logEvent(AnalyticsService* analytics, const std::string& name);
     static void logEvent(AnalyticsService* analytics, const std::string& name,
                          const std::vector<EventParam>& params);
@@ -70,6 +73,8 @@ class EventController : public Component {
     void start() override;
 
   private:
+    void onInterstitialShown();
+    void onRewardEarned();
     Routine countPlayTime();
     // The token of a role; nullptr (with one console line) when the run has no deployment settings.
     const Secret* tokenOf(const std::string& role) const;
@@ -79,4 +84,12 @@ class EventController : public Component {
     std::string roleOf(const Secret& token) const;
     void trackOnce(const std::string& role);
     void trackEach(const std::string& role);
+
+    PermData* permData_ = nullptr;
+    AdmostManager* ads_ = nullptr;
+    const DeploymentSettings* deployment_ = nullptr;
+    int32_t rewardsEarned_ = 0;  // rewards earned, as counted for the attribution milestones
+    int32_t playTime_ = 0;       // seconds of play over the life of the installation
+    RoutineHandle playTimer_;    // the running play-time routine
+    Subscription interstitialShown_, rewardEarned_;
 };
