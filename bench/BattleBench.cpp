@@ -43,7 +43,7 @@ void WorstCaseFrame(benchmark::State& state) {
         if (!full() || w.projectiles() == 0)
             return state.SkipWithError("no fight with projectiles in flight");
         for (auto _ : state) w.frames(1);
-        if (!full() || !w.gm().fightStarted) return state.SkipWithError("a fighter fell while measured");
+        if (!full() || !w.gm().fightRunning()) return state.SkipWithError("a fighter fell while measured");
         state.counters["projectiles"] = w.projectiles();
         state.counters["fighters"] = static_cast<double>(w.army().myArmy.size() + w.army().enemyArmy.size());
     });
@@ -83,7 +83,7 @@ void Level1Fight(benchmark::State& state) {
             auto world = std::make_unique<TestWorld>();
             world->reachLevel();  // loading, then the first level's armies
             world->gm().startFight();
-            bool started = world->gm().fightStarted && bothSidesStand(*world);
+            bool started = world->gm().fightRunning() && bothSidesStand(*world);
             state.ResumeTiming();
             if (!started) return state.SkipWithError("level 1 has no fight to start");
             for (frames = 0; bothSidesStand(*world) && frames < 60 * 120; ++frames) world->frames(1);

@@ -112,8 +112,9 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
             refs.cards[indexOf(family.id)].push_back(levelCard(cards, levels, p, family, statsY));
     }
 
-    cardKit.action(c, "cardOkButton", "cardOkButton", "continue", "ok",
-                   managerCall(game_, &GlobalManager::charManager, &CharacterManager::hideCardArea));
+    cardKit.action(
+        c, "cardOkButton", "cardOkButton", "continue", "ok",
+        managerCall(game_, &GlobalManager::Managers::charManager, &CharacterManager::hideCardArea));
     area->setActive(false);
     refs.cardArea = area;
 }

@@ -51,10 +51,12 @@ GameObject* DialogBuilder::consent(GameObject* canvas) {
     kit.text(emblem(card, "shield", 250, {200, 240}, "consent", 80), "check", "\u2713",
              WidgetKit::at({}, {0, 0}, {160, 160}, Color::white(), 130), Color::white());
     cards.body(card, "consentBody", -20, 300);
-    cards.action(card, "consentYesButton", "consentYesButton", "continue", "consentYes",
-                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::consentYes));
-    cards.action(card, "consentNoButton", "consentNoButton", "consentNo", "consentNo",
-                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::consentNo));
+    cards.action(
+        card, "consentYesButton", "consentYesButton", "continue", "consentYes",
+        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::consentYes));
+    cards.action(
+        card, "consentNoButton", "consentNoButton", "consentNo", "consentNo",
+        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::consentNo));
     return hiddenDim(card);
 }
 
@@ -65,7 +67,8 @@ GameObject* DialogBuilder::adsNotReady(GameObject* canvas) {
     cards.ribbon(card, look_.text("adsNotReadyTitle"), cards.ribbonOnTop("ad"));
     UiIcons::play(kit, emblem(card, "screen", 150, {230, 170}, "ad", 36), {0, 0}, 100);
     cards.body(card, "adsNotReadyBody", -60, 160);
-    cards.action(card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
-                 managerCall(game_, &GlobalManager::gameButtonManager, &GameButtonManager::hideAdsNotReady));
+    cards.action(
+        card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
+        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::hideAdsNotReady));
     return hiddenDim(card);
 }

@@ -135,13 +135,13 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         if (!handedSomething.anyIn(o)) continue;
         if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
         if (auto* panel = o.getComponent<PanelController>())
-            panel->wire(&gm, buttons, ads, sounds, gm.confettiArea);
+            panel->wire(&gm, buttons, ads, sounds, gm.parts().confettiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->wire(gold, ads, sounds, buttons);
         }
         if (auto* coins = o.getComponent<GoldEffector>()) {
-            coins->goldTemplate = gm.goldTemplate;
-            coins->goldBurst = gm.goldBurst;
+            coins->goldTemplate = gm.parts().goldTemplate;
+            coins->goldBurst = gm.parts().goldBurst;
             coins->gold = gold;
         }
         if (auto* dialog = o.getComponent<RateUsManager>()) {
@@ -326,9 +326,13 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
                    .ads = ads,
                    .payout = payout,
                    .deployment = game_.settings});
-    levels->controller = gm;
-    levels->charManager = army;
-    levels->permData = data;
+    levels->wire({.controller = gm,
+                  .army = army,
+                  .data = data,
+                  .statues = std::move(statueList),
+                  .freeArea = &templates.freearea(),
+                  .spawnAreaEnvironment = scene.find("spawnAreaEnvironment"),
+                  .spawnAreaBullets = scene.find("spawnAreaBullets")});
     colors->permData = data;
     colors->levelGenerator = levels;
     sounds->permData = data;
@@ -366,16 +370,16 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->listenTo(*ads);
     feedback->listenTo(*army, *rockets);
 
-    gm->levelStartBar = ui.levelStartBar;
-    gm->topBar = ui.topBar;
-    gm->loader = ui.loader;
-    gm->confettiArea = ui.konfetiArea;
-    gm->goldEffect = ui.goldEffect;
-    gm->goldTemplate = &templates.coin();
-    gm->goldBurst = &templates.coinBurst();
-    gm->theGrid = theGrid;
-    gm->enemyGrid = enemyGrid;
-    gm->levelTxt = ui.levelTxt;
+    gm->wire({.levelStartBar = ui.levelStartBar,
+              .topBar = ui.topBar,
+              .loader = ui.loader,
+              .confettiArea = ui.konfetiArea,
+              .goldEffect = ui.goldEffect,
+              .goldTemplate = &templates.coin(),
+              .goldBurst = &templates.coinBurst(),
+              .theGrid = theGrid,
+              .enemyGrid = enemyGrid,
+              .levelText = ui.levelTxt});
 
     for (const FighterFamily& family : fighterFamilies) {
         const std::vector<UnitLevel>& catalogue = units.levels(family.id);
@@ -421,9 +425,5 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     tutorial->hand2 = ui.tutorialHand2;
     tutorial->hand3 = ui.tutorialHand3;
 
-    levels->statues = std::move(statueList);
-    levels->freearea = &templates.freearea();
-    levels->spawnAreaEnvironment = scene.find("spawnAreaEnvironment");
-    levels->spawnAreaBullets = scene.find("spawnAreaBullets");
     colors->templates = content_.arena().colorTemplates;
 }

@@ -8,20 +8,20 @@
 // game's controller at press time, so a control never holds a stale manager. Nothing happens while there is
 // none. The game context outlives the scene.
 template <class Manager>
-std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::*manager,
+std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::Managers::*manager,
                                   void (Manager::*operation)()) {
     return [&game, manager, operation] {
         GlobalManager* gm = game.controller.get();
-        if (gm && gm->*manager) ((gm->*manager)->*operation)();
+        if (Manager* m = gm ? gm->managers().*manager : nullptr) (m->*operation)();
     };
 }
 
 // The same for an operation that takes one argument, fixed when the control is built.
 template <class Manager, class Arg>
-std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::*manager,
+std::function<void()> managerCall(const GameContext& game, Manager* GlobalManager::Managers::*manager,
                                   void (Manager::*operation)(Arg), Arg arg) {
     return [&game, manager, operation, arg] {
         GlobalManager* gm = game.controller.get();
-        if (gm && gm->*manager) ((gm->*manager)->*operation)(arg);
+        if (Manager* m = gm ? gm->managers().*manager : nullptr) (m->*operation)(arg);
     };
 }

@@ -5,8 +5,8 @@
 #include "content/UiBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
-#include "flow/OfflineEarningManager.h"
 #include "flow/GlobalManager.h"
+#include "flow/OfflineEarningManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
@@ -31,7 +31,7 @@ const std::vector<std::string>& OfflineEarningBuilder::textNames() {
 
 namespace {
 std::function<void()> onOffline(const GameContext& game, void (OfflineEarningManager::*operation)()) {
-    return managerCall(game, &GlobalManager::offlineEarningManager, operation);
+    return managerCall(game, &GlobalManager::Managers::offlineEarningManager, operation);
 }
 }  // namespace
 

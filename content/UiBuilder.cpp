@@ -2,7 +2,6 @@
 
 #include "army/CharacterManager.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
 #include "content/AdScreenBuilder.h"
 #include "content/CardAreaBuilder.h"
 #include "content/CardKit.h"
@@ -28,10 +27,11 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
-#include "ui/GameButtonManager.h"
 #include "presentation/GoldTicker.h"
-#include "ui/PanelController.h"
 #include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
+#include "ui/GameButtonManager.h"
+#include "ui/PanelController.h"
 
 namespace {
 
@@ -178,8 +178,9 @@ GameObject* UiBuilder::purchaseButton(GameObject* parent, const FighterFamily& f
     UiBox box = look_.box(boxName);
     box.color = ad ? look_.color("ad") : look_.color(std::string(family.colorKey));
     auto operation = ad ? &GameButtonManager::adAction : &GameButtonManager::goldAction;
-    Button* b = kit.button(parent, name, box,
-                           managerCall(game_, &GlobalManager::gameButtonManager, operation, family.id));
+    Button* b =
+        kit.button(parent, name, box,
+                   managerCall(game_, &GlobalManager::Managers::gameButtonManager, operation, family.id));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     GameObject* obj = &b->gameObject();
     float icon = box.size.y * 0.5f;
@@ -231,8 +232,9 @@ void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("rocketButton");
     box.color = look_.color("rocket");
-    Button* b = kit.button(canvas, "rocketButton", box,
-                           managerCall(game_, &GlobalManager::rocketManager, &RocketManager::buttonAction));
+    Button* b =
+        kit.button(canvas, "rocketButton", box,
+                   managerCall(game_, &GlobalManager::Managers::rocketManager, &RocketManager::buttonAction));
     b->shape = Shape::circle();
     b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
     b->bottomEdge = 0;
@@ -341,7 +343,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     Button* no = cards.action(
         c, "noThanksButton", "noThanksButton", victory ? "continue" : "retry",
         victory ? "continue" : "tryAgain",
-        managerCall(game_, &GlobalManager::gameButtonManager,
+        managerCall(game_, &GlobalManager::Managers::gameButtonManager,
                     victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
 
     auto* controller = panel->addComponent<PanelController>();

@@ -96,24 +96,25 @@ bool ran(const StartupStep& step) {
 // was done.
 void GlobalManager::startupSequence() {
     const StartupStep steps[] = {
-        {1, "clear isFail", [this] { isFail = false; }},
+        {1, "clear isFail", [this] { isFail_ = false; }},
         {2, "look up the managers", [this] { lookUpManagers(); }},
         {3, "initialise the managers", [this] { initManagers(); }},
         {4, "hide the game screen", [this] { hideGameScreen(); }},
         {5, "setgridPos", [this] { setGridPos(); }},
-        {6, "show the loader", [this] { req(loader, "loader").gameObject().setActive(true); }},
+        {6, "show the loader", [this] { req(parts_.loader, "loader").gameObject().setActive(true); }},
         {7, "initialCamPos",
-         [this] { initialCamPos = req(mainCamera(), "main camera").transform().position(); }},
+         [this] { initialCamPos_ = req(mainCamera(), "main camera").transform().position(); }},
         {8, "initLevel and statueActivator",
          [this] {
-             req(levelGenerator, "levelGenerator").initLevel();
-             levelGenerator->statueActivator();
+             req(managers_.levelGenerator, "levelGenerator").initLevel();
+             managers_.levelGenerator->statueActivator();
          }},
-        {9, "fill the loader", [this] { AnimationManager::fillSlider(*loader, 3.5f); }},
+        {9, "fill the loader", [this] { AnimationManager::fillSlider(*parts_.loader, 3.5f); }},
         {10, "first-level timer", [this] { startRoutine(waitAndDo(4.0f, [this] { firstLevelStep(); })); }},
-        {11, "setInterstitialTime", [this] { permData->setInterstitialTime(); }},
+        {11, "setInterstitialTime", [this] { managers_.permData->setInterstitialTime(); }},
         {12, "checkSettingsButtons", [this] { checkSettingsButtons(); }},
-        {13, "rateUsClicked", [this] { permData->rateUsClicked = permData->rateus == 1; }},
+        {13, "rateUsClicked",
+         [this] { managers_.permData->rateUsClicked = managers_.permData->rateus == 1; }},
         {14, "device class", [this] { applyDeviceClass(); }},
     };
     for (const StartupStep& step : steps)
@@ -122,35 +123,35 @@ void GlobalManager::startupSequence() {
 
 // The gold account's costs depend on the create counters, so the army manager comes first.
 void GlobalManager::initManagers() {
-    req(charManager, "charManager").init();
-    req(permData, "permData").init();
-    req(camController, "camController").initPos();
-    req(admostManager, "admostManager").init(GameButtonManager::askConsent(gameButtonManager));
-    req(goldManager, "goldManager").init();
+    req(managers_.charManager, "charManager").init();
+    req(managers_.permData, "permData").init();
+    req(managers_.camController, "camController").initPos();
+    req(managers_.ads, "admostManager").init(GameButtonManager::askConsent(managers_.gameButtonManager));
+    req(managers_.goldManager, "goldManager").init();
 }
 
 void GlobalManager::hideGameScreen() {
-    req(levelStartBar, "levelStartBar").setActive(false);
-    req(topBar, "topBar").setActive(false);
-    req(theGrid, "theGrid").setActive(false);
-    req(enemyGrid, "enemyGrid").setActive(false);
+    req(parts_.levelStartBar, "levelStartBar").setActive(false);
+    req(parts_.topBar, "topBar").setActive(false);
+    req(parts_.theGrid, "theGrid").setActive(false);
+    req(parts_.enemyGrid, "enemyGrid").setActive(false);
 }
 
 void GlobalManager::lookUpManagers() {
     GameObject& self = gameObject();
-    gameButtonManager = self.getComponent<GameButtonManager>();
-    levelGenerator = self.getComponent<LevelGenerator>();
-    colorManager = self.getComponent<ColorManager>();
-    camController = self.getComponent<CamController>();
-    charManager = self.getComponent<CharacterManager>();
-    admostManager = self.getComponent<AdmostManager>();
-    permData = self.getComponent<PermData>();
-    goldManager = self.getComponent<GoldManager>();
-    soundManager = self.getComponent<SoundManager>();
-    tutorialManager = self.getComponent<TutorialManager>();
-    eventController = self.getComponent<EventController>();
-    rocketManager = self.getComponent<RocketManager>();
-    offlineEarningManager = self.getComponent<OfflineEarningManager>();
+    managers_.gameButtonManager = self.getComponent<GameButtonManager>();
+    managers_.levelGenerator = self.getComponent<LevelGenerator>();
+    managers_.colorManager = self.getComponent<ColorManager>();
+    managers_.camController = self.getComponent<CamController>();
+    managers_.charManager = self.getComponent<CharacterManager>();
+    managers_.ads = self.getComponent<AdmostManager>();
+    managers_.permData = self.getComponent<PermData>();
+    managers_.goldManager = self.getComponent<GoldManager>();
+    managers_.soundManager = self.getComponent<SoundManager>();
+    managers_.tutorialManager = self.getComponent<TutorialManager>();
+    managers_.eventController = self.getComponent<EventController>();
+    managers_.rocketManager = self.getComponent<RocketManager>();
+    managers_.offlineEarningManager = self.getComponent<OfflineEarningManager>();
 }
 
 DeviceClass GlobalManager::deviceClassOf(int width, int height) {
@@ -165,10 +166,7 @@ DeviceClass GlobalManager::deviceClassOf(int width, int height) {
 }
 
 DeviceClass GlobalManager::deviceClass() const {
-    if (isBadTablet) return DeviceClass::badTablet;
-    if (isSemiBadTablet) return DeviceClass::semiBadTablet;
-    if (lowriskTable) return DeviceClass::lowrisk;
-    return DeviceClass::none;
+    return deviceClass_;
 }
 
 void GlobalManager::moveDownByWorldUnits(GameObject* obj, float worldUnits) {
@@ -190,10 +188,10 @@ void GlobalManager::applyDeviceClass() {
             applyBadTablet();
             break;
         case DeviceClass::semiBadTablet:
-            isSemiBadTablet = true;
+            deviceClass_ = DeviceClass::semiBadTablet;
             break;
         case DeviceClass::lowrisk:
-            lowriskTable = true;
+            deviceClass_ = DeviceClass::lowrisk;
             break;
         case DeviceClass::none:
             break;
@@ -201,74 +199,77 @@ void GlobalManager::applyDeviceClass() {
 }
 
 void GlobalManager::applyBadTablet() {
-    isBadTablet = true;
-    admostManager->hideBanner();
-    GameObject& start = req(req(gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
+    deviceClass_ = DeviceClass::badTablet;
+    managers_.ads->hideBanner();
+    GameObject& start =
+        req(req(managers_.gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
     start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
     moveDownByWorldUnits(&start, 0.35f);
-    for (const PurchaseButtons& b : gameButtonManager->purchase) {
+    for (const PurchaseButtons& b : managers_.gameButtonManager->purchase) {
         moveDownByWorldUnits(b.ad, 0.35f);
         moveDownByWorldUnits(b.gold, 0.35f);
     }
 }
 
 void GlobalManager::firstLevelStep() {
-    requireWired({{levelStartBar, "levelStartBar"},
-                  {topBar, "topBar"},
-                  {theGrid, "theGrid"},
-                  {enemyGrid, "enemyGrid"},
-                  {loader, "loader"}});
-    levelStartBar->setActive(true);
-    topBar->setActive(true);
-    theGrid->setActive(true);
-    enemyGrid->setActive(true);
-    loader->gameObject().setActive(false);
+    requireWired({{parts_.levelStartBar, "levelStartBar"},
+                  {parts_.topBar, "topBar"},
+                  {parts_.theGrid, "theGrid"},
+                  {parts_.enemyGrid, "enemyGrid"},
+                  {parts_.loader, "loader"}});
+    parts_.levelStartBar->setActive(true);
+    parts_.topBar->setActive(true);
+    parts_.theGrid->setActive(true);
+    parts_.enemyGrid->setActive(true);
+    parts_.loader->gameObject().setActive(false);
     afterWaitProcess();
 }
 
 void GlobalManager::afterWaitProcess() {
-    requireWired({{admostManager, "admostManager"},
-                  {gameButtonManager, "gameButtonManager"},
-                  {permData, "permData"},
-                  {tutorialManager, "tutorialManager"},
-                  {offlineEarningManager, "offlineEarningManager"},
-                  {rocketManager, "rocketManager"}});
-    if (isBadTablet)
-        admostManager->hideBanner();
+    requireWired({{managers_.ads, "admostManager"},
+                  {managers_.gameButtonManager, "gameButtonManager"},
+                  {managers_.permData, "permData"},
+                  {managers_.tutorialManager, "tutorialManager"},
+                  {managers_.offlineEarningManager, "offlineEarningManager"},
+                  {managers_.rocketManager, "rocketManager"}});
+    if (deviceClass_ == DeviceClass::badTablet)
+        managers_.ads->hideBanner();
     else
-        admostManager->showBanner();
-    gameButtonManager->refreshCharacterButtons(false);
+        managers_.ads->showBanner();
+    managers_.gameButtonManager->refreshCharacterButtons(false);
     initCharacterPos(false);
     refreshLevelText();
-    tutorialManager->init();
-    if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
+    managers_.tutorialManager->init();
+    if (managers_.permData->savedLevel == 2 && managers_.tutorialManager->hand3)
+        managers_.tutorialManager->hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
-    permData->adFreqInSec = RemoteDataManager::getData(engine(), RemoteKey::intfreq);
-    gameButtonManager->appearRocketButton();
-    offlineEarningManager->startupJobs();
-    rocketManager->init();
+    managers_.permData->adFreqInSec = RemoteDataManager::getData(engine(), RemoteKey::intfreq);
+    managers_.gameButtonManager->appearRocketButton();
+    managers_.offlineEarningManager->startupJobs();
+    managers_.rocketManager->init();
 }
 
 void GlobalManager::baseInit(bool isFailRetry) {
-    requireWired({{admostManager, "admostManager"},
-                  {levelGenerator, "levelGenerator"},
-                  {charManager, "charManager"},
-                  {gameButtonManager, "gameButtonManager"},
-                  {permData, "permData"},
-                  {tutorialManager, "tutorialManager"},
+    requireWired({{managers_.ads, "admostManager"},
+                  {managers_.levelGenerator, "levelGenerator"},
+                  {managers_.charManager, "charManager"},
+                  {managers_.gameButtonManager, "gameButtonManager"},
+                  {managers_.permData, "permData"},
+                  {managers_.tutorialManager, "tutorialManager"},
                   {mainCamera(), "main camera"}});
-    if (!isBadTablet) admostManager->showBanner();
-    levelGenerator->statueActivator();
+    if (deviceClass_ != DeviceClass::badTablet) managers_.ads->showBanner();
+    managers_.levelGenerator->statueActivator();
     refreshLevelText();
-    fightStarted = false;
-    charManager->destroyAndClearStage();
-    mainCamera()->transform().setPosition(initialCamPos);
-    levelGenerator->initLevel();
+    fightStarted_ = false;
+    managers_.charManager->destroyAndClearStage();
+    mainCamera()->transform().setPosition(initialCamPos_);
+    managers_.levelGenerator->initLevel();
     initCharacterPos(isFailRetry);
-    gameButtonManager->refreshCharacterButtons(true);
-    gameButtonManager->showButtons();
-    if (permData->savedLevel == 2 && tutorialManager->hand3) tutorialManager->hand3->setActive(true);
-    gameButtonManager->appearRocketButton();
+    managers_.gameButtonManager->refreshCharacterButtons(true);
+    managers_.gameButtonManager->showButtons();
+    if (managers_.permData->savedLevel == 2 && managers_.tutorialManager->hand3)
+        managers_.tutorialManager->hand3->setActive(true);
+    managers_.gameButtonManager->appearRocketButton();
 }
 
 void GlobalManager::restartLevel() {
@@ -280,63 +281,67 @@ void GlobalManager::retryLevel() {
 }
 
 void GlobalManager::markLevelFailed() {
-    isFail = true;
+    isFail_ = true;
 }
 
 void GlobalManager::initCharacterPos(bool isFailRetry) {
-    requireWired({{charManager, "charManager"}, {levelGenerator, "levelGenerator"}, {permData, "permData"}});
-    charManager->startMyArmy();
-    levelGenerator->initEnemy(permData->savedLevel, isFailRetry);
-    if (isFailRetry) levelGenerator->reduceEnemyHealth();
+    requireWired({{managers_.charManager, "charManager"},
+                  {managers_.levelGenerator, "levelGenerator"},
+                  {managers_.permData, "permData"}});
+    managers_.charManager->startMyArmy();
+    managers_.levelGenerator->initEnemy(managers_.permData->savedLevel, isFailRetry);
+    if (isFailRetry) managers_.levelGenerator->reduceEnemyHealth();
 }
 
 void GlobalManager::refreshLevelText() {
-    if (levelTxt) levelTxt->setText("LEVEL " + std::to_string(permData->savedLevel));
+    if (parts_.levelText)
+        parts_.levelText->setText("LEVEL " + std::to_string(managers_.permData->savedLevel));
 }
 
 void GlobalManager::startFight() {
-    requireWired({{charManager, "charManager"},
-                  {gameButtonManager, "gameButtonManager"},
+    requireWired({{managers_.charManager, "charManager"},
+                  {managers_.gameButtonManager, "gameButtonManager"},
                   {mainCamera(), "main camera"}});
-    if (charManager->isHolding()) return;
-    charManager->saveCurrentArmy();
-    fightStarted = true;
-    gameButtonManager->hideButtons();
+    if (managers_.charManager->isHolding()) return;
+    managers_.charManager->saveCurrentArmy();
+    fightStarted_ = true;
+    managers_.gameButtonManager->hideButtons();
     AnimationManager::goForward(*mainCamera(), 1.0f, 1.5f);
     // A side that starts empty (a level whose formation placed nothing) loses no fighter, so no removal
     // would ever decide the fight: decide it now.
-    if (charManager->enemyArmy.empty() || charManager->myArmy.empty()) charManager->checkWinner();
+    if (managers_.charManager->enemyArmy.empty() || managers_.charManager->myArmy.empty())
+        managers_.charManager->checkWinner();
 }
 
 void GlobalManager::nextLevel() {
-    requireWired({{levelGenerator, "levelGenerator"},
-                  {permData, "permData"},
-                  {admostManager, "admostManager"},
-                  {eventController, "eventController"},
-                  {gameButtonManager, "gameButtonManager"}});
-    levelGenerator->failCount = 0;
-    isFail = false;
+    requireWired({{managers_.levelGenerator, "levelGenerator"},
+                  {managers_.permData, "permData"},
+                  {managers_.ads, "admostManager"},
+                  {managers_.eventController, "eventController"},
+                  {managers_.gameButtonManager, "gameButtonManager"}});
+    managers_.levelGenerator->clearFailures();
+    isFail_ = false;
     try {
         EventController::logEvent(engine().services().analytics,
-                                  "finished_level_" + std::to_string(permData->savedLevel));
+                                  "finished_level_" + std::to_string(managers_.permData->savedLevel));
     } catch (const std::exception& e) {
         // A failed report must not hold up the level change.
         Log::write(std::string("*** finished_level event not reported: ") + e.what());
     }
-    admostManager->showInterstitialWithCheck();
+    managers_.ads->showInterstitialWithCheck();
     // After a claim the store holds this level already (storeNextLevel); stored again for a win without one.
-    permData->savedLevel = PermData::levelAfter(permData->savedLevel);
-    permData->setSavedLevel();
-    eventController->trackLevel(permData->savedLevel);
-    if (permData->savedLevel == 3) eventController->trackTutorialCompleted();
+    managers_.permData->savedLevel = PermData::levelAfter(managers_.permData->savedLevel);
+    managers_.permData->setSavedLevel();
+    managers_.eventController->trackLevel(managers_.permData->savedLevel);
+    if (managers_.permData->savedLevel == 3) managers_.eventController->trackTutorialCompleted();
     baseInit(false);
-    gameButtonManager->showRateUs();
-    levelGenerator->wincount = levelGenerator->wincount + 1;
+    managers_.gameButtonManager->showRateUs();
+    managers_.levelGenerator->countWin();
 }
 
 void GlobalManager::update() {
-    if (fightStarted) return;
-    if (GameObject* cam = mainCamera()) cam->transform().setPosition(initialCamPos);
+    if (fightStarted_) return;
+    if (GameObject* cam = mainCamera()) cam->transform().setPosition(initialCamPos_);
 }
 
 std::string GlobalManager::numberFormatter(int32_t val) {
@@ -344,19 +349,19 @@ std::string GlobalManager::numberFormatter(int32_t val) {
 }
 
 bool GlobalManager::fightRunning() const {
-    return fightStarted;
+    return fightStarted_;
 }
 
 GameObject* GlobalManager::grid(bool ally) const {
-    return ally ? theGrid : enemyGrid;
+    return ally ? parts_.theGrid : parts_.enemyGrid;
 }
 
 GameObject* GlobalManager::projectileContainer() const {
-    return levelGenerator ? levelGenerator->spawnAreaBullets : nullptr;
+    return managers_.levelGenerator ? managers_.levelGenerator->collaborators().spawnAreaBullets : nullptr;
 }
 
 bool GlobalManager::lastFightLost() const {
-    return isFail;
+    return isFail_;
 }
 
 bool GlobalManager::closing() const {
@@ -390,20 +395,23 @@ Routine GlobalManager::shakeNow(float duration, float magnitude) {
 }
 
 void GlobalManager::setGridPos() {
-    for (GameObject* grid : {enemyGrid, theGrid}) {
+    for (GameObject* grid : {parts_.enemyGrid, parts_.theGrid}) {
         Vec3 p = grid->transform().position();
         grid->transform().setPosition({p.x, p.y - 20.6f, p.z});
     }
 }
 
 void GlobalManager::checkSettingsButtons() {
-    if (!gameButtonManager || !permData) return;
-    if (gameButtonManager->vibrationOff) gameButtonManager->vibrationOff->setActive(permData->vibration == 0);
-    if (gameButtonManager->soundsOff) gameButtonManager->soundsOff->setActive(permData->sound == 0);
+    if (!managers_.gameButtonManager || !managers_.permData) return;
+    if (managers_.gameButtonManager->vibrationOff)
+        managers_.gameButtonManager->vibrationOff->setActive(managers_.permData->vibration == 0);
+    if (managers_.gameButtonManager->soundsOff)
+        managers_.gameButtonManager->soundsOff->setActive(managers_.permData->sound == 0);
 }
 
 void GlobalManager::deactivateGridLines() {
-    if (auto* sprite = theGrid ? theGrid->getComponent<SpriteRenderer>() : nullptr) sprite->setEnabled(false);
+    if (auto* sprite = parts_.theGrid ? parts_.theGrid->getComponent<SpriteRenderer>() : nullptr)
+        sprite->setEnabled(false);
 }
 
 void GlobalManager::printIt(const std::string& val) {

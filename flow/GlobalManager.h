@@ -33,35 +33,46 @@ struct Template;
 // controller added to a scene that has one removes its object.
 class GlobalManager : public Component, public FightStage, public LevelLoop {
   public:
-    GameObject* levelStartBar = nullptr;
-    GameObject* topBar = nullptr;
-    Slider* loader = nullptr;
-    bool isFail = false;
-    GameObject* confettiArea = nullptr;
-    GameObject* goldEffect = nullptr;
-    const Template* goldTemplate = nullptr;
-    const Template* goldBurst = nullptr;
-    GameObject* theGrid = nullptr;
-    GameObject* enemyGrid = nullptr;
-    LevelGenerator* levelGenerator = nullptr;
-    ColorManager* colorManager = nullptr;
-    CamController* camController = nullptr;
-    CharacterManager* charManager = nullptr;
-    GameButtonManager* gameButtonManager = nullptr;
-    PermData* permData = nullptr;
-    SoundManager* soundManager = nullptr;
-    AdmostManager* admostManager = nullptr;
-    GoldManager* goldManager = nullptr;
-    Text* levelTxt = nullptr;
-    TutorialManager* tutorialManager = nullptr;
-    EventController* eventController = nullptr;
-    RocketManager* rocketManager = nullptr;
-    OfflineEarningManager* offlineEarningManager = nullptr;
-    bool fightStarted = false;
-    Vec3 initialCamPos{};
-    bool isBadTablet = false;
-    bool isSemiBadTablet = false;
-    bool lowriskTable = false;
+    // The scene's objects the controller shows, hides and moves, handed over by the scene's builder.
+    struct SceneParts {
+        GameObject* levelStartBar = nullptr;
+        GameObject* topBar = nullptr;
+        Slider* loader = nullptr;
+        GameObject* confettiArea = nullptr;
+        GameObject* goldEffect = nullptr;
+        const Template* goldTemplate = nullptr;
+        const Template* goldBurst = nullptr;
+        GameObject* theGrid = nullptr;
+        GameObject* enemyGrid = nullptr;
+        Text* levelText = nullptr;
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    const SceneParts& parts() const { return parts_; }
+
+    // The managers on the controller's own object, looked up by the start-up sequence (all absent before).
+    struct Managers {
+        LevelGenerator* levelGenerator = nullptr;
+        ColorManager* colorManager = nullptr;
+        CamController* camController = nullptr;
+        CharacterManager* charManager = nullptr;
+        GameButtonManager* gameButtonManager = nullptr;
+        PermData* permData = nullptr;
+        SoundManager* soundManager = nullptr;
+        AdmostManager* ads = nullptr;
+        GoldManager* goldManager = nullptr;
+        TutorialManager* tutorialManager = nullptr;
+        EventController* eventController = nullptr;
+        RocketManager* rocketManager = nullptr;
+        OfflineEarningManager* offlineEarningManager = nullptr;
+    };
+    const Managers& managers() const { return managers_; }
+
+    // Where the camera stands while the player prepares: taken at start-up, restored on every new level.
+    Vec3 initialCameraPosition() const { return initialCamPos_; }
+    // The fight's flag alone, without startFight's camera move and buttons: for runs that stage a fight.
+    void setFightRunning(bool running) { fightStarted_ = running; }
+    // Whether the level is being replayed after a defeat (cleared by nextLevel).
+    void setLastFightLost(bool lost) { isFail_ = lost; }
 
     void nextLevel() override;
     void restartLevel();
@@ -110,6 +121,12 @@ class GlobalManager : public Component, public FightStage, public LevelLoop {
     void firstLevelStep();
     void moveDownByWorldUnits(GameObject* obj, float worldUnits);
 
+    SceneParts parts_;
+    Managers managers_;
+    bool isFail_ = false;
+    bool fightStarted_ = false;
+    Vec3 initialCamPos_{};
+    DeviceClass deviceClass_ = DeviceClass::none;  // set once by the start-up's last step
     mutable Ref<GameObject> mainCamera_;
     bool kept_ = false;  // awoke as the scene's controller (not a second one)
 };

@@ -22,10 +22,10 @@ void check(bool ok, const char* what) {
 // A player's grid holds one fighter a cell.
 void checkGrid(const FuzzGame& game) {
     GlobalManager* gm = game.controller();
-    if (!gm || !gm->charManager) return;
+    if (!gm || !gm->managers().charManager) return;
     std::set<const GameObject*> cells;
     size_t standing = 0;
-    for (const Ref<GameObject>& unit : gm->charManager->myArmy) {
+    for (const Ref<GameObject>& unit : gm->managers().charManager->myArmy) {
         if (!unit || unit->markedForDestroy()) continue;
         ++standing;
         cells.insert(unit->parent());

@@ -37,9 +37,10 @@ void storeLines(PrefStore& store, std::string_view text) {
 
 void checkGame(const FuzzGame& game) {
     GlobalManager* gm = game.controller();
-    if (!gm || !gm->permData || !gm->goldManager) return;
-    check(gm->permData->savedLevel >= 1, "a level below 1");
-    check(gm->goldManager->cost(FamilyId::melee) > 0 && gm->goldManager->cost(FamilyId::ranged) > 0,
+    if (!gm || !gm->managers().permData || !gm->managers().goldManager) return;
+    check(gm->managers().permData->savedLevel >= 1, "a level below 1");
+    check(gm->managers().goldManager->cost(FamilyId::melee) > 0 &&
+              gm->managers().goldManager->cost(FamilyId::ranged) > 0,
           "a price of nothing or less");
 }
 

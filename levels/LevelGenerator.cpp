@@ -24,59 +24,59 @@
 #include "services/RemoteDataManager.h"
 
 CharacterManager& LevelGenerator::armyManager() const {
-    return wired(charManager, "charManager");
+    return wired(with_.army, "charManager");
 }
 
 int LevelGenerator::savedLevel() const {
-    return permData ? permData->savedLevel : 1;
+    return with_.data ? with_.data->savedLevel : 1;
 }
 
 int LevelGenerator::stage() const {
-    return (savedLevel() - 1) / (levelPeriod > 0 ? levelPeriod : 5);
+    return (savedLevel() - 1) / levelPeriod();
 }
 
 void LevelGenerator::clearBgs() {
     try {
-        for (auto& piece : spawnedBgs)
+        for (auto& piece : spawnedBgs_)
             if (piece) scene().destroy(piece.get());
     } catch (const std::exception& e) {
         Log::write(std::string("clearBgs: ") + e.what());
     }
-    spawnedBgs.clear();
+    spawnedBgs_.clear();
 }
 
 GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
-    GameObject* piece = scene().instantiate(*freearea, {x, y, 0}, 0);
+    GameObject* piece = scene().instantiate(*with_.freeArea, {x, y, 0}, 0);
     piece->transform().rotate(90);
     piece->setName(name);
-    piece->setParent(spawnAreaEnvironment);
+    piece->setParent(with_.spawnAreaEnvironment);
     return piece;
 }
 
 void LevelGenerator::initLevel() {
     clearBgs();
-    if (!freearea) return;
-    GameObject* cam = controller ? controller->mainCamera() : nullptr;
+    if (!with_.freeArea) return;
+    GameObject* cam = with_.controller ? with_.controller->mainCamera() : nullptr;
     Vec3 camPos = cam ? cam->transform().position() : Vec3{};
 
     GameObject* first = placePiece("area-0", camPos.x, camPos.y);
     GameObject* top = first->find("top");
     Vec3 topPos = top ? top->transform().position() : first->transform().position();
-    auto marker = freearea->markers.find("top");
-    float height = marker != freearea->markers.end() ? marker->second.y : 0;
+    auto marker = with_.freeArea->markers.find("top");
+    float height = marker != with_.freeArea->markers.end() ? marker->second.y : 0;
     GameObject* second = placePiece("area-2", topPos.x, topPos.y + height);
 
     backgroundPlaced.emit(*first, *second);
-    spawnedBgs.push_back(first);
-    spawnedBgs.push_back(second);
+    spawnedBgs_.push_back(first);
+    spawnedBgs_.push_back(second);
 }
 
 void LevelGenerator::statueActivator() {
     int s = stage();
-    for (size_t i = 0; i < statues.size(); ++i)
-        if (statues[i]) statues[i]->setActive(static_cast<int>(i) == s);
+    for (size_t i = 0; i < with_.statues.size(); ++i)
+        if (with_.statues[i]) with_.statues[i]->setActive(static_cast<int>(i) == s);
     // From stage 14 on the last statue stays.
-    if (s > 13 && statues.size() > 13 && statues[13]) statues[13]->setActive(true);
+    if (s > 13 && with_.statues.size() > 13 && with_.statues[13]) with_.statues[13]->setActive(true);
 }
 
 void LevelGenerator::initEnemy(int level, bool isFail) {
@@ -125,17 +125,17 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
         int hw = RemoteDataManager::getData(engine(), RemoteKey::hybridvariantwincount);
         Log::debug("AUTO VARIANT: " + std::to_string(av));
         if (hv == 1) {
-            if (wincount > hw)
-                Auto1(host()).init(lvl, maxMelee, maxFire, maxBack);
+            if (winCount_ > hw)
+                Auto1(host()).init(lvl, maxMelee, maxFire, maxBack_);
             else
-                Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
+                Auto2(host()).init(lvl, maxMelee, maxFire, maxBack_);
         } else if (av == 3) {
-            if (!auto3) auto3 = std::make_unique<Auto3>(host());
-            auto3->init();
+            if (!auto3_) auto3_ = std::make_unique<Auto3>(host());
+            auto3_->init();
         } else if (av == 2) {
-            Auto2(host()).init(lvl, maxMelee, maxFire, maxBack);
+            Auto2(host()).init(lvl, maxMelee, maxFire, maxBack_);
         } else if (av == 1) {
-            Auto1(host()).init(lvl, maxMelee, maxFire, maxBack);
+            Auto1(host()).init(lvl, maxMelee, maxFire, maxBack_);
         }
     }
     recordEnemyArmy();
@@ -171,7 +171,7 @@ void LevelGenerator::reduceEnemyHealth() {
         units.push_back(ai);
         positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     }
-    LevelBalance(host()).reduceEnemyHealth(failCount, rf, rs, positions, [&units](std::size_t i) {
+    LevelBalance(host()).reduceEnemyHealth(failCount_, rf, rs, positions, [&units](std::size_t i) {
         units[i]->setLife(LevelBalance::reducedLife(units[i]->life()));
     });
 }
@@ -189,16 +189,26 @@ bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, const std:
     return LevelBalance::canEnemyWins(targetSubs, myArmy, step, max);
 }
 
+void LevelGenerator::countFailure() {
+    ++failCount_;
+    winCount_ = 0;
+}
+
+void LevelGenerator::setCounts(int wins, int failures) {
+    winCount_ = wins;
+    failCount_ = failures;
+}
+
 LevelGenerator::LevelGenerator() = default;
 LevelGenerator::~LevelGenerator() = default;
 
 FormationHost& LevelGenerator::host() {
     if (!host_)
-        host_ = std::make_unique<ArmyFormationHost>(wired(charManager, "charManager"),
-                                                    wired(controller, "game controller"), permData);
+        host_ = std::make_unique<ArmyFormationHost>(wired(with_.army, "charManager"),
+                                                    wired(with_.controller, "game controller"), with_.data);
     return *host_;
 }
 
 void LevelGenerator::start() {
-    auto3 = std::make_unique<Auto3>(host());
+    auto3_ = std::make_unique<Auto3>(host());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/Auto3.h"
@@ -19,20 +20,36 @@ struct Template;
 // puts the enemy army on the enemy grid.
 class LevelGenerator : public Component {
   public:
-    int levelPeriod = 5;
-    std::vector<GameObject*> statues;
-    int maxBack = 4;
-    int failCount = 0;
-    int wincount = 0;
-    const Template* freearea = nullptr;
-    // Collaborators, handed over by the scene's builder.
-    FightStage* controller = nullptr;         // the camera and the retry flag
-    CharacterManager* charManager = nullptr;  // makes the enemy army
-    const PermData* permData = nullptr;       // the saved level
-    GameObject* spawnAreaEnvironment = nullptr;
-    GameObject* spawnAreaBullets = nullptr;
-    std::vector<Ref<GameObject>> spawnedBgs;
-    std::unique_ptr<Auto3> auto3;
+    // What the scene's builder hands over: the collaborators and the arena's pieces.
+    struct Collaborators {
+        FightStage* controller = nullptr;            // the camera and the retry flag
+        CharacterManager* army = nullptr;            // makes the enemy army
+        const PermData* data = nullptr;              // the saved level
+        std::vector<GameObject*> statues;            // one per stage, in order
+        const Template* freeArea = nullptr;          // a background piece
+        GameObject* spawnAreaEnvironment = nullptr;  // holds the background pieces
+        GameObject* spawnAreaBullets = nullptr;      // holds the projectiles in flight
+    };
+    void wire(Collaborators with) { with_ = std::move(with); }
+    const Collaborators& collaborators() const { return with_; }
+
+    // Levels per stage (statue and colours); a period below 1 counts as the usual 5.
+    int levelPeriod() const { return levelPeriod_ > 0 ? levelPeriod_ : 5; }
+    void setLevelPeriod(int levels) { levelPeriod_ = levels; }
+    int maxBack() const { return maxBack_; }
+
+    // Wins in a row and defeats of the current level, as the enemy formations use them.
+    int winCount() const { return winCount_; }
+    int failCount() const { return failCount_; }
+    void countWin() { ++winCount_; }
+    void clearFailures() { failCount_ = 0; }
+    // A defeat given up on (no thanks): one more failure, and the run of wins is over.
+    void countFailure();
+    // Puts the counts where a run or a test wants to start from.
+    void setCounts(int wins, int failures);
+
+    // The background pieces of the current level, the lower first.
+    const std::vector<Ref<GameObject>>& backgrounds() const { return spawnedBgs_; }
 
     LevelGenerator();
     ~LevelGenerator() override;
@@ -65,5 +82,12 @@ class LevelGenerator : public Component {
     FormationHost& host();
     void recordEnemyArmy();
     GameObject* placePiece(const char* name, float x, float y);
+    Collaborators with_;
+    int levelPeriod_ = 5;
+    int maxBack_ = 4;
+    int failCount_ = 0;
+    int winCount_ = 0;
+    std::vector<Ref<GameObject>> spawnedBgs_;
+    std::unique_ptr<Auto3> auto3_;
     std::unique_ptr<ArmyFormationHost> host_;
 };

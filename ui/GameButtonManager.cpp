@@ -207,10 +207,7 @@ void GameButtonManager::failNoThanks() {
         loop().retryLevel();
         if (AdmostManager* ads = with_.ads) ads->showInterstitialWithCheck();
     }));
-    if (LevelGenerator* levels = with_.levels) {
-        levels->failCount = levels->failCount + 1;
-        levels->wincount = 0;
-    }
+    if (LevelGenerator* levels = with_.levels) levels->countFailure();
 }
 
 void GameButtonManager::failClaimAfterAds(int32_t amount) {

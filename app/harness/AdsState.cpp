@@ -27,7 +27,7 @@ const char* unitState(const AdNetwork& network, AdFormat format, const std::stri
 }  // namespace
 
 void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network, const GlobalManager* gm) {
-    const AdmostManager* ads = gm ? gm->admostManager : nullptr;
+    const AdmostManager* ads = gm ? gm->managers().ads : nullptr;
     const AdNetwork::ShowingAd* showing = network.showing();
     nlohmann::ordered_json out;
     out["banner"] = network.bannerVisible();

@@ -39,8 +39,8 @@ Json armyList(const std::vector<Ref<GameObject>>& army) {
 
 template <class Json>
 void addFields(Json& state, const GlobalManager* gm) {
-    GoldManager* gold = gm ? gm->goldManager : nullptr;
-    CharacterManager* army = gm ? gm->charManager : nullptr;
+    GoldManager* gold = gm ? gm->managers().goldManager : nullptr;
+    CharacterManager* army = gm ? gm->managers().charManager : nullptr;
     state["gold"] = gold ? gold->gold : 0;
     for (const FighterFamily& f : fighterFamilies)
         state[std::string(f.costName)] = gold ? gold->cost(f.id) : 0;

@@ -16,7 +16,7 @@ int projectilesInFlight(Scene& scene) {
 
 template <class Json>
 void write(Json& state, const GlobalManager* gm) {
-    state["rockets"] = gm && gm->rocketManager ? gm->rocketManager->stock() : 0;
+    state["rockets"] = gm && gm->managers().rocketManager ? gm->managers().rocketManager->stock() : 0;
     state["projectiles"] = gm ? projectilesInFlight(gm->scene()) : 0;
 }
 

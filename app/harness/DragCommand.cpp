@@ -36,10 +36,11 @@ StepResult dragFighter(GameRunner& runner, const std::string& fromCell, const st
     GlobalManager* gm = runner.session().game().controller.get();
     Scene* scene = runner.session().engine().scene();
     Camera* cam = scene ? Camera::main(*scene) : nullptr;
-    if (!gm || !gm->theGrid || !cam) return StepResult::error("drag needs the game scene with its grids");
-    GameObject* from = CharacterManager::findCell(gm->theGrid, fromCell);
+    if (!gm || !gm->parts().theGrid || !cam)
+        return StepResult::error("drag needs the game scene with its grids");
+    GameObject* from = CharacterManager::findCell(gm->parts().theGrid, fromCell);
     const bool toSpot = toCell == sellSpotTarget;
-    GameObject* to = toSpot ? nullptr : CharacterManager::findCell(gm->theGrid, toCell);
+    GameObject* to = toSpot ? nullptr : CharacterManager::findCell(gm->parts().theGrid, toCell);
     if (!from || (!to && !toSpot))
         return StepResult::error("no cell '" + (from ? toCell : fromCell) + "' on the player's grid");
     GameObject* fighter = playerFighterIn(from);

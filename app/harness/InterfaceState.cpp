@@ -11,7 +11,8 @@ namespace {
 
 template <class Json>
 void addInterfaceFields(Json& state, const GlobalManager* gm) {
-    GameObject* panel = gm && gm->gameButtonManager ? gm->gameButtonManager->rateUsPanel : nullptr;
+    GameObject* panel =
+        gm && gm->managers().gameButtonManager ? gm->managers().gameButtonManager->rateUsPanel : nullptr;
     RateUsManager* dialog = panel ? panel->getComponent<RateUsManager>() : nullptr;
     Json stars = Json::array();
     if (dialog)

@@ -8,11 +8,11 @@ namespace {
 
 template <class Json>
 void addLevelFields(Json& state, const GlobalManager* gm) {
-    LevelGenerator* levels = gm ? gm->levelGenerator : nullptr;
+    LevelGenerator* levels = gm ? gm->managers().levelGenerator : nullptr;
     std::string statue;
     if (levels) {
         // From stage 14 on a later statue may be shown beside the last one; the first shown names the stage.
-        for (GameObject* s : levels->statues) {
+        for (GameObject* s : levels->collaborators().statues) {
             if (s && s->activeSelf()) {
                 statue = s->name();
                 break;
@@ -20,9 +20,10 @@ void addLevelFields(Json& state, const GlobalManager* gm) {
         }
     }
     state["statue"] = statue;
-    state["colorTemplate"] = gm && gm->colorManager ? gm->colorManager->levelColorIndex() : 0;
-    state["wincount"] = levels ? levels->wincount : 0;
-    state["failCount"] = levels ? levels->failCount : 0;
+    state["colorTemplate"] =
+        gm && gm->managers().colorManager ? gm->managers().colorManager->levelColorIndex() : 0;
+    state["wincount"] = levels ? levels->winCount() : 0;
+    state["failCount"] = levels ? levels->failCount() : 0;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 SpinManager* visibleWheel(const GlobalManager& gm) {
-    const GameButtonManager* buttons = gm.gameButtonManager;
+    const GameButtonManager* buttons = gm.managers().gameButtonManager;
     if (!buttons) return nullptr;
     for (GameObject* panel : {buttons->victoryPanel, buttons->failPanel})
         if (panel && panel->activeInHierarchy())
@@ -31,6 +31,7 @@ nlohmann::ordered_json wheelState(const SpinManager& wheel) {
 void addRewardsStateFields(nlohmann::ordered_json& state, const GlobalManager* gm) {
     SpinManager* wheel = gm ? visibleWheel(*gm) : nullptr;
     state["wheel"] = wheel ? wheelState(*wheel) : nlohmann::ordered_json();
-    GoldEffector* coins = gm && gm->goldEffect ? gm->goldEffect->getComponent<GoldEffector>() : nullptr;
+    GoldEffector* coins =
+        gm && gm->parts().goldEffect ? gm->parts().goldEffect->getComponent<GoldEffector>() : nullptr;
     state["coins"] = coins ? coins->coinsInFlight() : 0;
 }

@@ -128,7 +128,7 @@ bool BotPlayer::watchesOffer() {
 // Every change of the balance goes to the source or sink of the bot's last action that pays or costs; one
 // change per action, so what comes without one shows as "other".
 void BotPlayer::countGold(GlobalManager& gm) {
-    int32_t gold = gm.goldManager->gold;
+    int32_t gold = gm.managers().goldManager->gold;
     int32_t change = lastGold_ ? gold - *lastGold_ : 0;
     lastGold_ = gold;
     if (change > 0) {
@@ -166,7 +166,7 @@ void BotPlayer::countGold(GlobalManager& gm) {
 
 int BotPlayer::level() const {
     GlobalManager* gm = game_->controller.get();
-    return gm && gm->permData ? gm->permData->savedLevel : 0;
+    return gm && gm->managers().permData ? gm->managers().permData->savedLevel : 0;
 }
 
 std::vector<FightRecord> BotPlayer::takeFights() {
@@ -176,8 +176,9 @@ std::vector<FightRecord> BotPlayer::takeFights() {
 void BotPlayer::beforeFrame() {
     GlobalManager* gm = game_->controller.get();
     Scene* scene = engine_->scene();
-    bool inGame = gm && gm->permData && gm->charManager && gm->gameButtonManager && gm->goldManager &&
-                  scene && scene->buildIndex() == 1;
+    bool inGame = gm && gm->managers().permData && gm->managers().charManager &&
+                  gm->managers().gameButtonManager && gm->managers().goldManager && scene &&
+                  scene->buildIndex() == 1;
     ++framesSincePayment_;
     if (inGame) {
         countGold(*gm);
@@ -202,15 +203,15 @@ void BotPlayer::wait(int frames, const std::string& why) {
 // ---- bookkeeping --------------------------------------------------------------------------------------
 
 void BotPlayer::observe(GlobalManager& gm) {
-    CharacterManager& army = *gm.charManager;
-    if (gm.fightStarted && !fighting_) fightBegan(gm);
-    if (!gm.fightStarted && fighting_) preparationEnded(gm);
+    CharacterManager& army = *gm.managers().charManager;
+    if (gm.fightRunning() && !fighting_) fightBegan(gm);
+    if (!gm.fightRunning() && fighting_) preparationEnded(gm);
     if (!fighting_) return;
     if (!fightOver_ && (livingCount(army.myArmy) == 0 || livingCount(army.enemyArmy) == 0)) {
         fightOver_ = true;
         current_.fightSeconds = engine_->time().time() - fightStart_;
     }
-    GameButtonManager& buttons = *gm.gameButtonManager;
+    GameButtonManager& buttons = *gm.managers().gameButtonManager;
     if (!resultSeen_ && (active(buttons.victoryPanel) || active(buttons.failPanel))) {
         resultSeen_ = true;
         wheelTried_ = false;
@@ -223,11 +224,11 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     inPreparation_ = true;
     preparationStart_ = engine_->time().time();
     current_ = FightRecord{};
-    current_.level = gm.permData->savedLevel;
+    current_.level = gm.managers().permData->savedLevel;
     current_.retries = losses_[current_.level];
-    current_.goldBefore = gm.goldManager->gold;
-    meleeCountAtStart_ = gm.charManager->stock(FamilyId::melee).created;
-    rangedCountAtStart_ = gm.charManager->stock(FamilyId::ranged).created;
+    current_.goldBefore = gm.managers().goldManager->gold;
+    meleeCountAtStart_ = gm.managers().charManager->stock(FamilyId::melee).created;
+    rangedCountAtStart_ = gm.managers().charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
     sales_ = 0;
     adDeclined_ = false;
@@ -241,7 +242,7 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
 }
 
 void BotPlayer::fightBegan(GlobalManager& gm) {
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     if (!inPreparation_) beginPreparation(gm);  // a fight the bot did not prepare still counts
     fighting_ = true;
     fightOver_ = false;
@@ -260,9 +261,9 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.estimatePlayerLeft = trace.playerLeft;
     current_.estimateEnemyLeft = trace.enemyLeft;
     current_.estimateSteps = trace.steps;
-    current_.goldAtFight = gm.goldManager->gold;
-    current_.nextPrice =
-        std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
+    current_.goldAtFight = gm.managers().goldManager->gold;
+    current_.nextPrice = std::min(gm.managers().goldManager->cost(FamilyId::melee),
+                                  gm.managers().goldManager->cost(FamilyId::ranged));
     current_.playerFighters = livingCount(army.myArmy);
     current_.enemyFighters = static_cast<int>(theirs.size());
     current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
@@ -274,7 +275,7 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
     fighting_ = false;
     // Only a fight that ran to its result panel is a fight played; a restart in between is not one.
     if (resultSeen_) {
-        current_.goldAfter = gm.goldManager->gold;
+        current_.goldAfter = gm.managers().goldManager->gold;
         FightRecord& t = tally_;
         FightRecord& f = current_;
         f.playSeconds = static_cast<double>(std::exchange(framesSincePayment_, 0)) / 60.0;
@@ -304,8 +305,8 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
 
 void BotPlayer::decide(GlobalManager& gm) {
     if (handleAd() || dismissPopUp(gm) || handleResult(gm)) return;
-    if (gm.fightStarted) return wait(idleFrames, "watching the fight");
-    GameObject* fight = gm.gameButtonManager->startFightButton;
+    if (gm.fightRunning()) return wait(idleFrames, "watching the fight");
+    GameObject* fight = gm.managers().gameButtonManager->startFightButton;
     Widget* button = fight ? fight->getComponent<Widget>() : nullptr;
     if (!button || !button->isVisible()) return wait(idleFrames, "waiting for the level");
     prepare(gm);
@@ -325,9 +326,11 @@ bool BotPlayer::handleAd() {
 
 bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
-    GameButtonManager& buttons = *gm.gameButtonManager;
-    GameObject* offer = gm.offlineEarningManager ? gm.offlineEarningManager->offlineEarningPanel : nullptr;
-    if (!active(gm.charManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
+    GameButtonManager& buttons = *gm.managers().gameButtonManager;
+    GameObject* offer = gm.managers().offlineEarningManager
+                            ? gm.managers().offlineEarningManager->offlineEarningPanel
+                            : nullptr;
+    if (!active(gm.managers().charManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
         !active(buttons.consent) && !active(buttons.rateUsPanel) && !active(offer))
         return false;
     if (active(offer) && !offlineDecided_) {
@@ -352,7 +355,7 @@ bool BotPlayer::dismissPopUp(GlobalManager& gm) {
 }
 
 bool BotPlayer::handleResult(GlobalManager& gm) {
-    GameButtonManager& buttons = *gm.gameButtonManager;
+    GameButtonManager& buttons = *gm.managers().gameButtonManager;
     bool victory = active(buttons.victoryPanel);
     if (!victory && !active(buttons.failPanel)) return false;
     GameObject* protector = victory ? buttons.victoryButtonProtector : buttons.failButtonProtector;
@@ -389,16 +392,16 @@ void BotPlayer::prepare(GlobalManager& gm) {
     if (mergeNext(gm) || buyNext(gm) || sellNext(gm)) return;
     if (options_.policy.arranges() && arrangeNext(gm)) return;
     // Nothing more to merge or buy: judged before a rocket takes a cell.
-    if (!rocketTapped_) current_.stuck = !gm.charManager->hasFreeCell(true) && !canMerge(gm);
+    if (!rocketTapped_) current_.stuck = !gm.managers().charManager->hasFreeCell(true) && !canMerge(gm);
     if (placeRocket(gm)) return;
-    if (tapControl(gm.gameButtonManager->startFightButton)) {
+    if (tapControl(gm.managers().gameButtonManager->startFightButton)) {
         doing_ = "starting the fight";
         wait(1, doing_);
     }
 }
 
 bool BotPlayer::mergeNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     if (!pendingMerge_.key.empty()) {
         // Both still standing after the drag: it did not merge (the finger missed); not tried again.
         if (fighterAI(pendingMerge_.dragged) && fighterAI(pendingMerge_.target))
@@ -455,7 +458,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     std::vector<GridArrangement::Fighter> fighters;
     std::vector<GameObject*> fighterObjects;
     std::vector<int> skip;
-    for (const Ref<GameObject>& unit : gm.charManager->myArmy) {
+    for (const Ref<GameObject>& unit : gm.managers().charManager->myArmy) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->standing().cell);
@@ -468,7 +471,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     }
     // The enemy's weight across the grid, and the row it stands at.
     double weight = 0, sumX = 0, sumY = 0;
-    for (const Ref<GameObject>& unit : gm.charManager->enemyArmy) {
+    for (const Ref<GameObject>& unit : gm.managers().charManager->enemyArmy) {
         CharAI* ai = fighterAI(unit);
         if (!ai) continue;
         Vec3 at = unit->transform().position();
@@ -497,7 +500,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
 }
 
 bool BotPlayer::canMerge(GlobalManager& gm) const {
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     std::set<int32_t> seen;
     for (const Ref<GameObject>& unit : army.myArmy) {
         CharAI* ai = fighterAI(unit);
@@ -508,10 +511,10 @@ bool BotPlayer::canMerge(GlobalManager& gm) const {
 }
 
 bool BotPlayer::buyNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     if (!army.hasFreeCell(true)) return false;
-    GoldManager& gold = *gm.goldManager;
-    GameButtonManager& buttons = *gm.gameButtonManager;
+    GoldManager& gold = *gm.managers().goldManager;
+    GameButtonManager& buttons = *gm.managers().gameButtonManager;
     BotPolicy::Shop shop;
     shop.canPayMelee = !gold.isAd(FamilyId::melee);
     shop.canPayRanged = !gold.isAd(FamilyId::ranged);
@@ -552,16 +555,16 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
 // first-level fighter of a kind the gold can buy is kept while there is another to sell, since the next
 // purchase pairs it.
 bool BotPlayer::sellNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     if (!options_.sellWhenStuck || sales_ >= maxSales || army.hasFreeCell(true) || canMerge(gm)) return false;
-    Widget* bar = gm.gameButtonManager->startFightButton
-                      ? gm.gameButtonManager->startFightButton->getComponent<Widget>()
+    Widget* bar = gm.managers().gameButtonManager->startFightButton
+                      ? gm.managers().gameButtonManager->startFightButton->getComponent<Widget>()
                       : nullptr;
     if (!bar || !bar->isVisible()) return false;
     std::map<FamilyId, int> firstLevel;
     for (const Ref<GameObject>& unit : army.myArmy)
-        if (CharAI* ai = fighterAI(unit);
-            ai && !ai->record()->isRocket && positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
+        if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket &&
+                                          positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
             ++firstLevel[ai->record()->family];
     GameObject* victim = nullptr;
     int victimPosition = 0;
@@ -570,7 +573,8 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         int position = positionOf(ai->record()->id, familyOf(ai->record()->family));
-        bool kept = position == 0 && firstLevel[ai->record()->family] == 1 && !gm.goldManager->isAd(ai->record()->family);
+        bool kept = position == 0 && firstLevel[ai->record()->family] == 1 &&
+                    !gm.managers().goldManager->isAd(ai->record()->family);
         bool better = !victim || (victimKept && !kept) || (victimKept == kept && position < victimPosition);
         if (!better) continue;
         victim = unit.get();
@@ -589,15 +593,16 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
 }
 
 bool BotPlayer::placeRocket(GlobalManager& gm) {
-    if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->stock() <= 0)
+    if (!options_.useRocket || rocketTapped_ || !gm.managers().rocketManager ||
+        gm.managers().rocketManager->stock() <= 0)
         return false;
-    CharacterManager& army = *gm.charManager;
+    CharacterManager& army = *gm.managers().charManager;
     bool rocketOnGrid = std::any_of(army.myArmy.begin(), army.myArmy.end(), [](const Ref<GameObject>& u) {
         CharAI* ai = fighterAI(u);
         return ai && ai->record()->isRocket;
     });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;
-    if (tapControl(gm.gameButtonManager->rocketButton)) {
+    if (tapControl(gm.managers().gameButtonManager->rocketButton)) {
         rocketTapped_ = true;
         current_.rocketPlaced = true;
         doing_ = "placing a rocket";

@@ -232,7 +232,7 @@ TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
 // ---- removal and the battle outcome ---------------------------------------------------------------------
 
 TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
-    game.gm().fightStarted = true;
+    game.gm().setFightRunning(true);
     game.army().generateMelee(0, true, "00");
     game.army().generateMelee(0, false, "00");
     GameObject* stray = game.scene().createObject("stray");
@@ -251,7 +251,7 @@ TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
 }
 
 TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
-    game.gm().fightStarted = true;
+    game.gm().setFightRunning(true);
     game.army().generateMelee(0, true, "00");
     GameObject* enemy = game.army().generateMelee(0, false, "00");
     game.frames(1);
@@ -265,7 +265,7 @@ TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
 }
 
 TEST_F(ArmyCreationTest, LastPlayerFighterShowsFailAndPanelsNeverShowTogether) {
-    game.gm().fightStarted = true;
+    game.gm().setFightRunning(true);
     GameObject* ally = game.army().generateMelee(0, true, "00");
     GameObject* enemy = game.army().generateMelee(0, false, "00");
     game.frames(1);

@@ -124,7 +124,7 @@ TEST_F(ArmyDragTest, TouchesThatPickNothingUp) {
     EXPECT_FALSE(game.army().isHolding());
     game.up();
     // During a fight.
-    game.gm().fightStarted = true;
+    game.gm().setFightRunning(true);
     GameObject* fighter = game.occupant(true, "11");
     game.down(game.centre(true, "11"));
     EXPECT_FALSE(game.army().isHolding());
@@ -178,7 +178,7 @@ TEST_F(ArmyDragTest, StartingTheFightIsRefusedWhileHolding) {
     game.down(game.centre(true, "11"));
     ASSERT_TRUE(game.army().isHolding());
     game.gm().startFight();
-    EXPECT_FALSE(game.gm().fightStarted);
+    EXPECT_FALSE(game.gm().fightRunning());
     game.up();
 }
 

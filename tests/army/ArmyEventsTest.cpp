@@ -46,7 +46,7 @@ TEST(ArmyEvents, TheOutcomeComesASecondAfterTheLastFallAndTheResultPanelHearsItF
         Heard heard;
         heard.listen(w.engine(), w.army().victory, "victory");
         heard.listen(w.engine(), w.army().defeat, "defeat");
-        GameButtonManager& buttons = *w.gm().gameButtonManager;
+        GameButtonManager& buttons = *w.gm().managers().gameButtonManager;
         GameObject* panel = enemyFalls ? buttons.victoryPanel : buttons.failPanel;
         bool panelOpenWhenHeard = false;
         Subscription check = (enemyFalls ? w.army().victory : w.army().defeat).subscribe([&] {

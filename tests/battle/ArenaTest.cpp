@@ -33,7 +33,7 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         WallBorderManager& w = walls();
         for (GameObject* wall : {w.wall(true), w.wall(false)})
             wall->getComponent<BoxCollider2D>()->size.x = 1;
-        gm().fightStarted = true;  // let the camera stand off the centre line
+        gm().setFightRunning(true);  // let the camera stand off the centre line
         camera().transform().setPosition({0.5f, 1.0f, -10});
         w.arrange();
 
@@ -64,7 +64,7 @@ TEST_F(ArenaTest, EveryColumnShowsWholeOnEveryAspect) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         launch(s.w, s.h);
         reachLevel();
-        for (GameObject* grid : {gm().theGrid, gm().enemyGrid})
+        for (GameObject* grid : {gm().parts().theGrid, gm().parts().enemyGrid})
             for (const char* code : {"00", "04", "20", "24"}) {
                 GameObject* cell = CharacterManager::findCell(grid, code);
                 float half = cell->getComponent<BoxCollider2D>()->size.x / 2;
@@ -89,7 +89,7 @@ TEST_F(ArenaTest, TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
     reachLevel();
     WallBorderManager& w = walls();
     float halfWidth = camera().visibleWidth() / 2;
-    float camY = gm().initialCamPos.y;
+    float camY = gm().initialCameraPosition().y;
     for (GameObject* wall : {w.wall(true), w.wall(false)}) {
         Vec3 p = wall->transform().position();
         EXPECT_NEAR(std::abs(p.x), halfWidth + 0.6f, 1e-3) << wall->name();
@@ -102,7 +102,7 @@ TEST_F(ArenaTest, TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
 
 TEST_F(ArenaTest, ParallaxLayerFollowsAFractionOfTheCameraHeight) {
     reachLevel();
-    gm().fightStarted = true;
+    gm().setFightRunning(true);
     struct Case {
         float effect, camY, expected;
     } cases[] = {{0.5f, 4, 4}, {1, 4, 6}, {0, 4, 2}, {0.5f, -2, 1}};
@@ -143,9 +143,9 @@ TEST_F(ArenaTest, RotatorTurnsSixHundredDegreesASecondAtTheDefaultRate) {
 TEST_F(ArenaTest, CamControllerLowersTheCameraOnce) {
     reachLevel();
     GameObject* cam = gm().mainCamera();
-    gm().fightStarted = true;
+    gm().setFightRunning(true);
     cam->transform().setPosition({1, 5, -10});
-    gm().camController->initPos();
+    gm().managers().camController->initPos();
     EXPECT_FLOAT_EQ(cam->transform().position().y, 5 - 20.6f);
     EXPECT_FLOAT_EQ(cam->transform().position().x, 1);
     EXPECT_FLOAT_EQ(cam->transform().position().z, -10);

@@ -74,7 +74,8 @@ TEST(BulletMover, AZeroDirectionProjectileStaysUntilAnEnemyTouchesIt) {
     for (const auto& o : w.scene().objects())
         if (!o->markedForDestroy() && o->getComponent<BulletMover>()) b = o.get();
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->parent(), w.levels().spawnAreaBullets) << "projectiles live under spawnAreaBullets";
+    EXPECT_EQ(b->parent(), w.levels().collaborators().spawnAreaBullets)
+        << "projectiles live under spawnAreaBullets";
     EXPECT_EQ(b->name(), "b_" + w.army().myArmy[0]->name());
     Vec3 at = b->transform().position();
     w.wait(0.5);

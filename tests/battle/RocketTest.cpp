@@ -31,8 +31,8 @@ int soundsNamed(Battlefield& w, const std::string& name) {
 
 // Places a rocket from the stock on a free cell of the player's grid, as the button does.
 GameObject* placeRocket(Battlefield& w) {
-    w.gm().rocketManager->increaseRocket(1);
-    w.gm().rocketManager->buttonAction();
+    w.gm().managers().rocketManager->increaseRocket(1);
+    w.gm().managers().rocketManager->buttonAction();
     GameObject* rocket = w.army().myArmy.back().get();
     if (!Battlefield::ai(rocket).record()->isRocket) ADD_FAILURE() << "no rocket placed";
     return rocket;
@@ -48,49 +48,49 @@ Vec2 above(GameObject* rocket, float dx, float dy) {
 TEST(RocketStock, StartsAtTheRemoteStartupValueThenAtTheStoredOne) {
     {
         Battlefield w;
-        w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->stock(), 1) << "the built-in default of \"rocketstartup\"";
+        w.gm().managers().rocketManager->init();
+        EXPECT_EQ(w.gm().managers().rocketManager->stock(), 1) << "the built-in default of \"rocketstartup\"";
     }
     {
         Battlefield w({.remote = {{"rocketstartup", "3"}}});
-        w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->stock(), 3);
+        w.gm().managers().rocketManager->init();
+        EXPECT_EQ(w.gm().managers().rocketManager->stock(), 3);
         EXPECT_FALSE(w.store().has("currentRockets")) << "nothing is written until the stock changes";
         w.store().setInt("currentRockets", 5);
-        w.gm().rocketManager->init();
-        EXPECT_EQ(w.gm().rocketManager->stock(), 5);
+        w.gm().managers().rocketManager->init();
+        EXPECT_EQ(w.gm().managers().rocketManager->stock(), 5);
     }
 }
 
 TEST(RocketStock, APressSpendsOneAndPlacesARocketUntilTheStockIsEmpty) {
     Battlefield w;
-    w.gm().rocketManager->init();
-    w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
+    w.gm().managers().rocketManager->init();
+    w.gm().managers().rocketManager->buttonAction();
+    EXPECT_EQ(w.gm().managers().rocketManager->stock(), 0);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), 0);
     EXPECT_EQ(rocketsOnTheGrid(w), 1);
     EXPECT_EQ(soundsNamed(w, "appear"), 1);
 
-    w.gm().rocketManager->buttonAction();
+    w.gm().managers().rocketManager->buttonAction();
     EXPECT_EQ(rocketsOnTheGrid(w), 1) << "an empty stock does nothing";
-    EXPECT_EQ(w.gm().rocketManager->stock(), 0);
+    EXPECT_EQ(w.gm().managers().rocketManager->stock(), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);
 
-    w.gm().rocketManager->increaseRocket(2);
+    w.gm().managers().rocketManager->increaseRocket(2);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), 2);
-    w.gm().rocketManager->decreaseRocket();
+    w.gm().managers().rocketManager->decreaseRocket();
     EXPECT_EQ(w.store().getInt("currentRockets", -1), 1);
 }
 
 TEST(RocketStock, AFullGridSpendsNothing) {
     Battlefield w;
-    w.gm().rocketManager->increaseRocket(5);
-    const int stock = w.gm().rocketManager->stock();
-    for (GameObject* cell : w.gm().theGrid->find("cells")->children())
+    w.gm().managers().rocketManager->increaseRocket(5);
+    const int stock = w.gm().managers().rocketManager->stock();
+    for (GameObject* cell : w.gm().parts().theGrid->find("cells")->children())
         w.scene().createObject("occupant", cell);
     w.audio().takeSounds();
-    w.gm().rocketManager->buttonAction();
-    EXPECT_EQ(w.gm().rocketManager->stock(), stock);
+    w.gm().managers().rocketManager->buttonAction();
+    EXPECT_EQ(w.gm().managers().rocketManager->stock(), stock);
     EXPECT_EQ(w.store().getInt("currentRockets", -1), stock);
     EXPECT_EQ(rocketsOnTheGrid(w), 0);
     EXPECT_EQ(soundsNamed(w, "appear"), 0);
@@ -175,7 +175,7 @@ TEST(RocketButton, PopsInFromTheRemoteStartLevelWhileRocketsAreOn) {
     };
     for (Case c : {Case{6, 1, false}, Case{7, 1, true}, Case{12, 1, true}, Case{7, 0, false}}) {
         Battlefield w({.remote = {{"rocketon", std::to_string(c.rocketon)}, {"rocketstartlevel", "7"}}});
-        w.gm().permData->savedLevel = c.level;
+        w.gm().managers().permData->savedLevel = c.level;
         GameButtonManager* buttons = &w.buttons();
         buttons->rocketButton->transform().setLocalScale({0, 0, 0});
         buttons->appearRocketButton();

@@ -41,7 +41,7 @@ class ContentSceneTest : public ::testing::Test {
 
 TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {
     seconds(0.1);
-    for (GameObject* grid : {gm().theGrid, gm().enemyGrid}) {
+    for (GameObject* grid : {gm().parts().theGrid, gm().parts().enemyGrid}) {
         ASSERT_NE(grid, nullptr);
         GameObject* cells = grid->child(0);
         ASSERT_NE(cells, nullptr);
@@ -64,9 +64,9 @@ TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {
             for (int c = 0; c < 5; ++c) expected.insert(std::to_string(r) + std::to_string(c));
         EXPECT_EQ(names, expected);
     }
-    EXPECT_EQ(gm().enemyGrid->tag(), "enemygrid");
-    EXPECT_NE(gm().theGrid->tag(), "enemygrid");
-    EXPECT_NE(gm().theGrid->getComponent<SpriteRenderer>(), nullptr);  // the grid's own sprite
+    EXPECT_EQ(gm().parts().enemyGrid->tag(), "enemygrid");
+    EXPECT_NE(gm().parts().theGrid->tag(), "enemygrid");
+    EXPECT_NE(gm().parts().theGrid->getComponent<SpriteRenderer>(), nullptr);  // the grid's own sprite
 }
 
 TEST_F(ContentSceneTest, RowZeroOfEachGridFacesTheOtherArmy) {
@@ -74,8 +74,8 @@ TEST_F(ContentSceneTest, RowZeroOfEachGridFacesTheOtherArmy) {
     auto y = [](GameObject* grid, const char* cell) {
         return CharacterManager::findCell(grid, cell)->transform().position().y;
     };
-    GameObject* mine = gm().theGrid;
-    GameObject* theirs = gm().enemyGrid;
+    GameObject* mine = gm().parts().theGrid;
+    GameObject* theirs = gm().parts().enemyGrid;
     EXPECT_GT(y(mine, "02"), y(mine, "12"));
     EXPECT_GT(y(mine, "12"), y(mine, "22"));
     EXPECT_LT(y(theirs, "02"), y(theirs, "12"));
@@ -92,23 +92,23 @@ TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
     ASSERT_NE(cam, nullptr);
     float top = cam->transform().position().y + cam->orthographicSize;
     float bottom = cam->transform().position().y - cam->orthographicSize;
-    for (GameObject* grid : {gm().theGrid, gm().enemyGrid}) {
+    for (GameObject* grid : {gm().parts().theGrid, gm().parts().enemyGrid}) {
         for (const char* code : {"00", "24"}) {
             float cy = CharacterManager::findCell(grid, code)->transform().position().y;
             EXPECT_LT(cy, top);
             EXPECT_GT(cy, bottom);
         }
     }
-    ASSERT_NE(gm().charManager, nullptr);
-    EXPECT_EQ(gm().charManager->myArmy.size(), 2u);
-    EXPECT_FALSE(gm().charManager->enemyArmy.empty());
-    ASSERT_NE(gm().levelTxt, nullptr);
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1");
+    ASSERT_NE(gm().managers().charManager, nullptr);
+    EXPECT_EQ(gm().managers().charManager->myArmy.size(), 2u);
+    EXPECT_FALSE(gm().managers().charManager->enemyArmy.empty());
+    ASSERT_NE(gm().parts().levelText, nullptr);
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     // The stage's statue and the two background pieces.
     int shown = 0;
-    for (GameObject* s : gm().levelGenerator->statues) shown += s->activeSelf();
+    for (GameObject* s : gm().managers().levelGenerator->collaborators().statues) shown += s->activeSelf();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(gm().levelGenerator->spawnedBgs.size(), 2u);
+    EXPECT_EQ(gm().managers().levelGenerator->backgrounds().size(), 2u);
 }
 
 TEST_F(ContentSceneTest, CameraCarriesTheFourProjectileBorders) {
@@ -128,7 +128,7 @@ TEST_F(ContentSceneTest, CameraCarriesTheFourProjectileBorders) {
 
 TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
     seconds(0.1);
-    GameButtonManager& b = *gm().gameButtonManager;
+    GameButtonManager& b = *gm().managers().gameButtonManager;
     struct Named {
         GameObject* obj;
         const char* name;
@@ -143,28 +143,29 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
                     {b.rocketButton, "rocketButton"},
                     {b.victoryButtonProtector, "victoryButtonProtector"},
                     {b.failButtonProtector, "failButtonProtector"},
-                    {gm().topBar, "topBar"},
-                    {gm().levelStartBar, "levelStartBar"},
-                    {gm().charManager->cardArea().area, "cardArea"},
-                    {&gm().levelTxt->gameObject(), "levelTxt"},
-                    {&gm().loader->gameObject(), "loader"}}) {
+                    {gm().parts().topBar, "topBar"},
+                    {gm().parts().levelStartBar, "levelStartBar"},
+                    {gm().managers().charManager->cardArea().area, "cardArea"},
+                    {&gm().parts().levelText->gameObject(), "levelTxt"},
+                    {&gm().parts().loader->gameObject(), "loader"}}) {
         ASSERT_NE(n.obj, nullptr) << n.name;
         EXPECT_EQ(n.obj->name(), n.name);
     }
     EXPECT_NE(b.victoryPanel->findDeep("noThanksButton"), nullptr);
     EXPECT_NE(b.failPanel->findDeep("noThanksButton"), nullptr);
     // Every catalogue record has its card in the card area.
-    for (const auto* kind :
-         {&gm().charManager->stock(FamilyId::melee).chars, &gm().charManager->stock(FamilyId::ranged).chars})
+    for (const auto* kind : {&gm().managers().charManager->stock(FamilyId::melee).chars,
+                             &gm().managers().charManager->stock(FamilyId::ranged).chars})
         for (const Character& c : *kind) {
             ASSERT_NE(c.cardObject, nullptr) << c.id;
-            EXPECT_EQ(c.cardObject->parent()->parent()->parent(), gm().charManager->cardArea().area);
+            EXPECT_EQ(c.cardObject->parent()->parent()->parent(),
+                      gm().managers().charManager->cardArea().area);
         }
 }
 
 TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
     seconds(0.1);
-    CharacterManager& army = *gm().charManager;
+    CharacterManager& army = *gm().managers().charManager;
     std::vector<const Character*> records;
     for (const Character& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
     for (const Character& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
@@ -219,7 +220,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
 
 TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     seconds(0.1);
-    CharacterManager& army = *gm().charManager;
+    CharacterManager& army = *gm().managers().charManager;
     GameObject* shot = build(*army.stock(FamilyId::ranged).chars.front().bulletTemplate);
     EXPECT_NE(shot->tag().find("bullet"), std::string::npos);
     ASSERT_NE(shot->getComponent<Rigidbody2D>(), nullptr);
@@ -231,7 +232,7 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     std::vector<Ref<GameObject>> effects;
     for (const Template* t :
          {army.templates().hitEffect, army.templates().destroyEffect, army.templates().destroyEffectRocket,
-          army.templates().upgradeEffect, gm().goldBurst}) {
+          army.templates().upgradeEffect, gm().parts().goldBurst}) {
         ASSERT_NE(t, nullptr);
         GameObject* e = build(*t);
         EXPECT_NE(e->getComponent<EffectPlayer>(), nullptr) << t->name;
@@ -243,7 +244,7 @@ TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
 
 TEST_F(ContentSceneTest, BackgroundPieceMarksItsTopAndColoursOnItsOwn) {
     seconds(0.1);
-    const Template& piece = *gm().levelGenerator->freearea;
+    const Template& piece = *gm().managers().levelGenerator->collaborators().freeArea;
     ASSERT_TRUE(piece.markers.contains("top"));
     GameObject* a = build(piece);
     GameObject* b = build(piece);

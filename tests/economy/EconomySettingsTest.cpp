@@ -31,9 +31,9 @@ class EconomySettingsTest : public GameFixture {
         restartGame();
         reachLevel();
     }
-    GoldManager& gold() { return *gm().goldManager; }
-    GameButtonManager& buttons() { return *gm().gameButtonManager; }
-    OfflineEarningManager& offline() { return *gm().offlineEarningManager; }
+    GoldManager& gold() { return *gm().managers().goldManager; }
+    GameButtonManager& buttons() { return *gm().managers().gameButtonManager; }
+    OfflineEarningManager& offline() { return *gm().managers().offlineEarningManager; }
 
     void counters(int32_t melee, int32_t fire) {
         army().stock(FamilyId::melee).created = melee;

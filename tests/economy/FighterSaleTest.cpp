@@ -60,8 +60,8 @@ class FighterSaleTest : public GameFixture {
         restartGame();
         reachLevel();
     }
-    GoldManager& gold() { return *gm().goldManager; }
-    GameButtonManager& buttons() { return *gm().gameButtonManager; }
+    GoldManager& gold() { return *gm().managers().goldManager; }
+    GameButtonManager& buttons() { return *gm().managers().gameButtonManager; }
     FighterSale& sale() { return *gm().gameObject().getComponent<FighterSale>(); }
     bool spotShown() { return state()["ui"].contains("sellSpot"); }
     // The sell spot's centre in world units at the camera's depth, for the finger.
@@ -116,8 +116,8 @@ TEST_F(FighterSaleTest, LettingGoElsewhereSellsNothing) {
 // While the first level's hand shows how to merge, holding a fighter brings no spot.
 TEST_F(FighterSaleTest, NoSpotWhileTheTutorialHandShows) {
     reachLevel();
-    ASSERT_TRUE(gm().tutorialManager && gm().tutorialManager->hand &&
-                gm().tutorialManager->hand->activeSelf());
+    ASSERT_TRUE(gm().managers().tutorialManager && gm().managers().tutorialManager->hand &&
+                gm().managers().tutorialManager->hand->activeSelf());
     world().down(world().centre(true, "11"));
     frames(2);
     EXPECT_FALSE(spotShown());
@@ -149,7 +149,8 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                     std::map<int32_t, std::string> seen;
                     for (const Ref<GameObject>& unit : mine) {
                         CharAI* ai = unit->getComponent<CharAI>();
-                        if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record())) continue;
+                        if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record()))
+                            continue;
                         auto [it, first] = seen.emplace(ai->record()->id, ai->standing().cell->name());
                         if (first) continue;
                         world().drag(ai->standing().cell->name(), {it->second});

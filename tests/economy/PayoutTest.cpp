@@ -6,8 +6,8 @@
 #include "GameFixture.h"
 #include "army/CharacterManager.h"
 #include "economy/GoldManager.h"
-#include "flow/OfflineEarningManager.h"
 #include "economy/Payout.h"
+#include "flow/OfflineEarningManager.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSystem.h"
 #include "ui/GameButtonManager.h"
@@ -18,8 +18,8 @@ namespace {
 class PayoutTest : public GameFixture {
   protected:
     Payout& payout() { return *gm().gameObject().getComponent<Payout>(); }
-    GoldManager& gold() { return *gm().goldManager; }
-    GameObject& coinEffect() { return *gm().goldEffect; }
+    GoldManager& gold() { return *gm().managers().goldManager; }
+    GameObject& coinEffect() { return *gm().parts().goldEffect; }
 
     // What a listener after the game's own ones finds as it hears a reward.
     struct Heard {
@@ -89,7 +89,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
-        EXPECT_EQ(gm().permData->savedLevel, 1) << "the level moves on in memory with nextLevel";
+        EXPECT_EQ(gm().managers().permData->savedLevel, 1) << "the level moves on in memory with nextLevel";
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);
@@ -130,7 +130,7 @@ TEST_F(PayoutTest, AFighterRewardOnAFullGridPaysWhatFits) {
 // the purchase buttons' ads do (AdmostManagerTest): every paying place is heard.
 TEST_F(PayoutTest, ThePlainChoicesArePaidThroughThePayout) {
     reachLevel();
-    GameButtonManager& buttons = *gm().gameButtonManager;
+    GameButtonManager& buttons = *gm().managers().gameButtonManager;
     std::vector<Heard> heard;
     Subscription listening = listen(heard);
     buttons.showFailPanel();
@@ -139,7 +139,7 @@ TEST_F(PayoutTest, ThePlainChoicesArePaidThroughThePayout) {
     buttons.showVictoryPanel();
     buttons.victoryNoThanks();
     wait(1.1);
-    gm().offlineEarningManager->claimOfflineEarningNormal();
+    gm().managers().offlineEarningManager->claimOfflineEarningNormal();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[0].reward, (Reward{RewardKind::defeatGold, gold().failEarn}));
     EXPECT_EQ(heard[1].reward, (Reward{RewardKind::victoryGold, gold().victoryEarn}));

@@ -21,9 +21,9 @@ namespace {
 class AdmostManagerTest : public GameFixture {
   protected:
     AdNetwork& net() { return engine().ads(); }
-    AdmostManager& ads() { return *gm().admostManager; }
-    GameButtonManager& buttons() { return *gm().gameButtonManager; }
-    PermData& data() { return *gm().permData; }
+    AdmostManager& ads() { return *gm().managers().ads; }
+    GameButtonManager& buttons() { return *gm().managers().gameButtonManager; }
+    PermData& data() { return *gm().managers().permData; }
 
     void waitForInterstitial() {
         for (int i = 0; i < 600 && !ads().isInterstitialReady(); ++i) frames(1);
@@ -146,7 +146,7 @@ TEST_F(AdmostManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessStartsOve
 TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     reachLevel();
     waitForRewarded();
-    int32_t gold = gm().goldManager->gold;
+    int32_t gold = gm().managers().goldManager->gold;
     int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
@@ -163,7 +163,7 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     frames(2);
     wait(1.5);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(gm().goldManager->gold, gold);
+    EXPECT_EQ(gm().managers().goldManager->gold, gold);
     EXPECT_EQ(data().savedLevel, 1);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_FALSE(buttons().failButtonProtector->activeSelf());
@@ -205,7 +205,7 @@ TEST_F(AdmostManagerTest, ARewardCallsBackItsAskerOnceAndLogsTheKind) {
 // Every place that asks for a rewarded ad is paid what it asked for, through the real controls.
 TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
     reachLevel();
-    GoldManager& account = *gm().goldManager;
+    GoldManager& account = *gm().managers().goldManager;
     auto wheel = [&](bool fail) -> SpinManager& {
         GameObject* panel = fail ? buttons().failPanel : buttons().victoryPanel;
         return *panel->getComponentInChildren<SpinManager>();
@@ -231,21 +231,21 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         {"fail wheel", [&] { claimOnWheel(true); }, 6, [&] { return wheel(true).claimedAmount(); }, 1, true},
         {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).claimedAmount(); }, 2,
          false},
-        {"offline double", [&] { gm().offlineEarningManager->claimOfflineEarningAd(); }, 6,
+        {"offline double", [&] { gm().managers().offlineEarningManager->claimOfflineEarningAd(); }, 6,
          [&] { return 4 * account.victoryEarn; }, 2, false},
     };
     int32_t rewards = 0;
     for (const Case& c : cases) {
         int32_t gold = account.gold;
-        int32_t fails = gm().levelGenerator->failCount;
+        int32_t fails = gm().managers().levelGenerator->failCount();
         watchRewarded(c.ask);
         EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.what;
         EXPECT_EQ(account.gold - gold, c.goldGained()) << c.what;
         wait(1.1);
         EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
         EXPECT_EQ(data().savedLevel, c.levelAfter) << c.what;
-        EXPECT_EQ(gm().isFail, c.isFail) << c.what;
-        EXPECT_EQ(gm().levelGenerator->failCount, fails) << "only no-thanks counts as a failure";
+        EXPECT_EQ(gm().lastFightLost(), c.isFail) << c.what;
+        EXPECT_EQ(gm().managers().levelGenerator->failCount(), fails) << "only no-thanks counts as a failure";
     }
     EXPECT_EQ(army().stock(FamilyId::melee).created, 3);
     EXPECT_EQ(army().stock(FamilyId::ranged).created, 3);
@@ -321,8 +321,8 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     auto fillUpTo = [this](size_t fighters) {
         for (int row = 0; row < 3 && army().myArmy.size() < fighters; ++row)
             for (int col = 0; col < 5 && army().myArmy.size() < fighters; ++col)
-                if (GameObject* cell =
-                        CharacterManager::findCell(gm().theGrid, std::to_string(row) + std::to_string(col));
+                if (GameObject* cell = CharacterManager::findCell(gm().parts().theGrid,
+                                                                  std::to_string(row) + std::to_string(col));
                     cell && CharacterManager::isFree(*cell))
                     army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
     };

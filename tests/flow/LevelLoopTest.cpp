@@ -32,15 +32,15 @@ TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
 
     gm().startFight();
     frames(30);
-    EXPECT_FALSE(gm().fightStarted);
+    EXPECT_FALSE(gm().fightRunning());
     EXPECT_FALSE(store().has("myarmy")) << "no save";
-    EXPECT_TRUE(gm().gameButtonManager->startFightButton->activeInHierarchy());
+    EXPECT_TRUE(gm().managers().gameButtonManager->startFightButton->activeInHierarchy());
     EXPECT_FLOAT_EQ(gm().mainCamera()->transform().position().y, camY);
 
     script("up\nwait 0.5\n");
     ASSERT_FALSE(army().isHolding());
     gm().startFight();
-    EXPECT_TRUE(gm().fightStarted);
+    EXPECT_TRUE(gm().fightRunning());
     EXPECT_TRUE(store().has("myarmy")) << "the pre-fight army is saved";
     wait(1.1);
     EXPECT_NEAR(gm().mainCamera()->transform().position().y, camY + 1.5f, 1e-3)
@@ -49,22 +49,22 @@ TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
 
 TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     reachLevel();
-    levels().failCount = 3;
-    levels().wincount = 2;
-    gm().isFail = true;
+    levels().setCounts(2, 3);
+    gm().setLastFightLost(true);
     gm().startFight();
     wait(0.5);
     takeLog();
 
     gm().nextLevel();
-    EXPECT_EQ(gm().permData->savedLevel, 2);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 2);
     EXPECT_EQ(store().getInt("savedLevel", 0), 2) << "saved at once";
-    EXPECT_EQ(levels().failCount, 0);
-    EXPECT_FALSE(gm().isFail);
-    EXPECT_EQ(levels().wincount, 3);
-    EXPECT_FALSE(gm().fightStarted);
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2");
-    EXPECT_EQ(gm().mainCamera()->transform().position().y, gm().initialCamPos.y) << "the camera is back";
+    EXPECT_EQ(levels().failCount(), 0);
+    EXPECT_FALSE(gm().lastFightLost());
+    EXPECT_EQ(levels().winCount(), 3);
+    EXPECT_FALSE(gm().fightRunning());
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2");
+    EXPECT_EQ(gm().mainCamera()->transform().position().y, gm().initialCameraPosition().y)
+        << "the camera is back";
     EXPECT_EQ(army().myArmy.size(), 2u) << "the saved army comes back";
     EXPECT_FALSE(army().enemyArmy.empty());
     EXPECT_TRUE(logged(takeLog(), "**variant 1 **")) << "the enemy of the new level is placed";
@@ -72,7 +72,7 @@ TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     // A kill now loses nothing: the next process opens on level 2.
     restartGame();
     reachLevel();
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2");
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2");
 }
 
 // A victory's claim stores its payment and the next level in one step: killed in the second before the next
@@ -94,10 +94,10 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
     for (const Case& c : cases) {
         launch();
         reachLevel();
-        GameButtonManager& buttons = *gm().gameButtonManager;
+        GameButtonManager& buttons = *gm().managers().gameButtonManager;
         buttons.showVictoryPanel();
-        const int32_t balance = gm().goldManager->gold;
-        const int32_t paid = c.wheel ? 300 : gm().goldManager->victoryEarn;
+        const int32_t balance = gm().managers().goldManager->gold;
+        const int32_t paid = c.wheel ? 300 : gm().managers().goldManager->victoryEarn;
         if (c.wheel) {
             buttons.victoryClaimAfterAds(paid);
         } else {
@@ -106,14 +106,14 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         EXPECT_EQ(store().getInt("gold", 0), balance + paid) << c.what;
         EXPECT_EQ(store().getInt("savedLevel", 0), 2) << c.what << ": stored with the payment";
         wait(c.killAfter);
-        ASSERT_EQ(gm().permData->savedLevel, 1) << c.what << ": the level moves on with nextLevel";
-        EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1") << c.what;
+        ASSERT_EQ(gm().managers().permData->savedLevel, 1) << c.what << ": the level moves on with nextLevel";
+        EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1") << c.what;
 
         restartGame();
         reachLevel();
-        EXPECT_EQ(gm().permData->savedLevel, 2) << c.what;
-        EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2") << c.what;
-        EXPECT_EQ(gm().goldManager->gold, balance + paid) << c.what << ": paid once";
+        EXPECT_EQ(gm().managers().permData->savedLevel, 2) << c.what;
+        EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2") << c.what;
+        EXPECT_EQ(gm().managers().goldManager->gold, balance + paid) << c.what << ": paid once";
     }
 }
 
@@ -131,15 +131,15 @@ TEST_F(LevelLoopTest, TheWinIsCountedAfterTheNextLevelIsPrepared) {
     }
     ASSERT_NE(row, 0) << "no row where the two generators differ";
 
-    gm().permData->savedLevel = 60 + row - 1;
-    levels().wincount = 6;
+    gm().managers().permData->savedLevel = 60 + row - 1;
+    levels().setCounts(6, levels().failCount());
     gm().nextLevel();
-    EXPECT_EQ(gm().permData->savedLevel, 60 + row);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 60 + row);
     EXPECT_EQ(enemyRow(), expectedAuto(2, row)) << "generator 2 at row " << row;
-    EXPECT_EQ(levels().wincount, 7);
+    EXPECT_EQ(levels().winCount(), 7);
     gm().nextLevel();
-    EXPECT_EQ(levels().wincount, 8);
-    gm().permData->savedLevel = 60 + row;
+    EXPECT_EQ(levels().winCount(), 8);
+    gm().managers().permData->savedLevel = 60 + row;
     gm().baseInit(false);
     EXPECT_EQ(enemyRow(), expectedAuto(1, row)) << "generator 1 once 7 wins are counted";
 }
@@ -152,20 +152,20 @@ TEST_F(LevelLoopTest, ARetryKeepsTheLevelAndRestoresTheArmy) {
     army().destroyChar(army().myArmy.front().get());
     frames(1);
 
-    gm().isFail = true;
+    gm().setLastFightLost(true);
     gm().baseInit(true);
-    EXPECT_EQ(gm().permData->savedLevel, 1);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 1);
     EXPECT_EQ(army().myArmy.size(), 2u) << "the fallen fighter is back";
     EXPECT_EQ(enemyRow(), enemy) << "the same table, the same formation";
-    EXPECT_FALSE(gm().fightStarted);
-    EXPECT_TRUE(gm().isFail) << "until the next win";
+    EXPECT_FALSE(gm().fightRunning());
+    EXPECT_TRUE(gm().lastFightLost()) << "until the next win";
     gm().restartLevel();
     EXPECT_EQ(enemyRow(), enemy);
 }
 
 TEST_F(LevelLoopTest, ShakeReturnsTheCameraToWhereItWas) {
     reachLevel();
-    gm().fightStarted = true;  // release the hold so that only the shake moves the camera
+    gm().setFightRunning(true);  // release the hold so that only the shake moves the camera
     gm().mainCamera()->transform().setPosition({0.5f, 1.5f, -10});
     gm().shakeCam();
     frames(1);
@@ -193,12 +193,13 @@ TEST_F(LevelLoopTest, WaitAndDoRunsItsActionOnceAfterTheWait) {
 
 TEST_F(LevelLoopTest, SceneEventsSwitchOffTheGridLinesAndWriteToTheConsole) {
     reachLevel();
-    auto* board = gm().theGrid->getComponent<SpriteRenderer>();
+    auto* board = gm().parts().theGrid->getComponent<SpriteRenderer>();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->enabled());
     gm().deactivateGridLines();
     EXPECT_FALSE(board->enabled());
-    EXPECT_TRUE(gm().enemyGrid->getComponent<SpriteRenderer>()->enabled()) << "only the player's grid";
+    EXPECT_TRUE(gm().parts().enemyGrid->getComponent<SpriteRenderer>()->enabled())
+        << "only the player's grid";
     takeLog();
     gm().printIt("merge me");
     EXPECT_EQ(takeLog(), std::vector<std::string>{"merge me"});
@@ -216,7 +217,7 @@ TEST_F(LevelLoopTest, AFightAgainstAnEmptyGridIsWonAtOnce) {
     EXPECT_FALSE(logged(takeLog(), "WIN!"));
     EXPECT_EQ(state()["ui"]["victoryPanel"]["visible"], false);
     gm().startFight();
-    EXPECT_TRUE(gm().fightStarted);
+    EXPECT_TRUE(gm().fightRunning());
     wait(1.2);
     EXPECT_EQ(state()["ui"]["victoryPanel"]["visible"], true);
     EXPECT_EQ(state()["ui"]["failPanel"]["visible"], false);

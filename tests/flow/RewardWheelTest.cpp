@@ -25,9 +25,9 @@ namespace {
 // The result panels of the real game scene, opened straight from the button manager, with their wheels.
 class RewardWheelTest : public GameFixture {
   protected:
-    GameButtonManager& buttons() { return *gm().gameButtonManager; }
-    AdmostManager& ads() { return *gm().admostManager; }
-    GoldManager& gold() { return *gm().goldManager; }
+    GameButtonManager& buttons() { return *gm().managers().gameButtonManager; }
+    AdmostManager& ads() { return *gm().managers().ads; }
+    GoldManager& gold() { return *gm().managers().goldManager; }
     AdNetwork& net() { return engine().ads(); }
 
     GameObject& panel(bool fail) { return *(fail ? buttons().failPanel : buttons().victoryPanel); }
@@ -82,7 +82,7 @@ class RewardWheelTest : public GameFixture {
     }
     int activeConfetti() {
         int n = 0;
-        for (GameObject* effect : gm().confettiArea->children()) n += effect->activeSelf() ? 1 : 0;
+        for (GameObject* effect : gm().parts().confettiArea->children()) n += effect->activeSelf() ? 1 : 0;
         return n;
     }
 };
@@ -249,7 +249,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     int32_t asked = w.amountUnderMarker();
     EXPECT_FALSE(w.turning());
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
-    EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
+    EXPECT_FALSE(gm().managers().soundManager->wheelPlayer->isPlaying());
     wait(0.45);
     EXPECT_EQ(w.claimedAmount(), asked);
     ASSERT_NE(net().showing(), nullptr);
@@ -271,9 +271,9 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     EXPECT_EQ(gold().gold, balance + asked);
-    EXPECT_EQ(gm().permData->savedLevel, 1);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 1);
     wait(1.1);
-    EXPECT_EQ(gm().permData->savedLevel, 2);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 2);
     EXPECT_FALSE(panel(false).activeSelf());
 }
 
@@ -333,9 +333,9 @@ TEST_F(RewardWheelTest, EachPanelPlaysItsJingleAndTheWheelLoopUntilItCloses) {
         frames(1);
         std::vector<std::string> sounds = engine().audio().takeSounds();
         EXPECT_EQ(sounds, (std::vector<std::string>{fail ? "fail" : "victory", "wheel"}));
-        EXPECT_TRUE(gm().soundManager->wheelPlayer->isPlaying());
+        EXPECT_TRUE(gm().managers().soundManager->wheelPlayer->isPlaying());
         fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
-        EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
+        EXPECT_FALSE(gm().managers().soundManager->wheelPlayer->isPlaying());
     }
 }
 
@@ -349,10 +349,10 @@ TEST_F(RewardWheelTest, TheVictoryPanelThrowsConfettiAtItsIntervalsAndTheFailPan
         int before = activeConfetti();
         for (int f = 0; f < 5 * 60; ++f) {
             std::vector<bool> was;
-            for (GameObject* e : gm().confettiArea->children()) was.push_back(e->activeSelf());
+            for (GameObject* e : gm().parts().confettiArea->children()) was.push_back(e->activeSelf());
             frames(1);
             for (size_t i = 0; i < was.size(); ++i)
-                if (!was[i] && gm().confettiArea->child(i)->activeSelf())
+                if (!was[i] && gm().parts().confettiArea->child(i)->activeSelf())
                     bursts.push_back(engine().time().time() - opened);
         }
         EXPECT_EQ(before, 0);

@@ -22,7 +22,7 @@ TEST(StartupFailureTest, AFailedStepIsLoggedWithItsNumberNameAndReason) {
     engine.scenes().registerScene(
         1, [&gm](Scene& s) { gm = s.createObject("GlobalManager")->addComponent<GlobalManager>(); });
     engine.scenes().loadNow(1);
-    gm->isFail = true;
+    gm->setLastFightLost(true);
     engine.frame(1.0f / 60.0f);
     engine.frame(1.0f / 60.0f);
 
@@ -30,7 +30,7 @@ TEST(StartupFailureTest, AFailedStepIsLoggedWithItsNumberNameAndReason) {
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "*** start-up stopped at step 3 (initialise the managers): missing charManager"),
               log.end());
-    EXPECT_FALSE(gm->isFail) << "the steps before the failed one ran";
+    EXPECT_FALSE(gm->lastFightLost()) << "the steps before the failed one ran";
     EXPECT_EQ(engine.scene()->buildIndex(), 1) << "the game goes on";
     engine.scenes().drop();
     Log::setEcho(true);

@@ -13,8 +13,8 @@ namespace {
 class StartupTest : public GameFixture {
   protected:
     bool gameScreenShown() {
-        return gm().theGrid->activeSelf() || gm().enemyGrid->activeSelf() ||
-               gm().levelStartBar->activeSelf() || gm().topBar->activeSelf();
+        return gm().parts().theGrid->activeSelf() || gm().parts().enemyGrid->activeSelf() ||
+               gm().parts().levelStartBar->activeSelf() || gm().parts().topBar->activeSelf();
     }
 };
 
@@ -22,30 +22,30 @@ class StartupTest : public GameFixture {
 
 TEST_F(StartupTest, LoadsForFourSecondsThenShowsTheFirstLevel) {
     reachStartup();
-    EXPECT_TRUE(gm().loader->gameObject().activeSelf());
-    EXPECT_EQ(levels().spawnedBgs.size(), 2u) << "the first level's backgrounds are built during loading";
+    EXPECT_TRUE(gm().parts().loader->gameObject().activeSelf());
+    EXPECT_EQ(levels().backgrounds().size(), 2u) << "the first level's backgrounds are built during loading";
 
     waitUntil(startTime + 3.4);
-    EXPECT_LT(gm().loader->value(), 1.0f);
+    EXPECT_LT(gm().parts().loader->value(), 1.0f);
     waitUntil(startTime + 3.5 + frameSeconds);
-    EXPECT_FLOAT_EQ(gm().loader->value(), 1.0f) << "the bar is full at 3.5 s";
+    EXPECT_FLOAT_EQ(gm().parts().loader->value(), 1.0f) << "the bar is full at 3.5 s";
 
     waitUntil(startTime + 4.0 - frameSeconds);
     EXPECT_FALSE(gameScreenShown()) << "nothing of the game screen before 4.0 s";
     EXPECT_TRUE(army().myArmy.empty());
     EXPECT_TRUE(army().enemyArmy.empty());
-    EXPECT_TRUE(gm().loader->gameObject().activeSelf());
+    EXPECT_TRUE(gm().parts().loader->gameObject().activeSelf());
 
     waitUntil(startTime + 4.0 + 2 * frameSeconds);
-    EXPECT_TRUE(gm().theGrid->activeSelf());
-    EXPECT_TRUE(gm().enemyGrid->activeSelf());
-    EXPECT_TRUE(gm().levelStartBar->activeSelf());
-    EXPECT_TRUE(gm().topBar->activeSelf());
-    EXPECT_FALSE(gm().loader->gameObject().activeSelf());
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1");
+    EXPECT_TRUE(gm().parts().theGrid->activeSelf());
+    EXPECT_TRUE(gm().parts().enemyGrid->activeSelf());
+    EXPECT_TRUE(gm().parts().levelStartBar->activeSelf());
+    EXPECT_TRUE(gm().parts().topBar->activeSelf());
+    EXPECT_FALSE(gm().parts().loader->gameObject().activeSelf());
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     EXPECT_EQ(army().myArmy.size(), 2u) << "the default army";
     EXPECT_FALSE(army().enemyArmy.empty());
-    EXPECT_EQ(gm().permData->adFreqInSec, 60) << "\"intfreq\" is read at the first-level step";
+    EXPECT_EQ(gm().managers().permData->adFreqInSec, 60) << "\"intfreq\" is read at the first-level step";
 
     auto s = state();
     EXPECT_EQ(s["ui"]["levelTxt"]["text"], "LEVEL 1");
@@ -58,10 +58,11 @@ TEST_F(StartupTest, GridsAndCameraEndUpInTheArenaAndTheCameraIsHeld) {
     reachLevel();
     // Built 20.6 higher; the start-up moves grids and camera down by that much.
     EXPECT_NEAR(gm().mainCamera()->transform().position().y, 0.0f, 1e-4);
-    Vec3 held = gm().initialCamPos;
+    Vec3 held = gm().initialCameraPosition();
     EXPECT_NEAR(held.y, 0.0f, 1e-4);
-    EXPECT_LT(gm().enemyGrid->transform().position().y, 20.6f - 10);
-    EXPECT_GT(gm().enemyGrid->transform().position().y, gm().theGrid->transform().position().y);
+    EXPECT_LT(gm().parts().enemyGrid->transform().position().y, 20.6f - 10);
+    EXPECT_GT(gm().parts().enemyGrid->transform().position().y,
+              gm().parts().theGrid->transform().position().y);
 
     // While no fight runs nothing moves the camera for longer than a frame.
     gm().mainCamera()->transform().setPosition({3, 4, -10});
@@ -76,19 +77,19 @@ TEST_F(StartupTest, ReadsStoredSettingsIntoTheScreen) {
     store().setInt("rateus", 1);
     store().setInt("savedLevel", 7);
     reachLevel();
-    EXPECT_TRUE(gm().permData->rateUsClicked);
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 7");
+    EXPECT_TRUE(gm().managers().permData->rateUsClicked);
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 7");
 
     // The off indicators follow the two settings exactly.
-    GameButtonManager& buttons = *gm().gameButtonManager;
+    GameButtonManager& buttons = *gm().managers().gameButtonManager;
     buttons.soundsOff = scene().createObject("soundsOff");
     buttons.vibrationOff = scene().createObject("vibrationOff");
     buttons.soundsOff->setActive(false);
     gm().checkSettingsButtons();
     EXPECT_TRUE(buttons.soundsOff->activeSelf());
     EXPECT_FALSE(buttons.vibrationOff->activeSelf());
-    gm().permData->soundsOn();
-    gm().permData->vibrationOff();
+    gm().managers().permData->soundsOn();
+    gm().managers().permData->vibrationOff();
     gm().checkSettingsButtons();
     EXPECT_FALSE(buttons.soundsOff->activeSelf());
     EXPECT_TRUE(buttons.vibrationOff->activeSelf());
@@ -108,10 +109,10 @@ TEST_F(StartupTest, DeviceClassFromTheRealScreen) {
         launch(c.w, c.h);
         reachStartup();
         EXPECT_EQ(state()["device"], c.device);
-        EXPECT_FLOAT_EQ(gm().gameButtonManager->startFightButton->transform().localScale().x,
+        EXPECT_FLOAT_EQ(gm().managers().gameButtonManager->startFightButton->transform().localScale().x,
                         c.startButtonScale);
         reachLevel();
-        EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1") << "every screen reaches the first level";
+        EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1") << "every screen reaches the first level";
         TearDown();
         SetUp();
     }
@@ -120,14 +121,17 @@ TEST_F(StartupTest, DeviceClassFromTheRealScreen) {
 TEST_F(StartupTest, BadTabletMovesThePurchaseButtonsDown) {
     launch(1080, 1920);
     reachStartup();
-    float normal = gm().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y;
-    float start = gm().gameButtonManager->startFightButton->transform().localPosition().y;
+    float normal =
+        gm().managers().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y;
+    float start = gm().managers().gameButtonManager->startFightButton->transform().localPosition().y;
     TearDown();
     SetUp();
     launch(1200, 1920);
     reachStartup();
-    EXPECT_LT(gm().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y, normal);
-    EXPECT_LT(gm().gameButtonManager->startFightButton->transform().localPosition().y, start);
+    EXPECT_LT(
+        gm().managers().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y,
+        normal);
+    EXPECT_LT(gm().managers().gameButtonManager->startFightButton->transform().localPosition().y, start);
 }
 
 TEST_F(StartupTest, ASecondControllerRemovesItself) {
@@ -138,7 +142,7 @@ TEST_F(StartupTest, ASecondControllerRemovesItself) {
     Ref<GameObject> handle(second);
     frames(2);
     EXPECT_EQ(session().game().controller.get(), first);
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1") << "the first controller goes on";
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1") << "the first controller goes on";
     EXPECT_FALSE(handle) << "the newcomer's object is destroyed";
 }
 
@@ -153,7 +157,7 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
     remoteUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
 
     reachLevel();
-    EXPECT_EQ(gm().permData->adFreqInSec, 45);
+    EXPECT_EQ(gm().managers().permData->adFreqInSec, 45);
     EXPECT_TRUE(army().enemyArmy.empty()) << "table 5 doesn't exist";
     EXPECT_EQ(army().myArmy.size(), 2u);
     server.stop();
@@ -162,17 +166,19 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
 
 TEST_F(StartupTest, AFailingStepEndsTheSequenceAndTheGameGoesOn) {
     reachCreation();
-    gm().loader = nullptr;  // step 6 can't show it
+    GlobalManager::SceneParts withoutLoader = gm().parts();
+    withoutLoader.loader = nullptr;  // step 6 can't show it
+    gm().wire(withoutLoader);
     frames(1);
     // Steps 1 to 5 ran: managers found and initialised, grids hidden and lowered.
-    ASSERT_NE(gm().permData, nullptr);
-    EXPECT_TRUE(gm().permData->isInterstitialInit);
-    EXPECT_FALSE(gm().theGrid->activeSelf());
-    EXPECT_LT(gm().theGrid->transform().position().y, 0);
+    ASSERT_NE(gm().managers().permData, nullptr);
+    EXPECT_TRUE(gm().managers().permData->isInterstitialInit);
+    EXPECT_FALSE(gm().parts().theGrid->activeSelf());
+    EXPECT_LT(gm().parts().theGrid->transform().position().y, 0);
     // The rest did not: no backgrounds, no first level.
-    EXPECT_TRUE(levels().spawnedBgs.empty());
+    EXPECT_TRUE(levels().backgrounds().empty());
     wait(5);
     EXPECT_TRUE(army().myArmy.empty());
-    EXPECT_FALSE(gm().theGrid->activeSelf());
+    EXPECT_FALSE(gm().parts().theGrid->activeSelf());
     EXPECT_EQ(state()["scene"], 1) << "the game goes on";
 }

@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 
 class TelemetryTest : public GameFixture {
   protected:
-    EventController& events() { return *gm().eventController; }
+    EventController& events() { return *gm().managers().eventController; }
 
     fs::path eventFile(const std::string& service) { return dataDir() / "events" / (service + ".jsonl"); }
     // The lines of a service's file, their parameters in the order written.
@@ -96,7 +96,7 @@ TEST_F(TelemetryTest, LevelMilestonesGoOutOnceBesideTheCompletedEventEvenAcrossA
     reachStartup();
     EXPECT_EQ(rolesSentBy([&] { events().trackLevel(5); }), Roles{"level_completed"});
     // Winning level 2 raises the level to 3: the completed event and the tutorial.
-    gm().permData->savedLevel = 2;
+    gm().managers().permData->savedLevel = 2;
     EXPECT_EQ(rolesSentBy([&] { gm().nextLevel(); }), (Roles{"level_completed", "tutorial_completed"}));
     EXPECT_EQ(rolesSentBy([&] { events().trackTutorialCompleted(); }), Roles{});
 }
@@ -176,39 +176,40 @@ TEST_F(TelemetryTest, TheLastPlayTimeMilestoneEndsTheTrackerForGood) {
 
 TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
     reachLevel();
-    gm().permData->savedLevel = 4;
+    gm().managers().permData->savedLevel = 4;
     gm().nextLevel();  // after winning level 4
-    ASSERT_EQ(gm().permData->savedLevel, 5);
-    gm().gameButtonManager->showFailPanel();  // losing level 5
+    ASSERT_EQ(gm().managers().permData->savedLevel, 5);
+    gm().managers().gameButtonManager->showFailPanel();  // losing level 5
     EXPECT_EQ(stateNames("analytics"), (Roles{"finished_level_4", "failed_level_5"}));
 }
 
-// A defeat announced twice (two fighters falling on an empty side) opens the panel and reports the level once.
+// A defeat announced twice (two fighters falling on an empty side) opens the panel and reports the level
+// once.
 TEST_F(TelemetryTest, AResultPanelAlreadyUpIsNotReportedAgain) {
     reachLevel();
-    gm().permData->savedLevel = 5;
-    gm().gameButtonManager->showFailPanel();
-    gm().gameButtonManager->showFailPanel();
+    gm().managers().permData->savedLevel = 5;
+    gm().managers().gameButtonManager->showFailPanel();
+    gm().managers().gameButtonManager->showFailPanel();
     EXPECT_EQ(stateNames("analytics"), (Roles{"failed_level_5"}));
 }
 
 // The ad manager's events, from a watched rewarded ad and a shown interstitial.
 TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
     reachLevel();
-    AdmostManager& ads = *gm().admostManager;
+    AdmostManager& ads = *gm().managers().ads;
     AdNetwork& network = engine().ads();
-    gm().permData->savedLevel = 7;
+    gm().managers().permData->savedLevel = 7;
     takeLog();
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
         ASSERT_TRUE(ads.isRewardedReady());
-        gm().gameButtonManager->adAction(FamilyId::melee);
+        gm().managers().gameButtonManager->adAction(FamilyId::melee);
         wait(network.simulation().rewardedSeconds + 0.1);
         ASSERT_TRUE(network.closeShowing());
         frames(2);
     }
     for (int i = 0; i < 600 && !ads.isInterstitialReady(); ++i) frames(1);
-    gm().permData->interstitialTime = engine().clock().now().plusSeconds(-3600);
+    gm().managers().permData->interstitialTime = engine().clock().now().plusSeconds(-3600);
     ASSERT_TRUE(ads.showInterstitialWithCheck());
     frames(2);
 
@@ -302,7 +303,7 @@ TEST_F(TelemetryTest, TokensNeverShowInTheConsoleOrTheState) {
         token = Secret("zqx" + std::string(3 - digits.size(), '0') + digits);
     }
     reachLevel();
-    gm().permData->savedLevel = 4;
+    gm().managers().permData->savedLevel = 4;
     gm().nextLevel();
     events().trackRewardedCompleted();
     events().trackRewardedCompleted();

@@ -36,7 +36,7 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
         std::function<int32_t()> expected;
     };
     auto constant = [](int32_t v) { return [v] { return v; }; };
-    auto level = [this] { return gm().permData->savedLevel; };
+    auto level = [this] { return gm().managers().permData->savedLevel; };
     auto meleeMaxUp = [this] { return army().stock(FamilyId::melee).maxUp; };
     auto fireMaxUp = [this] { return army().stock(FamilyId::ranged).maxUp; };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
 
 TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
     launchWith({{"meleeCreate", -5}, {"fireCreate", INT32_MIN}, {"gold", 200}});
-    GoldManager& gold = *gm().goldManager;
+    GoldManager& gold = *gm().managers().goldManager;
     EXPECT_EQ(gold.cost(FamilyId::melee), 50);
     EXPECT_EQ(gold.cost(FamilyId::ranged), 50);
     script("press meleeButtonGold\npress fireButtonGold\n");
@@ -84,10 +84,10 @@ TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
 // A win at the largest level once wrapped round to a negative level, where every fight was won at once.
 TEST_F(StoredValuesTest, TheLevelStopsAtTheLargestItCanHold) {
     launchWith({{"savedLevel", INT32_MAX}});
-    EXPECT_EQ(gm().permData->savedLevel, INT32_MAX);
+    EXPECT_EQ(gm().managers().permData->savedLevel, INT32_MAX);
     gm().nextLevel();
-    EXPECT_EQ(gm().permData->savedLevel, INT32_MAX);
+    EXPECT_EQ(gm().managers().permData->savedLevel, INT32_MAX);
     EXPECT_EQ(store().getInt("savedLevel"), INT32_MAX);
-    EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2147483647");
+    EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2147483647");
     EXPECT_FALSE(army().enemyArmy.empty());
 }

@@ -133,7 +133,7 @@ class ClaimWatch {
   public:
     // After each frame; console: the frame's lines. Reports each claim and each level step after one.
     void afterFrame(const GlobalManager& gm, const std::vector<std::string>& console, int64_t changesBefore) {
-        const int32_t gold = gm.goldManager->gold, level = gm.permData->savedLevel;
+        const int32_t gold = gm.managers().goldManager->gold, level = gm.managers().permData->savedLevel;
         if (pending_) {
             ++framesSince_;
             if (level != won_) {
@@ -141,7 +141,8 @@ class ClaimWatch {
                 pending_ = false;
             }
         }
-        const GameObject* panel = gm.gameButtonManager ? gm.gameButtonManager->victoryPanel : nullptr;
+        const GameObject* panel =
+            gm.managers().gameButtonManager ? gm.managers().gameButtonManager->victoryPanel : nullptr;
         if (!pending_ && panel && panel->activeSelf() && lastGold_ && gold > *lastGold_) {
             ++claims_;
             pending_ = true;
@@ -228,7 +229,7 @@ int play(const fs::path& dataDir, const KillPlan& plan, bool sales = false) {
                 fights = mostFights;
         }
         const GlobalManager* gm = runner->session().game().controller.get();
-        if (!gm || !gm->permData) continue;  // the controller has not started
+        if (!gm || !gm->managers().permData) continue;  // the controller has not started
         if (FighterSale* sale = gm->gameObject().getComponent<FighterSale>(); sale && !salesHeard.active())
             salesHeard = sale->sold.subscribe([](const SaleQuote& q) {
                 report("SOLD purchases=" + std::to_string(q.purchases) + " gold=" + std::to_string(q.gold));
@@ -244,7 +245,7 @@ int play(const fs::path& dataDir, const KillPlan& plan, bool sales = false) {
         // From a victory's claim until the game moves on, the store holds the level after the won one.
         if (claims.pending()) shown.savedLevel = PermData::levelAfter(claims.levelWon());
         // The sales play's army is in the store from the start, in the game only once its level is built.
-        const bool armyLoaded = !sales || !gm->charManager->currentArmyData().empty();
+        const bool armyLoaded = !sales || !gm->managers().charManager->currentArmyData().empty();
         if (armyLoaded && shown != *reported) {
             report("MISMATCH the game shows " + shown.line());
             return 1;
@@ -269,12 +270,12 @@ int resume(const fs::path& dataDir) {
     if (!runner) return 1;
     runner->runFrames(resumeFrames);
     const GlobalManager* gm = runner->session().game().controller.get();
-    if (!gm || !gm->permData || !gm->goldManager) {
+    if (!gm || !gm->managers().permData || !gm->managers().goldManager) {
         report("FAILED no game controller after the loading");
         return 1;
     }
-    report("AT level=" + std::to_string(gm->permData->savedLevel) +
-           " gold=" + std::to_string(gm->goldManager->gold));
+    report("AT level=" + std::to_string(gm->managers().permData->savedLevel) +
+           " gold=" + std::to_string(gm->managers().goldManager->gold));
     return 0;
 }
 

@@ -46,17 +46,17 @@ SavedValues SavedValues::of(const PrefStore& store) {
 
 SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
     SavedValues v;
-    v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
-    v.gold = mirrored(gm.goldManager->gold, stored.gold,
+    v.savedLevel = mirrored(gm.managers().permData->savedLevel, stored.savedLevel, 1);
+    v.gold = mirrored(gm.managers().goldManager->gold, stored.gold,
                       RemoteDataManager::getData(gm.engine(), RemoteKey::goldstart));
-    const CharacterManager& army = *gm.charManager;
+    const CharacterManager& army = *gm.managers().charManager;
     v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);
     v.fireCreate = mirrored(army.stock(FamilyId::ranged).created, stored.fireCreate, 1);
     v.meleeMaxUp = mirrored(army.stock(FamilyId::melee).maxUp, stored.meleeMaxUp, 0);
     v.fireMaxUp = mirrored(army.stock(FamilyId::ranged).maxUp, stored.fireMaxUp, 0);
     // The stock's default is a remote setting: a stock not stored yet is whatever it is.
     v.currentRockets =
-        stored.currentRockets ? std::optional<int32_t>(gm.rocketManager->stock()) : std::nullopt;
+        stored.currentRockets ? std::optional<int32_t>(gm.managers().rocketManager->stock()) : std::nullopt;
     // The army as last saved or loaded; nothing of it before the first.
     if (stored.myarmy || !army.currentArmyData().empty())
         v.myarmy = JsonHelper::toJson(army.currentArmyData());

@@ -130,7 +130,7 @@ TEST_F(LevelGeneratorTest, TheGeneratorFollowsTheRemoteSwitches) {
         SCOPED_TRACE(std::string("hybrid ") + c.hybrid + ", auto " + c.autoVariant + ", wins " +
                      std::to_string(c.winCount));
         launchVeteran({{"hybridvariant", c.hybrid}, {"autolevelvariant", c.autoVariant}});
-        levels().wincount = c.winCount;
+        levels().setCounts(c.winCount, levels().failCount());
         takeLog();
         prepareLevel(75);
         EXPECT_TRUE(logged(takeLog(), std::string("AUTO VARIANT: ") + c.autoVariant));
@@ -161,7 +161,7 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
     // The player gets stronger between the defeat and the retry; the lost formation comes back all the same.
     army().stock(FamilyId::melee).maxUp = 10;
     army().stock(FamilyId::ranged).maxUp = 1009;
-    gm().isFail = true;
+    gm().setLastFightLost(true);
     gm().baseInit(true);
     EXPECT_EQ(enemyRow(), lost);
     ASSERT_EQ(army().enemyArmyTemp.size(), record.size()) << "the replay is recorded again";
@@ -173,7 +173,7 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
     }
 
     // A new level is generated for the new best fighters.
-    gm().isFail = false;
+    gm().setLastFightLost(false);
     gm().baseInit(false);
     EXPECT_EQ(enemyRow(), expectedAuto(2, 17));
     EXPECT_NE(enemyRow(), lost);
@@ -207,7 +207,7 @@ TEST_F(LevelGeneratorTest, RetryReductionHalvesTheStrongestEnemyPastBothThreshol
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", fails " + std::to_string(c.failCount));
         prepareLevel(c.level);
-        levels().failCount = c.failCount;
+        levels().setCounts(levels().winCount(), c.failCount);
         std::vector<int> before;
         for (auto& unit : army().enemyArmy) {
             unit->getComponent<CharAI>()->setLife(45);
@@ -225,7 +225,7 @@ TEST_F(LevelGeneratorTest, RetryReductionHalvesTheStrongestEnemyPastBothThreshol
 TEST_F(LevelGeneratorTest, RetryReductionPicksTheFirstOfTiedStrongest) {
     launchVeteran();
     prepareLevel(51);
-    levels().failCount = 15;
+    levels().setCounts(levels().winCount(), 15);
     // Two units share the top position; the earlier one in the army list is weakened.
     army().destroyAndClearStage();
     frames(1);
@@ -245,7 +245,7 @@ TEST_F(LevelGeneratorTest, ARetryPastTheThresholdsStartsWithTheStrongestAtHalfLi
     prepareLevel(81);
     std::vector<int> full;
     for (auto& unit : army().enemyArmy) full.push_back(unit->getComponent<CharAI>()->life());
-    levels().failCount = 15;
+    levels().setCounts(levels().winCount(), 15);
     prepareLevel(81, true);
     int halved = 0;
     for (size_t i = 0; i < army().enemyArmy.size(); ++i) {
@@ -262,11 +262,11 @@ TEST_F(LevelGeneratorTest, EachStageShowsItsStatueAndTheLastStays) {
     reachLevel();
     auto shown = [this] {
         std::vector<int> indices;
-        for (size_t i = 0; i < levels().statues.size(); ++i)
-            if (levels().statues[i]->activeSelf()) indices.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < levels().collaborators().statues.size(); ++i)
+            if (levels().collaborators().statues[i]->activeSelf()) indices.push_back(static_cast<int>(i));
         return indices;
     };
-    ASSERT_GE(levels().statues.size(), 14u);
+    ASSERT_GE(levels().collaborators().statues.size(), 14u);
     EXPECT_EQ(shown(), std::vector<int>{0}) << "level 1";
     prepareLevel(6);
     EXPECT_EQ(shown(), std::vector<int>{1});
@@ -276,12 +276,14 @@ TEST_F(LevelGeneratorTest, EachStageShowsItsStatueAndTheLastStays) {
     EXPECT_EQ(shown(), std::vector<int>{13});
 
     // With the 14 statues the stages need, the last one stays from stage 14 on.
-    levels().statues.resize(14);
+    LevelGenerator::Collaborators fourteenStatues = levels().collaborators();
+    fourteenStatues.statues.resize(14);
+    levels().wire(fourteenStatues);
     for (int level : {71, 76, 200}) {
         prepareLevel(level);
         EXPECT_EQ(shown(), std::vector<int>{13}) << "level " << level;
     }
-    EXPECT_EQ(state()["statue"], levels().statues[13]->name());
+    EXPECT_EQ(state()["statue"], levels().collaborators().statues[13]->name());
 }
 
 TEST_F(LevelGeneratorTest, TwoBackgroundPiecesContinueEachOtherUpwards) {
@@ -289,15 +291,16 @@ TEST_F(LevelGeneratorTest, TwoBackgroundPiecesContinueEachOtherUpwards) {
     for (int level : {1, 2}) {
         prepareLevel(level);
         frames(1);  // the old pieces go at the end of the frame
-        ASSERT_EQ(levels().spawnedBgs.size(), 2u);
-        GameObject* first = levels().spawnedBgs[0].get();
-        GameObject* second = levels().spawnedBgs[1].get();
+        ASSERT_EQ(levels().backgrounds().size(), 2u);
+        GameObject* first = levels().backgrounds()[0].get();
+        GameObject* second = levels().backgrounds()[1].get();
         ASSERT_TRUE(first && second);
         EXPECT_EQ(first->name(), "area-0");
         EXPECT_EQ(second->name(), "area-2");
-        EXPECT_EQ(first->parent(), levels().spawnAreaEnvironment);
-        EXPECT_EQ(second->parent(), levels().spawnAreaEnvironment);
-        EXPECT_EQ(levels().spawnAreaEnvironment->childCount(), 2u) << "the previous level's pieces are gone";
+        EXPECT_EQ(first->parent(), levels().collaborators().spawnAreaEnvironment);
+        EXPECT_EQ(second->parent(), levels().collaborators().spawnAreaEnvironment);
+        EXPECT_EQ(levels().collaborators().spawnAreaEnvironment->childCount(), 2u)
+            << "the previous level's pieces are gone";
         EXPECT_FLOAT_EQ(first->transform().rotation(), 90);
         EXPECT_FLOAT_EQ(second->transform().rotation(), 90);
         Vec3 cam = gm().mainCamera()->transform().position();
@@ -327,7 +330,7 @@ TEST_F(LevelGeneratorTest, ExtraUnitsTopUpAnEnemyThePlayerOutnumbers) {
         army().enemyArmy.clear();
         frames(1);
         army().generateMelee(0, false, "24");
-        gm().permData->savedLevel = c.level;
+        gm().managers().permData->savedLevel = c.level;
         levels().putExtra(free, c.maxChar, c.maxDiff);
         ASSERT_EQ(army().enemyArmy.size(), 1 + c.extra);
         if (c.extra == 0) continue;

@@ -36,9 +36,9 @@ TEST(SoundManagerLimits, FightSoundsStartAtMostOncePerTenthOfASecond) {
         Battlefield w;
         w.wait(0.5);
         sounds(w);
-        c.first(*w.gm().soundManager);
+        c.first(*w.gm().managers().soundManager);
         w.frames(c.framesBetween);
-        c.second(*w.gm().soundManager);
+        c.second(*w.gm().managers().soundManager);
         EXPECT_EQ(sounds(w), c.expected) << c.framesBetween << " frames apart";
     }
 }
@@ -47,35 +47,35 @@ TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
     Battlefield w;
     w.wait(0.5);
     sounds(w);
-    w.gm().permData->sound = 0;
-    w.gm().soundManager->playFire();
-    w.gm().soundManager->playAppear();
-    w.gm().soundManager->playVictory();
+    w.gm().managers().permData->sound = 0;
+    w.gm().managers().soundManager->playFire();
+    w.gm().managers().soundManager->playAppear();
+    w.gm().managers().soundManager->playVictory();
     EXPECT_TRUE(sounds(w).empty());
-    w.gm().permData->sound = 1;
+    w.gm().managers().permData->sound = 1;
     w.frames(3);
-    w.gm().soundManager->playFire();
+    w.gm().managers().soundManager->playFire();
     EXPECT_TRUE(sounds(w).empty()) << "the muted request moved the timestamp";
 
     // A loop already running is not cut by muting; only stopWheel ends it.
-    w.gm().soundManager->playWheel();
-    w.gm().permData->sound = 0;
-    w.gm().soundManager->playVictory();
+    w.gm().managers().soundManager->playWheel();
+    w.gm().managers().permData->sound = 0;
+    w.gm().managers().soundManager->playVictory();
     w.wait(1);
-    EXPECT_TRUE(w.gm().soundManager->wheelPlayer->isPlaying());
-    w.gm().soundManager->stopWheel();
-    EXPECT_FALSE(w.gm().soundManager->wheelPlayer->isPlaying());
+    EXPECT_TRUE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
+    w.gm().managers().soundManager->stopWheel();
+    EXPECT_FALSE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
 }
 
 TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
     for (int setting : {1, 0}) {
         Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
-        w.gm().permData->vibration = setting;
+        w.gm().managers().permData->vibration = setting;
         Character hitter;
         hitter.attack = 1;
         Battlefield::ai(victim).getHit(hitter);
-        Vibrate(w.gm().permData).vibrate(5000);
+        Vibrate(w.gm().managers().permData).vibrate(5000);
         EXPECT_EQ(w.os().takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
     }
 }
@@ -101,27 +101,27 @@ TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {
                           Case{&SoundManager::playNewMerge, &SoundManager::musicPlayer, "newMerge", 0.61f},
                           Case{&SoundManager::playWheel, &SoundManager::wheelPlayer, "wheel", 0.15f}}) {
         sounds(w);
-        c.play(*w.gm().soundManager);
-        AudioSource* source = w.gm().soundManager->*c.source;
+        c.play(*w.gm().managers().soundManager);
+        AudioSource* source = w.gm().managers().soundManager->*c.source;
         EXPECT_EQ(sounds(w), std::vector<std::string>{c.clip});
         EXPECT_FLOAT_EQ(source->volume, c.volume) << c.clip;
         EXPECT_TRUE(source->isPlaying()) << c.clip;
         w.frames(10);
     }
-    w.gm().soundManager->stopWheel();
-    EXPECT_FALSE(w.gm().soundManager->wheelPlayer->isPlaying());
+    w.gm().managers().soundManager->stopWheel();
+    EXPECT_FALSE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
 }
 
 TEST(SoundManagerSources, ANewJingleCutsThePreviousOne) {
     Battlefield w;
-    w.gm().soundManager->playVictory();
+    w.gm().managers().soundManager->playVictory();
     w.frames(2);
-    ASSERT_TRUE(w.gm().soundManager->musicPlayer->isPlaying());
-    w.gm().soundManager->playFail();
+    ASSERT_TRUE(w.gm().managers().soundManager->musicPlayer->isPlaying());
+    w.gm().managers().soundManager->playFail();
     w.frames(2);
     EXPECT_EQ(sounds(w), (std::vector<std::string>{"victory", "fail"}));
     // The source plays one sound: the fail jingle's length from now on, not the victory's.
     double failLength = w.audio().clip("fail")->length();
     w.wait(failLength + 0.1);
-    EXPECT_FALSE(w.gm().soundManager->musicPlayer->isPlaying());
+    EXPECT_FALSE(w.gm().managers().soundManager->musicPlayer->isPlaying());
 }

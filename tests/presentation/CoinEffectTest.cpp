@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "flow/OfflineEarningManager.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
+#include "presentation/GoldEffector.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
 
 class CoinEffectTest : public GameFixture {
   protected:
-    GameObject& effect() { return *gm().goldEffect; }
+    GameObject& effect() { return *gm().parts().goldEffect; }
     GoldEffector& effector() { return *effect().getComponent<GoldEffector>(); }
-    GoldManager& gold() { return *gm().goldManager; }
+    GoldManager& gold() { return *gm().managers().goldManager; }
     int bursts() {
         int n = 0;
         for (GameObject* child : effect().children()) n += child->name() == "goldPatlama" ? 1 : 0;
@@ -52,7 +52,7 @@ class CoinEffectTest : public GameFixture {
 TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArrive) {
     reachLevel();
     int32_t before = gold().gold;
-    gm().gameButtonManager->victoryNoThanks();
+    gm().managers().gameButtonManager->victoryNoThanks();
     double start = engine().time().time();
     int32_t after = gold().gold;
     ASSERT_EQ(after, before + 100);
@@ -99,10 +99,10 @@ TEST_F(CoinEffectTest, TheCoinsReachTheGoldCounterWhereverTheScreenPutsIt) {
 
 TEST_F(CoinEffectTest, TwoPaymentsWithinTheEffectShowOneBurstAndTheCounterEndsOnTheBalance) {
     reachLevel();
-    gm().offlineEarningManager->claimOfflineEarningNormal();
+    gm().managers().offlineEarningManager->claimOfflineEarningNormal();
     double start = engine().time().time();
     wait(0.5);
-    gm().gameButtonManager->victoryNoThanks();
+    gm().managers().gameButtonManager->victoryNoThanks();
     Run run = watch(start);
     EXPECT_EQ(run.mostCoins, 8);
     EXPECT_EQ(run.arrivals.size(), 8u);

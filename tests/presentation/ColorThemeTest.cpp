@@ -9,7 +9,7 @@ namespace {
 
 class ColorThemeTest : public GameFixture {
   protected:
-    ColorManager& colors() { return *gm().colorManager; }
+    ColorManager& colors() { return *gm().managers().colorManager; }
     static Color shade(float v, float alpha = 1) { return {v, v / 2, v / 4, alpha}; }
     // Four templates told apart by their red; every colour stored half transparent.
     void useFourTemplates() {
@@ -21,7 +21,7 @@ class ColorThemeTest : public GameFixture {
         }
     }
     Material& pieceMaterial(size_t piece) {
-        return *levels().spawnedBgs.at(piece)->getComponentInChildren<SpriteRenderer>()->material;
+        return *levels().backgrounds().at(piece)->getComponentInChildren<SpriteRenderer>()->material;
     }
 };
 
@@ -82,9 +82,9 @@ TEST_F(ColorThemeTest, TheShippedThemesChangeWithTheStage) {
 TEST_F(ColorThemeTest, ThePeriodIsTheLevelGeneratorsForBothStatueAndColours) {
     reachLevel();
     useFourTemplates();
-    levels().levelPeriod = 3;
+    levels().setLevelPeriod(3);
     prepareLevel(4);
     EXPECT_EQ(colors().levelColorIndex(), 1);
-    EXPECT_TRUE(levels().statues[1]->activeSelf());
-    EXPECT_FALSE(levels().statues[0]->activeSelf());
+    EXPECT_TRUE(levels().collaborators().statues[1]->activeSelf());
+    EXPECT_FALSE(levels().collaborators().statues[0]->activeSelf());
 }

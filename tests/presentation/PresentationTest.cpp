@@ -29,7 +29,7 @@ class PresentationTest : public GameFixture {
   protected:
     Camera& camera() { return *Camera::main(scene()); }
     GameObject* mine(const std::string& cell) {
-        GameObject* c = CharacterManager::findCell(gm().theGrid, cell);
+        GameObject* c = CharacterManager::findCell(gm().parts().theGrid, cell);
         return c ? c->child(1) : nullptr;
     }
     // A script pointer position over a world point: pixels from the top-left.
@@ -39,7 +39,7 @@ class PresentationTest : public GameFixture {
                std::to_string(static_cast<int>(engine().screenHeight() - s.y));
     }
     std::string at(const std::string& cell) {
-        return at(CharacterManager::findCell(gm().theGrid, cell)->transform().position());
+        return at(CharacterManager::findCell(gm().parts().theGrid, cell)->transform().position());
     }
     // The world labels showing a text right now.
     int labels(const std::string& text) {
@@ -73,7 +73,7 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
         GameObject* fresh = army().generateFire(p, true, "24");
         frames(1);  // popping in
         ASSERT_NE(fresh->find("rig")->transform().localScale().x, 1.0f);
-        gm().fightStarted = true;
+        gm().setFightRunning(true);
         frames(1);
         for (GameObject* f : {settled, fresh}) EXPECT_EQ(f->find("rig")->transform().localScale().x, 1.0f);
         CharAI* a = settled->getComponent<CharAI>();
@@ -85,7 +85,7 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
             EXPECT_NEAR(pa.y, pb.y, 1e-4) << "barrel " << k;
             EXPECT_GT(pa.x, 0.5f) << "barrel " << k;
         }
-        gm().fightStarted = false;
+        gm().setFightRunning(false);
         army().destroyChar(settled);
         army().destroyChar(fresh);
         frames(1);
@@ -136,7 +136,7 @@ TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     reachLevel();
     GameObject* f = army().enemyArmy.front().get();
     CharAI* ai = f->getComponent<CharAI>();
-    gm().fightStarted = true;
+    gm().setFightRunning(true);
     Vec3 camBefore = camera().transform().position();
     Character blow = *ai->record();
     blow.family = FamilyId::melee;
@@ -170,7 +170,8 @@ TEST_F(PresentationTest, AHeldFighterIsDrawnOnTopAndARefusedDropShakes) {
     std::string layer = body->sortingLayer;
     Color own = body->color;
     script("down " + at("11") + "\nmove " +
-           at(CharacterManager::findCell(gm().theGrid, "11")->transform().position() + Vec3{0.8f, 0, 0}) +
+           at(CharacterManager::findCell(gm().parts().theGrid, "11")->transform().position() +
+              Vec3{0.8f, 0, 0}) +
            "\nmove " + at("12") + "\nframes 3");
     EXPECT_EQ(body->sortingLayer, FighterLook::heldLayer);
     EXPECT_GT(held->find("rig")->transform().localScale().x, 1.1f) << "lifted";
@@ -181,7 +182,7 @@ TEST_F(PresentationTest, AHeldFighterIsDrawnOnTopAndARefusedDropShakes) {
     wait(1.0);
     EXPECT_EQ(body->color, own);
     EXPECT_EQ(held->find("rig/look")->transform().localPosition().y, 0);
-    EXPECT_EQ(held->parent(), CharacterManager::findCell(gm().theGrid, "11")) << "back in its cell";
+    EXPECT_EQ(held->parent(), CharacterManager::findCell(gm().parts().theGrid, "11")) << "back in its cell";
 }
 
 TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
@@ -194,11 +195,11 @@ TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
 TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
     reachLevel();
     auto& decor = *scene().find("decorations")->getComponent<ThemeDecor>();
-    int themes = static_cast<int>(gm().colorManager->templates.size());
+    int themes = static_cast<int>(gm().managers().colorManager->templates.size());
     for (int t = 0; t < themes; ++t) {
         prepareLevel(1 + 5 * t);
         frames(1);
-        ASSERT_EQ(gm().colorManager->levelColorIndex(), t);
+        ASSERT_EQ(gm().managers().colorManager->levelColorIndex(), t);
         int shown = 0;
         for (const ThemeDecor::Entry& e : decor.entries) {
             bool mineToShow = std::find(e.themes.begin(), e.themes.end(), t) != e.themes.end();
@@ -226,9 +227,9 @@ TEST(GoldTickerTest, ReadsBackWhatTheNumberFormatterWrites) {
 // The counter runs through the figures in between; the text holds the new figure at once.
 TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
     reachLevel();
-    Text* gold = gm().goldManager->goldText;
+    Text* gold = gm().managers().goldManager->goldText;
     ASSERT_NE(gold, nullptr);
-    gm().goldManager->increaseGold(950);
+    gm().managers().goldManager->increaseGold(950);
     EXPECT_EQ(gold->text(), "1.0k");
     frames(3);
     ASSERT_TRUE(gold->shown);
@@ -243,18 +244,18 @@ TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
 
 TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
     reachLevel();
-    GameObject* button = gm().gameButtonManager->rocketButton;
+    GameObject* button = gm().managers().gameButtonManager->rocketButton;
     auto* face = button->getComponent<Image>();
-    gm().rocketManager->increaseRocket(1 - gm().rocketManager->stock());
+    gm().managers().rocketManager->increaseRocket(1 - gm().managers().rocketManager->stock());
     frames(1);
     Color full = face->material ? face->material->color("_Color") : face->color;
-    gm().rocketManager->increaseRocket(0 - gm().rocketManager->stock());
+    gm().managers().rocketManager->increaseRocket(0 - gm().managers().rocketManager->stock());
     frames(1);
     Color empty = face->material ? face->material->color("_Color") : face->color;
     EXPECT_NEAR(empty.r, empty.g, 1e-4) << "grey";
     EXPECT_NEAR(empty.g, empty.b, 1e-4) << "grey";
     EXPECT_GT(full.r, full.b + 0.3f) << "red with rockets";
-    gm().rocketManager->increaseRocket(2 - gm().rocketManager->stock());
+    gm().managers().rocketManager->increaseRocket(2 - gm().managers().rocketManager->stock());
     frames(1);
     EXPECT_EQ(face->material ? face->material->color("_Color") : face->color, full);
 }
@@ -262,8 +263,8 @@ TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
 // A defeat has no celebration: no rays, its own colours, a hint of what to do.
 TEST_F(PresentationTest, TheDefeatPanelReadsAsADefeat) {
     reachLevel();
-    GameObject* fail = gm().gameButtonManager->failPanel;
-    GameObject* win = gm().gameButtonManager->victoryPanel;
+    GameObject* fail = gm().managers().gameButtonManager->failPanel;
+    GameObject* win = gm().managers().gameButtonManager->victoryPanel;
     EXPECT_EQ(fail->find("card/rays"), nullptr);
     EXPECT_NE(win->find("card/rays"), nullptr);
     ASSERT_NE(fail->find("card/hint"), nullptr);

@@ -73,7 +73,7 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
 }
 
 void Battlefield::startFight() {
-    gm().fightStarted = true;
+    gm().setFightRunning(true);
 }
 
 int Battlefield::projectiles() {

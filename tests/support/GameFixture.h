@@ -100,8 +100,8 @@ class GameFixture : public ::testing::Test {
 
     // Prepares the level now stored as the level number, as a won level does, without the rest of nextLevel.
     void prepareLevel(int level, bool isFail = false) {
-        gm().permData->savedLevel = level;
-        gm().isFail = isFail;
+        gm().managers().permData->savedLevel = level;
+        gm().setLastFightLost(isFail);
         gm().baseInit(isFail);
     }
 
@@ -141,7 +141,7 @@ class GameFixture : public ::testing::Test {
         fake.playerCount = static_cast<int>(army().myArmy.size());
         fake.bestMelee = army().stock(FamilyId::melee).maxUp;
         fake.bestFireId = army().stock(FamilyId::ranged).maxUp;
-        fake.level = gm().permData->savedLevel;
+        fake.level = gm().managers().permData->savedLevel;
         return fake;
     }
     static std::string withoutUnitFactors(const FormationFakeHost& fake) {
@@ -179,9 +179,9 @@ class GameFixture : public ::testing::Test {
         FormationFakeHost fake = fakeOfTheGame();
         int maxFire = std::max(army().stock(FamilyId::ranged).maxUp - 1000, 0);
         if (generator == 1)
-            Auto1(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack);
+            Auto1(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack());
         if (generator == 2)
-            Auto2(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack);
+            Auto2(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack());
         if (draws) *draws = !fake.ranges.empty();
         return withoutUnitFactors(fake);
     }

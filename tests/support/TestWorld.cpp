@@ -80,7 +80,7 @@ TestWorld::~TestWorld() {
 bool TestWorld::started() {
     // The managers are looked up by the start-up sequence's first step.
     GlobalManager* g = runner_->session().game().controller.get();
-    return g && g->permData;
+    return g && g->managers().permData;
 }
 
 void TestWorld::reachCreation() {
@@ -169,16 +169,16 @@ GlobalManager& TestWorld::gm() {
     return need(runner_->session().game().controller.get(), "game controller");
 }
 CharacterManager& TestWorld::army() {
-    return need(gm().charManager, "army manager");
+    return need(gm().managers().charManager, "army manager");
 }
 GoldManager& TestWorld::gold() {
-    return need(gm().goldManager, "gold manager");
+    return need(gm().managers().goldManager, "gold manager");
 }
 GameButtonManager& TestWorld::buttons() {
-    return need(gm().gameButtonManager, "button manager");
+    return need(gm().managers().gameButtonManager, "button manager");
 }
 LevelGenerator& TestWorld::levels() {
-    return need(gm().levelGenerator, "level generator");
+    return need(gm().managers().levelGenerator, "level generator");
 }
 
 std::string TestWorld::takeOutput() {
@@ -229,7 +229,7 @@ int TestWorld::takeHaptics() {
 // ---- the grids ------------------------------------------------------------------------------------------
 
 GameObject* TestWorld::cell(bool ally, const std::string& coord) {
-    GameObject* grid = ally ? gm().theGrid : gm().enemyGrid;
+    GameObject* grid = ally ? gm().parts().theGrid : gm().parts().enemyGrid;
     return &need(CharacterManager::findCell(grid, coord), ("cell " + coord).c_str());
 }
 

@@ -113,22 +113,21 @@ TEST_F(ButtonManagerTest, NoThanksPaysAtOnceAndRaisesTheProtector) {
     game.buttons().victoryNoThanks();
     EXPECT_EQ(game.gold().gold, 50 + 116);
     EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
-    EXPECT_TRUE(shown(game.gm().goldEffect));
+    EXPECT_TRUE(shown(game.gm().parts().goldEffect));
     EXPECT_TRUE(shown(game.buttons().victoryPanel));
 }
 
 TEST_F(ButtonManagerTest, FailNoThanksCountsAFailureForTheLevelGenerator) {
     LevelGenerator& levels = game.levels();
-    levels.failCount = 2;
-    levels.wincount = 5;
+    levels.setCounts(5, 2);
     game.buttons().showFailPanel();
     game.buttons().failNoThanks();
-    EXPECT_TRUE(game.gm().isFail);
+    EXPECT_TRUE(game.gm().lastFightLost());
     EXPECT_EQ(game.gold().gold, 100);
     EXPECT_EQ(game.store().getInt("gold"), 100);
     EXPECT_TRUE(shown(game.buttons().failButtonProtector));
-    EXPECT_EQ(levels.failCount, 3);
-    EXPECT_EQ(levels.wincount, 0);
+    EXPECT_EQ(levels.failCount(), 3);
+    EXPECT_EQ(levels.winCount(), 0);
     EXPECT_TRUE(shown(game.buttons().failPanel));
 }
 

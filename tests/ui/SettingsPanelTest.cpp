@@ -52,8 +52,8 @@ TEST_F(SettingsPanelTest, EachSwitchIsStoredAtOnceAndItsMarkerSurvivesARestart) 
         restartGame();
         reachStartup();
         const bool sound = std::string(s.pref) == "sound";
-        EXPECT_EQ(gm().gameButtonManager->soundsOff->activeSelf(), sound);
-        EXPECT_EQ(gm().gameButtonManager->vibrationOff->activeSelf(), !sound);
+        EXPECT_EQ(gm().managers().gameButtonManager->soundsOff->activeSelf(), sound);
+        EXPECT_EQ(gm().managers().gameButtonManager->vibrationOff->activeSelf(), !sound);
         reachLevel();
         script(std::string("press settingsButton\nwait 0.7\npress ") + s.button + "\n");
         EXPECT_EQ(store().getInt(s.pref, -1), 1);
@@ -65,8 +65,8 @@ TEST_F(SettingsPanelTest, EachSwitchIsStoredAtOnceAndItsMarkerSurvivesARestart) 
 
 TEST_F(SettingsPanelTest, SwitchedOffTheGameIsSilentAndStill) {
     reachLevel();
-    gm().goldManager->increaseGold(1000);
-    gm().gameButtonManager->refreshCharacterButtons();
+    gm().managers().goldManager->increaseGold(1000);
+    gm().managers().gameButtonManager->refreshCharacterButtons();
     script(
         "press settingsButton\nwait 0.7\npress soundButton\npress vibrationButton\npress "
         "settingsCloseButton\n");
@@ -93,7 +93,7 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
                                         "https://www.example.com/quellit/privacy"}));
 
     // A run without deployment settings knows no address: it says so and opens nothing.
-    GameButtonManager& buttons = *gm().gameButtonManager;
+    GameButtonManager& buttons = *gm().managers().gameButtonManager;
     const GameButtonManager::Collaborators wired = buttons.collaborators();
     GameButtonManager::Collaborators without = wired;
     without.deployment = nullptr;
@@ -111,7 +111,7 @@ TEST_F(SettingsPanelTest, RestartClosesThePanelAndPreparesTheLevelAgain) {
     army().generateMelee(0, true, "24");  // a fighter the store never heard of
     script("press settingsButton\nwait 0.7\npress restartButton\nframes 2\n");
     EXPECT_FALSE(visible("settings"));
-    EXPECT_EQ(gm().permData->savedLevel, 1);
+    EXPECT_EQ(gm().managers().permData->savedLevel, 1);
     EXPECT_EQ(army().myArmy.size(), 3u) << "the saved army (the purchase saved it), as after a lost fight";
     EXPECT_TRUE(visible("startFightButton"));
 }

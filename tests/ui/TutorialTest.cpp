@@ -13,7 +13,7 @@ namespace {
 
 class TutorialTest : public GameFixture {
   protected:
-    TutorialManager& tutorial() { return *gm().tutorialManager; }
+    TutorialManager& tutorial() { return *gm().managers().tutorialManager; }
     bool visible(const std::string& control) { return state()["ui"][control]["visible"] == true; }
     // Where the fingertip of hand 1 is on the screen, and where a fighter is.
     Vec2 fingertip() { return tutorial().hand->getComponent<Widget>()->screenRect().centre(); }
@@ -122,13 +122,14 @@ TEST_F(TutorialTest, TheCloserActsOnlyOnObjectsNamedAsHands) {
           Case{"tutorialhand1", 3, true, false, false}}) {
         GameObject* parent = scene().createObject("holder");
         GameObject* hand = scene().createObject(c.name, parent);
-        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().permData, gm().charManager);
-        gm().permData->savedLevel = c.level;
-        gm().fightStarted = c.fight;
+        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().managers().permData,
+                                                   gm().managers().charManager);
+        gm().managers().permData->savedLevel = c.level;
+        gm().setFightRunning(c.fight);
         frames(2);
         EXPECT_EQ(!hand->activeSelf(), c.selfHidden) << c.name << " on level " << c.level;
         EXPECT_EQ(!parent->activeSelf(), c.parentHidden) << c.name << " on level " << c.level;
         scene().destroy(parent);
     }
-    gm().fightStarted = false;
+    gm().setFightRunning(false);
 }
