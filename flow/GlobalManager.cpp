@@ -113,8 +113,7 @@ void GlobalManager::startupSequence() {
         {10, "first-level timer", [this] { startRoutine(waitAndDo(4.0f, [this] { firstLevelStep(); })); }},
         {11, "setInterstitialTime", [this] { managers_.permData->setInterstitialTime(); }},
         {12, "checkSettingsButtons", [this] { checkSettingsButtons(); }},
-        {13, "rateUsClicked",
-         [this] { managers_.permData->rateUsClicked = managers_.permData->rateus == 1; }},
+        {13, "rateUsClicked", [this] { managers_.permData->restoreRateUsAnswer(); }},
         {14, "device class", [this] { applyDeviceClass(); }},
     };
     for (const StartupStep& step : steps)
@@ -240,10 +239,10 @@ void GlobalManager::afterWaitProcess() {
     initCharacterPos(false);
     refreshLevelText();
     managers_.tutorialManager->init();
-    if (managers_.permData->savedLevel == 2 && managers_.tutorialManager->hand3)
+    if (managers_.permData->savedLevel() == 2 && managers_.tutorialManager->hand3)
         managers_.tutorialManager->hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
-    managers_.permData->adFreqInSec = RemoteDataManager::getData(engine(), RemoteKey::intfreq);
+    managers_.permData->setAdFrequency(RemoteDataManager::getData(engine(), RemoteKey::intfreq));
     managers_.gameButtonManager->appearRocketButton();
     managers_.offlineEarningManager->startupJobs();
     managers_.rocketManager->init();
@@ -267,7 +266,7 @@ void GlobalManager::baseInit(bool isFailRetry) {
     initCharacterPos(isFailRetry);
     managers_.gameButtonManager->refreshCharacterButtons(true);
     managers_.gameButtonManager->showButtons();
-    if (managers_.permData->savedLevel == 2 && managers_.tutorialManager->hand3)
+    if (managers_.permData->savedLevel() == 2 && managers_.tutorialManager->hand3)
         managers_.tutorialManager->hand3->setActive(true);
     managers_.gameButtonManager->appearRocketButton();
 }
@@ -289,13 +288,13 @@ void GlobalManager::initCharacterPos(bool isFailRetry) {
                   {managers_.levelGenerator, "levelGenerator"},
                   {managers_.permData, "permData"}});
     managers_.charManager->startMyArmy();
-    managers_.levelGenerator->initEnemy(managers_.permData->savedLevel, isFailRetry);
+    managers_.levelGenerator->initEnemy(managers_.permData->savedLevel(), isFailRetry);
     if (isFailRetry) managers_.levelGenerator->reduceEnemyHealth();
 }
 
 void GlobalManager::refreshLevelText() {
     if (parts_.levelText)
-        parts_.levelText->setText("LEVEL " + std::to_string(managers_.permData->savedLevel));
+        parts_.levelText->setText("LEVEL " + std::to_string(managers_.permData->savedLevel()));
 }
 
 void GlobalManager::startFight() {
@@ -323,17 +322,16 @@ void GlobalManager::nextLevel() {
     isFail_ = false;
     try {
         EventController::logEvent(engine().services().analytics,
-                                  "finished_level_" + std::to_string(managers_.permData->savedLevel));
+                                  "finished_level_" + std::to_string(managers_.permData->savedLevel()));
     } catch (const std::exception& e) {
         // A failed report must not hold up the level change.
         Log::write(std::string("*** finished_level event not reported: ") + e.what());
     }
     managers_.ads->showInterstitialWithCheck();
     // After a claim the store holds this level already (storeNextLevel); stored again for a win without one.
-    managers_.permData->savedLevel = PermData::levelAfter(managers_.permData->savedLevel);
-    managers_.permData->setSavedLevel();
-    managers_.eventController->trackLevel(managers_.permData->savedLevel);
-    if (managers_.permData->savedLevel == 3) managers_.eventController->trackTutorialCompleted();
+    managers_.permData->setSavedLevel(PermData::levelAfter(managers_.permData->savedLevel()));
+    managers_.eventController->trackLevel(managers_.permData->savedLevel());
+    if (managers_.permData->savedLevel() == 3) managers_.eventController->trackTutorialCompleted();
     baseInit(false);
     managers_.gameButtonManager->showRateUs();
     managers_.levelGenerator->countWin();
@@ -404,9 +402,9 @@ void GlobalManager::setGridPos() {
 void GlobalManager::checkSettingsButtons() {
     if (!managers_.gameButtonManager || !managers_.permData) return;
     if (managers_.gameButtonManager->vibrationOff)
-        managers_.gameButtonManager->vibrationOff->setActive(managers_.permData->vibration == 0);
+        managers_.gameButtonManager->vibrationOff->setActive(managers_.permData->vibration() == 0);
     if (managers_.gameButtonManager->soundsOff)
-        managers_.gameButtonManager->soundsOff->setActive(managers_.permData->sound == 0);
+        managers_.gameButtonManager->soundsOff->setActive(managers_.permData->sound() == 0);
 }
 
 void GlobalManager::deactivateGridLines() {

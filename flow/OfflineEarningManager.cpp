@@ -54,7 +54,7 @@ void OfflineEarningManager::checkOfflineEarnings() {
     recomputeAmount();
     PermData& data = wired(data_, "permData");
     std::optional<DateTime> stamp;
-    if (data.lastOfflineEarningTime) stamp = DateTime::parse(*data.lastOfflineEarningTime);
+    if (data.lastOfflineEarningTime()) stamp = DateTime::parse(*data.lastOfflineEarningTime());
     if (!stamp) {
         Log::debug("LAST OFFLINE EARNING KAYIT YOK!");
         setLastOfflineEarningTime();

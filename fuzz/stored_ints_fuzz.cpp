@@ -38,7 +38,7 @@ void storeLines(PrefStore& store, std::string_view text) {
 void checkGame(const FuzzGame& game) {
     GlobalManager* gm = game.controller();
     if (!gm || !gm->managers().permData || !gm->managers().goldManager) return;
-    check(gm->managers().permData->savedLevel >= 1, "a level below 1");
+    check(gm->managers().permData->savedLevel() >= 1, "a level below 1");
     check(gm->managers().goldManager->cost(FamilyId::melee) > 0 &&
               gm->managers().goldManager->cost(FamilyId::ranged) > 0,
           "a price of nothing or less");

@@ -10,45 +10,41 @@
 
 void PermData::init() {
     Prefs prefs = Prefs::of(engine());
-    adFreqInSec = 90;
-    sessionStart = prefs.getInt(PrefKey::sessionStart, 0);
-    consent = prefs.getInt(PrefKey::consent, 0);
-    rateus = prefs.getInt(PrefKey::rateus, 0);
-    vibration = prefs.getInt(PrefKey::vibration, 1);
-    sound = prefs.getInt(PrefKey::sound, 1);
-    savedLevel = prefs.getIntWithin(PrefKey::savedLevel, 1, 1, INT32_MAX);
+    adFrequencySeconds_ = 90;
+    sessionStart_ = prefs.getInt(PrefKey::sessionStart, 0);
+    consent_ = prefs.getInt(PrefKey::consent, 0);
+    rateUs_ = prefs.getInt(PrefKey::rateus, 0);
+    vibration_ = prefs.getInt(PrefKey::vibration, 1);
+    sound_ = prefs.getInt(PrefKey::sound, 1);
+    savedLevel_ = prefs.getIntWithin(PrefKey::savedLevel, 1, 1, INT32_MAX);
     if (prefs.has(PrefKey::lastOfflineEarningTime))
-        lastOfflineEarningTime = prefs.getString(PrefKey::lastOfflineEarningTime);
+        lastOfflineEarningTime_ = prefs.getString(PrefKey::lastOfflineEarningTime);
     else
-        lastOfflineEarningTime.reset();
+        lastOfflineEarningTime_.reset();
     setInterstitialTime(15);
 }
 
 void PermData::setInterstitialTime(double secondsAgo) {
-    interstitialTime = engine().clock().now().plusSeconds(-secondsAgo);
-    isInterstitialInit = true;
+    interstitialTime_ = engine().clock().now().plusSeconds(-secondsAgo);
+    hasInterstitialTime_ = true;
 }
 
 void PermData::setInterstitialTime() {
     try {
-        interstitialTime = engine().clock().now();
-        isInterstitialInit = true;
+        interstitialTime_ = engine().clock().now();
+        hasInterstitialTime_ = true;
     } catch (const std::exception& e) {
         Log::write(std::string("setInterstitialTime: ") + e.what());
     }
 }
 
 void PermData::setSavedLevel(int32_t level) {
-    savedLevel = level;
-    setSavedLevel();
-}
-
-void PermData::setSavedLevel() {
-    Prefs::of(engine()).setInt(PrefKey::savedLevel, savedLevel);
+    savedLevel_ = level;
+    Prefs::of(engine()).setInt(PrefKey::savedLevel, savedLevel_);
 }
 
 void PermData::storeNextLevel() {
-    Prefs::of(engine()).setInt(PrefKey::savedLevel, levelAfter(savedLevel));
+    Prefs::of(engine()).setInt(PrefKey::savedLevel, levelAfter(savedLevel_));
 }
 
 int32_t PermData::levelAfter(int32_t level) {
@@ -56,30 +52,30 @@ int32_t PermData::levelAfter(int32_t level) {
 }
 
 void PermData::vibrationOff() {
-    vibration = 0;
-    Prefs::of(engine()).setInt(PrefKey::vibration, vibration);
+    vibration_ = 0;
+    Prefs::of(engine()).setInt(PrefKey::vibration, vibration_);
 }
 void PermData::vibrationOn() {
-    vibration = 1;
-    Prefs::of(engine()).setInt(PrefKey::vibration, vibration);
+    vibration_ = 1;
+    Prefs::of(engine()).setInt(PrefKey::vibration, vibration_);
 }
 void PermData::soundsOff() {
-    sound = 0;
-    Prefs::of(engine()).setInt(PrefKey::sound, sound);
+    sound_ = 0;
+    Prefs::of(engine()).setInt(PrefKey::sound, sound_);
 }
 void PermData::soundsOn() {
-    sound = 1;
-    Prefs::of(engine()).setInt(PrefKey::sound, sound);
+    sound_ = 1;
+    Prefs::of(engine()).setInt(PrefKey::sound, sound_);
 }
 void PermData::setConsent(int32_t choice) {
-    consent = choice;
-    Prefs::of(engine()).setInt(PrefKey::consent, consent);
+    consent_ = choice;
+    Prefs::of(engine()).setInt(PrefKey::consent, consent_);
 }
 void PermData::setRatedUs() {
-    rateus = 1;
-    Prefs::of(engine()).setInt(PrefKey::rateus, rateus);
+    rateUs_ = 1;
+    Prefs::of(engine()).setInt(PrefKey::rateus, rateUs_);
 }
 void PermData::saveLastOfflineEarningTime(const std::string& val) {
-    lastOfflineEarningTime = val;
+    lastOfflineEarningTime_ = val;
     Prefs::of(engine()).setString(PrefKey::lastOfflineEarningTime, val);
 }

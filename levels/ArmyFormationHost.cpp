@@ -57,7 +57,7 @@ int ArmyFormationHost::fireMaxUp() const {
     return army().stock(FamilyId::ranged).maxUp;
 }
 int ArmyFormationHost::savedLevel() const {
-    return wired(permData_, "permData").savedLevel;
+    return wired(permData_, "permData").savedLevel();
 }
 int ArmyFormationHost::randomRange(int minInclusive, int maxExclusive) {
     return army_.engine().random().range(minInclusive, maxExclusive);

@@ -28,7 +28,7 @@ CharacterManager& LevelGenerator::armyManager() const {
 }
 
 int LevelGenerator::savedLevel() const {
-    return with_.data ? with_.data->savedLevel : 1;
+    return with_.data ? with_.data->savedLevel() : 1;
 }
 
 int LevelGenerator::stage() const {

@@ -7,7 +7,7 @@
 
 int ColorManager::levelColorIndex() const {
     if (templates.empty()) return 0;
-    int level = permData ? permData->savedLevel : 1;
+    int level = permData ? permData->savedLevel() : 1;
     int period = levelGenerator ? levelGenerator->levelPeriod() : 5;
     int count = static_cast<int>(templates.size());
     int index = ((level - 1) / period) % count;

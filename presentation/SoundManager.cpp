@@ -56,7 +56,7 @@ SoundManager::Clip SoundManager::clipNamed(const char* name) const {
 }
 
 bool SoundManager::soundOn() const {
-    return permData && permData->sound == 1;
+    return permData && permData->sound() == 1;
 }
 
 double SoundManager::now() const {

@@ -6,6 +6,6 @@
 
 void Vibrate::vibrate(long milliseconds) const {
     (void)milliseconds;
-    if (!permData_ || permData_->vibration != 1) return;
+    if (!permData_ || permData_->vibration() != 1) return;
     permData_->engine().os().hapticPulse();
 }

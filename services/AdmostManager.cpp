@@ -31,7 +31,7 @@ AdNetwork* AdmostManager::network() const {
 }
 
 int32_t AdmostManager::savedLevel() const {
-    return permData_ ? permData_->savedLevel : 0;
+    return permData_ ? permData_->savedLevel() : 0;
 }
 
 void AdmostManager::wire(PermData* data, const DeploymentSettings* deployment) {
@@ -69,7 +69,7 @@ void AdmostManager::onSdkInitialized(const SdkConfiguration& config) {
     } else if (config.consentDialogState == 1) {
         Log::debug("***Gdpr Applies");
         PermData* data = permData_;
-        if (data && data->consent != 0) {
+        if (data && data->consent() != 0) {
             Log::debug("***Gdpr Applies and consent already shown once");
             initAds();
         } else {
@@ -93,7 +93,7 @@ void AdmostManager::subscribeRevenue() {
 void AdmostManager::initAds() {
     AdNetwork& net = *network();
     PermData* data = permData_;
-    int32_t consent = data ? data->consent : 0;
+    int32_t consent = data ? data->consent() : 0;
     Log::debug("***CONSENT :" + std::to_string(consent));
     if (consent == 2) {
         Log::debug("***GDPR not accepted");
@@ -256,7 +256,7 @@ bool AdmostManager::isRewardedReady() const {
 double AdmostManager::secondsSinceInterstitial() const {
     PermData* data = permData_;
     DateTime now = engine().clock().now();
-    if (data && data->isInterstitialInit) return now.secondsSince(data->interstitialTime);
+    if (data && data->hasInterstitialTime()) return now.secondsSince(data->interstitialTime());
     DateTime today = DateTime::fromFields(now.year(), now.month(), now.day(), 0, 0, 0);
     return now.secondsSince(today.plusSeconds(-24 * 3600.0));
 }
@@ -264,8 +264,8 @@ double AdmostManager::secondsSinceInterstitial() const {
 bool AdmostManager::showInterstitialWithCheck() {
     PermData* data = permData_;
     bool shown = false;
-    if (data && data->savedLevel >= data->startAdLevel && isInterstitialReady() &&
-        secondsSinceInterstitial() >= data->adFreqInSec) {
+    if (data && data->savedLevel() >= data->startAdLevel() && isInterstitialReady() &&
+        secondsSinceInterstitial() >= data->adFrequencySeconds()) {
         data->setInterstitialTime();
         showInterstitial();
         shown = true;

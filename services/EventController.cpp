@@ -165,7 +165,7 @@ void EventController::playtimeTracker() {
 void EventController::reportAppStarts() {
     reportWithGuard(engine().services().analytics, [this] {
         if (!permData_) throw std::runtime_error("no player data");
-        return "app_start_" + std::to_string(permData_->sessionStart);
+        return "app_start_" + std::to_string(permData_->sessionStart());
     });
 }
 

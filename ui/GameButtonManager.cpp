@@ -159,7 +159,7 @@ void GameButtonManager::showFailPanel() {
     try {
         if (PermData* data = with_.data)
             EventController::logEvent(engine().services().analytics,
-                                      "failed_level_" + std::to_string(data->savedLevel));
+                                      "failed_level_" + std::to_string(data->savedLevel()));
     } catch (const std::exception& e) {
         // A failed report must not keep the panel shut.
         Log::write(std::string("*** failed_level event not reported: ") + e.what());
@@ -267,7 +267,7 @@ void GameButtonManager::hideSettings() {
 }
 void GameButtonManager::vibrationOnOff() {
     PermData& data = wired(with_.data, "permData");
-    if (data.vibration == 1) {
+    if (data.vibration() == 1) {
         data.vibrationOff();
         setActiveIfWired(vibrationOff, true);
     } else {
@@ -277,7 +277,7 @@ void GameButtonManager::vibrationOnOff() {
 }
 void GameButtonManager::soundOnOff() {
     PermData& data = wired(with_.data, "permData");
-    if (data.sound == 1) {
+    if (data.sound() == 1) {
         data.soundsOff();
         setActiveIfWired(soundsOff, true);
     } else {
@@ -291,8 +291,8 @@ void GameButtonManager::showRateUs() {
         PermData& data = wired(with_.data, "permData");
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
-            triggerLevel = triggerLevel || data.savedLevel == RemoteDataManager::getData(engine(), key);
-        if (triggerLevel && !data.rateUsClicked) setActiveIfWired(rateUsPanel, true);
+            triggerLevel = triggerLevel || data.savedLevel() == RemoteDataManager::getData(engine(), key);
+        if (triggerLevel && !data.rateUsAnswered()) setActiveIfWired(rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
         Log::write(std::string("*** rate-us not shown: ") + e.what());
@@ -302,17 +302,17 @@ void GameButtonManager::rateUs() {
     PermData& data = wired(with_.data, "permData");
     EventController::logEvent(engine().services().analytics, "rateus_clicked");
     EventController::logEvent(engine().services().analytics,
-                              "rateus_clicked_lvl_" + std::to_string(data.savedLevel));
+                              "rateus_clicked_lvl_" + std::to_string(data.savedLevel()));
     setActiveIfWired(rateUsPanel, false);
     data.setRatedUs();
-    data.rateUsClicked = true;
+    data.markRateUsAnswered();
     if (const DeploymentSettings* addresses = deploymentSettings())
         openUrl("market://details?id=" + addresses->packageId);
 }
 void GameButtonManager::closeRateUs() {
     EventController::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
-    wired(with_.data, "permData").rateUsClicked = true;
+    wired(with_.data, "permData").markRateUsAnswered();
     setActiveIfWired(rateUsPanel, false);
 }
 
@@ -343,7 +343,7 @@ void GameButtonManager::appearRocketButton() {
     int32_t startLevel = RemoteDataManager::getData(engine(), RemoteKey::rocketstartlevel);
     int32_t rocketOn = RemoteDataManager::getData(engine(), RemoteKey::rocketon);
     if (!rocketButton || !with_.data) return;
-    if (with_.data->savedLevel >= startLevel && rocketOn == 1)
+    if (with_.data->savedLevel() >= startLevel && rocketOn == 1)
         AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
 }
 void GameButtonManager::restart() {

@@ -60,7 +60,7 @@ void RateUsManager::rateIt() {
     buttonManager.sendEmail();
     PermData& data = wired(data_, "permData");
     data.setRatedUs();
-    data.rateUsClicked = true;
+    data.markRateUsAnswered();
     closeIt();
 }
 

@@ -9,7 +9,7 @@
 void TutorialCloser::update() {
     if (!loop_ || !data_ || !army_) return;
     const std::string& name = gameObject().name();
-    const int32_t level = data_->savedLevel;
+    const int32_t level = data_->savedLevel();
     if (name.find("tutorialhand2") != std::string::npos) {
         if (level > 1 || loop_->fightRunning()) gameObject().setActive(false);
     } else if (name.find("tutorialhand3") != std::string::npos) {

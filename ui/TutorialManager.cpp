@@ -19,7 +19,7 @@ constexpr int firstRangedId = 1000;
 }  // namespace
 
 void TutorialManager::init() {
-    if (!data_ || data_->savedLevel != 1) {
+    if (!data_ || data_->savedLevel() != 1) {
         Log::debug("NOT INITED");
         return;
     }

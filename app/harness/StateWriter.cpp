@@ -112,7 +112,7 @@ void StateWriter::writeScene(Json& state, GameSession& session) const {
 // The game controller's figures; zeros and empty lists while there is none (the start scene).
 void StateWriter::writeGame(Json& state, GameSession& session) const {
     const GlobalManager* gm = session.game().controller.get();
-    state["level"] = gm && gm->managers().permData ? gm->managers().permData->savedLevel : 0;
+    state["level"] = gm && gm->managers().permData ? gm->managers().permData->savedLevel() : 0;
     state["fightStarted"] = gm ? gm->fightRunning() : false;
     state["isFail"] = gm ? gm->lastFightLost() : false;
     state["device"] = std::string(textOf(gm ? gm->deviceClass() : DeviceClass::none));

@@ -166,7 +166,7 @@ void BotPlayer::countGold(GlobalManager& gm) {
 
 int BotPlayer::level() const {
     GlobalManager* gm = game_->controller.get();
-    return gm && gm->managers().permData ? gm->managers().permData->savedLevel : 0;
+    return gm && gm->managers().permData ? gm->managers().permData->savedLevel() : 0;
 }
 
 std::vector<FightRecord> BotPlayer::takeFights() {
@@ -224,7 +224,7 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     inPreparation_ = true;
     preparationStart_ = engine_->time().time();
     current_ = FightRecord{};
-    current_.level = gm.managers().permData->savedLevel;
+    current_.level = gm.managers().permData->savedLevel();
     current_.retries = losses_[current_.level];
     current_.goldBefore = gm.managers().goldManager->gold;
     meleeCountAtStart_ = gm.managers().charManager->stock(FamilyId::melee).created;

@@ -175,7 +175,7 @@ TEST(RocketButton, PopsInFromTheRemoteStartLevelWhileRocketsAreOn) {
     };
     for (Case c : {Case{6, 1, false}, Case{7, 1, true}, Case{12, 1, true}, Case{7, 0, false}}) {
         Battlefield w({.remote = {{"rocketon", std::to_string(c.rocketon)}, {"rocketstartlevel", "7"}}});
-        w.gm().managers().permData->savedLevel = c.level;
+        w.gm().managers().permData->setSavedLevel(c.level);
         GameButtonManager* buttons = &w.buttons();
         buttons->rocketButton->transform().setLocalScale({0, 0, 0});
         buttons->appearRocketButton();

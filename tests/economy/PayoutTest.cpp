@@ -89,7 +89,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
-        EXPECT_EQ(gm().managers().permData->savedLevel, 1) << "the level moves on in memory with nextLevel";
+        EXPECT_EQ(gm().managers().permData->savedLevel(), 1) << "the level moves on in memory with nextLevel";
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);

@@ -76,9 +76,9 @@ TEST_F(AdmostManagerTest, FrequencyRuleNeedsTheWholeIntervalAndTheStartLevel) {
     };
     for (const Case& c : cases) {
         waitForInterstitial();
-        data().adFreqInSec = 60;
-        data().startAdLevel = c.startAdLevel;
-        data().interstitialTime = engine().clock().now().plusSeconds(-c.secondsAgo);
+        data().setAdFrequency(60);
+        data().setStartAdLevel(c.startAdLevel);
+        data().setInterstitialTime(c.secondsAgo);
         takeLog();
         EXPECT_EQ(ads().showInterstitialWithCheck(), c.shown) << c.what;
         EXPECT_EQ(net().showing() != nullptr, c.shown) << c.what;
@@ -96,14 +96,14 @@ TEST_F(AdmostManagerTest, NoInterstitialWhileNoneIsLoadedAndALoadIsAskedFor) {
     launch();
     script("ads fill 0");
     reachLevel();
-    data().interstitialTime = engine().clock().now().plusSeconds(-3600);
+    data().setInterstitialTime(3600);
     EXPECT_FALSE(ads().showInterstitialWithCheck());
     EXPECT_EQ(net().loadState(ads().interstitialUnitId()), AdNetwork::LoadState::Loading);
 }
 
 TEST_F(AdmostManagerTest, ARewardedAdPostponesTheNextInterstitialByTheWholeInterval) {
     reachLevel();
-    data().adFreqInSec = 60;
+    data().setAdFrequency(60);
     waitForInterstitial();
     watchRewarded(AdmostManager::REWARD_TYPE_MELEE);
     script("clock +59");
@@ -164,7 +164,7 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     wait(1.5);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(gm().managers().goldManager->gold, gold);
-    EXPECT_EQ(data().savedLevel, 1);
+    EXPECT_EQ(data().savedLevel(), 1);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_FALSE(buttons().failButtonProtector->activeSelf());
     std::vector<std::string> lines = takeLog();
@@ -243,7 +243,7 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         EXPECT_EQ(account.gold - gold, c.goldGained()) << c.what;
         wait(1.1);
         EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
-        EXPECT_EQ(data().savedLevel, c.levelAfter) << c.what;
+        EXPECT_EQ(data().savedLevel(), c.levelAfter) << c.what;
         EXPECT_EQ(gm().lastFightLost(), c.isFail) << c.what;
         EXPECT_EQ(gm().managers().levelGenerator->failCount(), fails) << "only no-thanks counts as a failure";
     }
@@ -365,7 +365,7 @@ TEST_F(AdmostManagerTest, KeysAndUnitIdsStayOutOfTheLogAndTheState) {
     reachLevel();
     std::vector<std::string> lines = takeLog();
     waitForInterstitial();
-    data().interstitialTime = engine().clock().now().plusSeconds(-3600);
+    data().setInterstitialTime(3600);
     ASSERT_TRUE(ads().showInterstitialWithCheck());
     closeInterstitial();
     watchRewarded(AdmostManager::REWARD_TYPE_MELEE);

@@ -36,7 +36,7 @@ class OfflineEarningTest : public GameFixture {
     OfflineEarningManager& offline() { return *gm().managers().offlineEarningManager; }
     GameObject& panel() { return *offline().offlineEarningPanel; }
     GoldManager& gold() { return *gm().managers().goldManager; }
-    std::optional<std::string> stamp() { return gm().managers().permData->lastOfflineEarningTime; }
+    std::optional<std::string> stamp() { return gm().managers().permData->lastOfflineEarningTime(); }
     // Analytics events of that name the state has gathered since the start.
     int analytics(const std::string& name) {
         const StateWriter::Json now = state();

@@ -271,9 +271,9 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     EXPECT_EQ(gold().gold, balance + asked);
-    EXPECT_EQ(gm().managers().permData->savedLevel, 1);
+    EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
     wait(1.1);
-    EXPECT_EQ(gm().managers().permData->savedLevel, 2);
+    EXPECT_EQ(gm().managers().permData->savedLevel(), 2);
     EXPECT_FALSE(panel(false).activeSelf());
 }
 

@@ -45,7 +45,8 @@ TEST_F(StartupTest, LoadsForFourSecondsThenShowsTheFirstLevel) {
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     EXPECT_EQ(army().myArmy.size(), 2u) << "the default army";
     EXPECT_FALSE(army().enemyArmy.empty());
-    EXPECT_EQ(gm().managers().permData->adFreqInSec, 60) << "\"intfreq\" is read at the first-level step";
+    EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 60)
+        << "\"intfreq\" is read at the first-level step";
 
     auto s = state();
     EXPECT_EQ(s["ui"]["levelTxt"]["text"], "LEVEL 1");
@@ -77,7 +78,7 @@ TEST_F(StartupTest, ReadsStoredSettingsIntoTheScreen) {
     store().setInt("rateus", 1);
     store().setInt("savedLevel", 7);
     reachLevel();
-    EXPECT_TRUE(gm().managers().permData->rateUsClicked);
+    EXPECT_TRUE(gm().managers().permData->rateUsAnswered());
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 7");
 
     // The off indicators follow the two settings exactly.
@@ -157,7 +158,7 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
     remoteUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
 
     reachLevel();
-    EXPECT_EQ(gm().managers().permData->adFreqInSec, 45);
+    EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 45);
     EXPECT_TRUE(army().enemyArmy.empty()) << "table 5 doesn't exist";
     EXPECT_EQ(army().myArmy.size(), 2u);
     server.stop();
@@ -172,7 +173,7 @@ TEST_F(StartupTest, AFailingStepEndsTheSequenceAndTheGameGoesOn) {
     frames(1);
     // Steps 1 to 5 ran: managers found and initialised, grids hidden and lowered.
     ASSERT_NE(gm().managers().permData, nullptr);
-    EXPECT_TRUE(gm().managers().permData->isInterstitialInit);
+    EXPECT_TRUE(gm().managers().permData->hasInterstitialTime());
     EXPECT_FALSE(gm().parts().theGrid->activeSelf());
     EXPECT_LT(gm().parts().theGrid->transform().position().y, 0);
     // The rest did not: no backgrounds, no first level.

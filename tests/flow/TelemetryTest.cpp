@@ -96,7 +96,7 @@ TEST_F(TelemetryTest, LevelMilestonesGoOutOnceBesideTheCompletedEventEvenAcrossA
     reachStartup();
     EXPECT_EQ(rolesSentBy([&] { events().trackLevel(5); }), Roles{"level_completed"});
     // Winning level 2 raises the level to 3: the completed event and the tutorial.
-    gm().managers().permData->savedLevel = 2;
+    gm().managers().permData->setSavedLevel(2);
     EXPECT_EQ(rolesSentBy([&] { gm().nextLevel(); }), (Roles{"level_completed", "tutorial_completed"}));
     EXPECT_EQ(rolesSentBy([&] { events().trackTutorialCompleted(); }), Roles{});
 }
@@ -176,9 +176,9 @@ TEST_F(TelemetryTest, TheLastPlayTimeMilestoneEndsTheTrackerForGood) {
 
 TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
     reachLevel();
-    gm().managers().permData->savedLevel = 4;
+    gm().managers().permData->setSavedLevel(4);
     gm().nextLevel();  // after winning level 4
-    ASSERT_EQ(gm().managers().permData->savedLevel, 5);
+    ASSERT_EQ(gm().managers().permData->savedLevel(), 5);
     gm().managers().gameButtonManager->showFailPanel();  // losing level 5
     EXPECT_EQ(stateNames("analytics"), (Roles{"finished_level_4", "failed_level_5"}));
 }
@@ -187,7 +187,7 @@ TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
 // once.
 TEST_F(TelemetryTest, AResultPanelAlreadyUpIsNotReportedAgain) {
     reachLevel();
-    gm().managers().permData->savedLevel = 5;
+    gm().managers().permData->setSavedLevel(5);
     gm().managers().gameButtonManager->showFailPanel();
     gm().managers().gameButtonManager->showFailPanel();
     EXPECT_EQ(stateNames("analytics"), (Roles{"failed_level_5"}));
@@ -198,7 +198,7 @@ TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
     reachLevel();
     AdmostManager& ads = *gm().managers().ads;
     AdNetwork& network = engine().ads();
-    gm().managers().permData->savedLevel = 7;
+    gm().managers().permData->setSavedLevel(7);
     takeLog();
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
@@ -209,7 +209,7 @@ TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
         frames(2);
     }
     for (int i = 0; i < 600 && !ads.isInterstitialReady(); ++i) frames(1);
-    gm().managers().permData->interstitialTime = engine().clock().now().plusSeconds(-3600);
+    gm().managers().permData->setInterstitialTime(3600);
     ASSERT_TRUE(ads.showInterstitialWithCheck());
     frames(2);
 
@@ -303,7 +303,7 @@ TEST_F(TelemetryTest, TokensNeverShowInTheConsoleOrTheState) {
         token = Secret("zqx" + std::string(3 - digits.size(), '0') + digits);
     }
     reachLevel();
-    gm().managers().permData->savedLevel = 4;
+    gm().managers().permData->setSavedLevel(4);
     gm().nextLevel();
     events().trackRewardedCompleted();
     events().trackRewardedCompleted();

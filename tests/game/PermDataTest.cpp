@@ -48,18 +48,18 @@ TEST_F(PermDataTest, FirstRunGivesTheDefaults) {
     PermRun run(file);
     PermData& d = run.data();
     d.init();
-    EXPECT_EQ(d.savedLevel, 1);
-    EXPECT_EQ(d.sound, 1);
-    EXPECT_EQ(d.vibration, 1);
-    EXPECT_EQ(d.consent, 0);
-    EXPECT_EQ(d.rateus, 0);
-    EXPECT_EQ(d.sessionStart, 0);
-    EXPECT_FALSE(d.lastOfflineEarningTime.has_value());
-    EXPECT_EQ(d.adFreqInSec, 90);
-    EXPECT_EQ(d.startAdLevel, 1);
-    EXPECT_TRUE(d.isInterstitialInit);
+    EXPECT_EQ(d.savedLevel(), 1);
+    EXPECT_EQ(d.sound(), 1);
+    EXPECT_EQ(d.vibration(), 1);
+    EXPECT_EQ(d.consent(), 0);
+    EXPECT_EQ(d.rateUs(), 0);
+    EXPECT_EQ(d.sessionStart(), 0);
+    EXPECT_FALSE(d.lastOfflineEarningTime().has_value());
+    EXPECT_EQ(d.adFrequencySeconds(), 90);
+    EXPECT_EQ(d.startAdLevel(), 1);
+    EXPECT_TRUE(d.hasInterstitialTime());
     // init's reference point lies 15 seconds in the past.
-    EXPECT_EQ(d.interstitialTime.format(), "01.06.2026 09:59:45");
+    EXPECT_EQ(d.interstitialTime().format(), "01.06.2026 09:59:45");
     EXPECT_FALSE(run.store().has("savedLevel"));  // loading writes nothing
 }
 
@@ -73,18 +73,17 @@ TEST_F(PermDataTest, EveryChangeIsStoredAtOnceAndSurvivesAKill) {
         d.setConsent(2);
         d.setRatedUs();
         d.saveLastOfflineEarningTime("01.06.2026 10:00:00");
-        d.savedLevel = 7;   // changed without storing...
-        d.setSavedLevel();  // ...stores whatever the field holds
-    }                       // dropped without any shutdown step
+        d.setSavedLevel(7);
+    }  // dropped without any shutdown step
     PermRun again(file);
     PermData& d = again.data();
     d.init();
-    EXPECT_EQ(d.sound, 0);
-    EXPECT_EQ(d.vibration, 0);
-    EXPECT_EQ(d.consent, 2);
-    EXPECT_EQ(d.rateus, 1);
-    EXPECT_EQ(d.savedLevel, 7);
-    EXPECT_EQ(d.lastOfflineEarningTime.value_or(""), "01.06.2026 10:00:00");
+    EXPECT_EQ(d.sound(), 0);
+    EXPECT_EQ(d.vibration(), 0);
+    EXPECT_EQ(d.consent(), 2);
+    EXPECT_EQ(d.rateUs(), 1);
+    EXPECT_EQ(d.savedLevel(), 7);
+    EXPECT_EQ(d.lastOfflineEarningTime().value_or(""), "01.06.2026 10:00:00");
 }
 
 TEST_F(PermDataTest, SwitchingBackOnIsStoredToo) {

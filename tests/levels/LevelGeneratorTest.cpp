@@ -330,7 +330,7 @@ TEST_F(LevelGeneratorTest, ExtraUnitsTopUpAnEnemyThePlayerOutnumbers) {
         army().enemyArmy.clear();
         frames(1);
         army().generateMelee(0, false, "24");
-        gm().managers().permData->savedLevel = c.level;
+        gm().managers().permData->setSavedLevel(c.level);
         levels().putExtra(free, c.maxChar, c.maxDiff);
         ASSERT_EQ(army().enemyArmy.size(), 1 + c.extra);
         if (c.extra == 0) continue;

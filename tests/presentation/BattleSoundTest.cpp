@@ -47,19 +47,19 @@ TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
     Battlefield w;
     w.wait(0.5);
     sounds(w);
-    w.gm().managers().permData->sound = 0;
+    w.gm().managers().permData->soundsOff();
     w.gm().managers().soundManager->playFire();
     w.gm().managers().soundManager->playAppear();
     w.gm().managers().soundManager->playVictory();
     EXPECT_TRUE(sounds(w).empty());
-    w.gm().managers().permData->sound = 1;
+    w.gm().managers().permData->soundsOn();
     w.frames(3);
     w.gm().managers().soundManager->playFire();
     EXPECT_TRUE(sounds(w).empty()) << "the muted request moved the timestamp";
 
     // A loop already running is not cut by muting; only stopWheel ends it.
     w.gm().managers().soundManager->playWheel();
-    w.gm().managers().permData->sound = 0;
+    w.gm().managers().permData->soundsOff();
     w.gm().managers().soundManager->playVictory();
     w.wait(1);
     EXPECT_TRUE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
@@ -71,7 +71,11 @@ TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
     for (int setting : {1, 0}) {
         Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
-        w.gm().managers().permData->vibration = setting;
+        PermData& data = *w.gm().managers().permData;
+        if (setting == 1)
+            data.vibrationOn();
+        else
+            data.vibrationOff();
         Character hitter;
         hitter.attack = 1;
         Battlefield::ai(victim).getHit(hitter);

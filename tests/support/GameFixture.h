@@ -100,7 +100,7 @@ class GameFixture : public ::testing::Test {
 
     // Prepares the level now stored as the level number, as a won level does, without the rest of nextLevel.
     void prepareLevel(int level, bool isFail = false) {
-        gm().managers().permData->savedLevel = level;
+        gm().managers().permData->setSavedLevel(level);
         gm().setLastFightLost(isFail);
         gm().baseInit(isFail);
     }
@@ -141,7 +141,7 @@ class GameFixture : public ::testing::Test {
         fake.playerCount = static_cast<int>(army().myArmy.size());
         fake.bestMelee = army().stock(FamilyId::melee).maxUp;
         fake.bestFireId = army().stock(FamilyId::ranged).maxUp;
-        fake.level = gm().managers().permData->savedLevel;
+        fake.level = gm().managers().permData->savedLevel();
         return fake;
     }
     static std::string withoutUnitFactors(const FormationFakeHost& fake) {

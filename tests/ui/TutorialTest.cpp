@@ -124,7 +124,7 @@ TEST_F(TutorialTest, TheCloserActsOnlyOnObjectsNamedAsHands) {
         GameObject* hand = scene().createObject(c.name, parent);
         hand->addComponent<TutorialCloser>()->wire(&gm(), gm().managers().permData,
                                                    gm().managers().charManager);
-        gm().managers().permData->savedLevel = c.level;
+        gm().managers().permData->setSavedLevel(c.level);
         gm().setFightRunning(c.fight);
         frames(2);
         EXPECT_EQ(!hand->activeSelf(), c.selfHidden) << c.name << " on level " << c.level;
