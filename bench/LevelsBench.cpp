@@ -78,7 +78,7 @@ BENCHMARK(estimateCounting)
 void estimateList(benchmark::State& state) {
     const int h = static_cast<int>(state.range(0));
     bool wins = true;
-    for (auto _ : state) benchmark::DoNotOptimize(wins = ListEstimate::canEnemyWins({h, h}, {h + 1}, 1, h));
+    for (auto _ : state) benchmark::DoNotOptimize(wins = ListEstimate::canEnemyWin({h, h}, {h + 1}, 1, h));
     if (wins) state.SkipWithError("the hopeless enemy was estimated to win");
 }
 // The list version's time doubles with each step of H: near a second at H = 26.

@@ -15,17 +15,17 @@ constexpr int lastFixedLevel = 60;
 const SmartLevel* LevelBalance::getProperLevel(const std::vector<SmartLevel>& list, int max) const {
     const std::vector<int> player = host.playerPositions();
     for (const SmartLevel& candidate : list) {
-        if (canEnemyWins(candidate.theArmy, player, 1, max)) return &candidate;
+        if (canEnemyWin(candidate.theArmy, player, 1, max)) return &candidate;
     }
     return nullptr;
 }
 
-bool LevelBalance::canEnemyWins(const std::vector<int>& targetSubs, int max) const {
-    return canEnemyWins(targetSubs, host.playerPositions(), 1, max);
+bool LevelBalance::canEnemyWin(const std::vector<int>& targetSubs, int max) const {
+    return canEnemyWin(targetSubs, host.playerPositions(), 1, max);
 }
 
-bool LevelBalance::canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
-                                int max) {
+bool LevelBalance::canEnemyWin(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                               int max) {
     return StrengthEstimate::enemyWins(targetSubs, myArmy, step, max);
 }
 

@@ -21,10 +21,10 @@ class LevelBalance {
     const SmartLevel* getProperLevel(const std::vector<SmartLevel>& list, int max) const;
 
     // Whether the enemy `targetSubs` (positions) is expected to beat the player's current army.
-    bool canEnemyWins(const std::vector<int>& targetSubs, int max) const;
+    bool canEnemyWin(const std::vector<int>& targetSubs, int max) const;
     // The estimate from step `step` on, for any two position lists (enemy first).
-    static bool canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
-                             int max);
+    static bool canEnemyWin(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                            int max);
 
     // Above level 60, when the player's army outnumbers the enemy's by more than `maxDiff`, adds about 60 %
     // or 70 % of the surplus (at most `maxChar`) as units four or five positions below the player's best, on

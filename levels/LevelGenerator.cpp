@@ -35,14 +35,14 @@ int LevelGenerator::stage() const {
     return (savedLevel() - 1) / levelPeriod();
 }
 
-void LevelGenerator::clearBgs() {
+void LevelGenerator::clearBackgrounds() {
     try {
-        for (auto& piece : spawnedBgs_)
+        for (auto& piece : backgrounds_)
             if (piece) scene().destroy(piece.get());
     } catch (const std::exception& e) {
         Log::write(std::string("clearBgs: ") + e.what());
     }
-    spawnedBgs_.clear();
+    backgrounds_.clear();
 }
 
 GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
@@ -54,7 +54,7 @@ GameObject* LevelGenerator::placePiece(const char* name, float x, float y) {
 }
 
 void LevelGenerator::initLevel() {
-    clearBgs();
+    clearBackgrounds();
     if (!with_.freeArea) return;
     GameObject* cam = with_.controller ? with_.controller->mainCamera() : nullptr;
     Vec3 camPos = cam ? cam->transform().position() : Vec3{};
@@ -67,8 +67,8 @@ void LevelGenerator::initLevel() {
     GameObject* second = placePiece("area-2", topPos.x, topPos.y + height);
 
     backgroundPlaced.emit(*first, *second);
-    spawnedBgs_.push_back(first);
-    spawnedBgs_.push_back(second);
+    backgrounds_.push_back(first);
+    backgrounds_.push_back(second);
 }
 
 void LevelGenerator::statueActivator() {
@@ -180,13 +180,13 @@ const SmartLevel* LevelGenerator::getProperLevel(const std::vector<SmartLevel>& 
     return LevelBalance(host()).getProperLevel(list, max);
 }
 
-bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, int max) {
-    return LevelBalance(host()).canEnemyWins(targetSubs, max);
+bool LevelGenerator::canEnemyWin(const std::vector<int>& targetSubs, int max) {
+    return LevelBalance(host()).canEnemyWin(targetSubs, max);
 }
 
-bool LevelGenerator::canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy,
-                                  int step, int max) {
-    return LevelBalance::canEnemyWins(targetSubs, myArmy, step, max);
+bool LevelGenerator::canEnemyWin(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                                 int max) {
+    return LevelBalance::canEnemyWin(targetSubs, myArmy, step, max);
 }
 
 void LevelGenerator::countFailure() {

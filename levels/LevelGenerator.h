@@ -49,13 +49,13 @@ class LevelGenerator : public Component {
     void setCounts(int wins, int failures);
 
     // The background pieces of the current level, the lower first.
-    const std::vector<Ref<GameObject>>& backgrounds() const { return spawnedBgs_; }
+    const std::vector<Ref<GameObject>>& backgrounds() const { return backgrounds_; }
 
     LevelGenerator();
     ~LevelGenerator() override;
 
     void initLevel();
-    void clearBgs();
+    void clearBackgrounds();
     void statueActivator();
     void initEnemy(int level, bool isFail);
     void getRandomLevel(int maxMelee, int maxFire, bool isFail);
@@ -64,9 +64,9 @@ class LevelGenerator : public Component {
     void putExtra(const std::vector<std::string>& freeAreas, int maxDiff) { putExtra(freeAreas, 8, maxDiff); }
     void reduceEnemyHealth();
     const SmartLevel* getProperLevel(const std::vector<SmartLevel>& list, int max);
-    bool canEnemyWins(const std::vector<int>& targetSubs, int max);
-    static bool canEnemyWins(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
-                             int max);
+    bool canEnemyWin(const std::vector<int>& targetSubs, int max);
+    static bool canEnemyWin(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
+                            int max);
     // The stage shown now: (savedLevel - 1) / levelPeriod.
     int stage() const;
 
@@ -87,7 +87,7 @@ class LevelGenerator : public Component {
     int maxBack_ = 4;
     int failCount_ = 0;
     int winCount_ = 0;
-    std::vector<Ref<GameObject>> spawnedBgs_;
+    std::vector<Ref<GameObject>> backgrounds_;
     std::unique_ptr<Auto3> auto3_;
     std::unique_ptr<ArmyFormationHost> host_;
 };

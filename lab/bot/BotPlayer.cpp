@@ -256,7 +256,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
     int best = std::max(army.stock(FamilyId::melee).maxUp,
                         army.stock(FamilyId::ranged).maxUp - familyOf(FamilyId::ranged).idBase);
-    current_.predictedEnemyWin = LevelBalance::canEnemyWins(theirs, mine, 1, best);
+    current_.predictedEnemyWin = LevelBalance::canEnemyWin(theirs, mine, 1, best);
     EstimateTrace trace = EstimateTrace::of(theirs, mine, best);
     current_.estimatePlayerLeft = trace.playerLeft;
     current_.estimateEnemyLeft = trace.enemyLeft;

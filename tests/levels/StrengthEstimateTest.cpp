@@ -59,7 +59,7 @@ TEST(StrengthEstimate, DesignExamples) {
     for (const Case& c : cases) {
         EXPECT_EQ(StrengthEstimate::enemyWins(c.enemy, c.player, 1, c.max), c.wins)
             << show(c.enemy) << " vs " << show(c.player) << " max " << c.max;
-        EXPECT_EQ(ListEstimate::canEnemyWins(c.enemy, c.player, 1, c.max), c.wins)
+        EXPECT_EQ(ListEstimate::canEnemyWin(c.enemy, c.player, 1, c.max), c.wins)
             << "reference: " << show(c.enemy) << " vs " << show(c.player) << " max " << c.max;
     }
 }
@@ -68,7 +68,7 @@ TEST(StrengthEstimate, LaterFirstStepLeavesFewerStepsBeforeTheLimit) {
     // <4> vs <3> needs two steps: with max 3 it wins from step 3 (step 3 <= 4), not from step 5.
     EXPECT_TRUE(StrengthEstimate::enemyWins({4}, {3}, 3, 3));
     EXPECT_FALSE(StrengthEstimate::enemyWins({4}, {3}, 5, 3));
-    EXPECT_FALSE(ListEstimate::canEnemyWins({4}, {3}, 5, 3));
+    EXPECT_FALSE(ListEstimate::canEnemyWin({4}, {3}, 5, 3));
 }
 
 TEST(StrengthEstimate, AgreesWithTheListProcedureOnSmallArmies) {
@@ -83,7 +83,7 @@ TEST(StrengthEstimate, AgreesWithTheListProcedureOnSmallArmies) {
         const int max = draw(0, 9);
         const int step = draw(1, 3);
         EXPECT_EQ(StrengthEstimate::enemyWins(enemy, player, step, max),
-                  ListEstimate::canEnemyWins(enemy, player, step, max))
+                  ListEstimate::canEnemyWin(enemy, player, step, max))
             << show(enemy) << " vs " << show(player) << " step " << step << " max " << max;
     }
 }
@@ -94,7 +94,7 @@ TEST(StrengthEstimate, CancelsAtMostOneHundredPairsPerStep) {
     const Positions enemy = joined(repeated(1, 101), {0});
     const Positions player = repeated(1, 101);
     EXPECT_FALSE(StrengthEstimate::enemyWins(enemy, player, 1, 6));
-    EXPECT_FALSE(ListEstimate::canEnemyWins(enemy, player, 1, 6));
+    EXPECT_FALSE(ListEstimate::canEnemyWin(enemy, player, 1, 6));
 }
 
 TEST(StrengthEstimate, AgreesWithTheListProcedureBeyondOneHundredPairsInAnyOrder) {
@@ -110,7 +110,7 @@ TEST(StrengthEstimate, AgreesWithTheListProcedureBeyondOneHundredPairsInAnyOrder
         if (trial % 2 == 0) std::shuffle(enemy.begin(), enemy.end(), random);
         const int max = draw(2, 6);
         EXPECT_EQ(StrengthEstimate::enemyWins(enemy, player, 1, max),
-                  ListEstimate::canEnemyWins(enemy, player, 1, max))
+                  ListEstimate::canEnemyWin(enemy, player, 1, max))
             << "trial " << trial;
     }
 }
@@ -125,7 +125,7 @@ TEST(StrengthEstimate, HighPositionsNeedNoListOfTheirSize) {
 
 TEST(StrengthEstimate, UnitsBelowZeroBecomeZeroAtTheFirstSplit) {
     EXPECT_EQ(StrengthEstimate::enemyWins({-1000, -1000}, {0}, 1, 3),
-              ListEstimate::canEnemyWins({-1000, -1000}, {0}, 1, 3));
+              ListEstimate::canEnemyWin({-1000, -1000}, {0}, 1, 3));
     EXPECT_TRUE(StrengthEstimate::enemyWins({-1000, -1000}, {0}, 1, 3));
 }
 
@@ -156,7 +156,7 @@ TEST(LevelBalanceTest, ChoosesTheFirstCandidateExpectedToWin) {
     LevelBalance balance(host);
     const std::vector<SmartLevel> ladder = {SmartLevel({4, 4}), SmartLevel({2, 5, 4}), SmartLevel({5, 3, 9}),
                                             SmartLevel({6, 6})};
-    EXPECT_FALSE(balance.canEnemyWins(ladder[0].theArmy, 5));
+    EXPECT_FALSE(balance.canEnemyWin(ladder[0].theArmy, 5));
     EXPECT_EQ(balance.getProperLevel(ladder, 5), &ladder[1]);
     EXPECT_EQ(balance.getProperLevel({}, 5), nullptr);
     host.player = {12};

@@ -87,4 +87,13 @@ TEST_F(ColorThemeTest, ThePeriodIsTheLevelGeneratorsForBothStatueAndColours) {
     EXPECT_EQ(colors().levelColorIndex(), 1);
     EXPECT_TRUE(levels().collaborators().statues[1]->activeSelf());
     EXPECT_FALSE(levels().collaborators().statues[0]->activeSelf());
+
+    // A period below 1 (a broken setting) counts as five levels a stage, never a division by zero.
+    for (int period : {0, -2}) {
+        levels().setLevelPeriod(period);
+        prepareLevel(6);
+        EXPECT_EQ(levels().levelPeriod(), 5) << "period " << period;
+        EXPECT_EQ(colors().levelColorIndex(), 1) << "period " << period;
+        EXPECT_TRUE(levels().collaborators().statues[1]->activeSelf()) << "period " << period;
+    }
 }

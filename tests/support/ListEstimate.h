@@ -7,7 +7,7 @@
 class ListEstimate {
   public:
     // Same contract as StrengthEstimate::enemyWins; works on its own copies of the lists.
-    static bool canEnemyWins(std::vector<int> enemy, std::vector<int> player, int step, int max) {
+    static bool canEnemyWin(std::vector<int> enemy, std::vector<int> player, int step, int max) {
         for (;; ++step) {
             cancelPairs(enemy, player);
             std::vector<int> next = split(enemy);
