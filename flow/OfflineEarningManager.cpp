@@ -8,6 +8,7 @@
 
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
+#include "game/NumberText.h"
 #include "game/PermData.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -63,7 +64,7 @@ void OfflineEarningManager::checkOfflineEarnings() {
     int32_t elapsed = elapsedSeconds(*stamp, engine().clock().now());
     // In 64 bits: a period of millions of minutes means "not for ages", not a wrapped negative one.
     if (int64_t{elapsed} <= int64_t{offlineearningsminutes} * 60) return;
-    if (offlineEarningVal) offlineEarningVal->setText(GlobalManager::numberFormatter(offlineEarningsVal));
+    if (offlineEarningVal) offlineEarningVal->setText(NumberText::shortForm(offlineEarningsVal));
     wired(offlineEarningPanel, "offlineEarningPanel").setActive(true);
     setLastOfflineEarningTime();
 }
