@@ -316,7 +316,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->wire(gm);
-    gold->army = army;
+    gold->wire(army);
     buttons->wire({.loop = gm,
                    .army = army,
                    .gold = gold,
@@ -396,9 +396,10 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
                         .destroyEffectRocket = &templates.destroyEffectRocket()});
     army->showCardsIn({.area = ui.cardArea, .attackText = ui.attackText, .lifeText = ui.lifeText});
 
-    gold->goldText = ui.goldText;
+    GoldManager::Labels goldLabels{.counter = ui.goldText};
     for (const FighterFamily& family : fighterFamilies)
-        gold->buttonGoldText(family.id) = ui.purchase[indexOf(family.id)].goldText;
+        goldLabels.prices[indexOf(family.id)] = ui.purchase[indexOf(family.id)].goldText;
+    gold->showOn(goldLabels);
 
     buttons->victoryPanel = ui.victoryPanel;
     buttons->victoryButtonProtector = ui.victoryButtonProtector;

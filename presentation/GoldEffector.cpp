@@ -85,7 +85,7 @@ void GoldEffector::arrive() {
         gold->setText();
         return;
     }
-    int64_t step = (int64_t{gold->gold} - counterFrom_) * coinsArrived_ / coinsMade_;
+    int64_t step = (int64_t{gold->balance()} - counterFrom_) * coinsArrived_ / coinsMade_;
     gold->showOnCounter(static_cast<int32_t>(counterFrom_ + step));
 }
 

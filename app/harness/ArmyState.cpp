@@ -41,7 +41,7 @@ template <class Json>
 void addFields(Json& state, const GlobalManager* gm) {
     GoldManager* gold = gm ? gm->goldManager : nullptr;
     CharacterManager* army = gm ? gm->charManager : nullptr;
-    state["gold"] = gold ? gold->gold : 0;
+    state["gold"] = gold ? gold->balance() : 0;
     for (const FighterFamily& f : fighterFamilies)
         state[std::string(f.costName)] = gold ? gold->cost(f.id) : 0;
     state["my"] = army ? armyList<Json>(army->myArmy) : Json::array();

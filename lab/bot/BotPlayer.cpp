@@ -128,7 +128,7 @@ bool BotPlayer::watchesOffer() {
 // Every change of the balance goes to the source or sink of the bot's last action that pays or costs; one
 // change per action, so what comes without one shows as "other".
 void BotPlayer::countGold(GlobalManager& gm) {
-    int32_t gold = gm.goldManager->gold;
+    int32_t gold = gm.goldManager->balance();
     int32_t change = lastGold_ ? gold - *lastGold_ : 0;
     lastGold_ = gold;
     if (change > 0) {
@@ -225,7 +225,7 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     current_ = FightRecord{};
     current_.level = gm.permData->savedLevel;
     current_.retries = losses_[current_.level];
-    current_.goldBefore = gm.goldManager->gold;
+    current_.goldBefore = gm.goldManager->balance();
     meleeCountAtStart_ = gm.charManager->stock(FamilyId::melee).created;
     rangedCountAtStart_ = gm.charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
@@ -260,7 +260,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.estimatePlayerLeft = trace.playerLeft;
     current_.estimateEnemyLeft = trace.enemyLeft;
     current_.estimateSteps = trace.steps;
-    current_.goldAtFight = gm.goldManager->gold;
+    current_.goldAtFight = gm.goldManager->balance();
     current_.nextPrice =
         std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
     current_.playerFighters = livingCount(army.myArmy);
@@ -274,7 +274,7 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
     fighting_ = false;
     // Only a fight that ran to its result panel is a fight played; a restart in between is not one.
     if (resultSeen_) {
-        current_.goldAfter = gm.goldManager->gold;
+        current_.goldAfter = gm.goldManager->balance();
         FightRecord& t = tally_;
         FightRecord& f = current_;
         f.playSeconds = static_cast<double>(std::exchange(framesSincePayment_, 0)) / 60.0;

@@ -41,9 +41,9 @@ class EconomySettingsTest : public GameFixture {
         gold().setCosts();
     }
     int32_t goldGainedBy(const std::function<void()>& payment) {
-        const int32_t before = gold().gold;
+        const int32_t before = gold().balance();
         payment();
-        return gold().gold - before;
+        return gold().balance() - before;
     }
     // The victory wheel turned so that the segment at `place` (1 to 9, clockwise from the top) is under the
     // marker: its label and what a claim there pays, as a multiple of the base reward.
@@ -86,7 +86,7 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
          [](EconomySettingsTest& t) {
              t.store().deleteKey("gold");  // a first run's balance
              t.gold().init();
-             return t.gold().gold;
+             return t.gold().balance();
          }},
         {"pricestep", "70", 150, 210,
          [](EconomySettingsTest& t) {

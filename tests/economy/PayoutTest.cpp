@@ -76,7 +76,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         store().setInt("savedLevel", 1);
         coinEffect().setActive(false);
         engine().audio().takeSounds();
-        const int32_t balance = gold().gold, melee = army().stock(FamilyId::melee).created,
+        const int32_t balance = gold().balance(), melee = army().stock(FamilyId::melee).created,
                       ranged = army().stock(FamilyId::ranged).created;
         const size_t fighters = army().myArmy.size();
         const std::string savedArmy = store().getString("myarmy");
@@ -85,7 +85,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
 
         payout().pay(c.reward);
 
-        EXPECT_EQ(gold().gold - balance, c.goldGained);
+        EXPECT_EQ(gold().balance() - balance, c.goldGained);
         EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
@@ -93,7 +93,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);
-        EXPECT_EQ(h.storedGold, gold().gold);
+        EXPECT_EQ(h.storedGold, gold().balance());
         EXPECT_EQ(h.storedLevel, c.storedLevel);
         EXPECT_EQ(h.storedMeleeCount, army().stock(FamilyId::melee).created);
         EXPECT_EQ(h.storedArmy != savedArmy, c.fightersGained > 0);
@@ -141,9 +141,9 @@ TEST_F(PayoutTest, ThePlainChoicesArePaidThroughThePayout) {
     wait(1.1);
     gm().offlineEarningManager->claimOfflineEarningNormal();
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::defeatGold, gold().failEarn}));
-    EXPECT_EQ(heard[1].reward, (Reward{RewardKind::victoryGold, gold().victoryEarn}));
-    EXPECT_EQ(heard[2].reward, (Reward{RewardKind::offlineGold, 2 * gold().victoryEarn}));
+    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::defeatGold, gold().failEarn()}));
+    EXPECT_EQ(heard[1].reward, (Reward{RewardKind::victoryGold, gold().victoryEarn()}));
+    EXPECT_EQ(heard[2].reward, (Reward{RewardKind::offlineGold, 2 * gold().victoryEarn()}));
 }
 
 }  // namespace

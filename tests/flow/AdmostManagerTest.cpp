@@ -146,7 +146,7 @@ TEST_F(AdmostManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessStartsOve
 TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     reachLevel();
     waitForRewarded();
-    int32_t gold = gm().goldManager->gold;
+    int32_t gold = gm().goldManager->balance();
     int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
@@ -163,7 +163,7 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     frames(2);
     wait(1.5);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(gm().goldManager->gold, gold);
+    EXPECT_EQ(gm().goldManager->balance(), gold);
     EXPECT_EQ(data().savedLevel, 1);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_FALSE(buttons().failButtonProtector->activeSelf());
@@ -232,15 +232,15 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).claimedAmount(); }, 2,
          false},
         {"offline double", [&] { gm().offlineEarningManager->claimOfflineEarningAd(); }, 6,
-         [&] { return 4 * account.victoryEarn; }, 2, false},
+         [&] { return 4 * account.victoryEarn(); }, 2, false},
     };
     int32_t rewards = 0;
     for (const Case& c : cases) {
-        int32_t gold = account.gold;
+        int32_t gold = account.balance();
         int32_t fails = gm().levelGenerator->failCount;
         watchRewarded(c.ask);
         EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.what;
-        EXPECT_EQ(account.gold - gold, c.goldGained()) << c.what;
+        EXPECT_EQ(account.balance() - gold, c.goldGained()) << c.what;
         wait(1.1);
         EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
         EXPECT_EQ(data().savedLevel, c.levelAfter) << c.what;

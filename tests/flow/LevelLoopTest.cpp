@@ -96,8 +96,8 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         reachLevel();
         GameButtonManager& buttons = *gm().gameButtonManager;
         buttons.showVictoryPanel();
-        const int32_t balance = gm().goldManager->gold;
-        const int32_t paid = c.wheel ? 300 : gm().goldManager->victoryEarn;
+        const int32_t balance = gm().goldManager->balance();
+        const int32_t paid = c.wheel ? 300 : gm().goldManager->victoryEarn();
         if (c.wheel) {
             buttons.victoryClaimAfterAds(paid);
         } else {
@@ -113,7 +113,7 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         reachLevel();
         EXPECT_EQ(gm().permData->savedLevel, 2) << c.what;
         EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2") << c.what;
-        EXPECT_EQ(gm().goldManager->gold, balance + paid) << c.what << ": paid once";
+        EXPECT_EQ(gm().goldManager->balance(), balance + paid) << c.what << ": paid once";
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
     EXPECT_EQ(gold.cost(FamilyId::melee), 50);
     EXPECT_EQ(gold.cost(FamilyId::ranged), 50);
     script("press meleeButtonGold\npress fireButtonGold\n");
-    EXPECT_EQ(gold.gold, 200 - 50 - 50);
+    EXPECT_EQ(gold.balance(), 200 - 50 - 50);
     EXPECT_EQ(store().getInt("meleeCreate"), 2);
     EXPECT_EQ(store().getInt("fireCreate"), 2);
 }

@@ -133,7 +133,7 @@ class ClaimWatch {
   public:
     // After each frame; console: the frame's lines. Reports each claim and each level step after one.
     void afterFrame(const GlobalManager& gm, const std::vector<std::string>& console, int64_t changesBefore) {
-        const int32_t gold = gm.goldManager->gold, level = gm.permData->savedLevel;
+        const int32_t gold = gm.goldManager->balance(), level = gm.permData->savedLevel;
         if (pending_) {
             ++framesSince_;
             if (level != won_) {
@@ -274,7 +274,7 @@ int resume(const fs::path& dataDir) {
         return 1;
     }
     report("AT level=" + std::to_string(gm->permData->savedLevel) +
-           " gold=" + std::to_string(gm->goldManager->gold));
+           " gold=" + std::to_string(gm->goldManager->balance()));
     return 0;
 }
 

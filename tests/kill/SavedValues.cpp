@@ -47,7 +47,7 @@ SavedValues SavedValues::of(const PrefStore& store) {
 SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
     SavedValues v;
     v.savedLevel = mirrored(gm.permData->savedLevel, stored.savedLevel, 1);
-    v.gold = mirrored(gm.goldManager->gold, stored.gold,
+    v.gold = mirrored(gm.goldManager->balance(), stored.gold,
                       RemoteDataManager::getData(gm.engine(), RemoteKey::goldstart));
     const CharacterManager& army = *gm.charManager;
     v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);

@@ -42,7 +42,7 @@ class CoinEffectTest : public GameFixture {
             for (int i = seen; i < now; ++i) run.arrivals.push_back(t);
             seen = std::max(seen, now);
             run.mostCoins = std::max(run.mostCoins, effector().coinsInFlight());
-            run.counter.push_back(gold().goldText->text());
+            run.counter.push_back(gold().counter()->text());
             if (!effect().activeSelf()) run.off = t;
         }
         return run;
@@ -51,10 +51,10 @@ class CoinEffectTest : public GameFixture {
 
 TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArrive) {
     reachLevel();
-    int32_t before = gold().gold;
+    int32_t before = gold().balance();
     gm().gameButtonManager->victoryNoThanks();
     double start = engine().time().time();
-    int32_t after = gold().gold;
+    int32_t after = gold().balance();
     ASSERT_EQ(after, before + 100);
     Run run = watch(start);
 
@@ -70,7 +70,7 @@ TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArr
     // The old balance until the first coin lands, the new one once the last has.
     EXPECT_EQ(run.counter.front(), std::to_string(before));
     EXPECT_EQ(run.counter.back(), std::to_string(after));
-    EXPECT_EQ(gold().goldText->text(), std::to_string(after));
+    EXPECT_EQ(gold().counter()->text(), std::to_string(after));
 }
 
 TEST_F(CoinEffectTest, TheCoinsReachTheGoldCounterWhereverTheScreenPutsIt) {
@@ -107,7 +107,7 @@ TEST_F(CoinEffectTest, TwoPaymentsWithinTheEffectShowOneBurstAndTheCounterEndsOn
     EXPECT_EQ(run.mostCoins, 8);
     EXPECT_EQ(run.arrivals.size(), 8u);
     EXPECT_NEAR(run.off, GoldEffector::lifetime, frameSeconds);
-    EXPECT_EQ(gold().goldText->text(), GlobalManager::numberFormatter(gold().gold));
+    EXPECT_EQ(gold().counter()->text(), GlobalManager::numberFormatter(gold().balance()));
 }
 
 }  // namespace

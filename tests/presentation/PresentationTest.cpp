@@ -226,7 +226,7 @@ TEST(GoldTickerTest, ReadsBackWhatTheNumberFormatterWrites) {
 // The counter runs through the figures in between; the text holds the new figure at once.
 TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
     reachLevel();
-    Text* gold = gm().goldManager->goldText;
+    const Text* gold = gm().goldManager->counter();
     ASSERT_NE(gold, nullptr);
     gm().goldManager->increaseGold(950);
     EXPECT_EQ(gold->text(), "1.0k");
