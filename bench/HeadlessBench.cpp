@@ -15,13 +15,14 @@
 namespace {
 
 bool preparing(TestWorld& world) {
-    return world.scene().buildIndex() == 1 && !world.gm().fightStarted && !world.army().myArmy.empty();
+    return world.scene().buildIndex() == 1 && !world.gm().fightStarted &&
+           !world.army().playerFighters().empty();
 }
 
 bool fighting(TestWorld& world) {
     GlobalManager* gm = world.runner().session().game().controller.get();
-    return gm && gm->fightStarted && gm->charManager && !gm->charManager->myArmy.empty() &&
-           !gm->charManager->enemyArmy.empty();
+    return gm && gm->fightStarted && gm->charManager && !gm->charManager->playerFighters().empty() &&
+           !gm->charManager->enemyFighters().empty();
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {

@@ -384,11 +384,12 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
             c.gameTemplate = &templates.fighter(family.id, p);
             if (family.style == FightStyle::volley) c.bulletTemplate = &templates.bullet();
             c.cardObject = ui.cards[indexOf(family.id)].at(p);
-            army->stock(family.id).chars.push_back(c);
+            army->addToCatalogue(family.id, c);
         }
     }
-    army->rocket = units.rocket.record;
-    army->rocket.gameTemplate = &templates.rocket();
+    Character rocket = units.rocket.record;
+    rocket.gameTemplate = &templates.rocket();
+    army->useRocket(rocket);
     army->useTemplates({.rocket = &templates.rocket(),
                         .upgradeEffect = &templates.upgradeEffect(),
                         .hitEffect = &templates.hitEffect(),

@@ -305,7 +305,8 @@ void GlobalManager::startFight() {
     AnimationManager::goForward(*mainCamera(), 1.0f, 1.5f);
     // A side that starts empty (a level whose formation placed nothing) loses no fighter, so no removal
     // would ever decide the fight: decide it now.
-    if (charManager->enemyArmy.empty() || charManager->myArmy.empty()) charManager->checkWinner();
+    if (charManager->enemyFighters().empty() || charManager->playerFighters().empty())
+        charManager->checkWinner();
 }
 
 void GlobalManager::nextLevel() {

@@ -206,7 +206,7 @@ void BotPlayer::observe(GlobalManager& gm) {
     if (gm.fightStarted && !fighting_) fightBegan(gm);
     if (!gm.fightStarted && fighting_) preparationEnded(gm);
     if (!fighting_) return;
-    if (!fightOver_ && (livingCount(army.myArmy) == 0 || livingCount(army.enemyArmy) == 0)) {
+    if (!fightOver_ && (livingCount(army.playerFighters()) == 0 || livingCount(army.enemyFighters()) == 0)) {
         fightOver_ = true;
         current_.fightSeconds = engine_->time().time() - fightStart_;
     }
@@ -250,7 +250,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     // Both sides as the level generator judges them: fighters only. A rocket on the grid (catalogue id 999)
     // would stand in the player's list as a fighter no enemy unit ever matches, and the estimate would then
     // never favour the enemy; the generator itself judges the army before any rocket is placed.
-    std::vector<int> mine = positionsOf(army.myArmy), theirs = positionsOf(army.enemyArmy);
+    std::vector<int> mine = positionsOf(army.playerFighters()), theirs = positionsOf(army.enemyFighters());
     current_.playerStrength = StrengthEstimate::firstLevelUnits(mine);
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
     int best = std::max(army.stock(FamilyId::melee).maxUp,
@@ -263,7 +263,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.goldAtFight = gm.goldManager->balance();
     current_.nextPrice =
         std::min(gm.goldManager->cost(FamilyId::melee), gm.goldManager->cost(FamilyId::ranged));
-    current_.playerFighters = livingCount(army.myArmy);
+    current_.playerFighters = livingCount(army.playerFighters());
     current_.enemyFighters = static_cast<int>(theirs.size());
     current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
     current_.rangedBought = army.stock(FamilyId::ranged).created - rangedCountAtStart_;
@@ -412,7 +412,7 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     };
     std::vector<Pair> pairs;
     std::map<int32_t, GameObject*> lone;  // a fighter of each id still waiting for its partner
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record()) || !ai->standing().cell)
             continue;
@@ -455,7 +455,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     std::vector<GridArrangement::Fighter> fighters;
     std::vector<GameObject*> fighterObjects;
     std::vector<int> skip;
-    for (const Ref<GameObject>& unit : gm.charManager->myArmy) {
+    for (const Ref<GameObject>& unit : gm.charManager->playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->standing().cell);
@@ -468,7 +468,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     }
     // The enemy's weight across the grid, and the row it stands at.
     double weight = 0, sumX = 0, sumY = 0;
-    for (const Ref<GameObject>& unit : gm.charManager->enemyArmy) {
+    for (const Ref<GameObject>& unit : gm.charManager->enemyFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai) continue;
         Vec3 at = unit->transform().position();
@@ -499,7 +499,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
 bool BotPlayer::canMerge(GlobalManager& gm) const {
     CharacterManager& army = *gm.charManager;
     std::set<int32_t> seen;
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record())) continue;
         if (!seen.insert(ai->record()->id).second) return true;
@@ -517,7 +517,7 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     shop.canPayRanged = !gold.isAd(FamilyId::ranged);
     shop.meleeCost = gold.cost(FamilyId::melee);
     shop.rangedCost = gold.cost(FamilyId::ranged);
-    for (const Ref<GameObject>& unit : army.myArmy)
+    for (const Ref<GameObject>& unit : army.playerFighters())
         if (CharAI* ai = fighterAI(unit);
             ai && !ai->record()->isRocket && ai->record()->id % familyOf(FamilyId::ranged).idBase == 0)
             ++(ai->record()->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
@@ -559,18 +559,19 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
                       : nullptr;
     if (!bar || !bar->isVisible()) return false;
     std::map<FamilyId, int> firstLevel;
-    for (const Ref<GameObject>& unit : army.myArmy)
-        if (CharAI* ai = fighterAI(unit);
-            ai && !ai->record()->isRocket && positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
+    for (const Ref<GameObject>& unit : army.playerFighters())
+        if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket &&
+                                          positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
             ++firstLevel[ai->record()->family];
     GameObject* victim = nullptr;
     int victimPosition = 0;
     bool victimKept = false;  // the victim is a lone first-level fighter worth keeping
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         int position = positionOf(ai->record()->id, familyOf(ai->record()->family));
-        bool kept = position == 0 && firstLevel[ai->record()->family] == 1 && !gm.goldManager->isAd(ai->record()->family);
+        bool kept = position == 0 && firstLevel[ai->record()->family] == 1 &&
+                    !gm.goldManager->isAd(ai->record()->family);
         bool better = !victim || (victimKept && !kept) || (victimKept == kept && position < victimPosition);
         if (!better) continue;
         victim = unit.get();
@@ -592,10 +593,11 @@ bool BotPlayer::placeRocket(GlobalManager& gm) {
     if (!options_.useRocket || rocketTapped_ || !gm.rocketManager || gm.rocketManager->stock() <= 0)
         return false;
     CharacterManager& army = *gm.charManager;
-    bool rocketOnGrid = std::any_of(army.myArmy.begin(), army.myArmy.end(), [](const Ref<GameObject>& u) {
-        CharAI* ai = fighterAI(u);
-        return ai && ai->record()->isRocket;
-    });
+    bool rocketOnGrid =
+        std::any_of(army.playerFighters().begin(), army.playerFighters().end(), [](const Ref<GameObject>& u) {
+            CharAI* ai = fighterAI(u);
+            return ai && ai->record()->isRocket;
+        });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;
     if (tapControl(gm.gameButtonManager->rocketButton)) {
         rocketTapped_ = true;

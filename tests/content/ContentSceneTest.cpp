@@ -100,8 +100,8 @@ TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
         }
     }
     ASSERT_NE(gm().charManager, nullptr);
-    EXPECT_EQ(gm().charManager->myArmy.size(), 2u);
-    EXPECT_FALSE(gm().charManager->enemyArmy.empty());
+    EXPECT_EQ(gm().charManager->playerFighters().size(), 2u);
+    EXPECT_FALSE(gm().charManager->enemyFighters().empty());
     ASSERT_NE(gm().levelTxt, nullptr);
     EXPECT_EQ(gm().levelTxt->text(), "LEVEL 1");
     // The stage's statue and the two background pieces.
@@ -168,7 +168,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
     std::vector<const Character*> records;
     for (const Character& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
     for (const Character& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
-    records.push_back(&army.rocket);
+    records.push_back(&army.rocketRecord());
     for (const Character* rec : records) {
         ASSERT_NE(rec->gameTemplate, nullptr);
         GameObject* f = build(*rec->gameTemplate);

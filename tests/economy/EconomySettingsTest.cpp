@@ -36,8 +36,8 @@ class EconomySettingsTest : public GameFixture {
     OfflineEarningManager& offline() { return *gm().offlineEarningManager; }
 
     void counters(int32_t melee, int32_t fire) {
-        army().stock(FamilyId::melee).created = melee;
-        army().stock(FamilyId::ranged).created = fire;
+        army().increaseCreate(FamilyId::melee, melee - army().stock(FamilyId::melee).created);
+        army().increaseCreate(FamilyId::ranged, fire - army().stock(FamilyId::ranged).created);
         gold().setCosts();
     }
     int32_t goldGainedBy(const std::function<void()>& payment) {
@@ -101,9 +101,9 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
         {"faildivisor", "5", 150, 90, defeat(9, 3)},
         {"adfighters", "3", 2, 3,
          [](EconomySettingsTest& t) {
-             const auto before = static_cast<int32_t>(t.army().myArmy.size());
+             const auto before = static_cast<int32_t>(t.army().playerFighters().size());
              t.buttons().adActionAfterAd(FamilyId::melee);
-             return static_cast<int32_t>(t.army().myArmy.size()) - before;
+             return static_cast<int32_t>(t.army().playerFighters().size()) - before;
          }},
         {"offlinemult", "5", 200, 500,
          [](EconomySettingsTest& t) {

@@ -136,7 +136,7 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
         for (int step = 0; step < 60; ++step) {
             const FamilyId family = rng() % 2 ? FamilyId::melee : FamilyId::ranged;
             std::vector<Ref<GameObject>> mine;
-            for (const Ref<GameObject>& unit : army().myArmy)
+            for (const Ref<GameObject>& unit : army().playerFighters())
                 if (unit && !unit->markedForDestroy()) mine.push_back(unit);
             switch (rng() % 4) {
                 case 0:
@@ -149,7 +149,8 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                     std::map<int32_t, std::string> seen;
                     for (const Ref<GameObject>& unit : mine) {
                         CharAI* ai = unit->getComponent<CharAI>();
-                        if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record())) continue;
+                        if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record()))
+                            continue;
                         auto [it, first] = seen.emplace(ai->record()->id, ai->standing().cell->name());
                         if (first) continue;
                         world().drag(ai->standing().cell->name(), {it->second});

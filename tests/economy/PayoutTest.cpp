@@ -6,8 +6,8 @@
 #include "GameFixture.h"
 #include "army/CharacterManager.h"
 #include "economy/GoldManager.h"
-#include "flow/OfflineEarningManager.h"
 #include "economy/Payout.h"
+#include "flow/OfflineEarningManager.h"
 #include "game/PermData.h"
 #include "platform/audio/AudioSystem.h"
 #include "ui/GameButtonManager.h"
@@ -78,7 +78,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         engine().audio().takeSounds();
         const int32_t balance = gold().balance(), melee = army().stock(FamilyId::melee).created,
                       ranged = army().stock(FamilyId::ranged).created;
-        const size_t fighters = army().myArmy.size();
+        const size_t fighters = army().playerFighters().size();
         const std::string savedArmy = store().getString("myarmy");
         std::vector<Heard> heard;
         Subscription listening = listen(heard);
@@ -86,7 +86,7 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         payout().pay(c.reward);
 
         EXPECT_EQ(gold().balance() - balance, c.goldGained);
-        EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
+        EXPECT_EQ(army().playerFighters().size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
         EXPECT_EQ(gm().permData->savedLevel, 1) << "the level moves on in memory with nextLevel";

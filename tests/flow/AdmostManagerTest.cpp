@@ -242,7 +242,7 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.what;
         EXPECT_EQ(account.balance() - gold, c.goldGained()) << c.what;
         wait(1.1);
-        EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
+        EXPECT_EQ(army().playerFighters().size(), c.fighters) << c.what;
         EXPECT_EQ(data().savedLevel, c.levelAfter) << c.what;
         EXPECT_EQ(gm().isFail, c.isFail) << c.what;
         EXPECT_EQ(gm().levelGenerator->failCount, fails) << "only no-thanks counts as a failure";
@@ -319,8 +319,8 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     store().setInt("gold", 0);
     reachLevel();
     auto fillUpTo = [this](size_t fighters) {
-        for (int row = 0; row < 3 && army().myArmy.size() < fighters; ++row)
-            for (int col = 0; col < 5 && army().myArmy.size() < fighters; ++col)
+        for (int row = 0; row < 3 && army().playerFighters().size() < fighters; ++row)
+            for (int col = 0; col < 5 && army().playerFighters().size() < fighters; ++col)
                 if (GameObject* cell =
                         CharacterManager::findCell(gm().theGrid, std::to_string(row) + std::to_string(col));
                     cell && CharacterManager::isFree(*cell))
@@ -332,7 +332,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     buttons().adAction(FamilyId::melee);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
-    EXPECT_EQ(army().myArmy.size(), 15u);
+    EXPECT_EQ(army().playerFighters().size(), 15u);
     EXPECT_EQ(army().stock(FamilyId::melee).created, 2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
@@ -355,7 +355,7 @@ TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) 
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_EQ(net().showing(), nullptr);
     wait(12);
-    EXPECT_EQ(army().myArmy.size(), 2u);
+    EXPECT_EQ(army().playerFighters().size(), 2u);
     EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
     buttons().hideAdsNotReady();
     EXPECT_FALSE(buttons().adsNotReadyPanel->activeSelf());

@@ -26,7 +26,7 @@ class LevelLoopTest : public GameFixture {
 TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
     reachLevel();
     store().deleteKey("myarmy");
-    holdFighter(*army().myArmy.front());
+    holdFighter(*army().playerFighters().front());
     ASSERT_TRUE(army().isHolding()) << "the finger holds a fighter";
     float camY = gm().mainCamera()->transform().position().y;
 
@@ -65,8 +65,8 @@ TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     EXPECT_FALSE(gm().fightStarted);
     EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2");
     EXPECT_EQ(gm().mainCamera()->transform().position().y, gm().initialCamPos.y) << "the camera is back";
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the saved army comes back";
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_EQ(army().playerFighters().size(), 2u) << "the saved army comes back";
+    EXPECT_FALSE(army().enemyFighters().empty());
     EXPECT_TRUE(logged(takeLog(), "**variant 1 **")) << "the enemy of the new level is placed";
 
     // A kill now loses nothing: the next process opens on level 2.
@@ -149,13 +149,13 @@ TEST_F(LevelLoopTest, ARetryKeepsTheLevelAndRestoresTheArmy) {
     std::string enemy = enemyRow();
     gm().startFight();
     frames(10);
-    army().destroyChar(army().myArmy.front().get());
+    army().destroyChar(army().playerFighters().front().get());
     frames(1);
 
     gm().isFail = true;
     gm().baseInit(true);
     EXPECT_EQ(gm().permData->savedLevel, 1);
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the fallen fighter is back";
+    EXPECT_EQ(army().playerFighters().size(), 2u) << "the fallen fighter is back";
     EXPECT_EQ(enemyRow(), enemy) << "the same table, the same formation";
     EXPECT_FALSE(gm().fightStarted);
     EXPECT_TRUE(gm().isFail) << "until the next win";
@@ -210,9 +210,9 @@ TEST_F(LevelLoopTest, AFightAgainstAnEmptyGridIsWonAtOnce) {
     launch();
     setRemote("levelvariant", "5");  // no such table: nothing is placed
     reachLevel();
-    ASSERT_TRUE(army().enemyArmy.empty());
+    ASSERT_TRUE(army().enemyFighters().empty());
     script("drag 11 13\nwait 1.5\n");
-    ASSERT_EQ(army().myArmy.size(), 1u) << "the two first fighters merged";
+    ASSERT_EQ(army().playerFighters().size(), 1u) << "the two first fighters merged";
     EXPECT_FALSE(logged(takeLog(), "WIN!"));
     EXPECT_EQ(state()["ui"]["victoryPanel"]["visible"], false);
     gm().startFight();

@@ -186,7 +186,9 @@ TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
 
     ASSERT_TRUE(offeredAfter(7201));
     EXPECT_EQ(offline().offlineEarningVal->text(), "200");
-    army().stock(FamilyId::melee).created = 10;  // fighters bought meanwhile: the reward is 183 now
+    army().increaseCreate(
+        FamilyId::melee,
+        10 - army().stock(FamilyId::melee).created);  // fighters bought meanwhile: the reward is 183 now
     gold().setCosts();
     offline().claimOfflineEarningNormal();
     EXPECT_EQ(gold().balance(), balance + 366);

@@ -45,8 +45,8 @@ class RewardWheelTest : public GameFixture {
     }
     // Prices that make the victory reward 250 and the defeat reward 166.
     void pricesForRewards() {
-        army().stock(FamilyId::melee).created = 10;
-        army().stock(FamilyId::ranged).created = 5;
+        army().increaseCreate(FamilyId::melee, 10 - army().stock(FamilyId::melee).created);
+        army().increaseCreate(FamilyId::ranged, 5 - army().stock(FamilyId::ranged).created);
         gold().setCosts();
     }
     void waitForRewarded() {
@@ -379,7 +379,7 @@ TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
         return all;
     };
     std::vector<Collider2D*> fighters;
-    for (auto* side : {&army().myArmy, &army().enemyArmy})
+    for (auto* side : {&army().playerFighters(), &army().enemyFighters()})
         for (auto& f : *side) fighters.push_back(f->getComponent<Collider2D>());
     ASSERT_FALSE(fighters.empty());
 

@@ -78,7 +78,7 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
 TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
     launchWith({{"savedLevel", 75}, {"fireMaxUp", INT32_MAX}});  // row 15: a ladder of candidates
     EXPECT_EQ(army().stock(FamilyId::ranged).maxUp, lastFireId());
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_FALSE(army().enemyFighters().empty());
 }
 
 // A win at the largest level once wrapped round to a negative level, where every fight was won at once.
@@ -89,5 +89,5 @@ TEST_F(StoredValuesTest, TheLevelStopsAtTheLargestItCanHold) {
     EXPECT_EQ(gm().permData->savedLevel, INT32_MAX);
     EXPECT_EQ(store().getInt("savedLevel"), INT32_MAX);
     EXPECT_EQ(gm().levelTxt->text(), "LEVEL 2147483647");
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_FALSE(army().enemyFighters().empty());
 }

@@ -134,7 +134,7 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
 // The fall of a fighter: a bigger figure (formatted like gold) and a punch of the picture only.
 TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     reachLevel();
-    GameObject* f = army().enemyArmy.front().get();
+    GameObject* f = army().enemyFighters().front().get();
     CharAI* ai = f->getComponent<CharAI>();
     gm().fightStarted = true;
     Vec3 camBefore = camera().transform().position();

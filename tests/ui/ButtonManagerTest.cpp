@@ -39,8 +39,8 @@ TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
     EXPECT_EQ(game.gold().balance(), 0);
     EXPECT_EQ(game.gold().cost(FamilyId::melee), 100);
     EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
-    ASSERT_EQ(game.army().myArmy.size(), 1u);
-    CharAI& bought = TestWorld::ai(game.army().myArmy[0].get());
+    ASSERT_EQ(game.army().playerFighters().size(), 1u);
+    CharAI& bought = TestWorld::ai(game.army().playerFighters()[0].get());
     EXPECT_EQ(bought.record()->id, 0);
     EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
               game.buttons().buttonsOf(FamilyId::melee).ad);
@@ -49,7 +49,7 @@ TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
     EXPECT_EQ(game.gold().priceLabel(FamilyId::melee)->text(), "100");
 
     game.buttons().goldAction(FamilyId::ranged);  // can't be paid: nothing happens
-    EXPECT_EQ(game.army().myArmy.size(), 1u);
+    EXPECT_EQ(game.army().playerFighters().size(), 1u);
     EXPECT_EQ(game.gold().balance(), 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
     game.buttons().goldAction(FamilyId::ranged);
     EXPECT_EQ(game.gold().balance(), 1050);
     EXPECT_EQ(game.army().stock(FamilyId::ranged).created, 1);
-    EXPECT_EQ(game.army().myArmy.size(), 15u);
+    EXPECT_EQ(game.army().playerFighters().size(), 15u);
     EXPECT_TRUE(game.logged("purchase refused"));
 }
 
