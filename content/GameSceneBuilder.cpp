@@ -139,11 +139,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->wire(gold, ads, sounds, buttons);
         }
-        if (auto* coins = o.getComponent<GoldEffector>()) {
-            coins->goldTemplate = gm.goldTemplate;
-            coins->goldBurst = gm.goldBurst;
-            coins->gold = gold;
-        }
+        if (auto* coins = o.getComponent<GoldEffector>()) coins->wire(gold, gm.goldTemplate, gm.goldBurst);
         if (auto* dialog = o.getComponent<RateUsManager>()) {
             dialog->wire(buttons, data);
         }
@@ -300,7 +296,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* buttons = gmObject->addComponent<GameButtonManager>();
     auto* levels = gmObject->addComponent<LevelGenerator>();
     auto* colors = gmObject->addComponent<ColorManager>();
-    gmObject->addComponent<CamController>()->cam = cam;
+    gmObject->addComponent<CamController>()->wire(cam);
     auto* sounds = gmObject->addComponent<SoundManager>();
     auto* ads = gmObject->addComponent<AdmostManager>();
     auto* events = gmObject->addComponent<EventController>();
@@ -329,9 +325,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     levels->controller = gm;
     levels->charManager = army;
     levels->permData = data;
-    colors->permData = data;
-    colors->levelGenerator = levels;
-    sounds->permData = data;
+    colors->wire(data, levels);
+    sounds->wire(data);
     ads->wire(data, game_.settings);
     events->wire(data, ads, game_.settings);
     tutorial->wire(gm, data, army);
@@ -427,5 +422,5 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     levels->freearea = &templates.freearea();
     levels->spawnAreaEnvironment = scene.find("spawnAreaEnvironment");
     levels->spawnAreaBullets = scene.find("spawnAreaBullets");
-    colors->templates = content_.arena().colorTemplates;
+    colors->useThemes(content_.arena().colorTemplates);
 }

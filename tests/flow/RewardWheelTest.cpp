@@ -249,7 +249,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     int32_t asked = w.amountUnderMarker();
     EXPECT_FALSE(w.turning());
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
-    EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
+    EXPECT_FALSE(gm().soundManager->wheelSource()->isPlaying());
     wait(0.45);
     EXPECT_EQ(w.claimedAmount(), asked);
     ASSERT_NE(net().showing(), nullptr);
@@ -333,9 +333,9 @@ TEST_F(RewardWheelTest, EachPanelPlaysItsJingleAndTheWheelLoopUntilItCloses) {
         frames(1);
         std::vector<std::string> sounds = engine().audio().takeSounds();
         EXPECT_EQ(sounds, (std::vector<std::string>{fail ? "fail" : "victory", "wheel"}));
-        EXPECT_TRUE(gm().soundManager->wheelPlayer->isPlaying());
+        EXPECT_TRUE(gm().soundManager->wheelSource()->isPlaying());
         fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
-        EXPECT_FALSE(gm().soundManager->wheelPlayer->isPlaying());
+        EXPECT_FALSE(gm().soundManager->wheelSource()->isPlaying());
     }
 }
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "presentation/GoldEffector.h"
 #include "economy/GoldManager.h"
 #include "flow/OfflineEarningManager.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
+#include "presentation/GoldEffector.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -58,9 +58,9 @@ TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArr
     ASSERT_EQ(after, before + 100);
     Run run = watch(start);
 
-    EXPECT_EQ(run.mostCoins, static_cast<int>(effector().golds.size()));
-    EXPECT_EQ(effector().golds.size(), 8u);
-    ASSERT_EQ(run.arrivals.size(), effector().golds.size());
+    EXPECT_EQ(run.mostCoins, static_cast<int>(effector().spreadPointCount()));
+    EXPECT_EQ(effector().spreadPointCount(), 8u);
+    ASSERT_EQ(run.arrivals.size(), effector().spreadPointCount());
     for (double t : run.arrivals) {
         EXPECT_GE(t, 0.7 - frameSeconds) << "0.3 s spread, a rest of at least 0.1 s, 0.3 s flight";
         EXPECT_LE(t, 1.0 + frameSeconds);
@@ -84,7 +84,7 @@ TEST_F(CoinEffectTest, TheCoinsReachTheGoldCounterWhereverTheScreenPutsIt) {
         for (int f = 0; f < 90 && bursts() < 8; ++f) frames(1);
         ASSERT_EQ(bursts(), 8) << w << "x" << h;
         // The last coin has just landed; the earlier ones that are still there sit where they landed.
-        Vec2 counter = Widget::placementOf(*effector().flyArea)->pivot;
+        Vec2 counter = Widget::placementOf(*effector().counterSpot())->pivot;
         int there = 0;
         for (GameObject* child : effect().children()) {
             if (child->name() != "coin" || child->markedForDestroy()) continue;

@@ -194,7 +194,7 @@ TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
 TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
     reachLevel();
     auto& decor = *scene().find("decorations")->getComponent<ThemeDecor>();
-    int themes = static_cast<int>(gm().colorManager->templates.size());
+    int themes = static_cast<int>(gm().colorManager->themes().size());
     for (int t = 0; t < themes; ++t) {
         prepareLevel(1 + 5 * t);
         frames(1);
