@@ -133,7 +133,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (!handedSomething.anyIn(o)) continue;
-        if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
+        if (auto* themes = o.getComponent<ThemeDecor>()) themes->wire(colors);
         if (auto* panel = o.getComponent<PanelController>())
             panel->wire(&gm, buttons, ads, sounds, gm.confettiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
@@ -145,7 +145,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
         }
         if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
         if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
-        if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
+        if (auto* look = o.getComponent<RocketButtonLook>()) look->wire(rockets);
         if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
     }
 }
@@ -219,10 +219,9 @@ void GameSceneBuilder::decorations(Scene& scene, GameObject* cam) const {
         // Built when its theme comes on: the content outlives the scene.
         const Decoration* look = &d;
         Ref<GameObject> camera(cam);
-        themes->entries.push_back(
-            {d.themes,
-             [&scene, holder, look, camera] { return decoration(scene, holder, *look, camera.get()); },
-             nullptr});
+        themes->add(d.themes, [&scene, holder, look, camera] {
+            return decoration(scene, holder, *look, camera.get());
+        });
     }
 }
 

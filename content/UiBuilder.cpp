@@ -2,7 +2,6 @@
 
 #include "army/CharacterManager.h"
 #include "battle/RocketManager.h"
-#include "presentation/Rotator.h"
 #include "content/AdScreenBuilder.h"
 #include "content/CardAreaBuilder.h"
 #include "content/CardKit.h"
@@ -28,10 +27,11 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
-#include "ui/GameButtonManager.h"
 #include "presentation/GoldTicker.h"
-#include "ui/PanelController.h"
 #include "presentation/RocketButtonLook.h"
+#include "presentation/Rotator.h"
+#include "ui/GameButtonManager.h"
+#include "ui/PanelController.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
                                            Color::white(), goldBox.fontSize),
                              look_.color("text"));
     refs.goldText->outlineWidth = 4;
-    refs.goldText->gameObject().addComponent<GoldTicker>()->text = refs.goldText;
+    refs.goldText->gameObject().addComponent<GoldTicker>()->watch(refs.goldText);
     SettingsBuilder(scene_, look_, game_).button(refs, refs.topBar);
 }
 

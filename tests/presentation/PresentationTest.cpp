@@ -200,7 +200,7 @@ TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
         frames(1);
         ASSERT_EQ(gm().colorManager->levelColorIndex(), t);
         int shown = 0;
-        for (const ThemeDecor::Entry& e : decor.entries) {
+        for (const ThemeDecor::Entry& e : decor.entries()) {
             bool mineToShow = std::find(e.themes.begin(), e.themes.end(), t) != e.themes.end();
             EXPECT_EQ(static_cast<bool>(e.made), mineToShow);
             shown += mineToShow;
