@@ -51,12 +51,12 @@ void CellEntryRules::apply(CharacterManager& army, Fighter& fighter, GameObject&
 
     if (cell.childCount() == 1) {
         if (standing.cell) {
-            tintMarker(standing.cell, army.nonMergeColor);
+            tintMarker(standing.cell, army.nonMergeColor());
             hideMarker(standing.cell);
         }
         standing.cell = &cell;
         if (held) {
-            showMarker(&cell, army.nonMergeColor);
+            showMarker(&cell, army.nonMergeColor());
             standing.mergeable = false;
         }
         standing.partner = nullptr;
@@ -72,13 +72,13 @@ void CellEntryRules::apply(CharacterManager& army, Fighter& fighter, GameObject&
     if (itself) {
         hideMarker(standing.cell);
         standing.cell = &cell;
-        if (held) showMarker(&cell, army.nonMergeColor);
+        if (held) showMarker(&cell, army.nonMergeColor());
         standing.mergeable = false;
     } else if (occupant && occupant->record() && occupant->record()->id == own->id &&
                !army.isLastLevel(*own)) {
         hideMarker(standing.cell);
         standing.cell = &cell;
-        if (held) showMarker(&cell, army.mergeColor);
+        if (held) showMarker(&cell, army.mergeColor());
         standing.mergeable = true;
         standing.partner = occupantObj;
     } else {

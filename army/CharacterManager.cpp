@@ -55,7 +55,7 @@ CharacterManager::CharacterManager() : input_(*this), savedArmy_(*this) {}
 void CharacterManager::init() {
     Prefs prefs = Prefs::of(engine());
     for (const FighterFamily& f : fighterFamilies) {
-        FamilyStock& own = stock(f.id);
+        FamilyStock& own = stockOf(f.id);
         own.created = prefs.getIntWithin(f.createKey, 1, 1, INT32_MAX);
         int32_t last = std::max(static_cast<int32_t>(own.chars.size()) - 1, 0);
         own.maxUp = prefs.getIntWithin(f.maxUpKey, 0, 0, idOf(last, f));
@@ -63,7 +63,7 @@ void CharacterManager::init() {
 }
 
 void CharacterManager::increaseCreate(FamilyId family, int32_t val) {
-    FamilyStock& own = stock(family);
+    FamilyStock& own = stockOf(family);
     own.created = raised(own.created, val);
     Prefs::of(engine()).setInt(familyOf(family).createKey, own.created);
 }
@@ -71,11 +71,11 @@ void CharacterManager::increaseCreate(FamilyId family, int32_t val) {
 // Stored last family first, as the game always has.
 void CharacterManager::saveMaxUps() {
     Prefs prefs = Prefs::of(engine());
-    for (size_t i = familyCount; i-- > 0;) prefs.setInt(fighterFamilies[i].maxUpKey, families[i].maxUp);
+    for (size_t i = familyCount; i-- > 0;) prefs.setInt(fighterFamilies[i].maxUpKey, families_[i].maxUp);
 }
 
 void CharacterManager::checkMaxCharacterCard(const Character& ch) {
-    int32_t& best = stock(ch.family).maxUp;
+    int32_t& best = stockOf(ch.family).maxUp;
     if (best >= ch.id) return;
     best = ch.id;
     saveMaxUps();
@@ -85,7 +85,7 @@ void CharacterManager::checkMaxCharacterCard(const Character& ch) {
 // ---- lookup ---------------------------------------------------------------------------------------------
 
 const Character* CharacterManager::getChar(int32_t id) const {
-    for (const FamilyStock& own : families)
+    for (const FamilyStock& own : families_)
         for (auto& c : own.chars)
             if (c.id == id) return &c;
     return nullptr;
@@ -119,7 +119,7 @@ int CharacterManager::clampIndex(int index, const std::array<size_t, familyCount
 GameObject* CharacterManager::generateClamped(FamilyId family, int index, bool toAlly,
                                               const std::string& coord) {
     std::array<size_t, familyCount> lengths{};
-    for (size_t i = 0; i < familyCount; ++i) lengths[i] = families[i].chars.size();
+    for (size_t i = 0; i < familyCount; ++i) lengths[i] = families_[i].chars.size();
     return generateChar(clampIndex(index, lengths), toAlly, family, coord, 1);
 }
 
@@ -150,7 +150,7 @@ GameObject* CharacterManager::putGenerated(int index, bool toAlly, FamilyId fami
     GameObject* fighter =
         place(wired(ch->gameTemplate, "fighter template"), *ch, randomElement, toAlly, scaleConst);
     if (!toAlly) drawOnEnemyLayer(*fighter);
-    (toAlly ? myArmy : enemyArmy).push_back(fighter);
+    join(fighter, toAlly);
     return fighter;
 }
 
@@ -191,8 +191,8 @@ GameObject* CharacterManager::generateRocket(const std::string& coord) {
 
 GameObject* CharacterManager::putGeneratedRocket(GameObject* randomElement, float scaleConst) {
     GameObject* made =
-        place(wired(templates_.rocket, "rocket template"), rocket, randomElement, true, scaleConst);
-    myArmy.push_back(made);
+        place(wired(templates_.rocket, "rocket template"), rocket_, randomElement, true, scaleConst);
+    join(made, true);
     return made;
 }
 
@@ -204,7 +204,7 @@ void CharacterManager::destroyChar(GameObject* obj) {
         return;
     }
     try {
-        for (auto* list : {&enemyArmy, &myArmy}) {
+        for (auto* list : {&enemyArmy_, &myArmy_}) {
             auto it =
                 std::find_if(list->begin(), list->end(), [&](const Ref<GameObject>& r) { return r == obj; });
             if (it != list->end()) list->erase(it);
@@ -259,7 +259,7 @@ void CharacterManager::hideCardArea() {
 
 void CharacterManager::deactivateAllCards() {
     try {
-        for (const FamilyStock& own : families)
+        for (const FamilyStock& own : families_)
             for (const Character& c : own.chars)
                 if (c.cardObject) c.cardObject->setActive(false);
     } catch (const std::exception& e) {
@@ -284,7 +284,7 @@ void CharacterManager::upgrade(const Character& character, GameObject* cell) {
     made->transform().setLocalScale(own);
     wired(made->getComponent<Fighter>(), "fighter behaviour on the template")
         .enlist(character, cell, false, 1);
-    myArmy.push_back(made);
+    join(made, true);
     if (templates_.upgradeEffect)
         equip(*scene().instantiate(*templates_.upgradeEffect, cell->transform().position(), 0));
     growFromNothing(*made, own, 0.2f, 0.15f);
@@ -306,10 +306,10 @@ void CharacterManager::loadSavedArmyAndGenerate() {
 // the fight starts is decided by startFight.
 void CharacterManager::checkWinner() {
     if (!stage_ || !stage_->fightRunning()) return;
-    if (enemyArmy.empty()) {
+    if (enemyArmy_.empty()) {
         Log::debug("WIN!");
         startRoutine(waitAndDo(1.0f, [this] { victory.emit(); }));
-    } else if (myArmy.empty()) {
+    } else if (myArmy_.empty()) {
         Log::debug("FAIL!");
         startRoutine(waitAndDo(1.0f, [this] { defeat.emit(); }));
     }
@@ -317,10 +317,10 @@ void CharacterManager::checkWinner() {
 
 void CharacterManager::destroyAndClearStage() {
     try {
-        for (const Ref<GameObject>& unit : myArmy) scene().destroy(unit.get());
-        for (const Ref<GameObject>& unit : enemyArmy) scene().destroy(unit.get());
-        myArmy.clear();
-        enemyArmy.clear();
+        for (const Ref<GameObject>& unit : myArmy_) scene().destroy(unit.get());
+        for (const Ref<GameObject>& unit : enemyArmy_) scene().destroy(unit.get());
+        myArmy_.clear();
+        enemyArmy_.clear();
     } catch (const std::exception& e) {
         Log::write(std::string("*** destroyAndClearStage: ") + e.what());
     }

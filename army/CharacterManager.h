@@ -37,14 +37,6 @@ struct FamilyStock {
 // A component of the game controller's object; every call is main-thread only.
 class CharacterManager : public Component, public ArmyHost {
   public:
-    Color mergeColor{0.3f, 0.9f, 0.4f, 0.85f};
-    Color nonMergeColor{1.0f, 1.0f, 1.0f, 0.55f};
-    Character rocket;
-    std::array<FamilyStock, familyCount> families;  // one per row of the family table, in its order
-    std::vector<Ref<GameObject>> enemyArmy;
-    std::vector<Ref<GameObject>> myArmy;
-    std::vector<DataModel> enemyArmyTemp;
-
     // What happens to the armies, for the layers above to show: each is emitted at the moment it happens,
     // and listeners run in the order they subscribed.
     Signal<> victory;  // the enemy army is gone: a second after its last fighter fell in a running fight
@@ -91,9 +83,25 @@ class CharacterManager : public Component, public ArmyHost {
     const Templates& templates() const { return templates_; }
     const CardArea& cardArea() const { return cards_; }
 
-    FamilyStock& stock(FamilyId f) { return families[indexOf(f)]; }
-    const FamilyStock& stock(FamilyId f) const { return families[indexOf(f)]; }
+    // The catalogues and the rocket's record, filled by the scene's builder before init.
+    void addToCatalogue(FamilyId f, const Character& record) { stockOf(f).chars.push_back(record); }
+    void useRocket(const Character& record) { rocket_ = record; }
+    const Character& rocketRecord() const { return rocket_; }
+    const FamilyStock& stock(FamilyId f) const { return families_[indexOf(f)]; }
     const std::vector<Character>& catalogue(FamilyId f) const { return stock(f).chars; }
+
+    // The living fighters of each side, in the order they were made.
+    const std::vector<Ref<GameObject>>& enemyFighters() const { return enemyArmy_; }
+    // Lists a fighter, made and enlisted, with its side: every fighter the manager places, and fighters a
+    // test field puts off the grids.
+    void join(GameObject* fighter, bool toAlly) { (toAlly ? myArmy_ : enemyArmy_).push_back(fighter); }
+    // The enemy formation as the last fight started, replayed after a defeat.
+    void recordEnemyFormation(std::vector<DataModel> formation) { enemyFormation_ = std::move(formation); }
+    const std::vector<DataModel>& recordedEnemyFormation() const { return enemyFormation_; }
+
+    // The tints of a cell under a held fighter: a merge or a move there, and a cell it can't enter.
+    Color mergeColor() const { return mergeColor_; }
+    Color nonMergeColor() const { return nonMergeColor_; }
 
     // Counters: loaded once at start-up; each change is stored at once.
     void init();
@@ -185,7 +193,7 @@ class CharacterManager : public Component, public ArmyHost {
     Scene& field() const override { return scene(); }
     FightStage* stage() const override { return stage_; }
     FighterDropTarget* dropTarget() const override { return dropTarget_; }
-    const std::vector<Ref<GameObject>>& playerFighters() const override { return myArmy; }
+    const std::vector<Ref<GameObject>>& playerFighters() const override { return myArmy_; }
     void announcePickUp() override { pickedUp.emit(); }
     void announceMergeFinished() override { mergeFinished.emit(); }
 
@@ -194,10 +202,18 @@ class CharacterManager : public Component, public ArmyHost {
     void update() override { input_.step(); }
 
   private:
+    FamilyStock& stockOf(FamilyId f) { return families_[indexOf(f)]; }
     const Character* record(int index, FamilyId family) const;
     GameObject* place(const Template& tmpl, const Character& ch, GameObject* cell, bool toAlly,
                       float scaleConst);
 
+    Color mergeColor_{0.3f, 0.9f, 0.4f, 0.85f};
+    Color nonMergeColor_{1.0f, 1.0f, 1.0f, 0.55f};
+    Character rocket_;
+    std::array<FamilyStock, familyCount> families_;  // one per row of the family table, in its order
+    std::vector<Ref<GameObject>> enemyArmy_;
+    std::vector<Ref<GameObject>> myArmy_;
+    std::vector<DataModel> enemyFormation_;
     FightStage* stage_ = nullptr;
     FighterDropTarget* dropTarget_ = nullptr;
     Templates templates_;

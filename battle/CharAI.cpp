@@ -100,7 +100,7 @@ bool CharAI::hasTarget() const {
 GameObject* CharAI::getClosest() {
     CharacterManager* cm = army_;
     if (!cm) return nullptr;
-    const std::vector<Ref<GameObject>>& opponents = enemy_ ? cm->myArmy : cm->enemyArmy;
+    const std::vector<Ref<GameObject>>& opponents = enemy_ ? cm->playerFighters() : cm->enemyFighters();
     if (opponents.empty()) return nullptr;
     double now = engine().time().time();
     if (alive(closest_.get()) && now - closestFoundAt_ < targetCacheSeconds) return closest_.get();

@@ -18,7 +18,7 @@
 namespace {
 
 bool bothSidesStand(TestWorld& w) {
-    return !w.army().myArmy.empty() && !w.army().enemyArmy.empty();
+    return !w.army().playerFighters().empty() && !w.army().enemyFighters().empty();
 }
 
 void placeGrid(Battlefield& w, const Character& rec, bool enemy, float y0) {
@@ -39,13 +39,16 @@ void WorstCaseFrame(benchmark::State& state) {
         placeGrid(w, gun, true, 3);
         w.startFight();
         w.wait(3);
-        auto full = [&] { return w.army().myArmy.size() == 15 && w.army().enemyArmy.size() == 15; };
+        auto full = [&] {
+            return w.army().playerFighters().size() == 15 && w.army().enemyFighters().size() == 15;
+        };
         if (!full() || w.projectiles() == 0)
             return state.SkipWithError("no fight with projectiles in flight");
         for (auto _ : state) w.frames(1);
         if (!full() || !w.gm().fightRunning()) return state.SkipWithError("a fighter fell while measured");
         state.counters["projectiles"] = w.projectiles();
-        state.counters["fighters"] = static_cast<double>(w.army().myArmy.size() + w.army().enemyArmy.size());
+        state.counters["fighters"] =
+            static_cast<double>(w.army().playerFighters().size() + w.army().enemyFighters().size());
     });
 }
 BENCHMARK(WorstCaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);  // the same 10 s every run

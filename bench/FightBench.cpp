@@ -24,7 +24,7 @@ namespace {
 constexpr int64_t measuredFrames = 300;
 
 size_t fighters(TestWorld& w) {
-    return w.army().myArmy.size() + w.army().enemyArmy.size();
+    return w.army().playerFighters().size() + w.army().enemyFighters().size();
 }
 
 void RealWorstCaseFrame(benchmark::State& state) {
@@ -42,7 +42,8 @@ void RealWorstCaseFrame(benchmark::State& state) {
         for (auto _ : state) w.frames(1);
         // Volleys of 120 every second, each across the gap in under half a second; the first fall after
         // three seconds.
-        if (w.army().myArmy.empty() || w.army().enemyArmy.empty()) return state.SkipWithError("fight over");
+        if (w.army().playerFighters().empty() || w.army().enemyFighters().empty())
+            return state.SkipWithError("fight over");
         if (fighters(w) == 30) return state.SkipWithError("nobody was hit hard enough to fall");
         state.counters["fightersAtEnd"] = static_cast<double>(fighters(w));
     });

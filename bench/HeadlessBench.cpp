@@ -15,13 +15,15 @@
 namespace {
 
 bool preparing(TestWorld& world) {
-    return world.scene().buildIndex() == 1 && !world.gm().fightRunning() && !world.army().myArmy.empty();
+    return world.scene().buildIndex() == 1 && !world.gm().fightRunning() &&
+           !world.army().playerFighters().empty();
 }
 
 bool fighting(TestWorld& world) {
     GlobalManager* gm = world.runner().session().game().controller.get();
     return gm && gm->fightRunning() && gm->managers().charManager &&
-           !gm->managers().charManager->myArmy.empty() && !gm->managers().charManager->enemyArmy.empty();
+           !gm->managers().charManager->playerFighters().empty() &&
+           !gm->managers().charManager->enemyFighters().empty();
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <string>
 
-#include "presentation/GoldEffector.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Image.h"
 #include "presentation/ConfettiBurst.h"
+#include "presentation/GoldEffector.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ GameObject* CelebrationBuilder::goldEffect(GameObject* canvas, GameObject* count
             .setLocalPosition({r * std::cos(a), r * std::sin(a), 0});
     }
     auto* effector = effect->addComponent<GoldEffector>();
-    effector->flyArea = counterCoin;
-    effector->point = true;
+    effector->flyTo(counterCoin, true);
     effect->setActive(false);
     return effect;
 }

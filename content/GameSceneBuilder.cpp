@@ -133,23 +133,20 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const De
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (!handedSomething.anyIn(o)) continue;
-        if (auto* themes = o.getComponent<ThemeDecor>()) themes->colors = colors;
+        if (auto* themes = o.getComponent<ThemeDecor>()) themes->wire(colors);
         if (auto* panel = o.getComponent<PanelController>())
             panel->wire(&gm, buttons, ads, sounds, gm.parts().confettiArea);
         if (auto* wheel = o.getComponent<SpinManager>()) {
             wheel->wire(gold, ads, sounds, buttons);
         }
-        if (auto* coins = o.getComponent<GoldEffector>()) {
-            coins->goldTemplate = gm.parts().goldTemplate;
-            coins->goldBurst = gm.parts().goldBurst;
-            coins->gold = gold;
-        }
+        if (auto* coins = o.getComponent<GoldEffector>())
+            coins->wire(gold, gm.parts().goldTemplate, gm.parts().goldBurst);
         if (auto* dialog = o.getComponent<RateUsManager>()) {
             dialog->wire(buttons, data);
         }
         if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
         if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
-        if (auto* look = o.getComponent<RocketButtonLook>()) look->rockets = rockets;
+        if (auto* look = o.getComponent<RocketButtonLook>()) look->wire(rockets);
         if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
     }
 }
@@ -223,10 +220,9 @@ void GameSceneBuilder::decorations(Scene& scene, GameObject* cam) const {
         // Built when its theme comes on: the content outlives the scene.
         const Decoration* look = &d;
         Ref<GameObject> camera(cam);
-        themes->entries.push_back(
-            {d.themes,
-             [&scene, holder, look, camera] { return decoration(scene, holder, *look, camera.get()); },
-             nullptr});
+        themes->add(d.themes, [&scene, holder, look, camera] {
+            return decoration(scene, holder, *look, camera.get());
+        });
     }
 }
 
@@ -300,7 +296,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* buttons = gmObject->addComponent<GameButtonManager>();
     auto* levels = gmObject->addComponent<LevelGenerator>();
     auto* colors = gmObject->addComponent<ColorManager>();
-    gmObject->addComponent<CamController>()->cam = cam;
+    gmObject->addComponent<CamController>()->wire(cam);
     auto* sounds = gmObject->addComponent<SoundManager>();
     auto* ads = gmObject->addComponent<AdmostManager>();
     auto* events = gmObject->addComponent<EventController>();
@@ -316,7 +312,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->wire(gm);
-    gold->army = army;
+    gold->wire(army);
     buttons->wire({.loop = gm,
                    .army = army,
                    .gold = gold,
@@ -333,9 +329,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
                   .freeArea = &templates.freearea(),
                   .spawnAreaEnvironment = scene.find("spawnAreaEnvironment"),
                   .spawnAreaBullets = scene.find("spawnAreaBullets")});
-    colors->permData = data;
-    colors->levelGenerator = levels;
-    sounds->permData = data;
+    colors->wire(data, levels);
+    sounds->wire(data);
     ads->wire(data, game_.settings);
     events->wire(data, ads, game_.settings);
     tutorial->wire(gm, data, army);
@@ -388,11 +383,12 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
             c.gameTemplate = &templates.fighter(family.id, p);
             if (family.style == FightStyle::volley) c.bulletTemplate = &templates.bullet();
             c.cardObject = ui.cards[indexOf(family.id)].at(p);
-            army->stock(family.id).chars.push_back(c);
+            army->addToCatalogue(family.id, c);
         }
     }
-    army->rocket = units.rocket.record;
-    army->rocket.gameTemplate = &templates.rocket();
+    Character rocket = units.rocket.record;
+    rocket.gameTemplate = &templates.rocket();
+    army->useRocket(rocket);
     army->useTemplates({.rocket = &templates.rocket(),
                         .upgradeEffect = &templates.upgradeEffect(),
                         .hitEffect = &templates.hitEffect(),
@@ -400,9 +396,10 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
                         .destroyEffectRocket = &templates.destroyEffectRocket()});
     army->showCardsIn({.area = ui.cardArea, .attackText = ui.attackText, .lifeText = ui.lifeText});
 
-    gold->goldText = ui.goldText;
+    GoldManager::Labels goldLabels{.counter = ui.goldText};
     for (const FighterFamily& family : fighterFamilies)
-        gold->buttonGoldText(family.id) = ui.purchase[indexOf(family.id)].goldText;
+        goldLabels.prices[indexOf(family.id)] = ui.purchase[indexOf(family.id)].goldText;
+    gold->showOn(goldLabels);
 
     buttons->victoryPanel = ui.victoryPanel;
     buttons->victoryButtonProtector = ui.victoryButtonProtector;
@@ -425,5 +422,5 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     tutorial->hand2 = ui.tutorialHand2;
     tutorial->hand3 = ui.tutorialHand3;
 
-    colors->templates = content_.arena().colorTemplates;
+    colors->useThemes(content_.arena().colorTemplates);
 }

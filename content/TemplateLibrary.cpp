@@ -3,10 +3,6 @@
 #include <cmath>
 
 #include "battle/BulletMover.h"
-#include "presentation/Debris.h"
-#include "presentation/EffectPlayer.h"
-#include "presentation/MergeLabel.h"
-#include "presentation/Trail.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
 #include "game/SceneTag.h"
@@ -16,6 +12,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Image.h"
+#include "presentation/Debris.h"
+#include "presentation/EffectPlayer.h"
+#include "presentation/MergeLabel.h"
+#include "presentation/Trail.h"
 
 namespace {
 
@@ -117,10 +117,7 @@ void debris(Scene& s, GameObject* parent, int n, std::initializer_list<Color> co
 GameObject* burst(Scene& s, GameObject* parent, const char* name, float lifetime, float speedMin,
                   float speedMax) {
     GameObject* g = s.createObject(name, parent);
-    auto* d = g->addComponent<Debris>();
-    d->lifetime = lifetime;
-    d->speedMin = speedMin;
-    d->speedMax = speedMax;
+    g->addComponent<Debris>()->fly({.lifetime = lifetime, .speedMin = speedMin, .speedMax = speedMax});
     return g;
 }
 

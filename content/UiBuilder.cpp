@@ -165,7 +165,7 @@ void UiBuilder::topBar(UiRefs& refs, GameObject* canvas) {
                                            Color::white(), goldBox.fontSize),
                              look_.color("text"));
     refs.goldText->outlineWidth = 4;
-    refs.goldText->gameObject().addComponent<GoldTicker>()->text = refs.goldText;
+    refs.goldText->gameObject().addComponent<GoldTicker>()->watch(refs.goldText);
     SettingsBuilder(scene_, look_, game_).button(refs, refs.topBar);
 }
 

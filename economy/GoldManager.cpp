@@ -30,7 +30,7 @@ int32_t added(int32_t a, int64_t b) {
 }  // namespace
 
 void GoldManager::init() {
-    gold =
+    gold_ =
         Prefs::of(engine()).getInt(PrefKey::gold, RemoteDataManager::getData(engine(), RemoteKey::goldstart));
     setCosts();
     setText();
@@ -38,45 +38,45 @@ void GoldManager::init() {
 }
 
 void GoldManager::setCosts() {
-    if (!army) return;
+    if (!army_) return;
     const int32_t step = RemoteDataManager::getData(engine(), RemoteKey::pricestep);
-    for (const FighterFamily& f : fighterFamilies) cost(f.id) = times(army->stock(f.id).created, step);
+    for (const FighterFamily& f : fighterFamilies) costOf(f.id) = times(army_->stock(f.id).created, step);
 }
 
 void GoldManager::setText() {
-    show(goldText, gold);
+    show(labels_.counter, gold_);
 }
 
 void GoldManager::showOnCounter(int32_t value) {
-    show(goldText, value);
+    show(labels_.counter, value);
 }
 
 int32_t GoldManager::balanceBeforePayment() const {
-    return paymentFrame_ == engine().time().frameCount() ? balanceBeforePayment_ : gold;
+    return paymentFrame_ == engine().time().frameCount() ? balanceBeforePayment_ : gold_;
 }
 
 void GoldManager::setButtonTexts() {
     setCosts();
-    for (const FighterFamily& f : fighterFamilies) show(buttonGoldText(f.id), cost(f.id));
+    for (const FighterFamily& f : fighterFamilies) show(labels_.prices[indexOf(f.id)], cost(f.id));
 }
 
 void GoldManager::saveGold() {
-    Prefs::of(engine()).setInt(PrefKey::gold, gold);
+    Prefs::of(engine()).setInt(PrefKey::gold, gold_);
 }
 
 void GoldManager::increaseGold(int32_t val) {
     int64_t frame = engine().time().frameCount();
     if (frame != paymentFrame_) {
         paymentFrame_ = frame;
-        balanceBeforePayment_ = gold;
+        balanceBeforePayment_ = gold_;
     }
-    gold = added(gold, val);
+    gold_ = added(gold_, val);
     saveGold();
     setText();
 }
 
 void GoldManager::decreaseGold(int32_t val) {
-    gold = added(gold, -static_cast<int64_t>(val));
+    gold_ = added(gold_, -static_cast<int64_t>(val));
     saveGold();
     setText();
 }
@@ -101,11 +101,11 @@ int32_t GoldManager::defeatPayment(const Prices& prices, RemoteConfigService* re
 }
 
 int32_t GoldManager::getLevelEndEarn() {
-    victoryEarn = victoryPayment(costs, engine().services().remote);
-    return victoryEarn;
+    victoryEarn_ = victoryPayment(costs_, engine().services().remote);
+    return victoryEarn_;
 }
 
 int32_t GoldManager::getLevelFailEarn() {
-    failEarn = defeatPayment(costs, engine().services().remote);
-    return failEarn;
+    failEarn_ = defeatPayment(costs_, engine().services().remote);
+    return failEarn_;
 }

@@ -18,26 +18,31 @@ class Text;
 class GoldManager : public Component {
   public:
     using Prices = std::array<int32_t, familyCount>;
+    // Where the balance and the prices are shown: the gold counter and each family's gold-button label
+    // (nullptr: not shown).
+    struct Labels {
+        Text* counter = nullptr;
+        std::array<Text*, familyCount> prices{};
+    };
 
-    std::array<Text*, familyCount> buttonGoldTexts{};  // each family's gold-button price label
-    Text* goldText = nullptr;
-    const CharacterManager* army = nullptr;  // the purchase counters; handed over by the scene's builder
-    int32_t gold = 50;
-    int32_t victoryEarn = 100;
-    int32_t failEarn = 50;
-    Prices costs =
-        filled(50);  // the next fighter's price, per family (until setCosts reads the step in force)
+    // Collaborators, handed over by the scene's builder: the army manager holds the purchase counters.
+    void wire(const CharacterManager* army) { army_ = army; }
+    void showOn(const Labels& labels) { labels_ = labels; }
 
-    int32_t& cost(FamilyId family) { return costs[indexOf(family)]; }
-    int32_t cost(FamilyId family) const { return costs[indexOf(family)]; }
-    Text*& buttonGoldText(FamilyId family) { return buttonGoldTexts[indexOf(family)]; }
+    int32_t balance() const { return gold_; }
+    int32_t cost(FamilyId family) const { return costs_[indexOf(family)]; }
+    const Text* counter() const { return labels_.counter; }
+    const Text* priceLabel(FamilyId family) const { return labels_.prices[indexOf(family)]; }
+    // The payments the last getLevelEndEarn / getLevelFailEarn worked out (100 and 50 before the first).
+    int32_t victoryEarn() const { return victoryEarn_; }
+    int32_t failEarn() const { return failEarn_; }
 
     void init();
     void setCosts();
     void setText();
     void setButtonTexts();
     // The family's fighter can't be paid with gold: its button offers the advertisement instead.
-    bool isAd(FamilyId family) const { return gold < cost(family); }
+    bool isAd(FamilyId family) const { return gold_ < cost(family); }
     void saveGold();
     void increaseGold(int32_t val);
     void decreaseGold(int32_t val);
@@ -63,6 +68,15 @@ class GoldManager : public Component {
         return p;
     }
 
+    int32_t& costOf(FamilyId family) { return costs_[indexOf(family)]; }
+
+    const CharacterManager* army_ = nullptr;
+    Labels labels_;
+    int32_t gold_ = 50;
+    int32_t victoryEarn_ = 100;
+    int32_t failEarn_ = 50;
+    Prices costs_ =
+        filled(50);  // the next fighter's price, per family (until setCosts reads the step in force)
     int64_t paymentFrame_ = -1;  // frame of the last increase
     int32_t balanceBeforePayment_ = 0;
 };

@@ -308,7 +308,7 @@ void GlobalManager::startFight() {
     AnimationManager::goForward(*mainCamera(), 1.0f, 1.5f);
     // A side that starts empty (a level whose formation placed nothing) loses no fighter, so no removal
     // would ever decide the fight: decide it now.
-    if (managers_.charManager->enemyArmy.empty() || managers_.charManager->myArmy.empty())
+    if (managers_.charManager->enemyFighters().empty() || managers_.charManager->playerFighters().empty())
         managers_.charManager->checkWinner();
 }
 

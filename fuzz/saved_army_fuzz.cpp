@@ -25,7 +25,7 @@ void checkGrid(const FuzzGame& game) {
     if (!gm || !gm->managers().charManager) return;
     std::set<const GameObject*> cells;
     size_t standing = 0;
-    for (const Ref<GameObject>& unit : gm->managers().charManager->myArmy) {
+    for (const Ref<GameObject>& unit : gm->managers().charManager->playerFighters()) {
         if (!unit || unit->markedForDestroy()) continue;
         ++standing;
         cells.insert(unit->parent());

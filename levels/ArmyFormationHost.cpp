@@ -36,7 +36,7 @@ int ArmyFormationHost::fireCatalogueSize() const {
 
 std::vector<int> ArmyFormationHost::playerPositions() const {
     std::vector<int> positions;
-    for (auto& unit : army().myArmy) {
+    for (auto& unit : army().playerFighters()) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (ai && ai->record())
             positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
@@ -45,10 +45,10 @@ std::vector<int> ArmyFormationHost::playerPositions() const {
 }
 
 int ArmyFormationHost::playerArmyCount() const {
-    return static_cast<int>(army().myArmy.size());
+    return static_cast<int>(army().playerFighters().size());
 }
 int ArmyFormationHost::enemyArmyCount() const {
-    return static_cast<int>(army().enemyArmy.size());
+    return static_cast<int>(army().enemyFighters().size());
 }
 int ArmyFormationHost::meleeMaxUp() const {
     return army().stock(FamilyId::melee).maxUp;

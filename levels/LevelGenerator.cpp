@@ -113,8 +113,8 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
 void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
     CharacterManager& army = armyManager();
     int lvl = savedLevel() % 60;
-    if (isFail && !army.enemyArmyTemp.empty()) {
-        std::vector<DataModel> replay = army.enemyArmyTemp;
+    if (isFail && !army.recordedEnemyFormation().empty()) {
+        std::vector<DataModel> replay = army.recordedEnemyFormation();
         for (const DataModel& unit : replay) {
             const FighterFamily& family = familyOfStored(unit.isMelee, unit.charId);
             army.generateChar(positionOf(unit.charId, family), false, family.id, unit.coord, unit.scaleFact);
@@ -145,14 +145,14 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
 void LevelGenerator::recordEnemyArmy() {
     CharacterManager& army = armyManager();
     std::vector<DataModel> record;
-    for (auto& unit : army.enemyArmy) {
+    for (auto& unit : army.enemyFighters()) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->record()) continue;
         GameObject* cell = unit->parent();
         record.push_back({ai->record()->id, cell ? cell->name() : "",
                           familyOf(ai->record()->family).storedFlag, ai->sizeFactor()});
     }
-    army.enemyArmyTemp = std::move(record);
+    army.recordEnemyFormation(std::move(record));
 }
 
 void LevelGenerator::putExtra(const std::vector<std::string>& freeAreas, int maxChar, int maxDiff) {
@@ -165,7 +165,7 @@ void LevelGenerator::reduceEnemyHealth() {
     int rs = RemoteDataManager::getData(engine(), RemoteKey::reducestartlevel);
     std::vector<CharAI*> units;
     std::vector<int> positions;
-    for (auto& unit : army.enemyArmy) {
+    for (auto& unit : army.enemyFighters()) {
         CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
         if (!ai || !ai->record()) continue;
         units.push_back(ai);

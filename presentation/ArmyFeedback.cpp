@@ -43,7 +43,7 @@ void ArmyFeedback::wire(SoundManager* sounds, PermData* permData, VisualRandom* 
 
 // Before the made object's first frame: its parts draw their random looks as they start.
 void ArmyFeedback::equip(GameObject& made, CharacterManager& army) const {
-    if (auto* label = made.getComponent<MergeLabel>()) label->army = &army;
+    if (auto* label = made.getComponent<MergeLabel>()) label->wire(&army);
     if (!visuals_) return;
     std::vector<GameObject*> stack{&made};
     while (!stack.empty()) {

@@ -6,10 +6,10 @@
 #include "platform/render/SpriteRenderer.h"
 
 int ColorManager::levelColorIndex() const {
-    if (templates.empty()) return 0;
-    int level = permData ? permData->savedLevel() : 1;
-    int period = levelGenerator ? levelGenerator->levelPeriod() : 5;
-    int count = static_cast<int>(templates.size());
+    if (templates_.empty()) return 0;
+    int level = permData_ ? permData_->savedLevel() : 1;
+    int period = levelGenerator_ ? levelGenerator_->levelPeriod() : 5;
+    int count = static_cast<int>(templates_.size());
     int index = ((level - 1) / period) % count;
     return index < 0 ? index + count
                      : index;  // the remainder keeps the sign; a level below 1 still finds a theme
@@ -17,8 +17,9 @@ int ColorManager::levelColorIndex() const {
 
 const ColorTemplate& ColorManager::getLevelColor() const {
     static const ColorTemplate fallback{};
-    if (templates.empty()) return fallback;  // content guarantees a theme; this keeps a broken scene drawable
-    return templates[static_cast<size_t>(levelColorIndex())];
+    if (templates_.empty())
+        return fallback;  // content guarantees a theme; this keeps a broken scene drawable
+    return templates_[static_cast<size_t>(levelColorIndex())];
 }
 
 void ColorManager::listenTo(LevelGenerator& levels) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Color.h"
@@ -14,11 +15,14 @@ class PermData;
 // The background colour theme of each stage of levels.
 class ColorManager : public Component {
   public:
-    std::vector<ColorTemplate> templates;
-    bool changingColors = false;
-    // Collaborators, handed over by the scene's builder.
-    const PermData* permData = nullptr;              // the saved level
-    const LevelGenerator* levelGenerator = nullptr;  // the level period
+    // Collaborators, handed over by the scene's builder: the saved level and the level period.
+    void wire(const PermData* data, const LevelGenerator* levels) {
+        permData_ = data;
+        levelGenerator_ = levels;
+    }
+    // The themes, in the order the stages take them; set once by the scene's builder.
+    void useThemes(std::vector<ColorTemplate> themes) { templates_ = std::move(themes); }
+    const std::vector<ColorTemplate>& themes() const { return templates_; }
 
     // The template of the current saved level: ((savedLevel - 1) / levelPeriod) mod the number of templates.
     const ColorTemplate& getLevelColor() const;
@@ -32,11 +36,11 @@ class ColorManager : public Component {
     // Tints the background pieces of every level the generator places in the level's colours.
     void listenTo(LevelGenerator& levels);
 
-  protected:
-    void awake() override { changingColors = true; }
-
   private:
     void tint(GameObject& lower, GameObject& upper) const;
 
+    std::vector<ColorTemplate> templates_;
+    const PermData* permData_ = nullptr;
+    const LevelGenerator* levelGenerator_ = nullptr;
     Subscription backgroundPlaced_;
 };

@@ -11,14 +11,6 @@ class Image;
 // next burst. Draws nothing itself; takes no presses. Lengths are canvas units, times game seconds.
 class ConfettiBurst : public Widget {
   public:
-    float lifetime = 1.6f;
-    float fadeTime = 0.5f;  // the last part of the lifetime, in which the bits fade out
-    float minSpeed = 500, maxSpeed = 1100;
-    float spreadDegrees = 70;  // either side of straight up
-    float gravity = 1500;      // units per second squared, downwards
-    float drag = 1.2f;         // share of the speed lost per second
-    float maxSpin = 720;       // degrees per second either way
-
     ConfettiBurst() { raycastTarget = false; }
 
     // Seconds since the burst began; 0 while it is off.
@@ -29,6 +21,14 @@ class ConfettiBurst : public Widget {
     void update() override;
 
   private:
+    static constexpr float lifetime = 1.6f;
+    static constexpr float fadeTime = 0.5f;  // the last part of the lifetime, in which the bits fade out
+    static constexpr float minSpeed = 500, maxSpeed = 1100;
+    static constexpr float spreadDegrees = 70;  // either side of straight up
+    static constexpr float gravity = 1500;      // units per second squared, downwards
+    static constexpr float drag = 1.2f;         // share of the speed lost per second
+    static constexpr float maxSpin = 720;       // degrees per second either way
+
     struct Bit {
         Image* image;
         Vec2 velocity;

@@ -12,12 +12,12 @@
 void Debris::start() {
     for (GameObject* c : gameObject().children()) {
         float a = draw(0, 2 * std::numbers::pi_v<float>);
-        float v = draw(speedMin, speedMax);
+        float v = draw(flight_.speedMin, flight_.speedMax);
         auto* sprite = c->getComponent<SpriteRenderer>();
         pieces_.push_back({c,
                            sprite,
                            {std::cos(a) * v, std::sin(a) * v},
-                           draw(-spin, spin),
+                           draw(-flight_.spin, flight_.spin),
                            sprite ? sprite->color.a : 1,
                            c->transform().lossyScale().x});
     }
@@ -26,11 +26,11 @@ void Debris::start() {
 void Debris::update() {
     float dt = engine().time().deltaTime();
     elapsed_ += dt;
-    float t = lifetime > 0 ? std::min(elapsed_ / lifetime, 1.0f) : 1.0f;
-    float slow = std::exp(-drag * dt);
+    float t = flight_.lifetime > 0 ? std::min(elapsed_ / flight_.lifetime, 1.0f) : 1.0f;
+    float slow = std::exp(-flight_.drag * dt);
     for (Piece& p : pieces_) {
         p.velocity = p.velocity * slow;
-        p.velocity.y -= gravity * dt;
+        p.velocity.y -= flight_.gravity * dt;
         Vec3 at = p.obj->transform().position();
         p.obj->transform().setPosition({at.x + p.velocity.x * dt, at.y + p.velocity.y * dt, at.z});
         p.obj->transform().rotate(p.spin * dt);

@@ -15,11 +15,15 @@ class Debris : public Component {
   public:
     // The game's generator for its random looks (VisualRandom), handed over as it is made.
     void useRandom(VisualRandom& random) { random_ = &random; }
-    float lifetime = 0.6f;
-    float speedMin = 2, speedMax = 4;  // world units per second at the start
-    float drag = 4;                    // per second: how fast the pieces slow down
-    float spin = 360;                  // degrees per second, either way
-    float gravity = 0;                 // world units per second squared, downwards on screen
+    // How the pieces fly; set once by the effect's template.
+    struct Flight {
+        float lifetime = 0.6f;
+        float speedMin = 2, speedMax = 4;  // world units per second at the start
+        float drag = 4;                    // per second: how fast the pieces slow down
+        float spin = 360;                  // degrees per second, either way
+        float gravity = 0;                 // world units per second squared, downwards on screen
+    };
+    void fly(const Flight& flight) { flight_ = flight; }
 
   protected:
     void start() override;
@@ -27,6 +31,7 @@ class Debris : public Component {
 
   private:
     float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
+    Flight flight_;
     VisualRandom* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
     struct Piece {

@@ -12,30 +12,30 @@
 
 void GoldEffector::awake() {
     GameObject& self = gameObject();
-    centerpoint = self.child(0);
-    golds.clear();
-    for (size_t i = 1; i < self.childCount(); ++i) golds.push_back(self.child(i));
-    seq = Tweens::sequence(scene());
+    centre_ = self.child(0);
+    spreadPoints_.clear();
+    for (size_t i = 1; i < self.childCount(); ++i) spreadPoints_.push_back(self.child(i));
+    sequence_ = Tweens::sequence(scene());
 }
 
 void GoldEffector::onEnable() {
     coinsMade_ = 0;
     coinsArrived_ = 0;
     // A played sequence takes no more tweens: each burst of coins starts together in a fresh one.
-    seq = Tweens::sequence(scene());
-    if (!golds.empty()) launchCoins();
+    sequence_ = Tweens::sequence(scene());
+    if (!spreadPoints_.empty()) launchCoins();
     startRoutine(waitAndDo(lifetime, [this] { gameObject().setActive(false); }));
 }
 
 void GoldEffector::launchCoins() {
-    const Template& coinTemplate = wired(goldTemplate, "goldTemplate");
-    if (gold) {
-        counterFrom_ = gold->balanceBeforePayment();
-        gold->showOnCounter(counterFrom_);
+    const Template& coinTemplate = wired(coinTemplate_, "goldTemplate");
+    if (gold_) {
+        counterFrom_ = gold_->balanceBeforePayment();
+        gold_->showOnCounter(counterFrom_);
     }
-    float coinScale = point ? 1.2f : 1.0f;
-    Vec3 start = spotOf(wired(centerpoint, "centerpoint"));
-    for (GameObject* spread : golds) {
+    float coinScale = largeCoins_ ? 1.2f : 1.0f;
+    Vec3 start = spotOf(wired(centre_, "centerpoint"));
+    for (GameObject* spread : spreadPoints_) {
         GameObject* coin = scene().instantiate(coinTemplate, start, 0, &gameObject());
         coin->transform().setLocalScale({coinScale, coinScale, coinScale});
         ++coinsMade_;
@@ -44,7 +44,7 @@ void GoldEffector::launchCoins() {
         flight->onComplete([this, coinRef, coinScale] {
             if (coinRef) flyOn(*coinRef, coinScale);
         });
-        seq->join(flight);
+        sequence_->join(flight);
     }
 }
 
@@ -55,7 +55,7 @@ void GoldEffector::flyOn(GameObject& coin, float coinScale) {
     Ref<GameObject> coinRef(&coin);
     auto own = Tweens::sequence(scene());
     own->insert(0, Tweens::scale(coin, {coinScale, coinScale, coinScale}, 0.1f * static_cast<float>(rests)));
-    auto toCounter = Tweens::move(coin, spotOf(wired(flyArea, "flyArea")), flyTime);
+    auto toCounter = Tweens::move(coin, spotOf(wired(counterSpot_, "flyArea")), flyTime);
     toCounter->onComplete([this] {
         burstAtCounter();
         arrive();
@@ -70,28 +70,28 @@ void GoldEffector::flyOn(GameObject& coin, float coinScale) {
 
 // Under this object, so the burst too is drawn over the panels. The template removes itself when played.
 void GoldEffector::burstAtCounter() {
-    const Template* burstTemplate = goldBurst;
-    if (!burstTemplate || !flyArea) return;
-    GameObject* burst = scene().instantiate(*burstTemplate, spotOf(*flyArea), 0, &gameObject());
+    const Template* burstTemplate = coinBurst_;
+    if (!burstTemplate || !counterSpot_) return;
+    GameObject* burst = scene().instantiate(*burstTemplate, spotOf(*counterSpot_), 0, &gameObject());
     Vec3 p = burst->transform().localPosition();
     burst->transform().setLocalPosition({p.x, p.y, -2});
     burst->transform().setLocalScale({0.5f, 0.5f, 1});
 }
 
 void GoldEffector::arrive() {
-    if (!gold) return;
+    if (!gold_) return;
     ++coinsArrived_;
     if (coinsArrived_ >= coinsMade_) {
-        gold->setText();
+        gold_->setText();
         return;
     }
-    int64_t step = (int64_t{gold->gold} - counterFrom_) * coinsArrived_ / coinsMade_;
-    gold->showOnCounter(static_cast<int32_t>(counterFrom_ + step));
+    int64_t step = (int64_t{gold_->balance()} - counterFrom_) * coinsArrived_ / coinsMade_;
+    gold_->showOnCounter(static_cast<int32_t>(counterFrom_ + step));
 }
 
 // Whatever became of the coins, the counter shows the balance once the effect is over.
 void GoldEffector::onDisable() {
-    if (gold) gold->setText();
+    if (gold_) gold_->setText();
 }
 
 int GoldEffector::coinsInFlight() const {

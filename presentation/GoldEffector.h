@@ -25,16 +25,23 @@ class GoldEffector : public Component {
     static constexpr float flyTime = 0.3f;     // spread point to the counter
     static constexpr float lifetime = 1.5f;    // from the start to the object switching itself off
 
-    std::vector<GameObject*> golds;  // spread points: the object's children from the second on
-    GameObject* centerpoint = nullptr;
-    GameObject* flyArea = nullptr;  // at the gold counter
-    std::shared_ptr<Sequence> seq;
-    bool point = false;  // coins of scale 1.2 instead of 1
-    // Collaborators, handed over by the scene's builder.
-    const Template* goldTemplate = nullptr;  // a coin
-    const Template* goldBurst = nullptr;     // its burst at the counter
-    GoldManager* gold = nullptr;
+    // Set once by the effect's builder: where the coins fly (a spot at the gold counter), and coins of
+    // scale 1.2 instead of 1.
+    void flyTo(GameObject* counterSpot, bool largeCoins) {
+        counterSpot_ = counterSpot;
+        largeCoins_ = largeCoins;
+    }
+    // Collaborators, handed over by the scene's builder: the account whose counter the coins fill, a coin
+    // and its burst at the counter.
+    void wire(GoldManager* gold, const Template* coin, const Template* coinBurst) {
+        gold_ = gold;
+        coinTemplate_ = coin;
+        coinBurst_ = coinBurst;
+    }
 
+    // The spread points, one coin each: the object's children from the second on.
+    size_t spreadPointCount() const { return spreadPoints_.size(); }
+    const GameObject* counterSpot() const { return counterSpot_; }
     Routine waitAndDo(float time, std::function<void()> call);
     // Coins made by this effect that are still there.
     int coinsInFlight() const;
@@ -54,6 +61,14 @@ class GoldEffector : public Component {
     // object is neither scaled nor turned on its canvas.
     Vec3 spotOf(const GameObject& target) const;
 
+    std::vector<GameObject*> spreadPoints_;
+    GameObject* centre_ = nullptr;
+    GameObject* counterSpot_ = nullptr;
+    std::shared_ptr<Sequence> sequence_;
+    bool largeCoins_ = false;
+    const Template* coinTemplate_ = nullptr;
+    const Template* coinBurst_ = nullptr;
+    GoldManager* gold_ = nullptr;
     int coinsMade_ = 0, coinsArrived_ = 0;
     int32_t counterFrom_ = 0;
 };

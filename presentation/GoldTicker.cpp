@@ -30,7 +30,7 @@ std::optional<int64_t> GoldTicker::valueOf(const std::string& figure) {
 }
 
 void GoldTicker::start() {
-    if (text) seen_ = text->text();
+    if (text_) seen_ = text_->text();
 }
 
 int64_t GoldTicker::current() const {
@@ -40,12 +40,12 @@ int64_t GoldTicker::current() const {
 }
 
 void GoldTicker::update() {
-    if (!text) return;
-    if (text->text() != seen_) {
+    if (!text_) return;
+    if (text_->text() != seen_) {
         // A change while counting runs on from the figure drawn now.
         auto before = running_ ? std::optional<int64_t>(current()) : valueOf(seen_);
-        auto after = valueOf(text->text());
-        seen_ = text->text();
+        auto after = valueOf(text_->text());
+        seen_ = text_->text();
         running_ = before && after && *before != *after && seconds > 0;
         if (running_) {
             from_ = *before;
@@ -54,13 +54,13 @@ void GoldTicker::update() {
         }
     }
     if (!running_) {
-        text->shown.reset();
+        text_->shown.reset();
         return;
     }
     elapsed_ = std::min(seconds, elapsed_ + engine().time().unscaledDeltaTime());
-    text->shown = NumberText::shortForm(static_cast<int32_t>(std::clamp<int64_t>(current(), 0, INT32_MAX)));
+    text_->shown = NumberText::shortForm(static_cast<int32_t>(std::clamp<int64_t>(current(), 0, INT32_MAX)));
     if (elapsed_ >= seconds) {
         running_ = false;
-        text->shown.reset();
+        text_->shown.reset();
     }
 }

@@ -12,8 +12,8 @@ class Text;
 // paused game still counts). The text itself holds the new figure at once; only what is drawn runs.
 class GoldTicker : public Component {
   public:
-    Text* text = nullptr;
-    float seconds = 0.5f;
+    // The gold figure to watch, set once by its builder.
+    void watch(Text* text) { text_ = text; }
 
     // A figure as the number formatter writes it ("950", "1.2k", "3.4M") read back; nothing for other texts.
     static std::optional<int64_t> valueOf(const std::string& figure);
@@ -24,6 +24,8 @@ class GoldTicker : public Component {
 
   private:
     int64_t current() const;
+    static constexpr float seconds = 0.5f;
+    Text* text_ = nullptr;
     std::string seen_;
     int64_t from_ = 0, to_ = 0;
     float elapsed_ = 0;

@@ -11,8 +11,8 @@
 #include "presentation/HitReaction.h"
 
 void MergeLabel::start() {
-    if (!army || army->myArmy.empty()) return;
-    GameObject* made = army->myArmy.back().get();
+    if (!army_ || army_->playerFighters().empty()) return;
+    GameObject* made = army_->playerFighters().back().get();
     CharAI* ai = made ? made->getComponent<CharAI>() : nullptr;
     Vec3 here = transform().position();
     if (!ai || !ai->record()) return;

@@ -10,9 +10,13 @@ class CharacterManager;
 // takes the last player fighter standing where the effect plays.
 class MergeLabel : public Component {
   public:
-    std::string prefix = "LEVEL ";
-    CharacterManager* army = nullptr;  // handed over by the army manager as it plays the effect
+    // Handed over by the army manager as it plays the effect.
+    void wire(const CharacterManager* army) { army_ = army; }
 
   protected:
     void start() override;
+
+  private:
+    static constexpr const char* prefix = "LEVEL ";
+    const CharacterManager* army_ = nullptr;
 };

@@ -37,8 +37,8 @@ void RocketButtonLook::show(bool empty) {
 }
 
 void RocketButtonLook::update() {
-    if (!rockets) return;
-    int empty = rockets->stock() <= 0 ? 1 : 0;
+    if (!rockets_) return;
+    int empty = rockets_->stock() <= 0 ? 1 : 0;
     if (empty == shownEmpty_) return;
     shownEmpty_ = empty;
     show(empty == 1);

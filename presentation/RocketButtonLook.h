@@ -15,7 +15,8 @@ class RocketManager;
 class RocketButtonLook : public Component {
   public:
     static Color greyed(Color c);
-    const RocketManager* rockets = nullptr;  // the stock; handed over by the scene's builder
+    // The stock, handed over by the scene's builder.
+    void wire(const RocketManager* rockets) { rockets_ = rockets; }
 
   protected:
     void start() override;
@@ -30,6 +31,7 @@ class RocketButtonLook : public Component {
     };
     void collect(GameObject& obj);
     void show(bool empty);
+    const RocketManager* rockets_ = nullptr;
     std::vector<Painted> painted_;
     int shownEmpty_ = -1;
 };

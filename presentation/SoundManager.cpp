@@ -22,28 +22,28 @@ constexpr double rateLimitSeconds = 0.1;
 }  // namespace
 
 void SoundManager::awake() {
-    lastFireTime = lastHitTime = now();
-    if (!musicPlayer) musicPlayer = makeSource("musicPlayer");
-    if (!otherPlayer) otherPlayer = makeSource("otherPlayer");
-    if (!otherPlayer2) otherPlayer2 = makeSource("otherPlayer2");
-    if (!otherPlayer3) otherPlayer3 = makeSource("otherPlayer3");
-    if (!wheelPlayer) wheelPlayer = makeSource("wheelPlayer");
+    lastFireTime_ = lastHitTime_ = now();
+    musicPlayer_ = makeSource("musicPlayer");
+    effectsPlayer_ = makeSource("otherPlayer");
+    hitPlayer_ = makeSource("otherPlayer2");
+    rocketPlayer_ = makeSource("otherPlayer3");
+    wheelPlayer_ = makeSource("wheelPlayer");
     struct Named {
         Clip* clip;
         const char* name;
     };
-    for (Named n : {Named{&victory, "victory"},
-                    {&fail, "fail"},
-                    {&newMerge, "newMerge"},
-                    {&prize, "prize"},
-                    {&appear, "appear"},
-                    {&fire, "fire"},
-                    {&hit, "hit"},
-                    {&rocket, "rocket"},
-                    {&merge, "merge"},
-                    {&hold, "hold"},
-                    {&wheel, "wheel"}})
-        if (!*n.clip) *n.clip = clipNamed(n.name);
+    for (Named n : {Named{&victory_, "victory"},
+                    {&fail_, "fail"},
+                    {&newMerge_, "newMerge"},
+                    {&prize_, "prize"},
+                    {&appear_, "appear"},
+                    {&fire_, "fire"},
+                    {&hit_, "hit"},
+                    {&rocket_, "rocket"},
+                    {&merge_, "merge"},
+                    {&hold_, "hold"},
+                    {&wheel_, "wheel"}})
+        *n.clip = clipNamed(n.name);
 }
 
 AudioSource* SoundManager::makeSource(const char* name) {
@@ -56,7 +56,7 @@ SoundManager::Clip SoundManager::clipNamed(const char* name) const {
 }
 
 bool SoundManager::soundOn() const {
-    return permData && permData->sound() == 1;
+    return permData_ && permData_->sound() == 1;
 }
 
 double SoundManager::now() const {
@@ -98,10 +98,10 @@ void SoundManager::play(AudioSource* player, bool stopFirst, const Clip& audioCl
 }
 
 void SoundManager::playAppear() {
-    play(otherPlayer, false, appear, 1, effectVolume, true);
+    play(effectsPlayer_, false, appear_, 1, effectVolume, true);
 }
 void SoundManager::playPrize() {
-    play(otherPlayer, false, prize, 1, effectVolume, true);
+    play(effectsPlayer_, false, prize_, 1, effectVolume, true);
 }
 void SoundManager::listenTo(Payout& payout) {
     rewardPaid_ = payout.rewardPaid.subscribe([this](const Reward& reward) {
@@ -112,50 +112,50 @@ void SoundManager::listenTo(Payout& payout) {
     });
 }
 void SoundManager::playMerge() {
-    play(otherPlayer, false, merge, 1, mergeVolume, true);
+    play(effectsPlayer_, false, merge_, 1, mergeVolume, true);
 }
 void SoundManager::playHold() {
-    play(otherPlayer, false, hold, 1, holdVolume, true);
+    play(effectsPlayer_, false, hold_, 1, holdVolume, true);
 }
 
 // The rate limit comes first: with sound off the timestamps still advance.
 void SoundManager::playFire() {
-    if (pastLimit(&lastFireTime)) play(otherPlayer, false, fire, 1, fireVolume, true);
+    if (pastLimit(&lastFireTime_)) play(effectsPlayer_, false, fire_, 1, fireVolume, true);
 }
 void SoundManager::playHit() {
-    if (pastLimit(&lastHitTime)) play(otherPlayer2, true, hit, 1, hitVolume, true);
+    if (pastLimit(&lastHitTime_)) play(hitPlayer_, true, hit_, 1, hitVolume, true);
 }
 void SoundManager::playRocket() {
-    if (pastLimit(&lastHitTime)) play(otherPlayer3, true, rocket, 1, hitVolume, true);
+    if (pastLimit(&lastHitTime_)) play(rocketPlayer_, true, rocket_, 1, hitVolume, true);
 }
 
 void SoundManager::playMusicWithControl(const Clip& music) {
-    play(musicPlayer, true, music, 1, musicVolume, true);
+    play(musicPlayer_, true, music, 1, musicVolume, true);
 }
 void SoundManager::playVictory() {
-    playMusicWithControl(victory);
+    playMusicWithControl(victory_);
 }
 void SoundManager::playFail() {
-    playMusicWithControl(fail);
+    playMusicWithControl(fail_);
 }
 void SoundManager::playNewMerge() {
-    playMusicWithControl(newMerge);
+    playMusicWithControl(newMerge_);
 }
 
 void SoundManager::playLoop(const Clip& clip) {
-    play(wheelPlayer, true, clip, 1, wheelVolume, false);
+    play(wheelPlayer_, true, clip, 1, wheelVolume, false);
 }
 void SoundManager::playWheel() {
-    playLoop(wheel);
+    playLoop(wheel_);
 }
 
 void SoundManager::stopWheel() {
-    if (!wheelPlayer) {
+    if (!wheelPlayer_) {
         Log::write("SoundManager: no wheel source");
         return;
     }
     try {
-        if (wheelPlayer->isPlaying()) wheelPlayer->stop();
+        if (wheelPlayer_->isPlaying()) wheelPlayer_->stop();
     } catch (const std::exception& e) {
         Log::write(std::string("SoundManager: ") + e.what());
     }

@@ -12,24 +12,20 @@ class Payout;
 
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
 // the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are
-// rate-limited to one per tenth of a second of real time. Sources and clips the scene leaves unset are made
-// at wake-up: the sources as children of this object, the clips looked up by their field name among those
-// the scene gave the engine's audio.
+// rate-limited to one per tenth of a second of real time. Sources and clips are made at wake-up: the
+// sources as children of this object, the clips looked up by name among those the scene gave the engine's
+// audio.
 class SoundManager : public Component {
   public:
-    using Clip = std::shared_ptr<const AudioClip>;
+    // The sound setting, handed over by the scene's builder.
+    void wire(const PermData* data) { permData_ = data; }
 
-    AudioSource* musicPlayer = nullptr;   // result jingles and the new-level fanfare, one at a time
-    AudioSource* otherPlayer = nullptr;   // interface and gameplay effects that may overlap
-    AudioSource* otherPlayer2 = nullptr;  // hit sound
-    AudioSource* otherPlayer3 = nullptr;  // rocket sound
-    AudioSource* wheelPlayer = nullptr;   // the looping reward-wheel sound
-    Clip victory, fail, newMerge, prize, appear, fire, hit, rocket, merge, hold, wheel;
-    PermData* permData = nullptr;  // the sound setting; handed over by the scene's builder
-
-    // The one routine that touches a source. A failure is logged and the game goes on without the sound.
-    void play(AudioSource* player, bool stopFirst, const Clip& audioClip, float pitch, float volume,
-              bool oneshot);
+    // The five sources, made at wake-up.
+    AudioSource* musicSource() const { return musicPlayer_; }      // result jingles and the new-level fanfare
+    AudioSource* effectsSource() const { return effectsPlayer_; }  // interface and gameplay effects
+    AudioSource* hitSource() const { return hitPlayer_; }
+    AudioSource* rocketSource() const { return rocketPlayer_; }
+    AudioSource* wheelSource() const { return wheelPlayer_; }  // the looping reward-wheel sound
 
     void playAppear();
     void playPrize();
@@ -38,11 +34,9 @@ class SoundManager : public Component {
     void playFire();
     void playHit();
     void playRocket();
-    void playMusicWithControl(const Clip& music);
     void playVictory();
     void playFail();
     void playNewMerge();
-    void playLoop(const Clip& clip);
     void playWheel();
     void stopWheel();
     // From now on every paid reward rings: the prize for gold, the appear sound for fighters.
@@ -52,6 +46,13 @@ class SoundManager : public Component {
     void awake() override;
 
   private:
+    using Clip = std::shared_ptr<const AudioClip>;
+
+    // The one routine that touches a source. A failure is logged and the game goes on without the sound.
+    void play(AudioSource* player, bool stopFirst, const Clip& audioClip, float pitch, float volume,
+              bool oneshot);
+    void playMusicWithControl(const Clip& music);
+    void playLoop(const Clip& clip);
     bool soundOn() const;
     double now() const;
     // True when more than 0.1 s passed since *last; then *last becomes now.
@@ -59,7 +60,14 @@ class SoundManager : public Component {
     AudioSource* makeSource(const char* name);
     Clip clipNamed(const char* name) const;
 
-    double lastFireTime = 0;
-    double lastHitTime = 0;
+    AudioSource* musicPlayer_ = nullptr;    // one at a time
+    AudioSource* effectsPlayer_ = nullptr;  // may overlap
+    AudioSource* hitPlayer_ = nullptr;
+    AudioSource* rocketPlayer_ = nullptr;
+    AudioSource* wheelPlayer_ = nullptr;
+    Clip victory_, fail_, newMerge_, prize_, appear_, fire_, hit_, rocket_, merge_, hold_, wheel_;
+    const PermData* permData_ = nullptr;
+    double lastFireTime_ = 0;
+    double lastHitTime_ = 0;
     Subscription rewardPaid_;
 };

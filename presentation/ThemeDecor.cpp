@@ -6,11 +6,11 @@
 #include "presentation/ColorManager.h"
 
 void ThemeDecor::update() {
-    if (!colors) return;
-    int theme = colors->levelColorIndex();
+    if (!colors_) return;
+    int theme = colors_->levelColorIndex();
     if (theme == shown_) return;
     shown_ = theme;
-    for (Entry& e : entries) {
+    for (Entry& e : entries_) {
         bool show = std::find(e.themes.begin(), e.themes.end(), theme) != e.themes.end();
         if (show && !e.made && e.make) e.made = e.make();
         if (!show && e.made) {

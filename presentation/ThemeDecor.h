@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -18,12 +19,19 @@ class ThemeDecor : public Component {
         std::function<GameObject*()> make;  // builds it
         Ref<GameObject> made;               // while shown
     };
-    std::vector<Entry> entries;
-    const ColorManager* colors = nullptr;  // the level's theme; handed over by the scene's builder
+    // The level's theme, handed over by the scene's builder.
+    void wire(const ColorManager* colors) { colors_ = colors; }
+    // A decoration shown while one of themes is the level's, built by make each time it comes on.
+    void add(std::vector<int> themes, std::function<GameObject*()> make) {
+        entries_.push_back({std::move(themes), std::move(make), nullptr});
+    }
+    const std::vector<Entry>& entries() const { return entries_; }
 
   protected:
     void update() override;
 
   private:
+    std::vector<Entry> entries_;
+    const ColorManager* colors_ = nullptr;
     int shown_ = -1;
 };

@@ -184,7 +184,7 @@ void GameButtonManager::hideFailPanel() {
 }
 void GameButtonManager::victoryNoThanks() {
     setActiveIfWired(victoryButtonProtector, true);
-    pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn});
+    pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn()});
     startRoutine(waitAndDo(1.0f, [this] {
         loop().nextLevel();
         hideVictoryPanel();
@@ -201,7 +201,7 @@ void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
 void GameButtonManager::failNoThanks() {
     loop().markLevelFailed();
     setActiveIfWired(failButtonProtector, true);
-    pay().pay(Reward{RewardKind::defeatGold, gold().failEarn});
+    pay().pay(Reward{RewardKind::defeatGold, gold().failEarn()});
     startRoutine(waitAndDo(1.0f, [this] {
         hideFailPanel();
         loop().retryLevel();

@@ -32,12 +32,12 @@ void PanelController::onEnable() {
     stopConfetti();
     SoundManager* sounds = sounds_;
     if (isFail) {
-        if (sounds) sounds->playMusicWithControl(sounds->fail);
+        if (sounds) sounds->playFail();
     } else {
-        if (sounds) sounds->playMusicWithControl(sounds->victory);
+        if (sounds) sounds->playVictory();
         confettiRoutine_ = startRoutine(confettiBursts());
     }
-    if (sounds) sounds->playLoop(sounds->wheel);
+    if (sounds) sounds->playWheel();
 }
 
 void PanelController::onDisable() {

@@ -15,7 +15,7 @@ void TutorialCloser::update() {
     } else if (name.find("tutorialhand3") != std::string::npos) {
         // Hand 3 points at the purchase buttons: its moment has passed once any fighter has been bought.
         bool bought = false;
-        for (const FamilyStock& own : army_->families) bought = bought || own.created > 1;
+        for (const FighterFamily& f : fighterFamilies) bought = bought || army_->stock(f.id).created > 1;
         bool passed = level == 1 || level > 2 || loop_->fightRunning() || bought;
         if (passed && gameObject().parent()) gameObject().parent()->setActive(false);
     }

@@ -48,7 +48,7 @@ void TutorialManager::stopDemonstration() {
 
 bool TutorialManager::demonstrationHolds() const {
     if (!loop_ || loop_->fightRunning() || !army_) return false;
-    const auto& army = army_->myArmy;
+    const auto& army = army_->playerFighters();
     if (army.size() != 2) return false;
     for (const Ref<GameObject>& fighter : army) {
         CharAI* ai = fighter ? fighter->getComponent<CharAI>() : nullptr;
@@ -73,8 +73,8 @@ Routine TutorialManager::demonstration() {
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on
 // the fighter itself.
 std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
-    if (!hand || !army_ || index >= army_->myArmy.size()) return std::nullopt;
-    GameObject* fighter = army_->myArmy[index].get();
+    if (!hand || !army_ || index >= army_->playerFighters().size()) return std::nullopt;
+    GameObject* fighter = army_->playerFighters()[index].get();
     if (!fighter) return std::nullopt;
     Vec3 world = fighter->transform().position();
     Widget* widget = hand->getComponent<Widget>();

@@ -41,11 +41,11 @@ template <class Json>
 void addFields(Json& state, const GlobalManager* gm) {
     GoldManager* gold = gm ? gm->managers().goldManager : nullptr;
     CharacterManager* army = gm ? gm->managers().charManager : nullptr;
-    state["gold"] = gold ? gold->gold : 0;
+    state["gold"] = gold ? gold->balance() : 0;
     for (const FighterFamily& f : fighterFamilies)
         state[std::string(f.costName)] = gold ? gold->cost(f.id) : 0;
-    state["my"] = army ? armyList<Json>(army->myArmy) : Json::array();
-    state["enemy"] = army ? armyList<Json>(army->enemyArmy) : Json::array();
+    state["my"] = army ? armyList<Json>(army->playerFighters()) : Json::array();
+    state["enemy"] = army ? armyList<Json>(army->enemyFighters()) : Json::array();
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ bool BotPlayer::watchesOffer() {
 // Every change of the balance goes to the source or sink of the bot's last action that pays or costs; one
 // change per action, so what comes without one shows as "other".
 void BotPlayer::countGold(GlobalManager& gm) {
-    int32_t gold = gm.managers().goldManager->gold;
+    int32_t gold = gm.managers().goldManager->balance();
     int32_t change = lastGold_ ? gold - *lastGold_ : 0;
     lastGold_ = gold;
     if (change > 0) {
@@ -207,7 +207,7 @@ void BotPlayer::observe(GlobalManager& gm) {
     if (gm.fightRunning() && !fighting_) fightBegan(gm);
     if (!gm.fightRunning() && fighting_) preparationEnded(gm);
     if (!fighting_) return;
-    if (!fightOver_ && (livingCount(army.myArmy) == 0 || livingCount(army.enemyArmy) == 0)) {
+    if (!fightOver_ && (livingCount(army.playerFighters()) == 0 || livingCount(army.enemyFighters()) == 0)) {
         fightOver_ = true;
         current_.fightSeconds = engine_->time().time() - fightStart_;
     }
@@ -226,7 +226,7 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     current_ = FightRecord{};
     current_.level = gm.managers().permData->savedLevel();
     current_.retries = losses_[current_.level];
-    current_.goldBefore = gm.managers().goldManager->gold;
+    current_.goldBefore = gm.managers().goldManager->balance();
     meleeCountAtStart_ = gm.managers().charManager->stock(FamilyId::melee).created;
     rangedCountAtStart_ = gm.managers().charManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
@@ -251,7 +251,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     // Both sides as the level generator judges them: fighters only. A rocket on the grid (catalogue id 999)
     // would stand in the player's list as a fighter no enemy unit ever matches, and the estimate would then
     // never favour the enemy; the generator itself judges the army before any rocket is placed.
-    std::vector<int> mine = positionsOf(army.myArmy), theirs = positionsOf(army.enemyArmy);
+    std::vector<int> mine = positionsOf(army.playerFighters()), theirs = positionsOf(army.enemyFighters());
     current_.playerStrength = StrengthEstimate::firstLevelUnits(mine);
     current_.enemyStrength = StrengthEstimate::firstLevelUnits(theirs);
     int best = std::max(army.stock(FamilyId::melee).maxUp,
@@ -261,10 +261,10 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     current_.estimatePlayerLeft = trace.playerLeft;
     current_.estimateEnemyLeft = trace.enemyLeft;
     current_.estimateSteps = trace.steps;
-    current_.goldAtFight = gm.managers().goldManager->gold;
+    current_.goldAtFight = gm.managers().goldManager->balance();
     current_.nextPrice = std::min(gm.managers().goldManager->cost(FamilyId::melee),
                                   gm.managers().goldManager->cost(FamilyId::ranged));
-    current_.playerFighters = livingCount(army.myArmy);
+    current_.playerFighters = livingCount(army.playerFighters());
     current_.enemyFighters = static_cast<int>(theirs.size());
     current_.meleeBought = army.stock(FamilyId::melee).created - meleeCountAtStart_;
     current_.rangedBought = army.stock(FamilyId::ranged).created - rangedCountAtStart_;
@@ -275,7 +275,7 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
     fighting_ = false;
     // Only a fight that ran to its result panel is a fight played; a restart in between is not one.
     if (resultSeen_) {
-        current_.goldAfter = gm.managers().goldManager->gold;
+        current_.goldAfter = gm.managers().goldManager->balance();
         FightRecord& t = tally_;
         FightRecord& f = current_;
         f.playSeconds = static_cast<double>(std::exchange(framesSincePayment_, 0)) / 60.0;
@@ -415,7 +415,7 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     };
     std::vector<Pair> pairs;
     std::map<int32_t, GameObject*> lone;  // a fighter of each id still waiting for its partner
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record()) || !ai->standing().cell)
             continue;
@@ -458,7 +458,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     std::vector<GridArrangement::Fighter> fighters;
     std::vector<GameObject*> fighterObjects;
     std::vector<int> skip;
-    for (const Ref<GameObject>& unit : gm.managers().charManager->myArmy) {
+    for (const Ref<GameObject>& unit : gm.managers().charManager->playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->standing().cell);
@@ -471,7 +471,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     }
     // The enemy's weight across the grid, and the row it stands at.
     double weight = 0, sumX = 0, sumY = 0;
-    for (const Ref<GameObject>& unit : gm.managers().charManager->enemyArmy) {
+    for (const Ref<GameObject>& unit : gm.managers().charManager->enemyFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai) continue;
         Vec3 at = unit->transform().position();
@@ -502,7 +502,7 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
 bool BotPlayer::canMerge(GlobalManager& gm) const {
     CharacterManager& army = *gm.managers().charManager;
     std::set<int32_t> seen;
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record())) continue;
         if (!seen.insert(ai->record()->id).second) return true;
@@ -520,7 +520,7 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     shop.canPayRanged = !gold.isAd(FamilyId::ranged);
     shop.meleeCost = gold.cost(FamilyId::melee);
     shop.rangedCost = gold.cost(FamilyId::ranged);
-    for (const Ref<GameObject>& unit : army.myArmy)
+    for (const Ref<GameObject>& unit : army.playerFighters())
         if (CharAI* ai = fighterAI(unit);
             ai && !ai->record()->isRocket && ai->record()->id % familyOf(FamilyId::ranged).idBase == 0)
             ++(ai->record()->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
@@ -562,14 +562,14 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
                       : nullptr;
     if (!bar || !bar->isVisible()) return false;
     std::map<FamilyId, int> firstLevel;
-    for (const Ref<GameObject>& unit : army.myArmy)
+    for (const Ref<GameObject>& unit : army.playerFighters())
         if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket &&
                                           positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
             ++firstLevel[ai->record()->family];
     GameObject* victim = nullptr;
     int victimPosition = 0;
     bool victimKept = false;  // the victim is a lone first-level fighter worth keeping
-    for (const Ref<GameObject>& unit : army.myArmy) {
+    for (const Ref<GameObject>& unit : army.playerFighters()) {
         CharAI* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         int position = positionOf(ai->record()->id, familyOf(ai->record()->family));
@@ -597,10 +597,11 @@ bool BotPlayer::placeRocket(GlobalManager& gm) {
         gm.managers().rocketManager->stock() <= 0)
         return false;
     CharacterManager& army = *gm.managers().charManager;
-    bool rocketOnGrid = std::any_of(army.myArmy.begin(), army.myArmy.end(), [](const Ref<GameObject>& u) {
-        CharAI* ai = fighterAI(u);
-        return ai && ai->record()->isRocket;
-    });
+    bool rocketOnGrid =
+        std::any_of(army.playerFighters().begin(), army.playerFighters().end(), [](const Ref<GameObject>& u) {
+            CharAI* ai = fighterAI(u);
+            return ai && ai->record()->isRocket;
+        });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;
     if (tapControl(gm.managers().gameButtonManager->rocketButton)) {
         rocketTapped_ = true;

@@ -72,10 +72,10 @@ TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
                                  : game.army().generateFire(c.index, false, "22");
         EXPECT_EQ(TestWorld::ai(f).record()->id, c.expectedId) << c.index << (c.scaled ? " scaled" : "");
     }
-    size_t before = game.army().enemyArmy.size();
+    size_t before = game.army().enemyFighters().size();
     EXPECT_EQ(game.army().generateChar(-1, false, FamilyId::ranged, "22", 1.0f), nullptr);
     EXPECT_EQ(game.army().generateChar(6, false, FamilyId::melee, "22", 1.0f), nullptr);
-    EXPECT_EQ(game.army().enemyArmy.size(), before);
+    EXPECT_EQ(game.army().enemyFighters().size(), before);
     // A melee index is clamped against the ranged catalogue too.
     EXPECT_EQ(TestWorld::ai(game.army().generateMelee(7, false, "23")).record()->id, 5);
 }
@@ -94,16 +94,16 @@ TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
     EXPECT_EQ(enemy->parent(), game.cell(false, "01"));
     EXPECT_EQ(e.standing().cell, game.cell(false, "01"));
     EXPECT_EQ(layersOf(enemy), std::set<std::string>{"env3"}) << "the whole tree, drawn over the allies";
-    ASSERT_EQ(game.army().enemyArmy.size(), 1u);
-    EXPECT_EQ(game.army().enemyArmy[0].get(), enemy);
+    ASSERT_EQ(game.army().enemyFighters().size(), 1u);
+    EXPECT_EQ(game.army().enemyFighters()[0].get(), enemy);
 
     EXPECT_FLOAT_EQ(ally->transform().rotation(), 90.0f);
     EXPECT_FALSE(a.isEnemy());
     EXPECT_EQ(a.life(), game.army().stock(FamilyId::ranged).chars[1].life);
     EXPECT_FALSE(layersOf(ally).empty());
     EXPECT_EQ(layersOf(ally).count("env3"), 0u) << "an ally keeps its template's layers";
-    ASSERT_EQ(game.army().myArmy.size(), 1u);
-    EXPECT_EQ(game.army().myArmy[0].get(), ally);
+    ASSERT_EQ(game.army().playerFighters().size(), 1u);
+    EXPECT_EQ(game.army().playerFighters()[0].get(), ally);
 
     game.frames(1);
     EXPECT_EQ(ally->name().rfind("ally", 0), 0u);
@@ -123,17 +123,17 @@ TEST_F(ArmyCreationTest, RandomCellIsAFreeOneAndAFullGridCreatesNothing) {
     }
     game.army().generateChar(0, true, FamilyId::melee, 1.0f);
     EXPECT_FALSE(game.army().hasFreeCell(true));
-    size_t before = game.army().myArmy.size();
+    size_t before = game.army().playerFighters().size();
     EXPECT_EQ(game.army().generateChar(0, true, FamilyId::ranged, 1.0f), nullptr);
     EXPECT_EQ(game.army().generateRocket(), nullptr);
-    EXPECT_EQ(game.army().myArmy.size(), before);
+    EXPECT_EQ(game.army().playerFighters().size(), before);
     EXPECT_TRUE(game.army().hasFreeCell(false));
 }
 
 TEST_F(ArmyCreationTest, CellCodeNamingNoCellCreatesNothing) {
     EXPECT_EQ(game.army().generateMelee(0, true, "35"), nullptr);
     EXPECT_EQ(game.army().generateRocket("35"), nullptr);
-    EXPECT_TRUE(game.army().myArmy.empty());
+    EXPECT_TRUE(game.army().playerFighters().empty());
 }
 
 TEST_F(ArmyCreationTest, LookupAndLevels) {
@@ -145,7 +145,7 @@ TEST_F(ArmyCreationTest, LookupAndLevels) {
     EXPECT_EQ(game.army().nextLevelOf(game.army().stock(FamilyId::melee).chars[5]), nullptr);
     EXPECT_TRUE(game.army().isLastLevel(game.army().stock(FamilyId::melee).chars[5]));
     EXPECT_FALSE(game.army().isLastLevel(game.army().stock(FamilyId::ranged).chars[6]));
-    EXPECT_TRUE(game.army().isLastLevel(game.army().rocket));
+    EXPECT_TRUE(game.army().isLastLevel(game.army().rocketRecord()));
 }
 
 TEST_F(ArmyCreationTest, CountersAreStoredAtOnce) {
@@ -171,13 +171,14 @@ TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {
     EXPECT_FLOAT_EQ(r->transform().rotation(), 90.0f);
     EXPECT_TRUE(TestWorld::ai(r).record()->isRocket);
     EXPECT_FALSE(TestWorld::ai(r).isEnemy());
-    ASSERT_EQ(game.army().myArmy.size(), 1u);
+    ASSERT_EQ(game.army().playerFighters().size(), 1u);
 }
 
 // ---- card area ------------------------------------------------------------------------------------------
 
 TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
-    game.army().stock(FamilyId::melee).maxUp = 2;
+    game.store().setInt("meleeMaxUp", 2);
+    game.army().init();
     const Character& third = game.army().stock(FamilyId::melee).chars[3];
     game.army().upgrade(third, game.cell(true, "12"));
     EXPECT_EQ(game.army().stock(FamilyId::melee).maxUp, 3);
@@ -216,7 +217,7 @@ TEST_F(ArmyCreationTest, FirstRangedMergeAlwaysShowsItsCard) {
 TEST_F(ArmyCreationTest, MergeResultGrowsFromNothing) {
     GameObject* cell = game.cell(true, "12");
     game.army().upgrade(game.army().stock(FamilyId::ranged).chars[2], cell);
-    GameObject* made = game.army().myArmy.back().get();
+    GameObject* made = game.army().playerFighters().back().get();
     EXPECT_EQ(made->parent(), cell);
     EXPECT_FLOAT_EQ(made->transform().rotation(), 90.0f);
     EXPECT_FLOAT_EQ(TestWorld::ai(made).sizeFactor(), 1.0f);
@@ -238,8 +239,8 @@ TEST_F(ArmyCreationTest, DestroyingAnUnlistedObjectStillDestroysAndChecks) {
     GameObject* stray = game.scene().createObject("stray");
     Ref<GameObject> ref(stray);
     game.army().destroyChar(stray);
-    EXPECT_EQ(game.army().myArmy.size(), 1u);
-    EXPECT_EQ(game.army().enemyArmy.size(), 1u);
+    EXPECT_EQ(game.army().playerFighters().size(), 1u);
+    EXPECT_EQ(game.army().enemyFighters().size(), 1u);
     game.frames(1);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(game.logged("WIN!"));
@@ -282,8 +283,8 @@ TEST_F(ArmyCreationTest, ClearingTheStageDestroysBothSides) {
     Ref<GameObject> a = game.army().generateMelee(0, true, "00");
     Ref<GameObject> e = game.army().generateFire(0, false, "00");
     game.army().destroyAndClearStage();
-    EXPECT_TRUE(game.army().myArmy.empty());
-    EXPECT_TRUE(game.army().enemyArmy.empty());
+    EXPECT_TRUE(game.army().playerFighters().empty());
+    EXPECT_TRUE(game.army().enemyFighters().empty());
     game.frames(1);
     EXPECT_FALSE(a);
     EXPECT_FALSE(e);

@@ -48,8 +48,8 @@ TEST_F(ArmyDragTest, MergeOfTwoEqualFightersSavesAndOpensTheCard) {
     EXPECT_EQ(game.idIn(true, "13"), 1001);
     EXPECT_EQ(game.cell(true, "11")->childCount(), 1u);
     game.frames(1);
-    ASSERT_EQ(game.army().myArmy.size(), 1u);
-    EXPECT_EQ(TestWorld::ai(game.army().myArmy[0].get()).record()->id, 1001);
+    ASSERT_EQ(game.army().playerFighters().size(), 1u);
+    EXPECT_EQ(TestWorld::ai(game.army().playerFighters()[0].get()).record()->id, 1001);
     EXPECT_EQ(saved(), R"({"Items":[{"charId":1001,"coord":"13","isMelee":false,"scaleFact":0.0}]})");
     EXPECT_FALSE(game.army().cardArea().area->activeSelf());
     game.wait(0.5f);
@@ -63,7 +63,7 @@ TEST_F(ArmyDragTest, MarkerShowsTheMergeColourOverAnEqualFighter) {
     Vec3 from = game.centre(true, "11"), to = game.centre(true, "13");
     for (int i = 1; i <= 10; ++i) game.move(from + (to - from) * (i / 10.0f));
     EXPECT_TRUE(game.marker(true, "13")->activeSelf());
-    EXPECT_EQ(game.marker(true, "13")->getComponent<SpriteRenderer>()->color, game.army().mergeColor);
+    EXPECT_EQ(game.marker(true, "13")->getComponent<SpriteRenderer>()->color, game.army().mergeColor());
     EXPECT_FALSE(game.marker(true, "12")->activeSelf());
     game.up();
     EXPECT_FALSE(game.marker(true, "13")->activeSelf());
@@ -80,7 +80,7 @@ TEST_F(ArmyDragTest, DropOnAnotherLevelReturnsToItsCell) {
     EXPECT_NEAR(at.x, centre.x, 1e-3);
     EXPECT_NEAR(at.y, centre.y, 1e-3);
     EXPECT_EQ(game.idIn(true, "10"), 2);
-    EXPECT_EQ(game.army().myArmy.size(), 3u);
+    EXPECT_EQ(game.army().playerFighters().size(), 3u);
 }
 
 TEST_F(ArmyDragTest, PassingAnEqualThenADifferentFighterMergesInTheEqualOnesCell) {
@@ -91,7 +91,7 @@ TEST_F(ArmyDragTest, PassingAnEqualThenADifferentFighterMergesInTheEqualOnesCell
     EXPECT_EQ(game.idIn(true, "13"), 1001);
     EXPECT_EQ(game.idIn(true, "14"), 1);
     game.frames(1);
-    EXPECT_EQ(game.army().myArmy.size(), 2u);
+    EXPECT_EQ(game.army().playerFighters().size(), 2u);
     EXPECT_EQ(game.cell(true, "13")->childCount(), 2u);
     EXPECT_EQ(saved().find("\"charId\":1000"), std::string::npos);
 }
@@ -106,7 +106,7 @@ TEST_F(ArmyDragTest, TwoLastLevelFightersNeverMerge) {
     EXPECT_EQ(game.idIn(true, "01"), 5);
     EXPECT_EQ(game.marker(true, "01")->getComponent<SpriteRenderer>()->color, Color::hex(0x123456));
     game.frames(1);
-    EXPECT_EQ(game.army().myArmy.size(), 4u);
+    EXPECT_EQ(game.army().playerFighters().size(), 4u);
 }
 
 TEST_F(ArmyDragTest, TouchesThatPickNothingUp) {
@@ -152,7 +152,9 @@ TEST_F(ArmyDragTest, ARocketNeverTakesTheFallbackMerge) {
         size_t armyAfter;
     };
     for (Case c : {Case{false, 999, 4}, Case{true, 999, 5}, Case{true, 0, 5}}) {
-        game.army().rocket.id = c.rocketId;
+        Character rocket = game.army().rocketRecord();
+        rocket.id = c.rocketId;
+        game.army().useRocket(rocket);
         game.army().destroyAndClearStage();
         game.frames(1);
         game.army().generateMelee(0, false, "12");
@@ -169,7 +171,7 @@ TEST_F(ArmyDragTest, ARocketNeverTakesTheFallbackMerge) {
         TestWorld::ai(held).standing().mergeable = false;
         game.up();
         game.frames(1);
-        EXPECT_EQ(game.army().myArmy.size(), c.armyAfter) << c.rocket << " " << c.rocketId;
+        EXPECT_EQ(game.army().playerFighters().size(), c.armyAfter) << c.rocket << " " << c.rocketId;
         EXPECT_EQ(TestWorld::ai(game.occupant(true, "04")).record()->isRocket, c.rocket);
     }
 }

@@ -53,7 +53,7 @@ class SavedArmyTest : public ::testing::Test {
     }
     std::vector<std::pair<int, std::string>> army() {
         std::vector<std::pair<int, std::string>> units;
-        for (auto& unit : game.army().myArmy)
+        for (auto& unit : game.army().playerFighters())
             if (unit && !unit->markedForDestroy())
                 units.emplace_back(TestWorld::ai(unit.get()).record()->id, unit->parent()->name());
         return units;

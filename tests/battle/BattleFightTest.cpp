@@ -25,10 +25,10 @@ std::string fight(uint64_t seed, int* frames = nullptr) {
     w.startFight();
     std::ostringstream trace;
     int f = 0;
-    for (; f < 60 * 60 && !(w.army().myArmy.empty() || w.army().enemyArmy.empty()); ++f) {
+    for (; f < 60 * 60 && !(w.army().playerFighters().empty() || w.army().enemyFighters().empty()); ++f) {
         w.frames(1);
         if (f % 10) continue;
-        for (auto* list : {&w.army().myArmy, &w.army().enemyArmy})
+        for (auto* list : {&w.army().playerFighters(), &w.army().enemyFighters()})
             for (const Ref<GameObject>& r : *list) {
                 CharAI& ai = Battlefield::ai(r.get());
                 Vec3 p = r->transform().position();
@@ -38,7 +38,7 @@ std::string fight(uint64_t seed, int* frames = nullptr) {
         trace << '\n';
     }
     w.wait(0.2);
-    for (auto* list : {&w.army().myArmy, &w.army().enemyArmy})
+    for (auto* list : {&w.army().playerFighters(), &w.army().enemyFighters()})
         for (const Ref<GameObject>& r : *list) trace << "end " << Battlefield::ai(r.get()).status() << ';';
     if (frames) *frames = f;
     return trace.str();

@@ -76,7 +76,7 @@ TEST(BulletMover, AZeroDirectionProjectileStaysUntilAnEnemyTouchesIt) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->parent(), w.levels().collaborators().spawnAreaBullets)
         << "projectiles live under spawnAreaBullets";
-    EXPECT_EQ(b->name(), "b_" + w.army().myArmy[0]->name());
+    EXPECT_EQ(b->name(), "b_" + w.army().playerFighters()[0]->name());
     Vec3 at = b->transform().position();
     w.wait(0.5);
     EXPECT_EQ(b->transform().position(), at);

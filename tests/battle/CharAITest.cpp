@@ -58,7 +58,7 @@ TEST(CharAITarget, TiesGoToTheEarlierListEntryAndStrictlyCloserWins) {
         w.spawn(dummy, true, {3, 0});
         w.spawn(dummy, true, {c.secondX, 0});
         w.frames(1);
-        EXPECT_EQ(Battlefield::ai(ally).target(), w.army().enemyArmy[c.expected].get()) << c.secondX;
+        EXPECT_EQ(Battlefield::ai(ally).target(), w.army().enemyFighters()[c.expected].get()) << c.secondX;
     }
 }
 
@@ -231,7 +231,7 @@ TEST(CharAIDamage, DeathAtZeroLifeRemovesTheFighterWithItsEffect) {
     hitter.attack = 5;
     Battlefield::ai(victim).getHit(hitter);
     EXPECT_TRUE(victim->markedForDestroy());
-    EXPECT_TRUE(w.army().enemyArmy.empty());
+    EXPECT_TRUE(w.army().enemyFighters().empty());
     EXPECT_EQ(w.objectsNamed("destroyEffect"), 1);
     EXPECT_EQ(w.logCount("WIN!"), 1);
     EXPECT_EQ(w.os().takeHaptics(), 2) << "one pulse for the hit, one for the removal";
@@ -396,7 +396,7 @@ TEST(CharAIFallen, NeitherFiresNorStrikesAfterItsDeath) {
     }
     {
         Battlefield w;
-        GameObject* rocket = w.spawn(w.army().rocket, false, {0, 0});
+        GameObject* rocket = w.spawn(w.army().rocketRecord(), false, {0, 0});
         GameObject* enemy = w.spawn(w.ranged(0, 100, 0), true, {0, 0.5f});
         w.spawn(w.ranged(0, 100, 0), false, {3, -3});
         w.startFight();

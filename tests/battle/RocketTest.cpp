@@ -18,7 +18,7 @@ namespace {
 
 int rocketsOnTheGrid(Battlefield& w) {
     int n = 0;
-    for (const Ref<GameObject>& f : w.army().myArmy)
+    for (const Ref<GameObject>& f : w.army().playerFighters())
         if (f && Battlefield::ai(f.get()).record() && Battlefield::ai(f.get()).record()->isRocket) ++n;
     return n;
 }
@@ -33,7 +33,7 @@ int soundsNamed(Battlefield& w, const std::string& name) {
 GameObject* placeRocket(Battlefield& w) {
     w.gm().managers().rocketManager->increaseRocket(1);
     w.gm().managers().rocketManager->buttonAction();
-    GameObject* rocket = w.army().myArmy.back().get();
+    GameObject* rocket = w.army().playerFighters().back().get();
     if (!Battlefield::ai(rocket).record()->isRocket) ADD_FAILURE() << "no rocket placed";
     return rocket;
 }
@@ -98,7 +98,7 @@ TEST(RocketStock, AFullGridSpendsNothing) {
 
 TEST(RocketFlight, FliesAtTheClosestEnemyAndExplodesOnIt) {
     Battlefield w;
-    const int strike = w.army().rocket.attack;
+    const int strike = w.army().rocketRecord().attack;
     w.spawn(w.ranged(0, 100, 0), false, {-6, -30});  // a player fighter far behind, so the fight goes on
     GameObject* rocket = placeRocket(w);
     GameObject* far = w.spawn(w.ranged(0, strike + 100, 0), true, above(rocket, 6, 8));
@@ -147,11 +147,12 @@ TEST(RocketFlight, ARocketRetargetsAtOnceWhenItsTargetFalls) {
 TEST(RocketOutcome, TheLastPlayerUnitExplodingWithEnemiesLeftIsADefeat) {
     Battlefield w;
     GameObject* rocket = placeRocket(w);
-    GameObject* enemy = w.spawn(w.ranged(0, w.army().rocket.attack + 60, 0), true, above(rocket, 0, 4));
+    GameObject* enemy =
+        w.spawn(w.ranged(0, w.army().rocketRecord().attack + 60, 0), true, above(rocket, 0, 4));
     w.startFight();
     w.wait(3);
     EXPECT_EQ(Battlefield::ai(enemy).life(), 60);
-    EXPECT_TRUE(w.army().myArmy.empty());
+    EXPECT_TRUE(w.army().playerFighters().empty());
     EXPECT_EQ(w.logCount("FAIL!"), 1);
     EXPECT_EQ(w.logCount("WIN!"), 0);
 }
@@ -159,11 +160,11 @@ TEST(RocketOutcome, TheLastPlayerUnitExplodingWithEnemiesLeftIsADefeat) {
 TEST(RocketOutcome, ARocketKillingTheLastEnemyIsAVictoryOnly) {
     Battlefield w;
     GameObject* rocket = placeRocket(w);
-    w.spawn(w.ranged(0, w.army().rocket.attack - 10, 0), true, above(rocket, 0, 4));
+    w.spawn(w.ranged(0, w.army().rocketRecord().attack - 10, 0), true, above(rocket, 0, 4));
     w.startFight();
     w.wait(3);
-    EXPECT_TRUE(w.army().enemyArmy.empty());
-    EXPECT_TRUE(w.army().myArmy.empty());
+    EXPECT_TRUE(w.army().enemyFighters().empty());
+    EXPECT_TRUE(w.army().playerFighters().empty());
     EXPECT_EQ(w.logCount("WIN!"), 2) << "the enemy's removal, then the rocket's own";
     EXPECT_EQ(w.logCount("FAIL!"), 0);
 }

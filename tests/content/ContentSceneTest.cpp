@@ -100,8 +100,8 @@ TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
         }
     }
     ASSERT_NE(gm().managers().charManager, nullptr);
-    EXPECT_EQ(gm().managers().charManager->myArmy.size(), 2u);
-    EXPECT_FALSE(gm().managers().charManager->enemyArmy.empty());
+    EXPECT_EQ(gm().managers().charManager->playerFighters().size(), 2u);
+    EXPECT_FALSE(gm().managers().charManager->enemyFighters().empty());
     ASSERT_NE(gm().parts().levelText, nullptr);
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     // The stage's statue and the two background pieces.
@@ -169,7 +169,7 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
     std::vector<const Character*> records;
     for (const Character& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
     for (const Character& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
-    records.push_back(&army.rocket);
+    records.push_back(&army.rocketRecord());
     for (const Character* rec : records) {
         ASSERT_NE(rec->gameTemplate, nullptr);
         GameObject* f = build(*rec->gameTemplate);

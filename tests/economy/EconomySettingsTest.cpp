@@ -36,14 +36,14 @@ class EconomySettingsTest : public GameFixture {
     OfflineEarningManager& offline() { return *gm().managers().offlineEarningManager; }
 
     void counters(int32_t melee, int32_t fire) {
-        army().stock(FamilyId::melee).created = melee;
-        army().stock(FamilyId::ranged).created = fire;
+        army().increaseCreate(FamilyId::melee, melee - army().stock(FamilyId::melee).created);
+        army().increaseCreate(FamilyId::ranged, fire - army().stock(FamilyId::ranged).created);
         gold().setCosts();
     }
     int32_t goldGainedBy(const std::function<void()>& payment) {
-        const int32_t before = gold().gold;
+        const int32_t before = gold().balance();
         payment();
-        return gold().gold - before;
+        return gold().balance() - before;
     }
     // The victory wheel turned so that the segment at `place` (1 to 9, clockwise from the top) is under the
     // marker: its label and what a claim there pays, as a multiple of the base reward.
@@ -86,7 +86,7 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
          [](EconomySettingsTest& t) {
              t.store().deleteKey("gold");  // a first run's balance
              t.gold().init();
-             return t.gold().gold;
+             return t.gold().balance();
          }},
         {"pricestep", "70", 150, 210,
          [](EconomySettingsTest& t) {
@@ -101,9 +101,9 @@ TEST_F(EconomySettingsTest, EachSettingChangesItsOwnNumber) {
         {"faildivisor", "5", 150, 90, defeat(9, 3)},
         {"adfighters", "3", 2, 3,
          [](EconomySettingsTest& t) {
-             const auto before = static_cast<int32_t>(t.army().myArmy.size());
+             const auto before = static_cast<int32_t>(t.army().playerFighters().size());
              t.buttons().adActionAfterAd(FamilyId::melee);
-             return static_cast<int32_t>(t.army().myArmy.size()) - before;
+             return static_cast<int32_t>(t.army().playerFighters().size()) - before;
          }},
         {"offlinemult", "5", 200, 500,
          [](EconomySettingsTest& t) {

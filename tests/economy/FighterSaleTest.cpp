@@ -78,7 +78,7 @@ class FighterSaleTest : public GameFixture {
 TEST_F(FighterSaleTest, LettingGoOnTheSpotSellsForTheAmountItShowed) {
     startAtLevelThree(1000, 5);
     buttons().goldAction(FamilyId::melee);  // 250 spent: counter 6
-    ASSERT_EQ(gold().gold, 750);
+    ASSERT_EQ(gold().balance(), 750);
     EXPECT_FALSE(spotShown());
 
     world().down(world().centre(true, "00"));
@@ -91,7 +91,7 @@ TEST_F(FighterSaleTest, LettingGoOnTheSpotSellsForTheAmountItShowed) {
 
     EXPECT_FALSE(spotShown());
     EXPECT_EQ(world().idIn(true, "00"), -1);
-    EXPECT_EQ(gold().gold, 975);
+    EXPECT_EQ(gold().balance(), 975);
     EXPECT_EQ(store().getInt("gold"), 975);
     EXPECT_EQ(store().getInt("meleeCreate"), 4);
     EXPECT_EQ(store().getInt("spentGold"), 25);
@@ -107,7 +107,7 @@ TEST_F(FighterSaleTest, LettingGoElsewhereSellsNothing) {
     world().drag("00", {"01"});
     frames(20);
     EXPECT_FALSE(spotShown());
-    EXPECT_EQ(gold().gold, 750);
+    EXPECT_EQ(gold().balance(), 750);
     EXPECT_EQ(store().getInt("meleeCreate"), 6);
     EXPECT_FALSE(store().has("spentGold"));
     EXPECT_EQ(world().idIn(true, "01"), 1);
@@ -132,11 +132,11 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
         TearDown();
         startAtLevelThree(5000, 1);
         std::mt19937_64 rng(seed);
-        const int32_t start = gold().gold;
+        const int32_t start = gold().balance();
         for (int step = 0; step < 60; ++step) {
             const FamilyId family = rng() % 2 ? FamilyId::melee : FamilyId::ranged;
             std::vector<Ref<GameObject>> mine;
-            for (const Ref<GameObject>& unit : army().myArmy)
+            for (const Ref<GameObject>& unit : army().playerFighters())
                 if (unit && !unit->markedForDestroy()) mine.push_back(unit);
             switch (rng() % 4) {
                 case 0:
@@ -165,7 +165,7 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                     if (ai && ai->record()) sale().sell(fighter, *ai->record());
             }
             frames(25);
-            ASSERT_LE(gold().gold, start) << "after step " << step;
+            ASSERT_LE(gold().balance(), start) << "after step " << step;
             ASSERT_GE(sale().unpaid(), 0);
         }
     }

@@ -36,17 +36,17 @@ class GoldManagerTest : public ::testing::Test {
 TEST_F(GoldManagerTest, FirstRunBalanceAndPrices) {
     game.army().init();
     game.gold().init();
-    EXPECT_EQ(game.gold().gold, 50);
+    EXPECT_EQ(game.gold().balance(), 50);
     EXPECT_EQ(game.gold().cost(FamilyId::melee), 50);
     EXPECT_EQ(game.gold().cost(FamilyId::ranged), 50);
-    EXPECT_EQ(game.gold().goldText->text(), "50");
-    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "50");
+    EXPECT_EQ(game.gold().counter()->text(), "50");
+    EXPECT_EQ(game.gold().priceLabel(FamilyId::melee)->text(), "50");
     EXPECT_FALSE(game.gold().isAd(FamilyId::melee));
-    game.gold().gold = 49;
+    game.gold().decreaseGold(1);
     EXPECT_TRUE(game.gold().isAd(FamilyId::melee));
     EXPECT_TRUE(game.gold().isAd(FamilyId::ranged));
     EXPECT_EQ(game.gold().getLevelEndEarn(), 100);
-    EXPECT_EQ(game.gold().victoryEarn, 100);
+    EXPECT_EQ(game.gold().victoryEarn(), 100);
     EXPECT_EQ(game.gold().getLevelFailEarn(), 50);
 }
 
@@ -58,13 +58,13 @@ TEST_F(GoldManagerTest, PricesComeFromThePurchaseCounters) {
     game.gold().init();
     EXPECT_EQ(game.gold().cost(FamilyId::melee), 450);
     EXPECT_EQ(game.gold().cost(FamilyId::ranged), 150);
-    EXPECT_EQ(game.gold().goldText->text(), "1.2M");
+    EXPECT_EQ(game.gold().counter()->text(), "1.2M");
     EXPECT_EQ(game.gold().getLevelEndEarn(), 200);
-    EXPECT_EQ(game.gold().failEarn, 50);
+    EXPECT_EQ(game.gold().failEarn(), 50);
     EXPECT_EQ(game.gold().getLevelFailEarn(), 150);
     game.army().increaseCreate(FamilyId::melee, 1);
     game.gold().setButtonTexts();
-    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "500");
+    EXPECT_EQ(game.gold().priceLabel(FamilyId::melee)->text(), "500");
 }
 
 TEST_F(GoldManagerTest, APriceBeyondTheRangeStaysOutOfReach) {
@@ -87,11 +87,11 @@ TEST_F(GoldManagerTest, EveryChangeIsStoredAndShown) {
     game.gold().increaseGold(0);
     EXPECT_EQ(game.store().getInt("gold", -1), 50);
     game.gold().increaseGold(1450);
-    EXPECT_EQ(game.gold().goldText->text(), "1.5k");
+    EXPECT_EQ(game.gold().counter()->text(), "1.5k");
     game.gold().decreaseGold(1600);
-    EXPECT_EQ(game.gold().gold, -100);
+    EXPECT_EQ(game.gold().balance(), -100);
     EXPECT_EQ(game.store().getInt("gold"), -100);
-    EXPECT_EQ(game.gold().goldText->text(), "-100");
+    EXPECT_EQ(game.gold().counter()->text(), "-100");
 }
 
 }  // namespace

@@ -76,24 +76,24 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         store().setInt("savedLevel", 1);
         coinEffect().setActive(false);
         engine().audio().takeSounds();
-        const int32_t balance = gold().gold, melee = army().stock(FamilyId::melee).created,
+        const int32_t balance = gold().balance(), melee = army().stock(FamilyId::melee).created,
                       ranged = army().stock(FamilyId::ranged).created;
-        const size_t fighters = army().myArmy.size();
+        const size_t fighters = army().playerFighters().size();
         const std::string savedArmy = store().getString("myarmy");
         std::vector<Heard> heard;
         Subscription listening = listen(heard);
 
         payout().pay(c.reward);
 
-        EXPECT_EQ(gold().gold - balance, c.goldGained);
-        EXPECT_EQ(army().myArmy.size() - fighters, c.fightersGained);
+        EXPECT_EQ(gold().balance() - balance, c.goldGained);
+        EXPECT_EQ(army().playerFighters().size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
         EXPECT_EQ(gm().managers().permData->savedLevel(), 1) << "the level moves on in memory with nextLevel";
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);
-        EXPECT_EQ(h.storedGold, gold().gold);
+        EXPECT_EQ(h.storedGold, gold().balance());
         EXPECT_EQ(h.storedLevel, c.storedLevel);
         EXPECT_EQ(h.storedMeleeCount, army().stock(FamilyId::melee).created);
         EXPECT_EQ(h.storedArmy != savedArmy, c.fightersGained > 0);
@@ -141,9 +141,9 @@ TEST_F(PayoutTest, ThePlainChoicesArePaidThroughThePayout) {
     wait(1.1);
     gm().managers().offlineEarningManager->claimOfflineEarningNormal();
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::defeatGold, gold().failEarn}));
-    EXPECT_EQ(heard[1].reward, (Reward{RewardKind::victoryGold, gold().victoryEarn}));
-    EXPECT_EQ(heard[2].reward, (Reward{RewardKind::offlineGold, 2 * gold().victoryEarn}));
+    EXPECT_EQ(heard[0].reward, (Reward{RewardKind::defeatGold, gold().failEarn()}));
+    EXPECT_EQ(heard[1].reward, (Reward{RewardKind::victoryGold, gold().victoryEarn()}));
+    EXPECT_EQ(heard[2].reward, (Reward{RewardKind::offlineGold, 2 * gold().victoryEarn()}));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(AdmostManagerTest, FailedLoadsRetryAfterGrowingDelaysAndASuccessStartsOve
 TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     reachLevel();
     waitForRewarded();
-    int32_t gold = gm().managers().goldManager->gold;
+    int32_t gold = gm().managers().goldManager->balance();
     int calls = 0;
     buttons().victoryButtonProtector->setActive(true);
     buttons().failButtonProtector->setActive(true);
@@ -163,7 +163,7 @@ TEST_F(AdmostManagerTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     frames(2);
     wait(1.5);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(gm().managers().goldManager->gold, gold);
+    EXPECT_EQ(gm().managers().goldManager->balance(), gold);
     EXPECT_EQ(data().savedLevel(), 1);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_FALSE(buttons().failButtonProtector->activeSelf());
@@ -232,17 +232,17 @@ TEST_F(AdmostManagerTest, EachAskerIsPaidItsOwnReward) {
         {"victory wheel", [&] { claimOnWheel(false); }, 6, [&] { return wheel(false).claimedAmount(); }, 2,
          false},
         {"offline double", [&] { gm().managers().offlineEarningManager->claimOfflineEarningAd(); }, 6,
-         [&] { return 4 * account.victoryEarn; }, 2, false},
+         [&] { return 4 * account.victoryEarn(); }, 2, false},
     };
     int32_t rewards = 0;
     for (const Case& c : cases) {
-        int32_t gold = account.gold;
+        int32_t gold = account.balance();
         int32_t fails = gm().managers().levelGenerator->failCount();
         watchRewarded(c.ask);
         EXPECT_EQ(store().getInt("rewardedcomp", 0), ++rewards) << c.what;
-        EXPECT_EQ(account.gold - gold, c.goldGained()) << c.what;
+        EXPECT_EQ(account.balance() - gold, c.goldGained()) << c.what;
         wait(1.1);
-        EXPECT_EQ(army().myArmy.size(), c.fighters) << c.what;
+        EXPECT_EQ(army().playerFighters().size(), c.fighters) << c.what;
         EXPECT_EQ(data().savedLevel(), c.levelAfter) << c.what;
         EXPECT_EQ(gm().lastFightLost(), c.isFail) << c.what;
         EXPECT_EQ(gm().managers().levelGenerator->failCount(), fails) << "only no-thanks counts as a failure";
@@ -319,8 +319,8 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     store().setInt("gold", 0);
     reachLevel();
     auto fillUpTo = [this](size_t fighters) {
-        for (int row = 0; row < 3 && army().myArmy.size() < fighters; ++row)
-            for (int col = 0; col < 5 && army().myArmy.size() < fighters; ++col)
+        for (int row = 0; row < 3 && army().playerFighters().size() < fighters; ++row)
+            for (int col = 0; col < 5 && army().playerFighters().size() < fighters; ++col)
                 if (GameObject* cell = CharacterManager::findCell(gm().parts().theGrid,
                                                                   std::to_string(row) + std::to_string(col));
                     cell && CharacterManager::isFree(*cell))
@@ -332,7 +332,7 @@ TEST_F(AdmostManagerTest, AnAdPurchaseNeverOutgrowsTheGrid) {
     buttons().adAction(FamilyId::melee);
     ASSERT_NE(net().showing(), nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
-    EXPECT_EQ(army().myArmy.size(), 15u);
+    EXPECT_EQ(army().playerFighters().size(), 15u);
     EXPECT_EQ(army().stock(FamilyId::melee).created, 2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
@@ -355,7 +355,7 @@ TEST_F(AdmostManagerTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) 
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     EXPECT_EQ(net().showing(), nullptr);
     wait(12);
-    EXPECT_EQ(army().myArmy.size(), 2u);
+    EXPECT_EQ(army().playerFighters().size(), 2u);
     EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
     buttons().hideAdsNotReady();
     EXPECT_FALSE(buttons().adsNotReadyPanel->activeSelf());

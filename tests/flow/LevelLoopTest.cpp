@@ -26,7 +26,7 @@ class LevelLoopTest : public GameFixture {
 TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
     reachLevel();
     store().deleteKey("myarmy");
-    holdFighter(*army().myArmy.front());
+    holdFighter(*army().playerFighters().front());
     ASSERT_TRUE(army().isHolding()) << "the finger holds a fighter";
     float camY = gm().mainCamera()->transform().position().y;
 
@@ -65,8 +65,8 @@ TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2");
     EXPECT_EQ(gm().mainCamera()->transform().position().y, gm().initialCameraPosition().y)
         << "the camera is back";
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the saved army comes back";
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_EQ(army().playerFighters().size(), 2u) << "the saved army comes back";
+    EXPECT_FALSE(army().enemyFighters().empty());
     EXPECT_TRUE(logged(takeLog(), "**variant 1 **")) << "the enemy of the new level is placed";
 
     // A kill now loses nothing: the next process opens on level 2.
@@ -96,8 +96,8 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         reachLevel();
         GameButtonManager& buttons = *gm().managers().gameButtonManager;
         buttons.showVictoryPanel();
-        const int32_t balance = gm().managers().goldManager->gold;
-        const int32_t paid = c.wheel ? 300 : gm().managers().goldManager->victoryEarn;
+        const int32_t balance = gm().managers().goldManager->balance();
+        const int32_t paid = c.wheel ? 300 : gm().managers().goldManager->victoryEarn();
         if (c.wheel) {
             buttons.victoryClaimAfterAds(paid);
         } else {
@@ -114,7 +114,7 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         reachLevel();
         EXPECT_EQ(gm().managers().permData->savedLevel(), 2) << c.what;
         EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2") << c.what;
-        EXPECT_EQ(gm().managers().goldManager->gold, balance + paid) << c.what << ": paid once";
+        EXPECT_EQ(gm().managers().goldManager->balance(), balance + paid) << c.what << ": paid once";
     }
 }
 
@@ -150,13 +150,13 @@ TEST_F(LevelLoopTest, ARetryKeepsTheLevelAndRestoresTheArmy) {
     std::string enemy = enemyRow();
     gm().startFight();
     frames(10);
-    army().destroyChar(army().myArmy.front().get());
+    army().destroyChar(army().playerFighters().front().get());
     frames(1);
 
     gm().setLastFightLost(true);
     gm().baseInit(true);
     EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the fallen fighter is back";
+    EXPECT_EQ(army().playerFighters().size(), 2u) << "the fallen fighter is back";
     EXPECT_EQ(enemyRow(), enemy) << "the same table, the same formation";
     EXPECT_FALSE(gm().fightRunning());
     EXPECT_TRUE(gm().lastFightLost()) << "until the next win";
@@ -212,9 +212,9 @@ TEST_F(LevelLoopTest, AFightAgainstAnEmptyGridIsWonAtOnce) {
     launch();
     setRemote("levelvariant", "5");  // no such table: nothing is placed
     reachLevel();
-    ASSERT_TRUE(army().enemyArmy.empty());
+    ASSERT_TRUE(army().enemyFighters().empty());
     script("drag 11 13\nwait 1.5\n");
-    ASSERT_EQ(army().myArmy.size(), 1u) << "the two first fighters merged";
+    ASSERT_EQ(army().playerFighters().size(), 1u) << "the two first fighters merged";
     EXPECT_FALSE(logged(takeLog(), "WIN!"));
     EXPECT_EQ(state()["ui"]["victoryPanel"]["visible"], false);
     gm().startFight();

@@ -139,10 +139,10 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     ASSERT_EQ(gold().getLevelEndEarn(), 100);
     ASSERT_TRUE(offeredAfter(7201));
     EXPECT_EQ(offline().offlineEarningVal->text(), "200");
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     offline().claimOfflineEarningNormal();
     EXPECT_FALSE(panel().activeSelf());
-    EXPECT_EQ(gold().gold, balance + 200);
+    EXPECT_EQ(gold().balance(), balance + 200);
     EXPECT_TRUE(gm().parts().goldEffect->activeSelf());
     EXPECT_EQ(store().getInt("gold", 0), balance + 200);
     EXPECT_EQ(analytics("offlinerwd_normal"), 1);
@@ -150,7 +150,7 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     ASSERT_TRUE(offeredAfter(7201));
     AdmostManager& ads = *gm().managers().ads;
     for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
-    balance = gold().gold;
+    balance = gold().balance();
     offline().claimOfflineEarningAd();
     EXPECT_TRUE(panel().activeSelf()) << "open while the ad plays";
     ASSERT_NE(engine().ads().showing(), nullptr);
@@ -158,7 +158,7 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     ASSERT_TRUE(engine().ads().closeShowing());
     frames(2);
     EXPECT_FALSE(panel().activeSelf());
-    EXPECT_EQ(gold().gold, balance + 400);
+    EXPECT_EQ(gold().balance(), balance + 400);
     EXPECT_EQ(analytics("rewarded_offlinerwd_double"), 1);
     EXPECT_EQ(analytics("offlinerwd_normal"), 1) << "the doubled claim is not a plain one";
 }
@@ -168,28 +168,30 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
 TEST_F(OfflineEarningTest, AGameKilledAfterTheClaimDoesNotOfferItAgain) {
     reachLevel();
     ASSERT_TRUE(offeredAfter(7201));
-    const int32_t paidOnce = gold().gold + 200;
+    const int32_t paidOnce = gold().balance() + 200;
     offline().claimOfflineEarningNormal();
     restartGame();
     reachLevel();
     EXPECT_FALSE(panel().activeSelf());
-    EXPECT_EQ(gold().gold, paidOnce);
+    EXPECT_EQ(gold().balance(), paidOnce);
 }
 
 TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
     reachLevel();
     ASSERT_TRUE(offeredAfter(7201));
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     offline().closeOfflineearningPanel();
     EXPECT_FALSE(panel().activeSelf());
-    EXPECT_EQ(gold().gold, balance);
+    EXPECT_EQ(gold().balance(), balance);
 
     ASSERT_TRUE(offeredAfter(7201));
     EXPECT_EQ(offline().offlineEarningVal->text(), "200");
-    army().stock(FamilyId::melee).created = 10;  // fighters bought meanwhile: the reward is 183 now
+    army().increaseCreate(
+        FamilyId::melee,
+        10 - army().stock(FamilyId::melee).created);  // fighters bought meanwhile: the reward is 183 now
     gold().setCosts();
     offline().claimOfflineEarningNormal();
-    EXPECT_EQ(gold().gold, balance + 366);
+    EXPECT_EQ(gold().balance(), balance + 366);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ class RewardWheelTest : public GameFixture {
     }
     // Prices that make the victory reward 250 and the defeat reward 166.
     void pricesForRewards() {
-        army().stock(FamilyId::melee).created = 10;
-        army().stock(FamilyId::ranged).created = 5;
+        army().increaseCreate(FamilyId::melee, 10 - army().stock(FamilyId::melee).created);
+        army().increaseCreate(FamilyId::ranged, 5 - army().stock(FamilyId::ranged).created);
         gold().setCosts();
     }
     void waitForRewarded() {
@@ -132,14 +132,14 @@ TEST_F(RewardWheelTest, EverySegmentPaysWhatItsLabelSays) {
             drawn.insert(multiplier);
             // The segment is drawn turned by its own rotation; the spinner turns it back to the top.
             w.spinner()->transform().setLocalRotation(-segment->transform().localRotation());
-            const int32_t balance = gold().gold;
+            const int32_t balance = gold().balance();
             w.claim();
             wait(0.45);
             ASSERT_NE(net().showing(), nullptr) << segment->name();
             wait(net().simulation().rewardedSeconds + 0.1);
             ASSERT_TRUE(net().closeShowing());
             frames(2);
-            EXPECT_EQ(gold().gold - balance, w.baseReward() * multiplier)
+            EXPECT_EQ(gold().balance() - balance, w.baseReward() * multiplier)
                 << segment->name() << " drawn " << label;
             wait(1.1);  // the panel closes and the level moves on or is played again
             ASSERT_FALSE(panel(fail).activeSelf());
@@ -200,7 +200,7 @@ TEST_F(RewardWheelTest, AClaimInAGapAsksTheAdForAHundred) {
     std::string shown = w.claimLabel()->text();
     // The marker moved off the wheel: nothing touches it, as between two segments.
     w.parts().marker->transform().setLocalPosition({0, 5000, 0});
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     w.claim();
     EXPECT_EQ(w.claimLabel()->text(), shown) << "a gap leaves the text as it was";
     wait(0.45);
@@ -209,7 +209,7 @@ TEST_F(RewardWheelTest, AClaimInAGapAsksTheAdForAHundred) {
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
-    EXPECT_EQ(gold().gold, balance + 100);
+    EXPECT_EQ(gold().balance(), balance + 100);
 }
 
 TEST_F(RewardWheelTest, WithoutAReadyAdTheWheelTurnsOnAndTheNoticePopsUp) {
@@ -219,7 +219,7 @@ TEST_F(RewardWheelTest, WithoutAReadyAdTheWheelTurnsOnAndTheNoticePopsUp) {
     open(false);
     SpinManager& w = wheel(false);
     wait(0.2);
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     takeLog();
     w.claim();
     std::vector<std::string> lines = takeLog();
@@ -233,7 +233,7 @@ TEST_F(RewardWheelTest, WithoutAReadyAdTheWheelTurnsOnAndTheNoticePopsUp) {
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
     wait(1.0);  // 0.3 s up, 0.7 s shown, 0.3 s away
     EXPECT_FALSE(w.parts().nofillAlert->getComponent<Widget>()->isVisible());
-    EXPECT_EQ(gold().gold, balance);
+    EXPECT_EQ(gold().balance(), balance);
     EXPECT_EQ(net().showing(), nullptr);
 }
 
@@ -244,19 +244,19 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     open(false);
     SpinManager& w = wheel(false);
     wait(0.3);
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     w.claim();
     int32_t asked = w.amountUnderMarker();
     EXPECT_FALSE(w.turning());
     EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
-    EXPECT_FALSE(gm().managers().soundManager->wheelPlayer->isPlaying());
+    EXPECT_FALSE(gm().managers().soundManager->wheelSource()->isPlaying());
     wait(0.45);
     EXPECT_EQ(w.claimedAmount(), asked);
     ASSERT_NE(net().showing(), nullptr);
     wait(2);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
-    EXPECT_EQ(gold().gold, balance);
+    EXPECT_EQ(gold().balance(), balance);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf()) << "the panel may be used again";
     float angle = w.spinner()->transform().localRotation();
     waitForRewarded();
@@ -270,7 +270,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
-    EXPECT_EQ(gold().gold, balance + asked);
+    EXPECT_EQ(gold().balance(), balance + asked);
     EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
     wait(1.1);
     EXPECT_EQ(gm().managers().permData->savedLevel(), 2);
@@ -283,14 +283,14 @@ TEST_F(RewardWheelTest, AClaimedWheelBlocksNoThanksUntilItsAdIsDone) {
     waitForRewarded();
     open(false);
     wait(1.5);  // no-thanks has grown in
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
     wheel(false).claim();
     frames(2);
     ASSERT_TRUE(noThanksVisible(false));
     Vec2 at = panel(false).findDeep("noThanksButton")->getComponent<Widget>()->screenRect().centre();
     script("tap " + std::to_string(static_cast<int>(at.x)) + " " +
            std::to_string(engine().screenHeight() - static_cast<int>(at.y)));
-    EXPECT_EQ(gold().gold, balance);
+    EXPECT_EQ(gold().balance(), balance);
 }
 
 TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTime) {
@@ -310,7 +310,7 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     frames(2);
     ASSERT_TRUE(ads().rewardReceived());
     buttons().victoryButtonProtector->setActive(true);
-    int32_t balance = gold().gold;
+    int32_t balance = gold().balance();
 
     open(false);
     EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
@@ -318,11 +318,11 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     wait(0.8);  // the card has popped in; the control is still at zero scale
     EXPECT_FALSE(noThanksVisible(false));
     script(tap);
-    EXPECT_EQ(gold().gold, balance);
+    EXPECT_EQ(gold().balance(), balance);
     wait(0.55);  // past waitTime and appearAnimTime
     EXPECT_TRUE(noThanksVisible(false));
     script(tap);
-    EXPECT_EQ(gold().gold, balance + gold().victoryEarn);
+    EXPECT_EQ(gold().balance(), balance + gold().victoryEarn());
 }
 
 TEST_F(RewardWheelTest, EachPanelPlaysItsJingleAndTheWheelLoopUntilItCloses) {
@@ -333,9 +333,9 @@ TEST_F(RewardWheelTest, EachPanelPlaysItsJingleAndTheWheelLoopUntilItCloses) {
         frames(1);
         std::vector<std::string> sounds = engine().audio().takeSounds();
         EXPECT_EQ(sounds, (std::vector<std::string>{fail ? "fail" : "victory", "wheel"}));
-        EXPECT_TRUE(gm().managers().soundManager->wheelPlayer->isPlaying());
+        EXPECT_TRUE(gm().managers().soundManager->wheelSource()->isPlaying());
         fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
-        EXPECT_FALSE(gm().managers().soundManager->wheelPlayer->isPlaying());
+        EXPECT_FALSE(gm().managers().soundManager->wheelSource()->isPlaying());
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(RewardWheelTest, OnlyAnOpenWheelTurnsAndItsCollidersMeetNoFighter) {
         return all;
     };
     std::vector<Collider2D*> fighters;
-    for (auto* side : {&army().myArmy, &army().enemyArmy})
+    for (auto* side : {&army().playerFighters(), &army().enemyFighters()})
         for (auto& f : *side) fighters.push_back(f->getComponent<Collider2D>());
     ASSERT_FALSE(fighters.empty());
 

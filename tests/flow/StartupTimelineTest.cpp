@@ -32,8 +32,8 @@ TEST_F(StartupTest, LoadsForFourSecondsThenShowsTheFirstLevel) {
 
     waitUntil(startTime + 4.0 - frameSeconds);
     EXPECT_FALSE(gameScreenShown()) << "nothing of the game screen before 4.0 s";
-    EXPECT_TRUE(army().myArmy.empty());
-    EXPECT_TRUE(army().enemyArmy.empty());
+    EXPECT_TRUE(army().playerFighters().empty());
+    EXPECT_TRUE(army().enemyFighters().empty());
     EXPECT_TRUE(gm().parts().loader->gameObject().activeSelf());
 
     waitUntil(startTime + 4.0 + 2 * frameSeconds);
@@ -43,8 +43,8 @@ TEST_F(StartupTest, LoadsForFourSecondsThenShowsTheFirstLevel) {
     EXPECT_TRUE(gm().parts().topBar->activeSelf());
     EXPECT_FALSE(gm().parts().loader->gameObject().activeSelf());
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
-    EXPECT_EQ(army().myArmy.size(), 2u) << "the default army";
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_EQ(army().playerFighters().size(), 2u) << "the default army";
+    EXPECT_FALSE(army().enemyFighters().empty());
     EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 60)
         << "\"intfreq\" is read at the first-level step";
 
@@ -159,8 +159,8 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
 
     reachLevel();
     EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 45);
-    EXPECT_TRUE(army().enemyArmy.empty()) << "table 5 doesn't exist";
-    EXPECT_EQ(army().myArmy.size(), 2u);
+    EXPECT_TRUE(army().enemyFighters().empty()) << "table 5 doesn't exist";
+    EXPECT_EQ(army().playerFighters().size(), 2u);
     server.stop();
     serving.join();
 }
@@ -179,7 +179,7 @@ TEST_F(StartupTest, AFailingStepEndsTheSequenceAndTheGameGoesOn) {
     // The rest did not: no backgrounds, no first level.
     EXPECT_TRUE(levels().backgrounds().empty());
     wait(5);
-    EXPECT_TRUE(army().myArmy.empty());
+    EXPECT_TRUE(army().playerFighters().empty());
     EXPECT_FALSE(gm().parts().theGrid->activeSelf());
     EXPECT_EQ(state()["scene"], 1) << "the game goes on";
 }

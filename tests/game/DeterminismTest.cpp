@@ -100,7 +100,7 @@ namespace {
 
 // The world positions of the chips of a blast shown now at the player's first fighter, a frame later.
 std::vector<Vec3> chipsOfABlast(TestWorld& game) {
-    GameObject* at = game.army().myArmy.front().get();
+    GameObject* at = game.army().playerFighters().front().get();
     size_t before = game.scene().objects().size();
     game.army().appearDestroyEffect(at);
     GameObject* effect = game.scene().objects()[before].get();

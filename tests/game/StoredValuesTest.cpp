@@ -68,7 +68,7 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
     EXPECT_EQ(gold.cost(FamilyId::melee), 50);
     EXPECT_EQ(gold.cost(FamilyId::ranged), 50);
     script("press meleeButtonGold\npress fireButtonGold\n");
-    EXPECT_EQ(gold.gold, 200 - 50 - 50);
+    EXPECT_EQ(gold.balance(), 200 - 50 - 50);
     EXPECT_EQ(store().getInt("meleeCreate"), 2);
     EXPECT_EQ(store().getInt("fireCreate"), 2);
 }
@@ -78,7 +78,7 @@ TEST_F(StoredValuesTest, NegativeCountersStillMakeAPurchaseCostGold) {
 TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
     launchWith({{"savedLevel", 75}, {"fireMaxUp", INT32_MAX}});  // row 15: a ladder of candidates
     EXPECT_EQ(army().stock(FamilyId::ranged).maxUp, lastFireId());
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_FALSE(army().enemyFighters().empty());
 }
 
 // A win at the largest level once wrapped round to a negative level, where every fight was won at once.
@@ -89,5 +89,5 @@ TEST_F(StoredValuesTest, TheLevelStopsAtTheLargestItCanHold) {
     EXPECT_EQ(gm().managers().permData->savedLevel(), INT32_MAX);
     EXPECT_EQ(store().getInt("savedLevel"), INT32_MAX);
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2147483647");
-    EXPECT_FALSE(army().enemyArmy.empty());
+    EXPECT_FALSE(army().enemyFighters().empty());
 }

@@ -133,7 +133,8 @@ class ClaimWatch {
   public:
     // After each frame; console: the frame's lines. Reports each claim and each level step after one.
     void afterFrame(const GlobalManager& gm, const std::vector<std::string>& console, int64_t changesBefore) {
-        const int32_t gold = gm.managers().goldManager->gold, level = gm.managers().permData->savedLevel();
+        const int32_t gold = gm.managers().goldManager->balance(),
+                      level = gm.managers().permData->savedLevel();
         if (pending_) {
             ++framesSince_;
             if (level != won_) {
@@ -275,7 +276,7 @@ int resume(const fs::path& dataDir) {
         return 1;
     }
     report("AT level=" + std::to_string(gm->managers().permData->savedLevel()) +
-           " gold=" + std::to_string(gm->managers().goldManager->gold));
+           " gold=" + std::to_string(gm->managers().goldManager->balance()));
     return 0;
 }
 

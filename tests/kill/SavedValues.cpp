@@ -47,7 +47,7 @@ SavedValues SavedValues::of(const PrefStore& store) {
 SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
     SavedValues v;
     v.savedLevel = mirrored(gm.managers().permData->savedLevel(), stored.savedLevel, 1);
-    v.gold = mirrored(gm.managers().goldManager->gold, stored.gold,
+    v.gold = mirrored(gm.managers().goldManager->balance(), stored.gold,
                       RemoteDataManager::getData(gm.engine(), RemoteKey::goldstart));
     const CharacterManager& army = *gm.managers().charManager;
     v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);

@@ -43,7 +43,7 @@ TEST_F(LevelGeneratorTest, EveryTableLevelPlacesItsTablesArmy) {
         for (int level = 1; level <= 60; ++level) {
             prepareLevel(level);
             ASSERT_EQ(enemyRow(), expectedTable(variant == 0 ? 1 : variant, level)) << "level " << level;
-            ASSERT_FALSE(army().enemyArmy.empty()) << "level " << level;
+            ASSERT_FALSE(army().enemyFighters().empty()) << "level " << level;
         }
         EXPECT_TRUE(logged(takeLog(), "**variant " + std::to_string(variant) + " **"));
         TearDown();
@@ -59,11 +59,11 @@ TEST_F(LevelGeneratorTest, AnUnknownVariantPlacesNoEnemy) {
         reachLevel();
         for (int level : {1, 30, 60}) {
             prepareLevel(level);
-            EXPECT_TRUE(army().enemyArmy.empty()) << "level " << level;
-            EXPECT_EQ(army().myArmy.size(), 2u);
+            EXPECT_TRUE(army().enemyFighters().empty()) << "level " << level;
+            EXPECT_EQ(army().playerFighters().size(), 2u);
         }
         prepareLevel(61);
-        EXPECT_FALSE(army().enemyArmy.empty()) << "levels above 60 don't read \"levelvariant\"";
+        EXPECT_FALSE(army().enemyFighters().empty()) << "levels above 60 don't read \"levelvariant\"";
         TearDown();
         SetUp();
     }
@@ -99,7 +99,7 @@ TEST_F(LevelGeneratorTest, APlayerWithoutARangedMergeStillMeetsAnArmy) {
     reachLevel();
     for (int level = 61; level <= 120; ++level) {
         prepareLevel(level);
-        ASSERT_FALSE(army().enemyArmy.empty()) << "level " << level;
+        ASSERT_FALSE(army().enemyFighters().empty()) << "level " << level;
     }
 }
 
@@ -109,8 +109,9 @@ TEST_F(LevelGeneratorTest, AutomaticArmiesFollowThePlayersBestFighters) {
     std::string veteran = enemyRow();
     EXPECT_EQ(veteran, expectedAuto(2, 10));
 
-    army().stock(FamilyId::melee).maxUp = 9;
-    army().stock(FamilyId::ranged).maxUp = 1008;
+    store().setInt("meleeMaxUp", 9);
+    store().setInt("fireMaxUp", 1008);
+    army().init();
     prepareLevel(70);
     EXPECT_EQ(enemyRow(), expectedAuto(2, 10));
     EXPECT_NE(enemyRow(), veteran) << "stronger best fighters, a stronger enemy";
@@ -141,7 +142,7 @@ TEST_F(LevelGeneratorTest, TheGeneratorFollowsTheRemoteSwitches) {
             EXPECT_EQ(enemyRow(), expectedAuto(c.generator, 15));
         }
         if (c.generator == 3) {
-            EXPECT_FALSE(army().enemyArmy.empty());
+            EXPECT_FALSE(army().enemyFighters().empty());
             EXPECT_NE(enemyRow(), expectedAuto(1, 15));
             EXPECT_NE(enemyRow(), expectedAuto(2, 15));
         }
@@ -155,21 +156,22 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
     prepareLevel(77);
     std::string lost = enemyRow();
     ASSERT_FALSE(lost.empty());
-    std::vector<DataModel> record = army().enemyArmyTemp;
-    ASSERT_EQ(record.size(), army().enemyArmy.size());
+    std::vector<DataModel> record = army().recordedEnemyFormation();
+    ASSERT_EQ(record.size(), army().enemyFighters().size());
 
     // The player gets stronger between the defeat and the retry; the lost formation comes back all the same.
-    army().stock(FamilyId::melee).maxUp = 10;
-    army().stock(FamilyId::ranged).maxUp = 1009;
+    store().setInt("meleeMaxUp", 10);
+    store().setInt("fireMaxUp", 1009);
+    army().init();
     gm().setLastFightLost(true);
     gm().baseInit(true);
     EXPECT_EQ(enemyRow(), lost);
-    ASSERT_EQ(army().enemyArmyTemp.size(), record.size()) << "the replay is recorded again";
+    ASSERT_EQ(army().recordedEnemyFormation().size(), record.size()) << "the replay is recorded again";
     for (size_t i = 0; i < record.size(); ++i) {
-        EXPECT_EQ(army().enemyArmyTemp[i].charId, record[i].charId);
-        EXPECT_EQ(army().enemyArmyTemp[i].coord, record[i].coord);
-        EXPECT_EQ(army().enemyArmyTemp[i].isMelee, record[i].isMelee);
-        EXPECT_EQ(army().enemyArmyTemp[i].scaleFact, record[i].scaleFact);
+        EXPECT_EQ(army().recordedEnemyFormation()[i].charId, record[i].charId);
+        EXPECT_EQ(army().recordedEnemyFormation()[i].coord, record[i].coord);
+        EXPECT_EQ(army().recordedEnemyFormation()[i].isMelee, record[i].isMelee);
+        EXPECT_EQ(army().recordedEnemyFormation()[i].scaleFact, record[i].scaleFact);
     }
 
     // A new level is generated for the new best fighters.
@@ -182,17 +184,18 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
 TEST_F(LevelGeneratorTest, ARetryWithNothingRecordedGeneratesAsForANewLevel) {
     launchVeteran();
     prepareLevel(77);
-    army().enemyArmyTemp.clear();
+    army().recordEnemyFormation({});
     prepareLevel(77, true);
     EXPECT_EQ(enemyRow(), expectedAuto(2, 17));
-    EXPECT_FALSE(army().enemyArmyTemp.empty());
+    EXPECT_FALSE(army().recordedEnemyFormation().empty());
 }
 
 TEST_F(LevelGeneratorTest, ARetryOfATableLevelCallsTheTableAgain) {
     launchVeteran();
     prepareLevel(33);
     std::string lost = enemyRow();
-    army().stock(FamilyId::melee).maxUp = 10;
+    store().setInt("meleeMaxUp", 10);
+    army().init();
     prepareLevel(33, true);
     EXPECT_EQ(enemyRow(), lost);
     EXPECT_EQ(enemyRow(), expectedTable(1, 33));
@@ -209,14 +212,14 @@ TEST_F(LevelGeneratorTest, RetryReductionHalvesTheStrongestEnemyPastBothThreshol
         prepareLevel(c.level);
         levels().setCounts(levels().winCount(), c.failCount);
         std::vector<int> before;
-        for (auto& unit : army().enemyArmy) {
+        for (auto& unit : army().enemyFighters()) {
             unit->getComponent<CharAI>()->setLife(45);
             before.push_back(45);
         }
         takeLog();
         levels().reduceEnemyHealth();
         int halved = 0;
-        for (auto& unit : army().enemyArmy) halved += unit->getComponent<CharAI>()->life() == 22;
+        for (auto& unit : army().enemyFighters()) halved += unit->getComponent<CharAI>()->life() == 22;
         EXPECT_EQ(halved, c.halves ? 1 : 0);
         EXPECT_EQ(logged(takeLog(), "***Reduced!"), c.halves);
     }
@@ -233,10 +236,10 @@ TEST_F(LevelGeneratorTest, RetryReductionPicksTheFirstOfTiedStrongest) {
     army().generateFire(2, false, "01");
     army().generateFire(5, false, "02");
     army().generateMelee(5, false, "03");
-    for (auto& unit : army().enemyArmy) unit->getComponent<CharAI>()->setLife(45);
+    for (auto& unit : army().enemyFighters()) unit->getComponent<CharAI>()->setLife(45);
     levels().reduceEnemyHealth();
     std::vector<int> lives;
-    for (auto& unit : army().enemyArmy) lives.push_back(unit->getComponent<CharAI>()->life());
+    for (auto& unit : army().enemyFighters()) lives.push_back(unit->getComponent<CharAI>()->life());
     EXPECT_EQ(lives, (std::vector<int>{22, 45, 45, 45}));
 }
 
@@ -244,12 +247,12 @@ TEST_F(LevelGeneratorTest, ARetryPastTheThresholdsStartsWithTheStrongestAtHalfLi
     launchVeteran();
     prepareLevel(81);
     std::vector<int> full;
-    for (auto& unit : army().enemyArmy) full.push_back(unit->getComponent<CharAI>()->life());
+    for (auto& unit : army().enemyFighters()) full.push_back(unit->getComponent<CharAI>()->life());
     levels().setCounts(levels().winCount(), 15);
     prepareLevel(81, true);
     int halved = 0;
-    for (size_t i = 0; i < army().enemyArmy.size(); ++i) {
-        int life = army().enemyArmy[i]->getComponent<CharAI>()->life();
+    for (size_t i = 0; i < army().enemyFighters().size(); ++i) {
+        int life = army().enemyFighters()[i]->getComponent<CharAI>()->life();
         if (life != full[i]) {
             EXPECT_EQ(life, full[i] / 2);
             ++halved;
@@ -326,13 +329,12 @@ TEST_F(LevelGeneratorTest, ExtraUnitsTopUpAnEnemyThePlayerOutnumbers) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", maxChar " + std::to_string(c.maxChar) +
                      ", maxDiff " + std::to_string(c.maxDiff));
         prepareLevel(75);
-        for (auto& unit : army().enemyArmy) scene().destroy(unit.get());
-        army().enemyArmy.clear();
+        while (!army().enemyFighters().empty()) army().destroyChar(army().enemyFighters().back().get());
         frames(1);
         army().generateMelee(0, false, "24");
         gm().managers().permData->setSavedLevel(c.level);
         levels().putExtra(free, c.maxChar, c.maxDiff);
-        ASSERT_EQ(army().enemyArmy.size(), 1 + c.extra);
+        ASSERT_EQ(army().enemyFighters().size(), 1 + c.extra);
         if (c.extra == 0) continue;
         std::string extras = enemyRow().substr(std::string("M0:24 ").size());
         EXPECT_TRUE(extras.starts_with("F2:00 M2:01") || extras.starts_with("F1:00 M1:01"))

@@ -62,9 +62,9 @@ TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
     w.gm().managers().permData->soundsOff();
     w.gm().managers().soundManager->playVictory();
     w.wait(1);
-    EXPECT_TRUE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
+    EXPECT_TRUE(w.gm().managers().soundManager->wheelSource()->isPlaying());
     w.gm().managers().soundManager->stopWheel();
-    EXPECT_FALSE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
+    EXPECT_FALSE(w.gm().managers().soundManager->wheelSource()->isPlaying());
 }
 
 TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
@@ -89,43 +89,43 @@ TEST(SoundManagerSources, EachSoundPlaysOnItsSourceAtItsVolume) {
     w.wait(0.5);
     struct Case {
         std::function<void(SoundManager&)> play;
-        AudioSource* SoundManager::*source;
+        AudioSource* (SoundManager::*source)() const;
         const char* clip;
         float volume;
     };
-    for (const Case& c : {Case{&SoundManager::playAppear, &SoundManager::otherPlayer, "appear", 0.31f},
-                          Case{&SoundManager::playPrize, &SoundManager::otherPlayer, "prize", 0.31f},
-                          Case{&SoundManager::playMerge, &SoundManager::otherPlayer, "merge", 0.41f},
-                          Case{&SoundManager::playHold, &SoundManager::otherPlayer, "hold", 0.11f},
-                          Case{&SoundManager::playFire, &SoundManager::otherPlayer, "fire", 0.61f},
-                          Case{&SoundManager::playHit, &SoundManager::otherPlayer2, "hit", 0.1f},
-                          Case{&SoundManager::playRocket, &SoundManager::otherPlayer3, "rocket", 0.1f},
-                          Case{&SoundManager::playVictory, &SoundManager::musicPlayer, "victory", 0.61f},
-                          Case{&SoundManager::playFail, &SoundManager::musicPlayer, "fail", 0.61f},
-                          Case{&SoundManager::playNewMerge, &SoundManager::musicPlayer, "newMerge", 0.61f},
-                          Case{&SoundManager::playWheel, &SoundManager::wheelPlayer, "wheel", 0.15f}}) {
+    for (const Case& c : {Case{&SoundManager::playAppear, &SoundManager::effectsSource, "appear", 0.31f},
+                          Case{&SoundManager::playPrize, &SoundManager::effectsSource, "prize", 0.31f},
+                          Case{&SoundManager::playMerge, &SoundManager::effectsSource, "merge", 0.41f},
+                          Case{&SoundManager::playHold, &SoundManager::effectsSource, "hold", 0.11f},
+                          Case{&SoundManager::playFire, &SoundManager::effectsSource, "fire", 0.61f},
+                          Case{&SoundManager::playHit, &SoundManager::hitSource, "hit", 0.1f},
+                          Case{&SoundManager::playRocket, &SoundManager::rocketSource, "rocket", 0.1f},
+                          Case{&SoundManager::playVictory, &SoundManager::musicSource, "victory", 0.61f},
+                          Case{&SoundManager::playFail, &SoundManager::musicSource, "fail", 0.61f},
+                          Case{&SoundManager::playNewMerge, &SoundManager::musicSource, "newMerge", 0.61f},
+                          Case{&SoundManager::playWheel, &SoundManager::wheelSource, "wheel", 0.15f}}) {
         sounds(w);
         c.play(*w.gm().managers().soundManager);
-        AudioSource* source = w.gm().managers().soundManager->*c.source;
+        AudioSource* source = (w.gm().managers().soundManager->*c.source)();
         EXPECT_EQ(sounds(w), std::vector<std::string>{c.clip});
         EXPECT_FLOAT_EQ(source->volume, c.volume) << c.clip;
         EXPECT_TRUE(source->isPlaying()) << c.clip;
         w.frames(10);
     }
     w.gm().managers().soundManager->stopWheel();
-    EXPECT_FALSE(w.gm().managers().soundManager->wheelPlayer->isPlaying());
+    EXPECT_FALSE(w.gm().managers().soundManager->wheelSource()->isPlaying());
 }
 
 TEST(SoundManagerSources, ANewJingleCutsThePreviousOne) {
     Battlefield w;
     w.gm().managers().soundManager->playVictory();
     w.frames(2);
-    ASSERT_TRUE(w.gm().managers().soundManager->musicPlayer->isPlaying());
+    ASSERT_TRUE(w.gm().managers().soundManager->musicSource()->isPlaying());
     w.gm().managers().soundManager->playFail();
     w.frames(2);
     EXPECT_EQ(sounds(w), (std::vector<std::string>{"victory", "fail"}));
     // The source plays one sound: the fail jingle's length from now on, not the victory's.
     double failLength = w.audio().clip("fail")->length();
     w.wait(failLength + 0.1);
-    EXPECT_FALSE(w.gm().managers().soundManager->musicPlayer->isPlaying());
+    EXPECT_FALSE(w.gm().managers().soundManager->musicSource()->isPlaying());
 }

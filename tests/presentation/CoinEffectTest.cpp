@@ -42,7 +42,7 @@ class CoinEffectTest : public GameFixture {
             for (int i = seen; i < now; ++i) run.arrivals.push_back(t);
             seen = std::max(seen, now);
             run.mostCoins = std::max(run.mostCoins, effector().coinsInFlight());
-            run.counter.push_back(gold().goldText->text());
+            run.counter.push_back(gold().counter()->text());
             if (!effect().activeSelf()) run.off = t;
         }
         return run;
@@ -51,16 +51,16 @@ class CoinEffectTest : public GameFixture {
 
 TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArrive) {
     reachLevel();
-    int32_t before = gold().gold;
+    int32_t before = gold().balance();
     gm().managers().gameButtonManager->victoryNoThanks();
     double start = engine().time().time();
-    int32_t after = gold().gold;
+    int32_t after = gold().balance();
     ASSERT_EQ(after, before + 100);
     Run run = watch(start);
 
-    EXPECT_EQ(run.mostCoins, static_cast<int>(effector().golds.size()));
-    EXPECT_EQ(effector().golds.size(), 8u);
-    ASSERT_EQ(run.arrivals.size(), effector().golds.size());
+    EXPECT_EQ(run.mostCoins, static_cast<int>(effector().spreadPointCount()));
+    EXPECT_EQ(effector().spreadPointCount(), 8u);
+    ASSERT_EQ(run.arrivals.size(), effector().spreadPointCount());
     for (double t : run.arrivals) {
         EXPECT_GE(t, 0.7 - frameSeconds) << "0.3 s spread, a rest of at least 0.1 s, 0.3 s flight";
         EXPECT_LE(t, 1.0 + frameSeconds);
@@ -70,7 +70,7 @@ TEST_F(CoinEffectTest, CoinsFlyFromTheirSpreadToTheCounterWhichCountsUpAsTheyArr
     // The old balance until the first coin lands, the new one once the last has.
     EXPECT_EQ(run.counter.front(), std::to_string(before));
     EXPECT_EQ(run.counter.back(), std::to_string(after));
-    EXPECT_EQ(gold().goldText->text(), std::to_string(after));
+    EXPECT_EQ(gold().counter()->text(), std::to_string(after));
 }
 
 TEST_F(CoinEffectTest, TheCoinsReachTheGoldCounterWhereverTheScreenPutsIt) {
@@ -84,7 +84,7 @@ TEST_F(CoinEffectTest, TheCoinsReachTheGoldCounterWhereverTheScreenPutsIt) {
         for (int f = 0; f < 90 && bursts() < 8; ++f) frames(1);
         ASSERT_EQ(bursts(), 8) << w << "x" << h;
         // The last coin has just landed; the earlier ones that are still there sit where they landed.
-        Vec2 counter = Widget::placementOf(*effector().flyArea)->pivot;
+        Vec2 counter = Widget::placementOf(*effector().counterSpot())->pivot;
         int there = 0;
         for (GameObject* child : effect().children()) {
             if (child->name() != "coin" || child->markedForDestroy()) continue;
@@ -107,7 +107,7 @@ TEST_F(CoinEffectTest, TwoPaymentsWithinTheEffectShowOneBurstAndTheCounterEndsOn
     EXPECT_EQ(run.mostCoins, 8);
     EXPECT_EQ(run.arrivals.size(), 8u);
     EXPECT_NEAR(run.off, GoldEffector::lifetime, frameSeconds);
-    EXPECT_EQ(gold().goldText->text(), GlobalManager::numberFormatter(gold().gold));
+    EXPECT_EQ(gold().counter()->text(), GlobalManager::numberFormatter(gold().balance()));
 }
 
 }  // namespace

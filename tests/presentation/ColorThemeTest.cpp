@@ -13,12 +13,12 @@ class ColorThemeTest : public GameFixture {
     static Color shade(float v, float alpha = 1) { return {v, v / 2, v / 4, alpha}; }
     // Four templates told apart by their red; every colour stored half transparent.
     void useFourTemplates() {
-        colors().templates.clear();
+        std::vector<ColorTemplate> four;
         for (int i = 0; i < 4; ++i) {
             float base = 0.1f + 0.2f * static_cast<float>(i);
-            colors().templates.push_back(
-                {shade(base, 0.5f), shade(base + 0.05f, 0.5f), shade(base + 0.1f, 0.5f)});
+            four.push_back({shade(base, 0.5f), shade(base + 0.05f, 0.5f), shade(base + 0.1f, 0.5f)});
         }
+        colors().useThemes(std::move(four));
     }
     Material& pieceMaterial(size_t piece) {
         return *levels().backgrounds().at(piece)->getComponentInChildren<SpriteRenderer>()->material;
@@ -36,7 +36,7 @@ TEST_F(ColorThemeTest, EachStageTakesItsTemplateInTurn) {
     for (const Case& c : cases) {
         prepareLevel(c.level);
         EXPECT_EQ(colors().levelColorIndex(), c.index) << "level " << c.level;
-        const ColorTemplate& t = colors().templates[static_cast<size_t>(c.index)];
+        const ColorTemplate& t = colors().themes()[static_cast<size_t>(c.index)];
         EXPECT_EQ(colors().getStart(), t.start.withAlpha(1)) << "level " << c.level;
         EXPECT_EQ(colors().getColor1(), t.custom1.withAlpha(1));
         EXPECT_EQ(colors().getColor2(), t.custom2.withAlpha(1));
@@ -47,11 +47,11 @@ TEST_F(ColorThemeTest, EachStageTakesItsTemplateInTurn) {
 TEST_F(ColorThemeTest, TheColoursAreAlwaysOpaque) {
     reachLevel();
     useFourTemplates();
-    EXPECT_EQ(colors().templates[0].start.a, 0.5f);
+    EXPECT_EQ(colors().themes()[0].start.a, 0.5f);
     EXPECT_EQ(colors().getStart().a, 1.0f);
     EXPECT_EQ(colors().getColor1().a, 1.0f);
     EXPECT_EQ(colors().getColor2().a, 1.0f);
-    EXPECT_EQ(colors().getStart().r, colors().templates[0].start.r);
+    EXPECT_EQ(colors().getStart().r, colors().themes()[0].start.r);
 }
 
 TEST_F(ColorThemeTest, BackgroundPiecesFormOneGradientFromStartOverColor1ToColor2) {
@@ -70,12 +70,11 @@ TEST_F(ColorThemeTest, BackgroundPiecesFormOneGradientFromStartOverColor1ToColor
 
 TEST_F(ColorThemeTest, TheShippedThemesChangeWithTheStage) {
     reachLevel();
-    ASSERT_FALSE(colors().templates.empty());
-    EXPECT_TRUE(colors().changingColors);
+    ASSERT_FALSE(colors().themes().empty());
     Color first = pieceMaterial(0).color("_Color");
-    EXPECT_EQ(first, colors().templates[0].start.withAlpha(1)) << "the first level is dressed at start-up";
+    EXPECT_EQ(first, colors().themes()[0].start.withAlpha(1)) << "the first level is dressed at start-up";
     prepareLevel(6);
-    ASSERT_GT(colors().templates.size(), 1u);
+    ASSERT_GT(colors().themes().size(), 1u);
     EXPECT_NE(pieceMaterial(0).color("_Color"), first);
 }
 

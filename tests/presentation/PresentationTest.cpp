@@ -134,7 +134,7 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
 // The fall of a fighter: a bigger figure (formatted like gold) and a punch of the picture only.
 TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     reachLevel();
-    GameObject* f = army().enemyArmy.front().get();
+    GameObject* f = army().enemyFighters().front().get();
     CharAI* ai = f->getComponent<CharAI>();
     gm().setFightRunning(true);
     Vec3 camBefore = camera().transform().position();
@@ -195,13 +195,13 @@ TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
 TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
     reachLevel();
     auto& decor = *scene().find("decorations")->getComponent<ThemeDecor>();
-    int themes = static_cast<int>(gm().managers().colorManager->templates.size());
+    int themes = static_cast<int>(gm().managers().colorManager->themes().size());
     for (int t = 0; t < themes; ++t) {
         prepareLevel(1 + 5 * t);
         frames(1);
         ASSERT_EQ(gm().managers().colorManager->levelColorIndex(), t);
         int shown = 0;
-        for (const ThemeDecor::Entry& e : decor.entries) {
+        for (const ThemeDecor::Entry& e : decor.entries()) {
             bool mineToShow = std::find(e.themes.begin(), e.themes.end(), t) != e.themes.end();
             EXPECT_EQ(static_cast<bool>(e.made), mineToShow);
             shown += mineToShow;
@@ -227,7 +227,7 @@ TEST(GoldTickerTest, ReadsBackWhatTheNumberFormatterWrites) {
 // The counter runs through the figures in between; the text holds the new figure at once.
 TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
     reachLevel();
-    Text* gold = gm().managers().goldManager->goldText;
+    const Text* gold = gm().managers().goldManager->counter();
     ASSERT_NE(gold, nullptr);
     gm().managers().goldManager->increaseGold(950);
     EXPECT_EQ(gold->text(), "1.0k");

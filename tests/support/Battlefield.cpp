@@ -68,7 +68,7 @@ GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
             for (int i = 0; i < CharAI::maxBarrels; ++i)
                 if (GameObject* point = fighter.firePoint(i)) point->transform().setLocalPosition({});
     }
-    (enemy ? army().enemyArmy : army().myArmy).push_back(o);
+    army().join(o, !enemy);
     return o;
 }
 

@@ -121,7 +121,7 @@ class GameFixture : public ::testing::Test {
     }
     std::string enemyRow() {
         std::string row;
-        for (auto& unit : army().enemyArmy)
+        for (auto& unit : army().enemyFighters())
             if (unit) row += (row.empty() ? "" : " ") + notation(*unit);
         return row;
     }
@@ -133,12 +133,12 @@ class GameFixture : public ::testing::Test {
         FormationFakeHost fake;
         fake.meleeSize = static_cast<int>(army().stock(FamilyId::melee).chars.size());
         fake.fireSize = static_cast<int>(army().stock(FamilyId::ranged).chars.size());
-        for (auto& unit : army().myArmy) {
+        for (auto& unit : army().playerFighters()) {
             CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
             if (ai && ai->record())
                 fake.player.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
         }
-        fake.playerCount = static_cast<int>(army().myArmy.size());
+        fake.playerCount = static_cast<int>(army().playerFighters().size());
         fake.bestMelee = army().stock(FamilyId::melee).maxUp;
         fake.bestFireId = army().stock(FamilyId::ranged).maxUp;
         fake.level = gm().managers().permData->savedLevel();

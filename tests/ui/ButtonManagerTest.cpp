@@ -22,6 +22,11 @@ class ButtonManagerTest : public ::testing::Test {
         game.buttons().refreshCharacterButtons(false);
     }
     bool shown(GameObject* obj) { return obj->activeSelf(); }
+    // Raises the family's purchase counter as that many purchases would, and its price with it.
+    void buyTimes(FamilyId family, int32_t purchases) {
+        game.army().increaseCreate(family, purchases);
+        game.gold().setCosts();
+    }
     TestWorld game{{.meleeLevels = 6, .fireLevels = 8}};
 };
 
@@ -31,21 +36,21 @@ TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
     EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
     EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
     game.buttons().goldAction(FamilyId::melee);
-    EXPECT_EQ(game.gold().gold, 0);
+    EXPECT_EQ(game.gold().balance(), 0);
     EXPECT_EQ(game.gold().cost(FamilyId::melee), 100);
     EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
-    ASSERT_EQ(game.army().myArmy.size(), 1u);
-    CharAI& bought = TestWorld::ai(game.army().myArmy[0].get());
+    ASSERT_EQ(game.army().playerFighters().size(), 1u);
+    CharAI& bought = TestWorld::ai(game.army().playerFighters()[0].get());
     EXPECT_EQ(bought.record()->id, 0);
     EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
               game.buttons().buttonsOf(FamilyId::melee).ad);
     EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
     EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
-    EXPECT_EQ(game.gold().buttonGoldText(FamilyId::melee)->text(), "100");
+    EXPECT_EQ(game.gold().priceLabel(FamilyId::melee)->text(), "100");
 
     game.buttons().goldAction(FamilyId::ranged);  // can't be paid: nothing happens
-    EXPECT_EQ(game.army().myArmy.size(), 1u);
-    EXPECT_EQ(game.gold().gold, 0);
+    EXPECT_EQ(game.army().playerFighters().size(), 1u);
+    EXPECT_EQ(game.gold().balance(), 0);
 }
 
 TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
@@ -54,9 +59,9 @@ TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
         for (int col = 0; col < 5; ++col)
             game.army().generateMelee(0, true, std::to_string(row) + std::to_string(col));
     game.buttons().goldAction(FamilyId::ranged);
-    EXPECT_EQ(game.gold().gold, 1050);
+    EXPECT_EQ(game.gold().balance(), 1050);
     EXPECT_EQ(game.army().stock(FamilyId::ranged).created, 1);
-    EXPECT_EQ(game.army().myArmy.size(), 15u);
+    EXPECT_EQ(game.army().playerFighters().size(), 15u);
     EXPECT_TRUE(game.logged("purchase refused"));
 }
 
@@ -66,14 +71,14 @@ TEST_F(ButtonManagerTest, FightHidesAndPreparationShowsTheButtons) {
                           game.buttons().buttonsOf(FamilyId::melee).ad,
                           game.buttons().buttonsOf(FamilyId::ranged).gold, game.buttons().rocketButton})
         EXPECT_FALSE(shown(b)) << b->name();
-    game.gold().gold = 10;
+    game.gold().decreaseGold(game.gold().balance() - 10);
     game.buttons().showButtons();
     EXPECT_TRUE(shown(game.buttons().startFightButton));
     EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
     EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
     EXPECT_TRUE(shown(game.buttons().rocketButton));
     // Only the labels and the choice of variant: visibility stays.
-    game.gold().gold = 100;
+    game.gold().increaseGold(100 - game.gold().balance());
     game.buttons().refreshCharacterButtons(true);
     EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
               game.buttons().buttonsOf(FamilyId::melee).gold);
@@ -94,11 +99,11 @@ TEST_F(ButtonManagerTest, ResultPanelsNeverShowTogether) {
 
 TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
     game.buttons().victoryButtonProtector->setActive(true);
-    game.gold().cost(FamilyId::melee) = 450;
-    game.gold().cost(FamilyId::ranged) = 150;
+    buyTimes(FamilyId::melee, 8);  // prices 450 and 150
+    buyTimes(FamilyId::ranged, 2);
     game.buttons().showVictoryPanel();
     EXPECT_FALSE(shown(game.buttons().victoryButtonProtector));
-    EXPECT_EQ(game.gold().victoryEarn, 200);
+    EXPECT_EQ(game.gold().victoryEarn(), 200);
     // A second request while it is up changes nothing, not even a protector raised by the choice.
     game.buttons().victoryButtonProtector->setActive(true);
     game.buttons().showVictoryPanel();
@@ -107,11 +112,11 @@ TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
 
 // The choices' immediate steps; what follows a second later is the level loop's (see the scenario scripts).
 TEST_F(ButtonManagerTest, NoThanksPaysAtOnceAndRaisesTheProtector) {
-    game.gold().cost(FamilyId::melee) = 200;
-    game.gold().cost(FamilyId::ranged) = 150;
+    buyTimes(FamilyId::melee, 3);  // prices 200 and 150
+    buyTimes(FamilyId::ranged, 2);
     game.buttons().showVictoryPanel();
     game.buttons().victoryNoThanks();
-    EXPECT_EQ(game.gold().gold, 50 + 116);
+    EXPECT_EQ(game.gold().balance(), 50 + 116);
     EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
     EXPECT_TRUE(shown(game.gm().parts().goldEffect));
     EXPECT_TRUE(shown(game.buttons().victoryPanel));
@@ -123,7 +128,7 @@ TEST_F(ButtonManagerTest, FailNoThanksCountsAFailureForTheLevelGenerator) {
     game.buttons().showFailPanel();
     game.buttons().failNoThanks();
     EXPECT_TRUE(game.gm().lastFightLost());
-    EXPECT_EQ(game.gold().gold, 100);
+    EXPECT_EQ(game.gold().balance(), 100);
     EXPECT_EQ(game.store().getInt("gold"), 100);
     EXPECT_TRUE(shown(game.buttons().failButtonProtector));
     EXPECT_EQ(levels.failCount(), 3);

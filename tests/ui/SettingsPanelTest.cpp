@@ -74,7 +74,7 @@ TEST_F(SettingsPanelTest, SwitchedOffTheGameIsSilentAndStill) {
     const int pulsesBefore = state()["haptics"];
     // A pick-up, a merge and a purchase: each normally sounds, the first two also pulse.
     script("drag 11 13\nwait 1.2\npress cardOkButton\npress meleeButtonGold\nframes 2\n");
-    ASSERT_EQ(army().myArmy.size(), 2u) << "merged, then one bought";
+    ASSERT_EQ(army().playerFighters().size(), 2u) << "merged, then one bought";
     EXPECT_EQ(state()["sounds"].size(), soundsBefore);
     EXPECT_EQ(state()["haptics"], pulsesBefore);
 
@@ -107,12 +107,13 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheMakersAddressesThroughThePlatform) {
 TEST_F(SettingsPanelTest, RestartClosesThePanelAndPreparesTheLevelAgain) {
     reachLevel();
     script("press meleeButtonGold\nframes 2\n");
-    ASSERT_EQ(army().myArmy.size(), 3u);
+    ASSERT_EQ(army().playerFighters().size(), 3u);
     army().generateMelee(0, true, "24");  // a fighter the store never heard of
     script("press settingsButton\nwait 0.7\npress restartButton\nframes 2\n");
     EXPECT_FALSE(visible("settings"));
     EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
-    EXPECT_EQ(army().myArmy.size(), 3u) << "the saved army (the purchase saved it), as after a lost fight";
+    EXPECT_EQ(army().playerFighters().size(), 3u)
+        << "the saved army (the purchase saved it), as after a lost fight";
     EXPECT_TRUE(visible("startFightButton"));
 }
 

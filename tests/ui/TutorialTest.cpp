@@ -36,8 +36,8 @@ TEST_F(TutorialTest, OnLevelOneTheHandDragsFromTheFirstFighterToTheSecondEveryCy
         ASSERT_TRUE(stateLogged("INITED"));
         ASSERT_TRUE(stateLogged("STARTED"));
         ASSERT_TRUE(visible("tutorialhand1"));
-        GameObject& first = *army().myArmy[0];
-        GameObject& second = *army().myArmy[1];
+        GameObject& first = *army().playerFighters()[0];
+        GameObject& second = *army().playerFighters()[1];
         const double apart = distance(onScreen(first), onScreen(second));
 
         // Sampled every frame over two cycles: it reaches the second fighter and starts over from the first.
@@ -73,7 +73,7 @@ TEST_F(TutorialTest, AnyOtherArmyOnLevelOneGetsNoHand) {
                                 R"({"charId":1000,"coord":"12","isMelee":false,"scaleFact":0.0},)"
                                 R"({"charId":1000,"coord":"13","isMelee":false,"scaleFact":0.0}]})");
     reachLevel();
-    ASSERT_EQ(army().myArmy.size(), 3u);
+    ASSERT_EQ(army().playerFighters().size(), 3u);
     EXPECT_TRUE(stateLogged("NOTSTARTED"));
     EXPECT_FALSE(visible("tutorialhand1"));
     wait(3);
