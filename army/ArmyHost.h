@@ -9,10 +9,10 @@ class FightStage;
 class FighterDropTarget;
 class GameObject;
 class Scene;
-struct Character;
+struct CatalogueEntry;
 
 // What the drag-and-merge input and the saved army ask of the army manager that drives them
-// (CharacterManager answers): the scene the armies stand in (its engine gives the finger and the store),
+// (ArmyManager answers): the scene the armies stand in (its engine gives the finger and the store),
 // the player's fighters, and the few operations of the army they use.
 class ArmyHost {
   public:
@@ -22,11 +22,11 @@ class ArmyHost {
     // Where a held fighter may be let go instead of the grid (the sell spot); null when there is none.
     virtual FighterDropTarget* dropTarget() const = 0;
     virtual const std::vector<Ref<GameObject>>& playerFighters() const = 0;
-    virtual const Character* nextLevelOf(const Character& ch) const = 0;
+    virtual const CatalogueEntry* nextLevelOf(const CatalogueEntry& ch) const = 0;
     virtual GameObject* generateClamped(FamilyId family, int index, bool toAlly,
                                         const std::string& coord) = 0;
     virtual void destroyChar(GameObject* obj) = 0;
-    virtual void upgrade(const Character& character, GameObject* cell) = 0;
+    virtual void upgrade(const CatalogueEntry& character, GameObject* cell) = 0;
     virtual void saveCurrentArmy() = 0;
     // The finger took hold of a player fighter.
     virtual void announcePickUp() = 0;

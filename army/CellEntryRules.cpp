@@ -1,6 +1,6 @@
 #include "army/CellEntryRules.h"
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/Fighter.h"
 #include "game/SceneTag.h"
 #include "platform/engine/GameObject.h"
@@ -43,8 +43,8 @@ bool CellEntryRules::appliesTo(const Fighter& fighter, const GameObject& cell) {
     return !(grid && hasTag(*grid, SceneTag::enemygrid));
 }
 
-void CellEntryRules::apply(CharacterManager& army, Fighter& fighter, GameObject& cell) {
-    const Character* own = fighter.record();
+void CellEntryRules::apply(ArmyManager& army, Fighter& fighter, GameObject& cell) {
+    const CatalogueEntry* own = fighter.record();
     if (!own || !appliesTo(fighter, cell)) return;
     bool held = army.isHolding();
     GridStanding& standing = fighter.standing();

@@ -1,6 +1,6 @@
 #pragma once
 
-class CharacterManager;
+class ArmyManager;
 class Fighter;
 class GameObject;
 
@@ -11,6 +11,6 @@ class CellEntryRules {
   public:
     // Does nothing unless fighter is a placed player fighter of army and cell is a cell (tag exactly "cell")
     // of a grid not tagged "enemygrid".
-    static void apply(CharacterManager& army, Fighter& fighter, GameObject& cell);
+    static void apply(ArmyManager& army, Fighter& fighter, GameObject& cell);
     static bool appliesTo(const Fighter& fighter, const GameObject& cell);
 };

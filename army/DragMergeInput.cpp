@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "army/ArmyHost.h"
-#include "army/Character.h"
+#include "army/CatalogueEntry.h"
 #include "army/FightStage.h"
-#include "army/FighterDropTarget.h"
 #include "army/Fighter.h"
+#include "army/FighterDropTarget.h"
 #include "game/Prefs.h"
 #include "game/SceneTag.h"
 #include "platform/engine/Engine.h"
@@ -106,7 +106,7 @@ void DragMergeInput::returnHeld(Fighter& held) {
     Tweens::move(fighter, cell->transform().position(), returnGlideSeconds);
     // Let go over a fighter after leaving an equal one: the cell-entry rules left the dragged fighter in the
     // equal one's cell, so it merges there.
-    const Character& own = *held.record();
+    const CatalogueEntry& own = *held.record();
     if (own.isRocket || cell->childCount() < 3 || !army_.nextLevelOf(own)) return;
     Fighter* occupant = cell->child(1)->getComponent<Fighter>();
     if (occupant && occupant->record() && occupant->record()->id == own.id)
@@ -115,7 +115,7 @@ void DragMergeInput::returnHeld(Fighter& held) {
 }
 
 void DragMergeInput::mergeInto(Fighter& held, GameObject* cell) {
-    const Character* next = army_.nextLevelOf(*held.record());
+    const CatalogueEntry* next = army_.nextLevelOf(*held.record());
     assert(next && "both callers merge only below the last level");
     if (!next) return;
     army_.upgrade(*next, cell);

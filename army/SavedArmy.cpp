@@ -6,11 +6,11 @@
 #include <string>
 
 #include "army/ArmyHost.h"
-#include "army/Character.h"
+#include "army/CatalogueEntry.h"
 #include "army/Fighter.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
-#include "army/JsonHelper.h"
+#include "army/RecordJson.h"
 #include "game/Prefs.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
@@ -43,14 +43,14 @@ void SavedArmy::save() {
     data_.clear();
     for (const Ref<GameObject>& unit : army_.playerFighters()) {
         Fighter* fighter = unit ? unit->getComponent<Fighter>() : nullptr;
-        const Character* own = fighter ? fighter->record() : nullptr;
+        const CatalogueEntry* own = fighter ? fighter->record() : nullptr;
         if (!own || own->isRocket) continue;
-        DataModel entry{own->id, unit->parent() ? unit->parent()->name() : "",
-                        familyOf(own->family).storedFlag, 0};
-        Log::debug(JsonHelper::toJsonValue(entry).dump());
+        PlacedFighter entry{own->id, unit->parent() ? unit->parent()->name() : "",
+                            familyOf(own->family).storedFlag, 0};
+        Log::debug(RecordJson::toJsonValue(entry).dump());
         data_.push_back(std::move(entry));
     }
-    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, JsonHelper::toJson(data_));
+    Prefs::of(army_.field().engine()).setString(PrefKey::myarmy, RecordJson::toJson(data_));
     Log::debug("Army Saved!");
 }
 
@@ -59,10 +59,10 @@ void SavedArmy::load() {
     if (!prefs.has(PrefKey::myarmy)) return;
     const std::string raw = storedText(prefs, PrefKey::myarmy);
     Log::debug("RAW DATA: " + LogText::shown(raw, rawShownBytes));
-    std::vector<DataModel> entries;
+    std::vector<PlacedFighter> entries;
     try {
-        entries = JsonHelper::fromJson<DataModel>(raw);
-    } catch (const JsonHelper::FormatError& e) {
+        entries = RecordJson::fromJson<PlacedFighter>(raw);
+    } catch (const RecordJson::FormatError& e) {
         setAside(prefs, raw, e.what());
         return;
     }
@@ -72,7 +72,7 @@ void SavedArmy::load() {
     {
         auto step = prefs.batch();
         keepInBackup(prefs, raw);
-        prefs.setString(PrefKey::myarmy, JsonHelper::toJson(data_));
+        prefs.setString(PrefKey::myarmy, RecordJson::toJson(data_));
     }
     Log::write("*** saved army: " + std::to_string(entries.size() - data_.size()) + " of " +
                std::to_string(entries.size()) + " entries name no free cell of the grid (the first: " +
@@ -80,12 +80,12 @@ void SavedArmy::load() {
 }
 
 // The entries in order, each kept when it names a cell of the player's grid that no earlier entry took.
-std::vector<DataModel> SavedArmy::onePerCell(const std::vector<DataModel>& entries,
-                                             std::string* firstLeftOut) const {
+std::vector<PlacedFighter> SavedArmy::onePerCell(const std::vector<PlacedFighter>& entries,
+                                                 std::string* firstLeftOut) const {
     GameObject* grid = GridCells::of(army_.stage(), true);
     std::set<std::string> taken;
-    std::vector<DataModel> kept;
-    for (const DataModel& entry : entries) {
+    std::vector<PlacedFighter> kept;
+    for (const PlacedFighter& entry : entries) {
         if (GridCells::find(grid, entry.coord) && taken.insert(entry.coord).second) {
             kept.push_back(entry);
         } else if (firstLeftOut->empty()) {
@@ -120,7 +120,7 @@ void SavedArmy::keepInBackup(Prefs& prefs, const std::string& raw) {
 
 void SavedArmy::generate() {
     GameObject* grid = GridCells::of(army_.stage(), true);
-    for (const DataModel& entry : data_) {
+    for (const PlacedFighter& entry : data_) {
         if (!GridCells::find(grid, entry.coord)) {
             Log::write("*** saved fighter " + std::to_string(entry.charId) + " names no cell \"" +
                        LogText::shown(entry.coord) + "\"; skipped");

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "army/DataModel.h"
+#include "army/PlacedFighter.h"
 
 class ArmyHost;
 class Prefs;
 
-// The player's army between levels and runs: one JSON text under "myarmy" (JsonHelper's "Items" wrapper of
-// DataModel entries, in army-list order, rockets left out). Saved after a merge and a purchase, when a fight
-// starts and after the default army is placed; read at every level's preparation, so the army that started
-// a fight is the one that comes back. Main thread only; the army manager's saveCurrentArmy, loadSavedArmy,
-// generateFromSaved and startMyArmy come here.
+// The player's army between levels and runs: one JSON text under "myarmy" (RecordJson's "Items" wrapper of
+// PlacedFighter entries, in army-list order, rockets left out). Saved after a merge and a purchase, when a
+// fight starts and after the default army is placed; read at every level's preparation, so the army that
+// started a fight is the one that comes back. Main thread only; the army manager's saveCurrentArmy,
+// loadSavedArmy, generateFromSaved and startMyArmy come here.
 //
 // Nothing the player had is lost to a stored army that can't be placed whole: an unreadable one is set aside
 // and the default army takes its place; entries that name no cell of the player's grid, or a cell an
@@ -36,13 +36,14 @@ class SavedArmy {
     // The stored army, or the default army (two level-0 ranged fighters on "11" and "13"), which is saved.
     void start();
     // The army as last saved or loaded.
-    const std::vector<DataModel>& data() const { return data_; }
+    const std::vector<PlacedFighter>& data() const { return data_; }
 
   private:
-    std::vector<DataModel> onePerCell(const std::vector<DataModel>& entries, std::string* firstLeftOut) const;
+    std::vector<PlacedFighter> onePerCell(const std::vector<PlacedFighter>& entries,
+                                          std::string* firstLeftOut) const;
     void setAside(Prefs& prefs, const std::string& raw, const std::string& why);
     static void keepInBackup(Prefs& prefs, const std::string& raw);
 
     ArmyHost& army_;
-    std::vector<DataModel> data_;
+    std::vector<PlacedFighter> data_;
 };

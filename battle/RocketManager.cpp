@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/widgets/Text.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
 void RocketManager::init() {
     Prefs prefs = Prefs::of(engine());
     currentRockets_ = prefs.has(PrefKey::currentRockets)
                           ? prefs.getInt(PrefKey::currentRockets, 0)
-                          : RemoteDataManager::getData(engine(), RemoteKey::rocketstartup);
+                          : RemoteSettings::getData(engine(), RemoteKey::rocketstartup);
     setText();
 }
 

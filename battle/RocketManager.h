@@ -4,7 +4,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
 
-class CharacterManager;
+class ArmyManager;
 class Text;
 
 // The player's rocket stock, kept under "currentRockets", its counter text on the rocket button, and the
@@ -14,7 +14,7 @@ class RocketManager : public Component {
   public:
     // Collaborators, handed over by the scene's builder: the army places the rockets, counter (may be absent)
     // shows the stock.
-    void wire(CharacterManager* army) { army_ = army; }
+    void wire(ArmyManager* army) { army_ = army; }
     void showOn(Text* counter) { text_ = counter; }
     int32_t stock() const { return currentRockets_; }
     // A rocket was bought from the stock and placed (the stock and its text already show it).
@@ -32,5 +32,5 @@ class RocketManager : public Component {
   private:
     int32_t currentRockets_ = 0;
     Text* text_ = nullptr;
-    CharacterManager* army_ = nullptr;
+    ArmyManager* army_ = nullptr;
 };

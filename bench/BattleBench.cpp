@@ -12,8 +12,8 @@
 
 #include "Battlefield.h"
 #include "BenchGuard.h"
-#include "army/CharacterManager.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "flow/GameController.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool bothSidesStand(TestWorld& w) {
     return !w.army().playerFighters().empty() && !w.army().enemyFighters().empty();
 }
 
-void placeGrid(Battlefield& w, const Character& rec, bool enemy, float y0) {
+void placeGrid(Battlefield& w, const CatalogueEntry& rec, bool enemy, float y0) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 5; ++col)
             w.spawn(rec, enemy,
@@ -33,7 +33,7 @@ void WorstCaseFrame(benchmark::State& state) {
         Battlefield w;
         PlacedLook look;
         look.barrels = 4;
-        Character& gun = w.ranged(8, 1000000000, 4, 0.3f, look);
+        CatalogueEntry& gun = w.ranged(8, 1000000000, 4, 0.3f, look);
         gun.gameTemplate = w.army().stock(FamilyId::ranged).chars.back().gameTemplate;
         placeGrid(w, gun, false, -3);
         placeGrid(w, gun, true, 3);
@@ -59,8 +59,8 @@ void SmallFight(benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto w = std::make_unique<Battlefield>();
-            Character& gun = w->ranged(4, 20, 1, 1);
-            Character& sword = w->melee(5, 15, 0.8f);
+            CatalogueEntry& gun = w->ranged(4, 20, 1, 1);
+            CatalogueEntry& sword = w->melee(5, 15, 0.8f);
             w->spawn(gun, false, {-1, -3});
             w->spawn(gun, false, {1, -3});
             for (float x : {-1.3f, 0.0f, 1.3f}) w->spawn(sword, true, {x, 3});

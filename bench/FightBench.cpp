@@ -16,8 +16,8 @@
 
 #include "Battlefield.h"
 #include "BenchGuard.h"
-#include "army/CharacterManager.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "flow/GameController.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ void FightScaling(benchmark::State& state) {
     guarded(state, [&] {
         const auto count = static_cast<int>(state.range(0));
         Battlefield w;
-        std::deque<Character> records;  // outlive the fighters made from them
-        Character& gun = records.emplace_back(w.army().stock(FamilyId::ranged).chars.back());
+        std::deque<CatalogueEntry> records;  // outlive the fighters made from them
+        CatalogueEntry& gun = records.emplace_back(w.army().stock(FamilyId::ranged).chars.back());
         gun.life = std::numeric_limits<int32_t>::max();  // nobody falls while measured: the counts stay
         gun.timeBtwBullets = 0.3f;                       // the volleys of the bare worst case
         // One lane per pair: the two sides in one row each, across the gap of the grids' middle rows, so

@@ -8,8 +8,8 @@
 
 #include "BenchGuard.h"
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/Scene.h"
 
 namespace {
@@ -20,10 +20,10 @@ bool preparing(TestWorld& world) {
 }
 
 bool fighting(TestWorld& world) {
-    GlobalManager* gm = world.runner().session().game().controller.get();
-    return gm && gm->fightRunning() && gm->managers().charManager &&
-           !gm->managers().charManager->playerFighters().empty() &&
-           !gm->managers().charManager->enemyFighters().empty();
+    GameController* gm = world.runner().session().game().controller.get();
+    return gm && gm->fightRunning() && gm->managers().armyManager &&
+           !gm->managers().armyManager->playerFighters().empty() &&
+           !gm->managers().armyManager->enemyFighters().empty();
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {

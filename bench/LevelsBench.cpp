@@ -19,7 +19,7 @@ namespace {
 
 constexpr int best = 30;
 
-std::vector<SmartLevel> ladderOfTwenty(const FormationFakeHost& host) {
+std::vector<CandidateFormation> ladderOfTwenty(const FormationFakeHost& host) {
     NotationReader reader("<F, F, F, F, F>");
     LadderPattern pattern;
     LadderPattern::read(reader, pattern);
@@ -37,9 +37,9 @@ FormationFakeHost hostAtBest() {
 void getProperLevelNonePasses(benchmark::State& state) {
     FormationFakeHost host = hostAtBest();
     host.player = {31, 30, 30, 29, 28, 28, 27, 26, 25, 20, 15, 10, 5, 1, 0};
-    const std::vector<SmartLevel> ladder = ladderOfTwenty(host);
+    const std::vector<CandidateFormation> ladder = ladderOfTwenty(host);
     LevelBalance balance(host);
-    const SmartLevel* chosen = nullptr;
+    const CandidateFormation* chosen = nullptr;
     for (auto _ : state) benchmark::DoNotOptimize(chosen = balance.getProperLevel(ladder, best));
     if (chosen) state.SkipWithError("a candidate passed");
 }
@@ -49,9 +49,9 @@ BENCHMARK(getProperLevelNonePasses)->Unit(benchmark::kMicrosecond);
 void getProperLevelLatePass(benchmark::State& state) {
     FormationFakeHost host = hostAtBest();
     host.player = {30, 30, 30};
-    const std::vector<SmartLevel> ladder = ladderOfTwenty(host);
+    const std::vector<CandidateFormation> ladder = ladderOfTwenty(host);
     LevelBalance balance(host);
-    const SmartLevel* chosen = nullptr;
+    const CandidateFormation* chosen = nullptr;
     for (auto _ : state) benchmark::DoNotOptimize(chosen = balance.getProperLevel(ladder, best));
     if (!chosen || chosen - ladder.data() < static_cast<std::ptrdiff_t>(ladder.size() * 3 / 4))
         return state.SkipWithError("the candidate chosen is not one of the ladder's last few");

@@ -10,8 +10,8 @@
 
 #include "BenchGuard.h"
 #include "TempDir.h"
-#include "army/DataModel.h"
-#include "army/JsonHelper.h"
+#include "army/PlacedFighter.h"
+#include "army/RecordJson.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -32,10 +32,10 @@ class ScratchStore {
 
 // The saved army of a full grid, as the army manager writes it.
 std::string fullGridArmy() {
-    std::vector<DataModel> army;
+    std::vector<PlacedFighter> army;
     for (int i = 0; i < 15; ++i)
         army.push_back({1003, std::to_string(i / 5) + std::to_string(i % 5), false, 0});
-    return JsonHelper::toJson(army);
+    return RecordJson::toJson(army);
 }
 }  // namespace
 

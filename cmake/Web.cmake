@@ -89,7 +89,7 @@ if(MERGEARMY_TESTS)
   # Files whose tests need a local HTTP server, a window, a forked child or threads (the desktop's collector
   # sender), and the test that holds our text conversions to the standard library's, which this one lacks.
   set(WEB_SKIPPED_TEST_FILES
-      platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp services/RemoteDataManagerTest.cpp
+      platform/RemoteConfigServiceTest.cpp platform/RenderWindowTest.cpp services/RemoteSettingsTest.cpp
       flow/StartupTimelineTest.cpp platform/FloatCharsTest.cpp platform/PrefStoreTest.cpp
       platform/CollectorSenderTest.cpp flow/TelemetryTest.cpp)
 

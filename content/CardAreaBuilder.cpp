@@ -2,14 +2,14 @@
 
 #include "content/BuildOnEnable.h"
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "content/CardKit.h"
 #include "content/FighterBuilder.h"
 #include "content/ManagerCall.h"
 #include "content/PortraitKit.h"
 #include "content/UiBuilder.h"
 #include "content/WidgetKit.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
@@ -19,8 +19,8 @@ namespace {
 constexpr float plateX = 175, plateWidth = 330, plateHeight = 150;
 
 std::string change(int32_t before, int32_t now) {
-    std::string after = GlobalManager::numberFormatter(now);
-    return before > 0 ? GlobalManager::numberFormatter(before) + " \u2192 " + after : after;
+    std::string after = GameController::numberFormatter(now);
+    return before > 0 ? GameController::numberFormatter(before) + " \u2192 " + after : after;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ GameObject* CardAreaBuilder::levelCard(GameObject* parent, const std::vector<Uni
              WidgetKit::at({}, {0, portrait.at.y - portrait.size.y / 2 - 85}, {640, 90}, Color::white(), 72),
              look_.color("textDark"));
     // What the merge gained, on the two plates.
-    const Character* before = position > 0 ? &kind[position - 1].record : nullptr;
+    const CatalogueEntry* before = position > 0 ? &kind[position - 1].record : nullptr;
     for (bool attack : {true, false}) {
         int32_t now = attack ? level.record.attack : level.record.life;
         int32_t was = before ? (attack ? before->attack : before->life) : 0;
@@ -112,9 +112,8 @@ void CardAreaBuilder::build(UiRefs& refs, GameObject* c) {
             refs.cards[indexOf(family.id)].push_back(levelCard(cards, levels, p, family, statsY));
     }
 
-    cardKit.action(
-        c, "cardOkButton", "cardOkButton", "continue", "ok",
-        managerCall(game_, &GlobalManager::Managers::charManager, &CharacterManager::hideCardArea));
+    cardKit.action(c, "cardOkButton", "cardOkButton", "continue", "ok",
+                   managerCall(game_, &GameController::Managers::armyManager, &ArmyManager::hideCardArea));
     area->setActive(false);
     refs.cardArea = area;
 }

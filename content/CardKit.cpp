@@ -1,6 +1,5 @@
 #include "content/CardKit.h"
 
-#include "presentation/OpenAnim.h"
 #include "content/SettingsIcons.h"
 #include "content/ShapeKit.h"
 #include "content/WidgetKit.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "presentation/PopIn.h"
 
 GameObject* CardKit::modalCard(GameObject* canvas, const std::string& name, const std::string& boxName) {
     WidgetKit kit(scene_);
@@ -19,7 +19,7 @@ GameObject* CardKit::modalCard(GameObject* canvas, const std::string& name, cons
     card->outlineWidth = 8;
     card->outlineColor = look_.color("panelEdge");
     card->bottomEdge = 16;
-    card->gameObject().addComponent<OpenAnim>();
+    card->gameObject().addComponent<PopIn>();
     return &card->gameObject();
 }
 

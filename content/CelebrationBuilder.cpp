@@ -21,7 +21,7 @@ const Color confettiColors[] = {Color::hex(0xff6b6b), Color::hex(0xffd43b), Colo
 
 }  // namespace
 
-GameObject* CelebrationBuilder::konfetiArea(GameObject* canvas) {
+GameObject* CelebrationBuilder::confettiArea(GameObject* canvas) {
     GameObject* area = scene_.createObject("konfetiArea", canvas);
     constexpr int colorCount = sizeof confettiColors / sizeof confettiColors[0];
     for (int e = 0; e < confettiEffects; ++e) {

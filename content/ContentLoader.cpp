@@ -124,7 +124,7 @@ PartLook ContentLoader::partOf(const DataNode& node) {
 
 UnitLevel ContentLoader::levelOf(const DataNode& node, int position, const FighterFamily& family) {
     UnitLevel u;
-    Character& c = u.record;
+    CatalogueEntry& c = u.record;
     c.id = idOf(position, family);
     c.family = family.id;
     c.attack = node["attack"].integer(1, 1'000'000'000);
@@ -149,7 +149,7 @@ UnitLevel ContentLoader::levelOf(const DataNode& node, int position, const Fight
 }
 
 void ContentLoader::checkCatalogue(const UnitCatalogueData& units, const DataNode& rocketNode) {
-    const Character& r = units.rocket.record;
+    const CatalogueEntry& r = units.rocket.record;
     auto known = [&](const std::vector<UnitLevel>& levels) {
         for (const UnitLevel& l : levels)
             if (l.record.id == r.id) return true;

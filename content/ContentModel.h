@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "army/Character.h"
+#include "army/CatalogueEntry.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Vec2.h"
 #include "platform/render/Shape.h"
@@ -23,7 +23,7 @@ struct PartLook {
 
 // One level of one kind: the catalogue figures (templates are wired later) and how it looks.
 struct UnitLevel {
-    Character record;
+    CatalogueEntry record;
     std::string title;              // shown on its card: "Knight"
     float scale = 1;                // size of the fighter
     Color body, trim;               // main and accent colours
@@ -66,7 +66,7 @@ struct Decoration {
     std::vector<PartLook> parts;
     std::vector<PartLook> spinning;  // parts of a child that turns
     Vec2 spinAt{};                   // where that child sits
-    std::vector<int> themes;         // the colour themes (ColorManager templates) it shows in; empty: all
+    std::vector<int> themes;         // the colour themes (BackgroundTheme templates) it shows in; empty: all
 };
 
 struct StatueLook {

@@ -53,10 +53,10 @@ GameObject* DialogBuilder::consent(GameObject* canvas) {
     cards.body(card, "consentBody", -20, 300);
     cards.action(
         card, "consentYesButton", "consentYesButton", "continue", "consentYes",
-        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::consentYes));
+        managerCall(game_, &GameController::Managers::gameButtonManager, &GameButtonManager::consentYes));
     cards.action(
         card, "consentNoButton", "consentNoButton", "consentNo", "consentNo",
-        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::consentNo));
+        managerCall(game_, &GameController::Managers::gameButtonManager, &GameButtonManager::consentNo));
     return hiddenDim(card);
 }
 
@@ -67,8 +67,8 @@ GameObject* DialogBuilder::adsNotReady(GameObject* canvas) {
     cards.ribbon(card, look_.text("adsNotReadyTitle"), cards.ribbonOnTop("ad"));
     UiIcons::play(kit, emblem(card, "screen", 150, {230, 170}, "ad", 36), {0, 0}, 100);
     cards.body(card, "adsNotReadyBody", -60, 160);
-    cards.action(
-        card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
-        managerCall(game_, &GlobalManager::Managers::gameButtonManager, &GameButtonManager::hideAdsNotReady));
+    cards.action(card, "adsNotReadyCloseButton", "noticeButton", "continue", "noticeOk",
+                 managerCall(game_, &GameController::Managers::gameButtonManager,
+                             &GameButtonManager::hideAdsNotReady));
     return hiddenDim(card);
 }

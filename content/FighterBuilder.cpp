@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/CharAI.h"
-#include "battle/CharAnim.h"
+#include "battle/FighterAnimation.h"
+#include "battle/FighterBrain.h"
 #include "content/FamilyArt.h"
 #include "content/MeleeSketch.h"
 #include "content/RangedSketch.h"
@@ -68,8 +68,8 @@ GameObject* FighterBuilder::root(Scene& scene, const UnitLevel& level, const std
     f->transform().setLocalScale({level.scale, level.scale, 1});
     f->addComponent<Rigidbody2D>();
     f->addComponent<CircleCollider2D>()->radius = collider;
-    f->addComponent<CharAI>();
-    f->addComponent<CharAnim>();
+    f->addComponent<FighterBrain>();
+    f->addComponent<FighterAnimation>();
     TeamPaint* paint = f->addComponent<TeamPaint>();
     paint->ally = units_.allyTeam;
     paint->enemy = units_.enemyTeam;
@@ -183,9 +183,9 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
-    auto* anim = f->getComponent<CharAnim>();
-    CharAnim::Moves moves{.parts = {rig, right, left},
-                          .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
+    auto* anim = f->getComponent<FighterAnimation>();
+    FighterAnimation::Moves moves{.parts = {rig, right, left},
+                                  .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
     moves.idle = 4;
     moves.run = 3;
     moves.attack = 5;  // the lunge: the only kind that strikes
@@ -211,7 +211,7 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     int n = std::clamp(level.record.barrelCount, 1, 4);
     GameObject* gunR = scene.createObject("gunR", rig);
     GameObject* gunL = n > 1 ? scene.createObject("gunL", rig) : gunR;
-    auto* ai = f->getComponent<CharAI>();
+    auto* ai = f->getComponent<FighterBrain>();
     float full = level.barrelLength + 0.3f;  // each barrel starts under the turret
     const std::vector<float>& across = RangedSketch::across(n);
     for (int b = 0; b < n; ++b) {
@@ -235,9 +235,9 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
-    auto* anim = f->getComponent<CharAnim>();
-    CharAnim::Moves moves{.parts = {rig, gunR, gunL},
-                          .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
+    auto* anim = f->getComponent<FighterAnimation>();
+    FighterAnimation::Moves moves{.parts = {rig, gunR, gunL},
+                                  .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
     moves.idle = 4;
     moves.run = 4;
     moves.attack = 3;  // recoil of both gun groups
@@ -277,8 +277,8 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;
     look->look = body;
-    auto* anim = f->getComponent<CharAnim>();
-    CharAnim::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
+    auto* anim = f->getComponent<FighterAnimation>();
+    FighterAnimation::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
     moves.idle = 4;
     moves.run = 4;
     moves.victory = 4;

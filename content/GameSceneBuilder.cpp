@@ -5,10 +5,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "battle/RocketManager.h"
 #include "battle/ShotBorders.h"
-#include "battle/WallBorderManager.h"
+#include "battle/SideWalls.h"
 #include "content/AdScreenBuilder.h"
 #include "content/ContentLibrary.h"
 #include "content/SellSpotBuilder.h"
@@ -19,10 +19,10 @@
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "flow/GameContext.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "flow/OfflineEarningManager.h"
 #include "flow/SpinManager.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/SceneTag.h"
 #include "levels/LevelGenerator.h"
 #include "platform/audio/AudioSystem.h"
@@ -35,9 +35,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/ArmyFeedback.h"
-#include "presentation/CamController.h"
+#include "presentation/BackgroundTheme.h"
+#include "presentation/CameraController.h"
 #include "presentation/CameraPunch.h"
-#include "presentation/ColorManager.h"
 #include "presentation/GoldEffector.h"
 #include "presentation/Parallax.h"
 #include "presentation/RocketButtonLook.h"
@@ -46,11 +46,11 @@
 #include "presentation/ThemeDecor.h"
 #include "presentation/VisualRandom.h"
 #include "services/AdScreen.h"
-#include "services/AdjustManager.h"
-#include "services/AdmostManager.h"
-#include "services/EventController.h"
-#include "services/FBManager.h"
-#include "services/FBaseManager.h"
+#include "services/AdService.h"
+#include "services/AppEventsReporter.h"
+#include "services/AttributionStarter.h"
+#include "services/GameTelemetry.h"
+#include "services/RemoteSettingsStartup.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 #include "ui/PreparationControl.h"
@@ -96,10 +96,10 @@ void GameSceneBuilder::build(Scene& scene) const {
     if (AudioSystem* audio = scene.engine().services().audio) SoundLibrary::addTo(*audio);
     // Components wake once every reference is wired, as in a loaded scene.
     Scene::Construction building(scene);
-    game_.remoteSettings =
-        scene.createObject("FBaseManager")->addComponent<FBaseManager>(scene.engine().services().remote);
-    scene.createObject("FBManager")->addComponent<FBManager>();
-    scene.createObject("AdjustManager")->addComponent<AdjustManager>()->deployment = game_.settings;
+    game_.remoteSettings = scene.createObject("FBaseManager")
+                               ->addComponent<RemoteSettingsStartup>(scene.engine().services().remote);
+    scene.createObject("FBManager")->addComponent<AppEventsReporter>();
+    scene.createObject("AdjustManager")->addComponent<AttributionStarter>()->deployment = game_.settings;
     GameObject* cam = camera(scene);
     scene.createObject("spawnAreaEnvironment");
     decorations(scene, cam);
@@ -117,19 +117,19 @@ void GameSceneBuilder::build(Scene& scene) const {
     walls(scene, cam);
 }
 
-void GameSceneBuilder::handManagersOut(Scene& scene, GlobalManager& gm, const DeploymentSettings* settings) {
+void GameSceneBuilder::handManagersOut(Scene& scene, GameController& gm, const DeploymentSettings* settings) {
     GameObject& managers = gm.gameObject();
-    auto* data = managers.getComponent<PermData>();
+    auto* data = managers.getComponent<PlayerSettings>();
     auto* gold = managers.getComponent<GoldManager>();
     auto* buttons = managers.getComponent<GameButtonManager>();
-    auto* colors = managers.getComponent<ColorManager>();
+    auto* colors = managers.getComponent<BackgroundTheme>();
     auto* sounds = managers.getComponent<SoundManager>();
-    auto* ads = managers.getComponent<AdmostManager>();
+    auto* ads = managers.getComponent<AdService>();
     auto* rockets = managers.getComponent<RocketManager>();
     KindFilter<ThemeDecor, PanelController, SpinManager, GoldEffector, RateUsManager, TutorialCloser,
                PreparationControl, RocketButtonLook, AdScreen>
         handedSomething;
-    auto* army = managers.getComponent<CharacterManager>();
+    auto* army = managers.getComponent<ArmyManager>();
     for (const auto& object : scene.objects()) {
         GameObject& o = *object;
         if (!handedSomething.anyIn(o)) continue;
@@ -175,7 +175,7 @@ GameObject* GameSceneBuilder::camera(Scene& scene) const {
 void GameSceneBuilder::walls(Scene& scene, GameObject* cam) const {
     const ArenaLook& look = content_.arena();
     GameObject* holder = scene.createObject("walls");
-    auto* manager = holder->addComponent<WallBorderManager>();
+    auto* manager = holder->addComponent<SideWalls>();
     GameObject* walls[2] = {};
     for (const char* name : {"leftBorder", "rightBorder"}) {
         GameObject* wall = scene.createObject(name, holder);
@@ -288,18 +288,18 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     const TemplateLibrary& templates = content_.templates();
     const UnitCatalogueData& units = content_.units();
     GameObject* gmObject = scene.createObject("GameManager");
-    auto* gm = gmObject->addComponent<GlobalManager>();
+    auto* gm = gmObject->addComponent<GameController>();
     game_.controller = gm;
-    auto* army = gmObject->addComponent<CharacterManager>();
-    auto* data = gmObject->addComponent<PermData>();
+    auto* army = gmObject->addComponent<ArmyManager>();
+    auto* data = gmObject->addComponent<PlayerSettings>();
     auto* gold = gmObject->addComponent<GoldManager>();
     auto* buttons = gmObject->addComponent<GameButtonManager>();
     auto* levels = gmObject->addComponent<LevelGenerator>();
-    auto* colors = gmObject->addComponent<ColorManager>();
-    gmObject->addComponent<CamController>()->wire(cam);
+    auto* colors = gmObject->addComponent<BackgroundTheme>();
+    gmObject->addComponent<CameraController>()->wire(cam);
     auto* sounds = gmObject->addComponent<SoundManager>();
-    auto* ads = gmObject->addComponent<AdmostManager>();
-    auto* events = gmObject->addComponent<EventController>();
+    auto* ads = gmObject->addComponent<AdService>();
+    auto* events = gmObject->addComponent<GameTelemetry>();
     auto* tutorial = gmObject->addComponent<TutorialManager>();
     auto* rockets = gmObject->addComponent<RocketManager>();
     auto* offline = gmObject->addComponent<OfflineEarningManager>();
@@ -339,7 +339,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     offline->payout = payout;
     payout->gold = gold;
     payout->army = army;
-    payout->permData = data;
+    payout->playerSettings = data;
     payout->goldEffect = ui.goldEffect;
     // The sell spot over the bottom bar, and the sale it makes.
     auto* sale = gmObject->addComponent<FighterSale>();
@@ -368,7 +368,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     gm->wire({.levelStartBar = ui.levelStartBar,
               .topBar = ui.topBar,
               .loader = ui.loader,
-              .confettiArea = ui.konfetiArea,
+              .confettiArea = ui.confettiArea,
               .goldEffect = ui.goldEffect,
               .goldTemplate = &templates.coin(),
               .goldBurst = &templates.coinBurst(),
@@ -379,14 +379,14 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     for (const FighterFamily& family : fighterFamilies) {
         const std::vector<UnitLevel>& catalogue = units.levels(family.id);
         for (size_t p = 0; p < catalogue.size(); ++p) {
-            Character c = catalogue[p].record;
+            CatalogueEntry c = catalogue[p].record;
             c.gameTemplate = &templates.fighter(family.id, p);
             if (family.style == FightStyle::volley) c.bulletTemplate = &templates.bullet();
             c.cardObject = ui.cards[indexOf(family.id)].at(p);
             army->addToCatalogue(family.id, c);
         }
     }
-    Character rocket = units.rocket.record;
+    CatalogueEntry rocket = units.rocket.record;
     rocket.gameTemplate = &templates.rocket();
     army->useRocket(rocket);
     army->useTemplates({.rocket = &templates.rocket(),

@@ -4,7 +4,7 @@
 class ContentLibrary;
 class DeploymentSettings;
 class GameObject;
-class GlobalManager;
+class GameController;
 class Scene;
 struct GameContext;
 struct Decoration;
@@ -36,7 +36,7 @@ class GameSceneBuilder {
     void controller(Scene& scene, GameObject* cameraObject, GameObject* theGrid, GameObject* enemyGrid,
                     std::vector<GameObject*> statueList, const UiRefs& ui) const;
     // The controller's object holds every manager: the components built before it get theirs here.
-    static void handManagersOut(Scene& scene, GlobalManager& gm, const DeploymentSettings* settings);
+    static void handManagersOut(Scene& scene, GameController& gm, const DeploymentSettings* settings);
 
     const ContentLibrary& content_;
     GameContext& game_;

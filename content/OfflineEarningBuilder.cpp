@@ -5,7 +5,7 @@
 #include "content/UiBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "flow/OfflineEarningManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/widgets/Button.h"
@@ -31,7 +31,7 @@ const std::vector<std::string>& OfflineEarningBuilder::textNames() {
 
 namespace {
 std::function<void()> onOffline(const GameContext& game, void (OfflineEarningManager::*operation)()) {
-    return managerCall(game, &GlobalManager::Managers::offlineEarningManager, operation);
+    return managerCall(game, &GameController::Managers::offlineEarningManager, operation);
 }
 }  // namespace
 

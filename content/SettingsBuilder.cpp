@@ -16,7 +16,7 @@
 
 namespace {
 std::function<void()> buttons(const GameContext& game, void (GameButtonManager::*operation)()) {
-    return managerCall(game, &GlobalManager::Managers::gameButtonManager, operation);
+    return managerCall(game, &GameController::Managers::gameButtonManager, operation);
 }
 
 // A pill with a word on it: the ON and OFF tags of the switches.

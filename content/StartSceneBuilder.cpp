@@ -1,8 +1,8 @@
 #include "content/StartSceneBuilder.h"
 
 #include "content/ContentLibrary.h"
-#include "game/ApplicationSet.h"
-#include "game/LoadManager.h"
+#include "game/FrameRateSetter.h"
+#include "game/StartSceneLoader.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -19,6 +19,6 @@ void StartSceneBuilder::build(Scene& scene) const {
     camera->backgroundColor = content_.arena().cameraBackground;
 
     GameObject* loader = scene.createObject("Loader");
-    loader->addComponent<ApplicationSet>();
-    loader->addComponent<LoadManager>();
+    loader->addComponent<FrameRateSetter>();
+    loader->addComponent<StartSceneLoader>();
 }

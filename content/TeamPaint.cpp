@@ -1,14 +1,14 @@
 #include "content/TeamPaint.h"
 
-#include "battle/BulletMover.h"
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
+#include "battle/ProjectileMover.h"
 #include "platform/render/SpriteRenderer.h"
 
 void TeamPaint::start() {
     bool enemySide = false;
-    if (auto* ai = gameObject().getComponent<CharAI>())
+    if (auto* ai = gameObject().getComponent<FighterBrain>())
         enemySide = ai->isEnemy();
-    else if (auto* bullet = gameObject().getComponent<BulletMover>())
+    else if (auto* bullet = gameObject().getComponent<ProjectileMover>())
         enemySide = bullet->isEnemy();
     Color side = enemySide ? enemy : ally;
     for (SpriteRenderer* s : sprites) s->color = keepAlpha ? side.withAlpha(s->color.a) : side;

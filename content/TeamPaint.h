@@ -8,7 +8,8 @@ class SpriteRenderer;
 
 // Paints a fighter's (or a projectile's) side colour on its team parts before its first frame: the side is
 // known only after the army manager (or the firing fighter) has set it, right after creation. Reads
-// CharAI::isEnemy, or BulletMover::isEnemy on a projectile. The sprites are in the same object tree.
+// FighterBrain::isEnemy, or ProjectileMover::isEnemy on a projectile. The sprites are in the same object
+// tree.
 class TeamPaint : public Component {
   public:
     std::vector<SpriteRenderer*> sprites;

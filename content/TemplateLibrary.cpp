@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BulletMover.h"
+#include "battle/ProjectileMover.h"
 #include "content/ShapeKit.h"
 #include "content/TeamPaint.h"
 #include "game/SceneTag.h"
@@ -76,7 +76,7 @@ void TemplateLibrary::makeBullet(const UnitCatalogueData& units) {
                    setTag(*b, SceneTag::bullet);
                    b->addComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
                    b->addComponent<CircleCollider2D>()->radius = 0.1f;
-                   b->addComponent<BulletMover>();
+                   b->addComponent<ProjectileMover>();
                    auto* paint = b->addComponent<TeamPaint>();
                    paint->ally = ally;
                    paint->enemy = enemy;

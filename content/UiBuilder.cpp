@@ -1,6 +1,6 @@
 #include "content/UiBuilder.h"
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "battle/RocketManager.h"
 #include "content/AdScreenBuilder.h"
 #include "content/CardAreaBuilder.h"
@@ -19,7 +19,7 @@
 #include "content/TutorialBuilder.h"
 #include "content/UiIcons.h"
 #include "content/WidgetKit.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/widgets/Button.h"
@@ -36,9 +36,9 @@
 namespace {
 
 // Presses reach the controller at press time, so a button never holds a stale one.
-std::function<void()> callController(const GameContext& game, void (GlobalManager::*operation)()) {
+std::function<void()> callController(const GameContext& game, void (GameController::*operation)()) {
     return [&game, operation] {
-        if (GlobalManager* gm = game.controller.get()) (gm->*operation)();
+        if (GameController* gm = game.controller.get()) (gm->*operation)();
     };
 }
 
@@ -124,7 +124,7 @@ UiRefs UiBuilder::build() {
         .panel(refs, modalCard(canvas, "offlineEarningPanel", "offlineCard"));
     // Over the panels: confetti, and coins that fly over the dim to the counter.
     CelebrationBuilder celebration(scene_);
-    refs.konfetiArea = celebration.konfetiArea(canvas);
+    refs.confettiArea = celebration.confettiArea(canvas);
     refs.goldEffect = celebration.goldEffect(canvas, refs.goldCounterCoin);
     splash(refs, canvas);  // drawn over the game while it loads
     // The dialogs come up over the splash too: consent is asked while the game still loads.
@@ -180,7 +180,7 @@ GameObject* UiBuilder::purchaseButton(GameObject* parent, const FighterFamily& f
     auto operation = ad ? &GameButtonManager::adAction : &GameButtonManager::goldAction;
     Button* b =
         kit.button(parent, name, box,
-                   managerCall(game_, &GlobalManager::Managers::gameButtonManager, operation, family.id));
+                   managerCall(game_, &GameController::Managers::gameButtonManager, operation, family.id));
     b->material = Material::gradient(box.color, ShapeKit::lighter(box.color, 0.3f));
     GameObject* obj = &b->gameObject();
     float icon = box.size.y * 0.5f;
@@ -209,7 +209,7 @@ void UiBuilder::bottomBar(UiRefs& refs, GameObject* canvas) {
     UiBox fight = look_.box("startFightButton");
     fight.color = look_.color("fight");
     Button* start =
-        kit.button(barObj, "startFightButton", fight, callController(game_, &GlobalManager::startFight));
+        kit.button(barObj, "startFightButton", fight, callController(game_, &GameController::startFight));
     start->material = Material::gradient(fight.color, look_.color("fightTop"));
     start->bottomEdge = 18;
     start->outlineWidth = 6;
@@ -232,9 +232,9 @@ void UiBuilder::rocketButton(UiRefs& refs, GameObject* canvas) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("rocketButton");
     box.color = look_.color("rocket");
-    Button* b =
-        kit.button(canvas, "rocketButton", box,
-                   managerCall(game_, &GlobalManager::Managers::rocketManager, &RocketManager::buttonAction));
+    Button* b = kit.button(
+        canvas, "rocketButton", box,
+        managerCall(game_, &GameController::Managers::rocketManager, &RocketManager::buttonAction));
     b->shape = Shape::circle();
     b->shadowSoftness = 0;  // the soft shadow is a box: wrong under a round button
     b->bottomEdge = 0;
@@ -343,7 +343,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
     Button* no = cards.action(
         c, "noThanksButton", "noThanksButton", victory ? "continue" : "retry",
         victory ? "continue" : "tryAgain",
-        managerCall(game_, &GlobalManager::Managers::gameButtonManager,
+        managerCall(game_, &GameController::Managers::gameButtonManager,
                     victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
 
     auto* controller = panel->addComponent<PanelController>();

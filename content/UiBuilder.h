@@ -37,7 +37,7 @@ struct UiRefs {
     Text* attackText = nullptr;
     Text* lifeText = nullptr;
     std::array<std::vector<GameObject*>, familyCount> cards;  // per family, one per catalogue level
-    GameObject* konfetiArea = nullptr;
+    GameObject* confettiArea = nullptr;
     GameObject* goldEffect = nullptr;
     GameObject* goldCounterCoin = nullptr;  // the coin icon of the gold counter
     GameObject* offlineEarningPanel = nullptr;

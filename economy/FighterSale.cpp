@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "army/Character.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
+#include "army/CatalogueEntry.h"
 #include "economy/GoldManager.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ void FighterSale::awake() {
     unpaid_ = stored_ ? prefs.getIntWithin(PrefKey::spentGold, 0, 0, INT32_MAX) : 0;
 }
 
-SaleQuote FighterSale::quoteFor(const Character& record) const {
+SaleQuote FighterSale::quoteFor(const CatalogueEntry& record) const {
     if (record.isRocket) return {};
-    const CharacterManager& fighters = wired(army, "charManager");
+    const ArmyManager& fighters = wired(army, "charManager");
     const int32_t position = positionOf(record.id, familyOf(record.family));
     return quote(fighters.stock(record.family).created, position,
-                 RemoteDataManager::getData(engine(), RemoteKey::pricestep), unpaid_);
+                 RemoteSettings::getData(engine(), RemoteKey::pricestep), unpaid_);
 }
 
 void FighterSale::recordPurchase(int32_t price) {
@@ -53,9 +53,9 @@ void FighterSale::recordPurchase(int32_t price) {
     if (stored_) storeLedger();
 }
 
-bool FighterSale::sell(GameObject& fighter, const Character& record) {
+bool FighterSale::sell(GameObject& fighter, const CatalogueEntry& record) {
     if (record.isRocket) return false;
-    CharacterManager& fighters = wired(army, "charManager");
+    ArmyManager& fighters = wired(army, "charManager");
     GoldManager& account = wired(gold, "goldManager");
     const SaleQuote q = quoteFor(record);
     const FamilyId family = record.family;

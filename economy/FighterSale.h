@@ -5,10 +5,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
 
-class CharacterManager;
+class ArmyManager;
 class GameObject;
 class GoldManager;
-struct Character;
+struct CatalogueEntry;
 
 // What selling a fighter gives back.
 struct SaleQuote {
@@ -30,7 +30,7 @@ class FighterSale : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
     GoldManager* gold = nullptr;
-    CharacterManager* army = nullptr;
+    ArmyManager* army = nullptr;
 
     // Heard after a sale's store step, with what it paid.
     Signal<SaleQuote> sold;
@@ -40,12 +40,12 @@ class FighterSale : public Component {
     static SaleQuote quote(int32_t counter, int32_t position, int32_t step, int64_t unpaid);
 
     // What selling a fighter of this record gives now; nothing for a rocket.
-    SaleQuote quoteFor(const Character& record) const;
+    SaleQuote quoteFor(const CatalogueEntry& record) const;
     // A purchase paid with gold: the ledger grows by its price (stored once a sale has happened).
     void recordPurchase(int32_t price);
     // Sells the player's fighter of this record: the fighter goes, the counter, the gold, the ledger and
     // the saved army change in one store step. False, with nothing changed, for a rocket.
-    bool sell(GameObject& fighter, const Character& record);
+    bool sell(GameObject& fighter, const CatalogueEntry& record);
     int64_t unpaid() const { return unpaid_; }
 
   protected:

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "game/NumberText.h"
 #include "game/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/widgets/Text.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int32_t added(int32_t a, int64_t b) {
 
 void GoldManager::init() {
     gold_ =
-        Prefs::of(engine()).getInt(PrefKey::gold, RemoteDataManager::getData(engine(), RemoteKey::goldstart));
+        Prefs::of(engine()).getInt(PrefKey::gold, RemoteSettings::getData(engine(), RemoteKey::goldstart));
     setCosts();
     setText();
     setButtonTexts();
@@ -39,7 +39,7 @@ void GoldManager::init() {
 
 void GoldManager::setCosts() {
     if (!army_) return;
-    const int32_t step = RemoteDataManager::getData(engine(), RemoteKey::pricestep);
+    const int32_t step = RemoteSettings::getData(engine(), RemoteKey::pricestep);
     for (const FighterFamily& f : fighterFamilies) costOf(f.id) = times(army_->stock(f.id).created, step);
 }
 
@@ -86,18 +86,18 @@ void GoldManager::decreaseGold(int32_t val) {
 int32_t GoldManager::victoryPayment(const Prices& prices, RemoteConfigService* remote) {
     int64_t sum = 0;
     for (int32_t p : prices) sum += p;
-    if (sum < RemoteDataManager::getData(remote, RemoteKey::winthreshold))
-        return RemoteDataManager::getData(remote, RemoteKey::winfloor);
+    if (sum < RemoteSettings::getData(remote, RemoteKey::winthreshold))
+        return RemoteSettings::getData(remote, RemoteKey::winfloor);
     return static_cast<int32_t>(
-        std::min<int64_t>(sum / RemoteDataManager::getData(remote, RemoteKey::windivisor), INT32_MAX));
+        std::min<int64_t>(sum / RemoteSettings::getData(remote, RemoteKey::windivisor), INT32_MAX));
 }
 
 // The dearest family's price divided by the divisor in force, or the floor below the threshold.
 int32_t GoldManager::defeatPayment(const Prices& prices, RemoteConfigService* remote) {
     int32_t most = *std::max_element(prices.begin(), prices.end());
-    if (most < RemoteDataManager::getData(remote, RemoteKey::failthreshold))
-        return RemoteDataManager::getData(remote, RemoteKey::failfloor);
-    return most / RemoteDataManager::getData(remote, RemoteKey::faildivisor);
+    if (most < RemoteSettings::getData(remote, RemoteKey::failthreshold))
+        return RemoteSettings::getData(remote, RemoteKey::failfloor);
+    return most / RemoteSettings::getData(remote, RemoteKey::faildivisor);
 }
 
 int32_t GoldManager::getLevelEndEarn() {

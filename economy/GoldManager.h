@@ -6,7 +6,7 @@
 
 #include "platform/engine/Component.h"
 
-class CharacterManager;
+class ArmyManager;
 class RemoteConfigService;
 class Text;
 
@@ -26,7 +26,7 @@ class GoldManager : public Component {
     };
 
     // Collaborators, handed over by the scene's builder: the army manager holds the purchase counters.
-    void wire(const CharacterManager* army) { army_ = army; }
+    void wire(const ArmyManager* army) { army_ = army; }
     void showOn(const Labels& labels) { labels_ = labels; }
 
     int32_t balance() const { return gold_; }
@@ -70,7 +70,7 @@ class GoldManager : public Component {
 
     int32_t& costOf(FamilyId family) { return costs_[indexOf(family)]; }
 
-    const CharacterManager* army_ = nullptr;
+    const ArmyManager* army_ = nullptr;
     Labels labels_;
     int32_t gold_ = 50;
     int32_t victoryEarn_ = 100;

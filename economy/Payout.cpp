@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "economy/GoldManager.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
@@ -34,7 +34,7 @@ void Payout::payGold(const Reward& reward, bool withNextLevel) {
     if (withNextLevel) {
         auto step = Prefs::of(engine()).batch();
         account.increaseGold(reward.amount);
-        if (permData) permData->storeNextLevel();
+        if (playerSettings) playerSettings->storeNextLevel();
     } else {
         account.increaseGold(reward.amount);
     }
@@ -50,7 +50,7 @@ void Payout::payFighters(const Reward& reward) {
 // First-level fighters of the reward's family; a grid filled meanwhile takes what fits, and only those
 // count as bought. The counter and the fighters in the saved army land together.
 int32_t Payout::placeFighters(int32_t count, FamilyId family) {
-    CharacterManager& fighters = wired(army, "charManager");
+    ArmyManager& fighters = wired(army, "charManager");
     auto purchase = Prefs::of(engine()).batch();
     int32_t placed = 0;
     for (int32_t i = 0; i < count && fighters.hasFreeCell(true); ++i) {

@@ -6,9 +6,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
 
-class CharacterManager;
+class ArmyManager;
 class GoldManager;
-class PermData;
+class PlayerSettings;
 
 // The one way the game pays a reward. In this order: the payment's store step (a victory's gold together
 // with the next level, a fighter reward's fighters together with their counter and the saved army), the
@@ -18,8 +18,8 @@ class Payout : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
     GoldManager* gold = nullptr;
-    CharacterManager* army = nullptr;
-    PermData* permData = nullptr;
+    ArmyManager* army = nullptr;
+    PlayerSettings* playerSettings = nullptr;
     GameObject* goldEffect = nullptr;  // the coin fly, played each time it is activated
 
     // Heard after the store step and the coin effect, with what was paid: a fighter reward on a grid that

@@ -9,16 +9,16 @@
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "game/NumberText.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/widgets/Text.h"
-#include "services/AdmostManager.h"
-#include "services/EventController.h"
-#include "services/RemoteDataManager.h"
+#include "services/AdService.h"
+#include "services/GameTelemetry.h"
+#include "services/RemoteSettings.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -31,8 +31,8 @@ int32_t giftOf(int32_t value, int32_t factor) {
 
 void OfflineEarningManager::startupJobs() {
     try {
-        offlineEarningsOn = RemoteDataManager::getData(engine(), RemoteKey::offlineearningson) == 1;
-        offlineearningsminutes = RemoteDataManager::getData(engine(), RemoteKey::offlineearningsminutes);
+        offlineEarningsOn = RemoteSettings::getData(engine(), RemoteKey::offlineearningson) == 1;
+        offlineearningsminutes = RemoteSettings::getData(engine(), RemoteKey::offlineearningsminutes);
         Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
         Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
         checkOfflineEarnings();
@@ -53,7 +53,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 void OfflineEarningManager::checkOfflineEarnings() {
     if (!offlineEarningsOn) return;
     recomputeAmount();
-    PermData& data = wired(data_, "permData");
+    PlayerSettings& data = wired(data_, "permData");
     std::optional<DateTime> stamp;
     if (data.lastOfflineEarningTime()) stamp = DateTime::parse(*data.lastOfflineEarningTime());
     if (!stamp) {
@@ -82,8 +82,7 @@ int32_t OfflineEarningManager::victoryReward() {
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal =
-        giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlinemult));
+    offlineEarningsVal = giftOf(victoryReward(), RemoteSettings::getData(engine(), RemoteKey::offlinemult));
 }
 
 void OfflineEarningManager::closeOfflineearningPanel() {
@@ -92,17 +91,17 @@ void OfflineEarningManager::closeOfflineearningPanel() {
 
 void OfflineEarningManager::claimOfflineEarningNormal() {
     recomputeAmount();
-    EventController::logEvent(engine().services().analytics, "offlinerwd_normal");
+    GameTelemetry::logEvent(engine().services().analytics, "offlinerwd_normal");
     pay(offlineEarningsVal);
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
-    AdmostManager& ads = wired(ads_, "admostManager");
+    AdService& ads = wired(ads_, "admostManager");
     if (ads.isRewardedReady())
-        EventController::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
+        GameTelemetry::logEvent(engine().services().analytics, "rewarded_offlinerwd_double");
     Ref<OfflineEarningManager> self(this);
     ads.showRewarded(
-        AdmostManager::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS,
+        AdService::REWARD_TYPE_DOUBLEREWARDOFFLINEEARNINGS,
         [self] {
             if (self) self->claimOfflineEarningAfterAd();
         },
@@ -111,7 +110,7 @@ void OfflineEarningManager::claimOfflineEarningAd() {
 
 void OfflineEarningManager::claimOfflineEarningAfterAd() {
     recomputeAmount();
-    pay(giftOf(victoryReward(), RemoteDataManager::getData(engine(), RemoteKey::offlineadmult)));
+    pay(giftOf(victoryReward(), RemoteSettings::getData(engine(), RemoteKey::offlineadmult)));
 }
 
 void OfflineEarningManager::pay(int32_t amount) {

@@ -5,10 +5,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 
-class AdmostManager;
+class AdService;
 class GameButtonManager;
 class GoldManager;
-class PermData;
+class PlayerSettings;
 class Payout;
 class Text;
 
@@ -27,7 +27,7 @@ class OfflineEarningManager : public Component {
     Text* offlineEarningVal = nullptr;
     Payout* payout = nullptr;  // handed over by the scene's builder
     // Collaborators, handed over by the scene's builder.
-    void wire(PermData* data, GoldManager* gold, AdmostManager* ads, GameButtonManager* buttons) {
+    void wire(PlayerSettings* data, GoldManager* gold, AdService* ads, GameButtonManager* buttons) {
         data_ = data;
         gold_ = gold;
         ads_ = ads;
@@ -54,8 +54,8 @@ class OfflineEarningManager : public Component {
     void recomputeAmount();
     void pay(int32_t amount);
 
-    PermData* data_ = nullptr;
+    PlayerSettings* data_ = nullptr;
     GoldManager* gold_ = nullptr;
-    AdmostManager* ads_ = nullptr;
+    AdService* ads_ = nullptr;
     GameButtonManager* buttons_ = nullptr;
 };

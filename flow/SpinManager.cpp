@@ -5,7 +5,7 @@
 #include <string>
 
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LocalClock.h"
@@ -15,8 +15,8 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/widgets/Text.h"
 #include "presentation/SoundManager.h"
-#include "services/AdmostManager.h"
-#include "services/RemoteDataManager.h"
+#include "services/AdService.h"
+#include "services/RemoteSettings.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -78,8 +78,7 @@ void SpinManager::setParts(Parts parts) {
     parts_ = std::move(parts);
 }
 
-void SpinManager::wire(GoldManager* gold, AdmostManager* ads, SoundManager* sounds,
-                       GameButtonManager* buttons) {
+void SpinManager::wire(GoldManager* gold, AdService* ads, SoundManager* sounds, GameButtonManager* buttons) {
     gold_ = gold;
     ads_ = ads;
     sounds_ = sounds;
@@ -98,7 +97,7 @@ void SpinManager::onEnable() {
     readMultipliers();
     GoldManager& account = wired(gold_, "goldManager");
     earnVal_ = parts_.isFail ? account.getLevelFailEarn() : account.getLevelEndEarn();
-    if (parts_.earnText) parts_.earnText->setText("+" + GlobalManager::numberFormatter(earnVal_));
+    if (parts_.earnText) parts_.earnText->setText("+" + GameController::numberFormatter(earnVal_));
 }
 
 void SpinManager::rebuildColliderLists() {
@@ -108,7 +107,7 @@ void SpinManager::rebuildColliderLists() {
 void SpinManager::readMultipliers() {
     multipliers_.clear();
     for (const Segment& s : segments()) {
-        multipliers_.push_back(RemoteDataManager::getData(engine(), s.setting));
+        multipliers_.push_back(RemoteSettings::getData(engine(), s.setting));
         const size_t index = multipliers_.size() - 1;
         if (index < parts_.segmentLabels.size() && parts_.segmentLabels[index])
             parts_.segmentLabels[index]->setText("x" + std::to_string(multipliers_.back()));
@@ -154,7 +153,7 @@ int32_t SpinManager::checkCollider(bool withControl) {
     const Segment* s = segmentUnderMarker();
     if (!s) return gapAmount;  // the claim text keeps what it showed
     int32_t amount = rewardTimes(earnVal_, multiplierOf(*s));
-    if (claimLabel_) claimLabel_->setText(GlobalManager::numberFormatter(amount));
+    if (claimLabel_) claimLabel_->setText(GameController::numberFormatter(amount));
     modifyGold(amount);
     return amount;
 }
@@ -169,7 +168,7 @@ void SpinManager::modifyGold(int32_t val) {
 void SpinManager::claim() {
     int32_t value = checkCollider(false);
     Log::debug("CLAIMED! " + std::to_string(value));
-    AdmostManager& adManager = wired(ads_, "admostManager");
+    AdService& adManager = wired(ads_, "admostManager");
     if (!adManager.isRewardedReady()) {
         Log::debug("NOT READY!");
         appearAndDisappear(parts_.nofillAlert, 0.7f);
@@ -195,21 +194,21 @@ GameObject* SpinManager::protector() const {
 
 Routine SpinManager::waitAndStartProcess(int32_t val) {
     co_await Wait(0.4f);
-    AdmostManager& adManager = wired(ads_, "admostManager");
+    AdService& adManager = wired(ads_, "admostManager");
     spinReward_ = val;
     setActiveIfWired(protector(), true);
     // The panel pays what was under the marker when its ad has paid.
     Ref<GameButtonManager> panels(buttons_);
     if (parts_.isFail)
         adManager.showRewarded(
-            AdmostManager::REWARD_TYPE_SPINNER_FAIL,
+            AdService::REWARD_TYPE_SPINNER_FAIL,
             [panels, val] {
                 if (panels) panels->failClaimAfterAds(val);
             },
             GameButtonManager::whenNoReward(buttons_));
     else
         adManager.showRewarded(
-            AdmostManager::REWARD_TYPE_SPINNER_VICTORY,
+            AdService::REWARD_TYPE_SPINNER_VICTORY,
             [panels, val] {
                 if (panels) panels->victoryClaimAfterAds(val);
             },

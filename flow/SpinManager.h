@@ -9,7 +9,7 @@
 #include "platform/engine/Routine.h"
 #include "services/RemoteKey.h"
 
-class AdmostManager;
+class AdService;
 class BoxCollider2D;
 class GameButtonManager;
 class GoldManager;
@@ -71,7 +71,7 @@ class SpinManager : public Component {
     Text* claimLabel() const { return claimLabel_; }
     // Collaborators, handed over by the scene's builder: the gold account, the ad service, the sounds and
     // the buttons (the panels' protectors).
-    void wire(GoldManager* gold, AdmostManager* ads, SoundManager* sounds, GameButtonManager* buttons);
+    void wire(GoldManager* gold, AdService* ads, SoundManager* sounds, GameButtonManager* buttons);
 
     GameObject* spinner() const { return parts_.spinner; }
     bool hasMarker() const { return parts_.marker != nullptr; }
@@ -118,7 +118,7 @@ class SpinManager : public Component {
 
     Parts parts_;
     GoldManager* gold_ = nullptr;
-    AdmostManager* ads_ = nullptr;
+    AdService* ads_ = nullptr;
     SoundManager* sounds_ = nullptr;
     GameButtonManager* buttons_ = nullptr;
     Text* claimLabel_ = nullptr;  // looked up on the claim text when the wheel wakes

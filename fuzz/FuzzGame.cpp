@@ -7,7 +7,7 @@
 #include "app/harness/Script.h"
 #include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/SceneManager.h"
 #include "services/DeploymentSettings.h"
 
@@ -62,6 +62,6 @@ PrefStore& FuzzGame::store() {
     return runner_->store();
 }
 
-GlobalManager* FuzzGame::controller() const {
+GameController* FuzzGame::controller() const {
     return runner_->session().game().controller.get();
 }

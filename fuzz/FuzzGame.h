@@ -5,7 +5,7 @@
 #include <string>
 
 class GameRunner;
-class GlobalManager;
+class GameController;
 class PrefStore;
 
 // The whole game for a harness: the shipped content (loaded once per process) run headless on a data dir,
@@ -23,7 +23,7 @@ class FuzzGame {
     void play(const std::string& lines);
     PrefStore& store();
     // nullptr before the game scene is built.
-    GlobalManager* controller() const;
+    GameController* controller() const;
 
   private:
     std::ostringstream out_;

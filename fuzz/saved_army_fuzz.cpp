@@ -6,9 +6,9 @@
 
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
-#include "army/CharacterManager.h"
-#include "army/JsonHelper.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "army/RecordJson.h"
+#include "flow/GameController.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -21,11 +21,11 @@ void check(bool ok, const char* what) {
 
 // A player's grid holds one fighter a cell.
 void checkGrid(const FuzzGame& game) {
-    GlobalManager* gm = game.controller();
-    if (!gm || !gm->managers().charManager) return;
+    GameController* gm = game.controller();
+    if (!gm || !gm->managers().armyManager) return;
     std::set<const GameObject*> cells;
     size_t standing = 0;
-    for (const Ref<GameObject>& unit : gm->managers().charManager->playerFighters()) {
+    for (const Ref<GameObject>& unit : gm->managers().armyManager->playerFighters()) {
         if (!unit || unit->markedForDestroy()) continue;
         ++standing;
         cells.insert(unit->parent());
@@ -36,14 +36,14 @@ void checkGrid(const FuzzGame& game) {
 
 void checkStoredArmy(PrefStore& store) {
     if (!store.has("myarmy")) return;
-    std::vector<DataModel> army;
+    std::vector<PlacedFighter> army;
     try {
-        army = JsonHelper::fromJson<DataModel>(store.getString("myarmy"));
-    } catch (const JsonHelper::FormatError&) {
+        army = RecordJson::fromJson<PlacedFighter>(store.getString("myarmy"));
+    } catch (const RecordJson::FormatError&) {
         check(false, "the army the game stored does not read back");
     }
     std::set<std::string> cells;
-    for (const DataModel& entry : army) check(cells.insert(entry.coord).second, "a stored cell twice");
+    for (const PlacedFighter& entry : army) check(cells.insert(entry.coord).second, "a stored cell twice");
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.play("drag 11 13\ndrag 00 01\npress startFightButton\nwait 1");
         checkGrid(game);
         checkStoredArmy(game.store());
-        if (GlobalManager* gm = game.controller()) {
+        if (GameController* gm = game.controller()) {
             gm->restartLevel();  // the level again, with the army read back as the game stored it
             game.play("frames 2");
             checkGrid(game);

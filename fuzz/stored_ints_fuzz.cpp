@@ -8,10 +8,10 @@
 
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -36,9 +36,9 @@ void storeLines(PrefStore& store, std::string_view text) {
 }
 
 void checkGame(const FuzzGame& game) {
-    GlobalManager* gm = game.controller();
-    if (!gm || !gm->managers().permData || !gm->managers().goldManager) return;
-    check(gm->managers().permData->savedLevel() >= 1, "a level below 1");
+    GameController* gm = game.controller();
+    if (!gm || !gm->managers().playerSettings || !gm->managers().goldManager) return;
+    check(gm->managers().playerSettings->savedLevel() >= 1, "a level below 1");
     check(gm->managers().goldManager->cost(FamilyId::melee) > 0 &&
               gm->managers().goldManager->cost(FamilyId::ranged) > 0,
           "a price of nothing or less");
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.play("wait 4.2\npress meleeButtonGold\npress fireButtonGold\ndrag 11 13\npress rocketButton");
         checkGame(game);
         game.play("press startFightButton\nwait 3");
-        if (GlobalManager* gm = game.controller()) {
+        if (GameController* gm = game.controller()) {
             gm->nextLevel();  // the fight won, whatever the fight did
             game.play("wait 1");
             checkGame(game);

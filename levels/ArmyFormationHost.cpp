@@ -1,10 +1,10 @@
 #include "levels/ArmyFormationHost.h"
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FightStage.h"
 #include "army/FighterFamily.h"
-#include "battle/CharAI.h"
-#include "game/PermData.h"
+#include "battle/FighterBrain.h"
+#include "game/PlayerSettings.h"
 #include "game/Wiring.h"
 #include "platform/engine/Engine.h"
 
@@ -37,7 +37,7 @@ int ArmyFormationHost::fireCatalogueSize() const {
 std::vector<int> ArmyFormationHost::playerPositions() const {
     std::vector<int> positions;
     for (auto& unit : army().playerFighters()) {
-        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+        FighterBrain* ai = unit ? unit->getComponent<FighterBrain>() : nullptr;
         if (ai && ai->record())
             positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     }

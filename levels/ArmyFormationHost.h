@@ -2,15 +2,15 @@
 #include "levels/FormationHost.h"
 
 class FightStage;
-class CharacterManager;
-class PermData;
+class ArmyManager;
+class PlayerSettings;
 
 // The formations' view of the running game: enemy units go through the army manager's creation operations,
 // the level from the player's data, the retry flag from the fight stage.
 class ArmyFormationHost : public FormationHost {
   public:
-    ArmyFormationHost(CharacterManager& army, const FightStage& field, const PermData* permData)
-        : army_(army), field_(field), permData_(permData) {}
+    ArmyFormationHost(ArmyManager& army, const FightStage& field, const PlayerSettings* playerSettings)
+        : army_(army), field_(field), permData_(playerSettings) {}
     void generateClamped(bool melee, int index, const std::string& coord) override;
     bool generateScaled(bool melee, int index, const std::string& coord, float scale) override;
     int meleeCatalogueSize() const override;
@@ -25,8 +25,8 @@ class ArmyFormationHost : public FormationHost {
     bool isFail() const override;
 
   private:
-    CharacterManager& army() const { return army_; }
-    CharacterManager& army_;
+    ArmyManager& army() const { return army_; }
+    ArmyManager& army_;
     const FightStage& field_;
-    const PermData* permData_;
+    const PlayerSettings* permData_;
 };

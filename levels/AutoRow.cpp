@@ -66,14 +66,14 @@ void AutoRow::perform(const AutoInputs& inputs, FormationHost& host) const {
     LevelBalance balance(host);
     std::vector<int> chosen;
     if (ladder) {
-        const std::vector<SmartLevel> candidates = ladder->candidates(inputs);
+        const std::vector<CandidateFormation> candidates = ladder->candidates(inputs);
         if (candidates.empty()) {
             Log::write("levels: balanced row " + ladder->toString() + " has no candidate with " +
                        std::to_string(inputs.back) + " rounds; no enemy placed");
             return;
         }
         // The estimate judges none able to win: the strongest candidate is the best try.
-        const SmartLevel* proper = balance.getProperLevel(candidates, inputs.best);
+        const CandidateFormation* proper = balance.getProperLevel(candidates, inputs.best);
         chosen = (proper ? *proper : candidates.back()).levelPoints;
     }
     for (const Placement& placement : resolve(inputs, chosen)) placement.place(host);

@@ -2,7 +2,7 @@
 
 #include "levels/NotationReader.h"
 
-std::vector<SmartLevel> LadderPattern::candidates(const AutoInputs& inputs) const {
+std::vector<CandidateFormation> LadderPattern::candidates(const AutoInputs& inputs) const {
     auto baseOf = [&](Entry entry) {
         switch (entry) {
             case Entry::fire:
@@ -24,7 +24,7 @@ std::vector<SmartLevel> LadderPattern::candidates(const AutoInputs& inputs) cons
         for (std::size_t i = 0; i < entries.size(); ++i) points.push_back(baseOf(entries[i]) - below[i]);
         return points;
     };
-    std::vector<SmartLevel> ladder;
+    std::vector<CandidateFormation> ladder;
     for (int round = 0; round < inputs.back; ++round) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i] == Entry::bestPlus) continue;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "levels/AutoInputs.h"
-#include "levels/SmartLevel.h"
+#include "levels/CandidateFormation.h"
 
 class NotationReader;
 
@@ -17,7 +17,7 @@ struct LadderPattern {
 
     // (number of F and M entries) x B candidates; the last has every F entry at F and every M entry at M.
     // Positions are in pattern order.
-    std::vector<SmartLevel> candidates(const AutoInputs& inputs) const;
+    std::vector<CandidateFormation> candidates(const AutoInputs& inputs) const;
     std::string toString() const;
     static bool read(NotationReader& reader, LadderPattern& pattern);
 };

@@ -12,9 +12,10 @@ namespace {
 constexpr int lastFixedLevel = 60;
 }
 
-const SmartLevel* LevelBalance::getProperLevel(const std::vector<SmartLevel>& list, int max) const {
+const CandidateFormation* LevelBalance::getProperLevel(const std::vector<CandidateFormation>& list,
+                                                       int max) const {
     const std::vector<int> player = host.playerPositions();
-    for (const SmartLevel& candidate : list) {
+    for (const CandidateFormation& candidate : list) {
         if (canEnemyWin(candidate.theArmy, player, 1, max)) return &candidate;
     }
     return nullptr;

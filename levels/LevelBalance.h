@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/SmartLevel.h"
+#include "levels/CandidateFormation.h"
 
 class FormationHost;
 
@@ -18,7 +18,7 @@ class LevelBalance {
 
     // The first candidate, in list order, expected to beat the player's current army, or nullptr when none
     // is. `max` is the player's best position. The result points into `list`.
-    const SmartLevel* getProperLevel(const std::vector<SmartLevel>& list, int max) const;
+    const CandidateFormation* getProperLevel(const std::vector<CandidateFormation>& list, int max) const;
 
     // Whether the enemy `targetSubs` (positions) is expected to beat the player's current army.
     bool canEnemyWin(const std::vector<int>& targetSubs, int max) const;

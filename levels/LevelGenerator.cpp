@@ -3,27 +3,27 @@
 #include <algorithm>
 #include <exception>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FightStage.h"
 #include "army/FighterFamily.h"
-#include "battle/CharAI.h"
-#include "game/PermData.h"
+#include "battle/FighterBrain.h"
+#include "game/PlayerSettings.h"
 #include "game/Wiring.h"
 #include "levels/ArmyFormationHost.h"
-#include "levels/Auto1.h"
-#include "levels/Auto2.h"
+#include "levels/GentleRowGenerator.h"
 #include "levels/LevelBalance.h"
 #include "levels/LevelVariant1.h"
 #include "levels/LevelVariant2.h"
 #include "levels/LevelVariant3.h"
 #include "levels/LevelVariant4.h"
+#include "levels/RowGenerator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
 #include "platform/render/SpriteRenderer.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
-CharacterManager& LevelGenerator::armyManager() const {
+ArmyManager& LevelGenerator::armyManager() const {
     return wired(with_.army, "charManager");
 }
 
@@ -81,7 +81,7 @@ void LevelGenerator::statueActivator() {
 
 void LevelGenerator::initEnemy(int level, bool isFail) {
     if (level > 60) {
-        CharacterManager& army = armyManager();
+        ArmyManager& army = armyManager();
         // A player who never merged a ranged fighter has fireMaxUp 0; every ranged unit of the rows would
         // then lie 1000 positions below the catalogue and the grid could stay empty, so count the first
         // ranged level as reached.
@@ -89,7 +89,7 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
         getRandomLevel(army.stock(FamilyId::melee).maxUp, maxFire, isFail);
         return;
     }
-    int v = RemoteDataManager::getData(engine(), RemoteKey::levelvariant);
+    int v = RemoteSettings::getData(engine(), RemoteKey::levelvariant);
     Log::debug("**variant " + std::to_string(v) + " **");
     switch (v) {
         case 0:
@@ -111,31 +111,31 @@ void LevelGenerator::initEnemy(int level, bool isFail) {
 }
 
 void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
-    CharacterManager& army = armyManager();
+    ArmyManager& army = armyManager();
     int lvl = savedLevel() % 60;
     if (isFail && !army.recordedEnemyFormation().empty()) {
-        std::vector<DataModel> replay = army.recordedEnemyFormation();
-        for (const DataModel& unit : replay) {
+        std::vector<PlacedFighter> replay = army.recordedEnemyFormation();
+        for (const PlacedFighter& unit : replay) {
             const FighterFamily& family = familyOfStored(unit.isMelee, unit.charId);
             army.generateChar(positionOf(unit.charId, family), false, family.id, unit.coord, unit.scaleFact);
         }
     } else {
-        int av = RemoteDataManager::getData(engine(), RemoteKey::autolevelvariant);
-        int hv = RemoteDataManager::getData(engine(), RemoteKey::hybridvariant);
-        int hw = RemoteDataManager::getData(engine(), RemoteKey::hybridvariantwincount);
+        int av = RemoteSettings::getData(engine(), RemoteKey::autolevelvariant);
+        int hv = RemoteSettings::getData(engine(), RemoteKey::hybridvariant);
+        int hw = RemoteSettings::getData(engine(), RemoteKey::hybridvariantwincount);
         Log::debug("AUTO VARIANT: " + std::to_string(av));
         if (hv == 1) {
             if (winCount_ > hw)
-                Auto1(host()).init(lvl, maxMelee, maxFire, maxBack_);
+                RowGenerator(host()).init(lvl, maxMelee, maxFire, maxBack_);
             else
-                Auto2(host()).init(lvl, maxMelee, maxFire, maxBack_);
+                GentleRowGenerator(host()).init(lvl, maxMelee, maxFire, maxBack_);
         } else if (av == 3) {
-            if (!auto3_) auto3_ = std::make_unique<Auto3>(host());
+            if (!auto3_) auto3_ = std::make_unique<TemplateGenerator>(host());
             auto3_->init();
         } else if (av == 2) {
-            Auto2(host()).init(lvl, maxMelee, maxFire, maxBack_);
+            GentleRowGenerator(host()).init(lvl, maxMelee, maxFire, maxBack_);
         } else if (av == 1) {
-            Auto1(host()).init(lvl, maxMelee, maxFire, maxBack_);
+            RowGenerator(host()).init(lvl, maxMelee, maxFire, maxBack_);
         }
     }
     recordEnemyArmy();
@@ -143,10 +143,10 @@ void LevelGenerator::getRandomLevel(int maxMelee, int maxFire, bool isFail) {
 
 // Keeps what was placed so that a retry can put up the same formation.
 void LevelGenerator::recordEnemyArmy() {
-    CharacterManager& army = armyManager();
-    std::vector<DataModel> record;
+    ArmyManager& army = armyManager();
+    std::vector<PlacedFighter> record;
     for (auto& unit : army.enemyFighters()) {
-        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+        FighterBrain* ai = unit ? unit->getComponent<FighterBrain>() : nullptr;
         if (!ai || !ai->record()) continue;
         GameObject* cell = unit->parent();
         record.push_back({ai->record()->id, cell ? cell->name() : "",
@@ -160,13 +160,13 @@ void LevelGenerator::putExtra(const std::vector<std::string>& freeAreas, int max
 }
 
 void LevelGenerator::reduceEnemyHealth() {
-    CharacterManager& army = armyManager();
-    int rf = RemoteDataManager::getData(engine(), RemoteKey::reducefaillevel);
-    int rs = RemoteDataManager::getData(engine(), RemoteKey::reducestartlevel);
-    std::vector<CharAI*> units;
+    ArmyManager& army = armyManager();
+    int rf = RemoteSettings::getData(engine(), RemoteKey::reducefaillevel);
+    int rs = RemoteSettings::getData(engine(), RemoteKey::reducestartlevel);
+    std::vector<FighterBrain*> units;
     std::vector<int> positions;
     for (auto& unit : army.enemyFighters()) {
-        CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+        FighterBrain* ai = unit ? unit->getComponent<FighterBrain>() : nullptr;
         if (!ai || !ai->record()) continue;
         units.push_back(ai);
         positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
@@ -176,7 +176,8 @@ void LevelGenerator::reduceEnemyHealth() {
     });
 }
 
-const SmartLevel* LevelGenerator::getProperLevel(const std::vector<SmartLevel>& list, int max) {
+const CandidateFormation* LevelGenerator::getProperLevel(const std::vector<CandidateFormation>& list,
+                                                         int max) {
     return LevelBalance(host()).getProperLevel(list, max);
 }
 
@@ -210,5 +211,5 @@ FormationHost& LevelGenerator::host() {
 }
 
 void LevelGenerator::start() {
-    auto3_ = std::make_unique<Auto3>(host());
+    auto3_ = std::make_unique<TemplateGenerator>(host());
 }

@@ -4,16 +4,16 @@
 #include <utility>
 #include <vector>
 
-#include "levels/Auto3.h"
-#include "levels/SmartLevel.h"
+#include "levels/CandidateFormation.h"
+#include "levels/TemplateGenerator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Signal.h"
 
 class ArmyFormationHost;
 class FightStage;
-class CharacterManager;
-class PermData;
+class ArmyManager;
+class PlayerSettings;
 struct Template;
 
 // Dresses the arena for each level (two background pieces in the stage's colours, the stage's statue) and
@@ -23,8 +23,8 @@ class LevelGenerator : public Component {
     // What the scene's builder hands over: the collaborators and the arena's pieces.
     struct Collaborators {
         FightStage* controller = nullptr;            // the camera and the retry flag
-        CharacterManager* army = nullptr;            // makes the enemy army
-        const PermData* data = nullptr;              // the saved level
+        ArmyManager* army = nullptr;                 // makes the enemy army
+        const PlayerSettings* data = nullptr;        // the saved level
         std::vector<GameObject*> statues;            // one per stage, in order
         const Template* freeArea = nullptr;          // a background piece
         GameObject* spawnAreaEnvironment = nullptr;  // holds the background pieces
@@ -63,7 +63,7 @@ class LevelGenerator : public Component {
     void putExtra(const std::vector<std::string>& freeAreas) { putExtra(freeAreas, 8, 2); }
     void putExtra(const std::vector<std::string>& freeAreas, int maxDiff) { putExtra(freeAreas, 8, maxDiff); }
     void reduceEnemyHealth();
-    const SmartLevel* getProperLevel(const std::vector<SmartLevel>& list, int max);
+    const CandidateFormation* getProperLevel(const std::vector<CandidateFormation>& list, int max);
     bool canEnemyWin(const std::vector<int>& targetSubs, int max);
     static bool canEnemyWin(const std::vector<int>& targetSubs, const std::vector<int>& myArmy, int step,
                             int max);
@@ -77,7 +77,7 @@ class LevelGenerator : public Component {
     void start() override;
 
   private:
-    CharacterManager& armyManager() const;
+    ArmyManager& armyManager() const;
     int savedLevel() const;
     FormationHost& host();
     void recordEnemyArmy();
@@ -88,6 +88,6 @@ class LevelGenerator : public Component {
     int failCount_ = 0;
     int winCount_ = 0;
     std::vector<Ref<GameObject>> backgrounds_;
-    std::unique_ptr<Auto3> auto3_;
+    std::unique_ptr<TemplateGenerator> auto3_;
     std::unique_ptr<ArmyFormationHost> host_;
 };

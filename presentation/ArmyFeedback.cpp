@@ -1,6 +1,6 @@
 #include "presentation/ArmyFeedback.h"
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "battle/RocketManager.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/Debris.h"
@@ -16,16 +16,16 @@ namespace {
 constexpr long pulseMs = 150;
 }  // namespace
 
-void ArmyFeedback::listenTo(CharacterManager& army, RocketManager& rockets) {
+void ArmyFeedback::listenTo(ArmyManager& army, RocketManager& rockets) {
     auto on = [this](auto& signal, auto listener) { subscriptions_.push_back(signal.subscribe(listener)); };
     on(army.equipped, [this, &army](GameObject& made) { equip(made, army); });
     on(army.pickedUp, [this] {
         pulse();
         play(&SoundManager::playHold);
     });
-    on(army.merged, [this](const Character&) { play(&SoundManager::playMerge); });
+    on(army.merged, [this](const CatalogueEntry&) { play(&SoundManager::playMerge); });
     on(army.mergeFinished, [this] { pulse(); });
-    on(army.newBestLevel, [this](const Character&) { play(&SoundManager::playNewMerge); });
+    on(army.newBestLevel, [this](const CatalogueEntry&) { play(&SoundManager::playNewMerge); });
     on(army.fighterRemoved, [this] { pulse(); });
     on(army.rocketLaunched, [this] { play(&SoundManager::playRocket); });
     on(army.rocketSpent, [this] { pulse(); });
@@ -35,14 +35,14 @@ void ArmyFeedback::listenTo(CharacterManager& army, RocketManager& rockets) {
     on(rockets.rocketPlaced, [this] { play(&SoundManager::playAppear); });
 }
 
-void ArmyFeedback::wire(SoundManager* sounds, PermData* permData, VisualRandom* visuals) {
+void ArmyFeedback::wire(SoundManager* sounds, PlayerSettings* playerSettings, VisualRandom* visuals) {
     sounds_ = sounds;
-    permData_ = permData;
+    permData_ = playerSettings;
     visuals_ = visuals;
 }
 
 // Before the made object's first frame: its parts draw their random looks as they start.
-void ArmyFeedback::equip(GameObject& made, CharacterManager& army) const {
+void ArmyFeedback::equip(GameObject& made, ArmyManager& army) const {
     if (auto* label = made.getComponent<MergeLabel>()) label->wire(&army);
     if (!visuals_) return;
     std::vector<GameObject*> stack{&made};

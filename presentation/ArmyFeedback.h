@@ -4,8 +4,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
 
-class CharacterManager;
-class PermData;
+class ArmyManager;
+class PlayerSettings;
 class RocketManager;
 class SoundManager;
 class VisualRandom;
@@ -18,17 +18,17 @@ class GameObject;
 // publishers.
 class ArmyFeedback : public Component {
   public:
-    // permData holds the vibration setting; visuals may be absent (the parts then draw for themselves).
-    void wire(SoundManager* sounds, PermData* permData, VisualRandom* visuals);
-    void listenTo(CharacterManager& army, RocketManager& rockets);
+    // playerSettings holds the vibration setting; visuals may be absent (the parts then draw for themselves).
+    void wire(SoundManager* sounds, PlayerSettings* playerSettings, VisualRandom* visuals);
+    void listenTo(ArmyManager& army, RocketManager& rockets);
 
   private:
-    void equip(GameObject& made, CharacterManager& army) const;
+    void equip(GameObject& made, ArmyManager& army) const;
     void pulse() const;
     void play(void (SoundManager::*sound)()) const;
 
     SoundManager* sounds_ = nullptr;
-    PermData* permData_ = nullptr;
+    PlayerSettings* permData_ = nullptr;
     VisualRandom* visuals_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };

@@ -5,9 +5,9 @@
 #include <functional>
 #include <numbers>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FightStage.h"
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -53,7 +53,7 @@ void FighterLook::collect(GameObject* root, bool hudPart) {
 }
 
 void FighterLook::start() {
-    ai_ = gameObject().getComponent<CharAI>();
+    ai_ = gameObject().getComponent<FighterBrain>();
     if (base) baseRest_ = base->transform().localScale();
     if (look) lookRest_ = look->transform().localScale();
     phase_ = draw(0, twoPi);
@@ -69,7 +69,7 @@ void FighterLook::start() {
 }
 
 bool FighterLook::held() const {
-    CharacterManager* army = ai_ ? ai_->army() : nullptr;
+    ArmyManager* army = ai_ ? ai_->army() : nullptr;
     return army && army->isHolding() && army->current() == &gameObject();
 }
 
@@ -124,7 +124,7 @@ bool FighterLook::overBlockedCell() const {
         if (std::abs(p.x - c.x) > box->size.x / 2 || std::abs(p.y - c.y) > box->size.y / 2) continue;
         GameObject* occupant = cell->child(1);
         if (!occupant || occupant == &gameObject()) return false;
-        auto* other = occupant->getComponent<CharAI>();
+        auto* other = occupant->getComponent<FighterBrain>();
         if (!other || !other->record()) return false;
         return other->record()->id != ai_->record()->id || ai_->isLastEvol();
     }

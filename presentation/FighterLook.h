@@ -7,22 +7,22 @@
 #include "platform/engine/Vec3.h"
 #include "presentation/VisualRandom.h"
 
-class CharAI;
+class FighterBrain;
 class SpriteRenderer;
 class TextMesh;
 
-// How a fighter looks alive, on top of its animation (CharAnim): it pops in when it appears, breathes while
-// it waits for the fight, is lifted (drawn on top, larger, with a shadow) while the finger holds it, shakes
-// red when let go over a fighter it can't merge with, and flashes when hit. Purely a matter of drawing: it
-// changes no state the fight reads. The rig's scale (which carries the barrels' fire points) is touched only
-// while no fight runs and is exactly 1 during a fight. The fighter builder sets the objects; all but rig may
-// be absent.
+// How a fighter looks alive, on top of its animation (FighterAnimation): it pops in when it appears, breathes
+// while it waits for the fight, is lifted (drawn on top, larger, with a shadow) while the finger holds it,
+// shakes red when let go over a fighter it can't merge with, and flashes when hit. Purely a matter of
+// drawing: it changes no state the fight reads. The rig's scale (which carries the barrels' fire points) is
+// touched only while no fight runs and is exactly 1 during a fight. The fighter builder sets the objects; all
+// but rig may be absent.
 class FighterLook : public Component {
   public:
     // The game's generator for its random looks (VisualRandom), handed over as it is made.
     void useRandom(VisualRandom& random) { random_ = &random; }
     GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
-    GameObject* rig = nullptr;         // the animation's first part (CharAnim::Moves::parts[0])
+    GameObject* rig = nullptr;         // the animation's first part (FighterAnimation::Moves::parts[0])
     GameObject* look = nullptr;        // the drawn body under the rig
     GameObject* heldShadow = nullptr;  // under the base, shown while held
     GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter
@@ -68,7 +68,7 @@ class FighterLook : public Component {
     std::vector<Drawn> body_, hud_;  // body_: the rig's parts first (tinted_ of them), then the base's
     size_t tinted_ = 0;
     bool tinting_ = false;
-    CharAI* ai_ = nullptr;
+    FighterBrain* ai_ = nullptr;
     Vec3 baseRest_ = Vec3::one(), lookRest_ = Vec3::one();
     float age_ = 0, phase_ = 0, lift_ = 1;
     bool wasHeld_ = false, blocked_ = false;

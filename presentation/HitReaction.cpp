@@ -1,7 +1,7 @@
 #include "presentation/HitReaction.h"
 
 #include "army/FightStage.h"
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "game/NumberText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -20,7 +20,7 @@ constexpr float figureGap = 0.25f;  // seconds between two figures over one figh
 }  // namespace
 
 void HitReaction::start() {
-    ai_ = gameObject().getComponent<CharAI>();
+    ai_ = gameObject().getComponent<FighterBrain>();
     if (ai_) lastLife_ = ai_->life();
 }
 

@@ -4,7 +4,7 @@
 #include "platform/engine/Component.h"
 #include "presentation/VisualRandom.h"
 
-class CharAI;
+class FighterBrain;
 
 // What a blow looks like on the fighter that takes it: a white flash and a squash of its body and the
 // damage figure popping up over it; when the blow fells it, a bigger figure and a short camera punch. It
@@ -26,7 +26,7 @@ class HitReaction : public Component {
     VisualRandom* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
     void showDamage(int32_t damage, bool fatal);
-    CharAI* ai_ = nullptr;
+    FighterBrain* ai_ = nullptr;
     int32_t lastLife_ = 0;
     int32_t pending_ = 0;  // damage taken since the last figure shown
     float quiet_ = 0;      // seconds until the next figure may show

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 
 void LifeBar::start() {
-    ai_ = gameObject().getComponent<CharAI>();
+    ai_ = gameObject().getComponent<FighterBrain>();
     if (fill) left_ = fill->offset.x - width / 2;
     if (bar) bar->setActive(false);
 }

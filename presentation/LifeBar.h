@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/engine/Component.h"
 
-class CharAI;
+class FighterBrain;
 class SpriteRenderer;
 
 // A slim bar over a fighter showing its life left, in its side's colour, from its first hit on. A pale chip
@@ -20,7 +20,7 @@ class LifeBar : public Component {
 
   private:
     void place(SpriteRenderer* s, float fraction) const;
-    CharAI* ai_ = nullptr;
+    FighterBrain* ai_ = nullptr;
     float left_ = 0;  // the fill's left end, as an offset from the fighter
     float chipShown_ = 1;
 };

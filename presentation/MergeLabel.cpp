@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FighterFamily.h"
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/TextMesh.h"
 #include "presentation/FloatingText.h"
@@ -13,7 +13,7 @@
 void MergeLabel::start() {
     if (!army_ || army_->playerFighters().empty()) return;
     GameObject* made = army_->playerFighters().back().get();
-    CharAI* ai = made ? made->getComponent<CharAI>() : nullptr;
+    FighterBrain* ai = made ? made->getComponent<FighterBrain>() : nullptr;
     Vec3 here = transform().position();
     if (!ai || !ai->record()) return;
     Vec3 there = made->transform().position();

@@ -3,7 +3,7 @@
 
 #include "platform/engine/Component.h"
 
-class CharacterManager;
+class ArmyManager;
 
 // Put on the merge effect: names the level the merge reached ("LEVEL 5!") over the fighter it made. The army
 // manager lists the merge result last, just before it plays the effect in that fighter's cell, so the label
@@ -11,12 +11,12 @@ class CharacterManager;
 class MergeLabel : public Component {
   public:
     // Handed over by the army manager as it plays the effect.
-    void wire(const CharacterManager* army) { army_ = army; }
+    void wire(const ArmyManager* army) { army_ = army; }
 
   protected:
     void start() override;
 
   private:
     static constexpr const char* prefix = "LEVEL ";
-    const CharacterManager* army_ = nullptr;
+    const ArmyManager* army_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "presentation/SmokeTrail.h"
 
-#include "army/CharStatus.h"
-#include "battle/CharAI.h"
+#include "army/FighterStatus.h"
+#include "battle/FighterBrain.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
@@ -9,11 +9,11 @@
 #include "presentation/VisualRandom.h"
 
 void SmokeTrail::start() {
-    ai_ = gameObject().getComponent<CharAI>();
+    ai_ = gameObject().getComponent<FighterBrain>();
 }
 
 void SmokeTrail::update() {
-    if (!ai_ || ai_->status() != CharStatus::RUN || gameObject().markedForDestroy()) return;
+    if (!ai_ || ai_->status() != FighterStatus::RUN || gameObject().markedForDestroy()) return;
     wait_ -= engine().time().deltaTime();
     if (wait_ > 0) return;
     wait_ = every;

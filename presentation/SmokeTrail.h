@@ -2,7 +2,7 @@
 #include "platform/engine/Component.h"
 #include "presentation/VisualRandom.h"
 
-class CharAI;
+class FighterBrain;
 
 // Puffs of smoke left behind a flying rocket: while its fighter runs at a target, every `every` seconds a
 // grey puff appears at the tail and swells and fades where it was left.
@@ -23,6 +23,6 @@ class SmokeTrail : public Component {
     VisualRandom* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
     void puff();
-    CharAI* ai_ = nullptr;
+    FighterBrain* ai_ = nullptr;
     float wait_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "economy/Payout.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"

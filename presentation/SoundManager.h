@@ -7,18 +7,18 @@
 
 class AudioSource;
 class AudioClip;
-class PermData;
+class PlayerSettings;
 class Payout;
 
 // Every sound of the game through five sources with fixed roles and a fixed volume per sound. Silent while
-// the player's sound setting (PermData::sound) is off, read at every request. The fight sounds are
+// the player's sound setting (PlayerSettings::sound) is off, read at every request. The fight sounds are
 // rate-limited to one per tenth of a second of real time. Sources and clips are made at wake-up: the
 // sources as children of this object, the clips looked up by name among those the scene gave the engine's
 // audio.
 class SoundManager : public Component {
   public:
     // The sound setting, handed over by the scene's builder.
-    void wire(const PermData* data) { permData_ = data; }
+    void wire(const PlayerSettings* data) { permData_ = data; }
 
     // The five sources, made at wake-up.
     AudioSource* musicSource() const { return musicPlayer_; }      // result jingles and the new-level fanfare
@@ -66,7 +66,7 @@ class SoundManager : public Component {
     AudioSource* rocketPlayer_ = nullptr;
     AudioSource* wheelPlayer_ = nullptr;
     Clip victory_, fail_, newMerge_, prize_, appear_, fire_, hit_, rocket_, merge_, hold_, wheel_;
-    const PermData* permData_ = nullptr;
+    const PlayerSettings* permData_ = nullptr;
     double lastFireTime_ = 0;
     double lastHitTime_ = 0;
     Subscription rewardPaid_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Scene.h"
-#include "presentation/ColorManager.h"
+#include "presentation/BackgroundTheme.h"
 
 void ThemeDecor::update() {
     if (!colors_) return;

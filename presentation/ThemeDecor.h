@@ -6,9 +6,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
-class ColorManager;
+class BackgroundTheme;
 
-// Dresses the stage with the decorations of the colour theme in force (ColorManager::levelColorIndex): a
+// Dresses the stage with the decorations of the colour theme in force (BackgroundTheme::levelColorIndex): a
 // desert gets cacti, the ice stage pines under snow. Only the theme in force is built; the others' are
 // removed, so a stage carries no hidden objects. Looks at the theme every frame, so a new stage is dressed
 // the frame its level begins.
@@ -20,7 +20,7 @@ class ThemeDecor : public Component {
         Ref<GameObject> made;               // while shown
     };
     // The level's theme, handed over by the scene's builder.
-    void wire(const ColorManager* colors) { colors_ = colors; }
+    void wire(const BackgroundTheme* colors) { colors_ = colors; }
     // A decoration shown while one of themes is the level's, built by make each time it comes on.
     void add(std::vector<int> themes, std::function<GameObject*()> make) {
         entries_.push_back({std::move(themes), std::move(make), nullptr});
@@ -32,6 +32,6 @@ class ThemeDecor : public Component {
 
   private:
     std::vector<Entry> entries_;
-    const ColorManager* colors_ = nullptr;
+    const BackgroundTheme* colors_ = nullptr;
     int shown_ = -1;
 };

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/BulletMover.h"
+#include "battle/ProjectileMover.h"
 #include "platform/render/SpriteRenderer.h"
 
 void Trail::start() {
-    auto* mover = gameObject().getComponent<BulletMover>();
+    auto* mover = gameObject().getComponent<ProjectileMover>();
     if (!mover) return;
     Vec3 d = mover->direction();
     float len = std::sqrt(d.x * d.x + d.y * d.y);

@@ -1,6 +1,6 @@
 #include "presentation/Vibrate.h"
 
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/os/Os.h"
 

@@ -7,7 +7,7 @@
 
 // Every remote setting the game knows, with its built-in default: the value every read gives until fetched
 // values are activated. remoteSettings is the one place the key texts and defaults are written; it is in
-// registration order, and game code reads a setting only by RemoteKey (RemoteDataManager::getData), so a
+// registration order, and game code reads a setting only by RemoteKey (RemoteSettings::getData), so a
 // misspelt key does not compile.
 //
 // The economy's numbers (from goldstart on) are game-side settings: their defaults stay in the game instead

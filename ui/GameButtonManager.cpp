@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "army/CharacterManager.h"
-#include "battle/AnimationManager.h"
+#include "army/ArmyManager.h"
+#include "battle/TweenKit.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/Prefs.h"
 #include "game/Wiring.h"
 #include "levels/LevelGenerator.h"
@@ -18,10 +18,10 @@
 #include "platform/os/Os.h"
 #include "platform/widgets/Text.h"
 #include "presentation/SoundManager.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 #include "services/DeploymentSettings.h"
-#include "services/EventController.h"
-#include "services/RemoteDataManager.h"
+#include "services/GameTelemetry.h"
+#include "services/RemoteSettings.h"
 #include "ui/LevelLoop.h"
 
 namespace {
@@ -38,7 +38,7 @@ void showFighterCount(GameObject* adButton, int32_t count) {
 }  // namespace
 
 int32_t GameButtonManager::adFighterCount() const {
-    return RemoteDataManager::getData(engine(), RemoteKey::adfighters);
+    return RemoteSettings::getData(engine(), RemoteKey::adfighters);
 }
 
 LevelLoop& GameButtonManager::loop() const {
@@ -53,8 +53,8 @@ Payout& GameButtonManager::pay() const {
     return wired(with_.payout, "payout");
 }
 
-static_assert(familyOf(FamilyId::melee).adRewardType == AdmostManager::REWARD_TYPE_MELEE);
-static_assert(familyOf(FamilyId::ranged).adRewardType == AdmostManager::REWARD_TYPE_FIRE);
+static_assert(familyOf(FamilyId::melee).adRewardType == AdService::REWARD_TYPE_MELEE);
+static_assert(familyOf(FamilyId::ranged).adRewardType == AdService::REWARD_TYPE_FIRE);
 
 void GameButtonManager::setButtons(FamilyId family) {
     PurchaseButtons& b = buttonsOf(family);
@@ -101,7 +101,7 @@ void GameButtonManager::showButtons() {
 void GameButtonManager::goldAction(FamilyId family) {
     GoldManager& account = gold();
     if (account.isAd(family)) return;
-    CharacterManager& army = *with_.army;
+    ArmyManager& army = *with_.army;
     // Refused before any gold is taken: a full grid has no cell for the fighter.
     if (!army.hasFreeCell(true)) {
         Log::write("*** no free cell on the grid: purchase refused");
@@ -127,7 +127,7 @@ void GameButtonManager::adAction(FamilyId family) {
         Log::write("*** no free cell on the grid: purchase refused");
         return;
     }
-    AdmostManager* ads = with_.ads;
+    AdService* ads = with_.ads;
     if (!ads) return;
     Ref<GameButtonManager> self(this);
     ads->showRewarded(
@@ -142,7 +142,7 @@ void GameButtonManager::adAction(FamilyId family) {
 void GameButtonManager::adActionAfterAd(FamilyId family) {
     pay().pay(Reward{RewardKind::fighters, adFighterCount(), family});
 }
-void GameButtonManager::listenTo(CharacterManager& army) {
+void GameButtonManager::listenTo(ArmyManager& army) {
     victory_ = army.victory.subscribe([this] { showVictoryPanel(); });
     defeat_ = army.defeat.subscribe([this] { showFailPanel(); });
 }
@@ -157,9 +157,9 @@ void GameButtonManager::showVictoryPanel() {
 void GameButtonManager::showFailPanel() {
     if (isActive(victoryPanel) || !failPanel || failPanel->activeSelf()) return;
     try {
-        if (PermData* data = with_.data)
-            EventController::logEvent(engine().services().analytics,
-                                      "failed_level_" + std::to_string(data->savedLevel()));
+        if (PlayerSettings* data = with_.data)
+            GameTelemetry::logEvent(engine().services().analytics,
+                                    "failed_level_" + std::to_string(data->savedLevel()));
     } catch (const std::exception& e) {
         // A failed report must not keep the panel shut.
         Log::write(std::string("*** failed_level event not reported: ") + e.what());
@@ -205,7 +205,7 @@ void GameButtonManager::failNoThanks() {
     startRoutine(waitAndDo(1.0f, [this] {
         hideFailPanel();
         loop().retryLevel();
-        if (AdmostManager* ads = with_.ads) ads->showInterstitialWithCheck();
+        if (AdService* ads = with_.ads) ads->showInterstitialWithCheck();
     }));
     if (LevelGenerator* levels = with_.levels) levels->countFailure();
 }
@@ -244,11 +244,11 @@ std::function<void()> GameButtonManager::askConsent(GameButtonManager* buttons) 
 
 // Nothing will pay: the notice when no ad was there to show, and the result panels usable again, whichever
 // asked.
-std::function<void(AdmostManager::NoReward)> GameButtonManager::whenNoReward(GameButtonManager* buttons) {
+std::function<void(AdService::NoReward)> GameButtonManager::whenNoReward(GameButtonManager* buttons) {
     Ref<GameButtonManager> self(buttons);
-    return [self](AdmostManager::NoReward why) {
+    return [self](AdService::NoReward why) {
         if (!self) return;
-        if (why == AdmostManager::NoReward::notLoaded) self->showAdsNotReady();
+        if (why == AdService::NoReward::notLoaded) self->showAdsNotReady();
         setActiveIfWired(self->failButtonProtector, false);
         setActiveIfWired(self->victoryButtonProtector, false);
     };
@@ -266,7 +266,7 @@ void GameButtonManager::hideSettings() {
     setActiveIfWired(settings, false);
 }
 void GameButtonManager::vibrationOnOff() {
-    PermData& data = wired(with_.data, "permData");
+    PlayerSettings& data = wired(with_.data, "permData");
     if (data.vibration() == 1) {
         data.vibrationOff();
         setActiveIfWired(vibrationOff, true);
@@ -276,7 +276,7 @@ void GameButtonManager::vibrationOnOff() {
     }
 }
 void GameButtonManager::soundOnOff() {
-    PermData& data = wired(with_.data, "permData");
+    PlayerSettings& data = wired(with_.data, "permData");
     if (data.sound() == 1) {
         data.soundsOff();
         setActiveIfWired(soundsOff, true);
@@ -288,10 +288,10 @@ void GameButtonManager::soundOnOff() {
 
 void GameButtonManager::showRateUs() {
     try {
-        PermData& data = wired(with_.data, "permData");
+        PlayerSettings& data = wired(with_.data, "permData");
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
-            triggerLevel = triggerLevel || data.savedLevel() == RemoteDataManager::getData(engine(), key);
+            triggerLevel = triggerLevel || data.savedLevel() == RemoteSettings::getData(engine(), key);
         if (triggerLevel && !data.rateUsAnswered()) setActiveIfWired(rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
@@ -299,10 +299,10 @@ void GameButtonManager::showRateUs() {
     }
 }
 void GameButtonManager::rateUs() {
-    PermData& data = wired(with_.data, "permData");
-    EventController::logEvent(engine().services().analytics, "rateus_clicked");
-    EventController::logEvent(engine().services().analytics,
-                              "rateus_clicked_lvl_" + std::to_string(data.savedLevel()));
+    PlayerSettings& data = wired(with_.data, "permData");
+    GameTelemetry::logEvent(engine().services().analytics, "rateus_clicked");
+    GameTelemetry::logEvent(engine().services().analytics,
+                            "rateus_clicked_lvl_" + std::to_string(data.savedLevel()));
     setActiveIfWired(rateUsPanel, false);
     data.setRatedUs();
     data.markRateUsAnswered();
@@ -310,7 +310,7 @@ void GameButtonManager::rateUs() {
         openUrl("market://details?id=" + addresses->packageId);
 }
 void GameButtonManager::closeRateUs() {
-    EventController::logEvent(engine().services().analytics, "rateus_closed");
+    GameTelemetry::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
     wired(with_.data, "permData").markRateUsAnswered();
     setActiveIfWired(rateUsPanel, false);
@@ -340,11 +340,11 @@ void GameButtonManager::openUrl(const std::string& url) {
     engine().os().openUrl(url);
 }
 void GameButtonManager::appearRocketButton() {
-    int32_t startLevel = RemoteDataManager::getData(engine(), RemoteKey::rocketstartlevel);
-    int32_t rocketOn = RemoteDataManager::getData(engine(), RemoteKey::rocketon);
+    int32_t startLevel = RemoteSettings::getData(engine(), RemoteKey::rocketstartlevel);
+    int32_t rocketOn = RemoteSettings::getData(engine(), RemoteKey::rocketon);
     if (!rocketButton || !with_.data) return;
     if (with_.data->savedLevel() >= startLevel && rocketOn == 1)
-        AnimationManager::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
+        TweenKit::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
 }
 void GameButtonManager::restart() {
     loop().retryLevel();

@@ -8,16 +8,16 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 
 class FighterSale;
-class CharacterManager;
+class ArmyManager;
 class DeploymentSettings;
 class GoldManager;
 class LevelGenerator;
 class LevelLoop;
 class Payout;
-class PermData;
+class PlayerSettings;
 class SoundManager;
 
 // A family's two purchase buttons, named by its row ("meleeButtonGold", "meleeButtonAd"), and whichever of
@@ -34,12 +34,12 @@ class GameButtonManager : public Component {
     // What the buttons work on, handed over by the scene's builder.
     struct Collaborators {
         LevelLoop* loop = nullptr;
-        CharacterManager* army = nullptr;
+        ArmyManager* army = nullptr;
         GoldManager* gold = nullptr;
-        PermData* data = nullptr;
+        PlayerSettings* data = nullptr;
         LevelGenerator* levels = nullptr;
         SoundManager* sounds = nullptr;
-        AdmostManager* ads = nullptr;
+        AdService* ads = nullptr;
         Payout* payout = nullptr;
         const DeploymentSettings* deployment = nullptr;
         FighterSale* sale = nullptr;  // keeps what gold purchases cost
@@ -82,7 +82,7 @@ class GameButtonManager : public Component {
 
     // Result panels.
     // Opens the result panels when the army manager announces the outcome of a fight.
-    void listenTo(CharacterManager& army);
+    void listenTo(ArmyManager& army);
     void showVictoryPanel();
     void showFailPanel();
     void hideVictoryPanel();
@@ -102,7 +102,7 @@ class GameButtonManager : public Component {
     // What an ad request of the game's asks for: the consent panel, and the no-reward answer (the notice
     // when none was loaded, the result panels freed). Safe after the buttons are gone.
     static std::function<void()> askConsent(GameButtonManager* buttons);
-    static std::function<void(AdmostManager::NoReward)> whenNoReward(GameButtonManager* buttons);
+    static std::function<void(AdService::NoReward)> whenNoReward(GameButtonManager* buttons);
     void consentYes();
     void consentNo();
     void showAdsNotReady();

@@ -5,11 +5,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Tweens.h"
 #include "presentation/SoundManager.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 #include "ui/GameButtonManager.h"
 #include "ui/LevelLoop.h"
 
-void PanelController::wire(const LevelLoop* loop, GameButtonManager* buttons, AdmostManager* ads,
+void PanelController::wire(const LevelLoop* loop, GameButtonManager* buttons, AdService* ads,
                            SoundManager* sounds, GameObject* confettiArea) {
     loop_ = loop;
     buttons_ = buttons;

@@ -4,7 +4,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
-class AdmostManager;
+class AdService;
 class GameButtonManager;
 class LevelLoop;
 class SoundManager;
@@ -17,7 +17,7 @@ class PanelController : public Component {
   public:
     // Collaborators, handed over by the scene's builder: the level loop (the device class), the buttons
     // (the panels' protectors), the ad service, the sounds and the confetti effects' area.
-    void wire(const LevelLoop* loop, GameButtonManager* buttons, AdmostManager* ads, SoundManager* sounds,
+    void wire(const LevelLoop* loop, GameButtonManager* buttons, AdService* ads, SoundManager* sounds,
               GameObject* confettiArea);
     bool isFail = false;
     GameObject* noThanksButton = nullptr;
@@ -46,7 +46,7 @@ class PanelController : public Component {
     RoutineHandle confettiRoutine_;
     const LevelLoop* loop_ = nullptr;
     GameButtonManager* buttons_ = nullptr;
-    AdmostManager* ads_ = nullptr;
+    AdService* ads_ = nullptr;
     SoundManager* sounds_ = nullptr;
     GameObject* confettiArea_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "ui/RateUsManager.h"
 
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/Wiring.h"
 #include "platform/engine/Log.h"
 #include "platform/widgets/Image.h"
@@ -58,7 +58,7 @@ void RateUsManager::rateIt() {
     // A low rating goes to the maker, not to the store.
     Log::debug("CLOSED!!");
     buttonManager.sendEmail();
-    PermData& data = wired(data_, "permData");
+    PlayerSettings& data = wired(data_, "permData");
     data.setRatedUs();
     data.markRateUsAnswered();
     closeIt();

@@ -6,7 +6,7 @@
 
 class GameButtonManager;
 class Image;
-class PermData;
+class PlayerSettings;
 
 // The rate-us dialog on its panel: five stars, the rate button and the close button. Four or five stars
 // send the player to the store page; one to three open a mail to the maker instead. Either way the player
@@ -14,7 +14,7 @@ class PermData;
 class RateUsManager : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
-    void wire(GameButtonManager* buttons, PermData* data) {
+    void wire(GameButtonManager* buttons, PlayerSettings* data) {
         buttons_ = buttons;
         data_ = data;
     }
@@ -46,7 +46,7 @@ class RateUsManager : public Component {
     void clickButton(int32_t stars);
 
     GameButtonManager* buttons_ = nullptr;
-    PermData* data_ = nullptr;
+    PlayerSettings* data_ = nullptr;
     std::array<Image*, 5> stars_{};
     int32_t rating_ = 1;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "economy/FighterSale.h"
 #include "game/NumberText.h"
 #include "platform/engine/Engine.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-const Character* recordOf(GameObject& fighter) {
-    const CharAI* ai = fighter.getComponent<CharAI>();
+const CatalogueEntry* recordOf(GameObject& fighter) {
+    const FighterBrain* ai = fighter.getComponent<FighterBrain>();
     return ai && ai->record() && !ai->record()->isRocket ? ai->record() : nullptr;
 }
 
@@ -31,7 +31,7 @@ bool SellSpot::tutorialShowing() const {
 
 void SellSpot::heldUp(GameObject& fighter) {
     letGo();
-    const Character* record = recordOf(fighter);
+    const CatalogueEntry* record = recordOf(fighter);
     if (!record || !sale || !draw || tutorialShowing()) return;
     spot_ = draw(gameObject());
     if (!spot_) return;
@@ -42,7 +42,7 @@ void SellSpot::heldUp(GameObject& fighter) {
 
 bool SellSpot::takes(GameObject& fighter, Vec2 screen) {
     const Widget* area = spot_ ? spot_->getComponent<Widget>() : nullptr;
-    const Character* record = recordOf(fighter);
+    const CatalogueEntry* record = recordOf(fighter);
     if (!area || !record || !area->containsScreenPoint(screen)) return false;
     if (!sale->sell(fighter, *record)) return false;
     if (buttons) buttons->refreshCharacterButtons();

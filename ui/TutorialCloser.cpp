@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "army/CharacterManager.h"
-#include "game/PermData.h"
+#include "army/ArmyManager.h"
+#include "game/PlayerSettings.h"
 #include "ui/LevelLoop.h"
 
 void TutorialCloser::update() {

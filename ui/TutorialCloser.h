@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/engine/Component.h"
 
-class CharacterManager;
+class ArmyManager;
 class LevelLoop;
-class PermData;
+class PlayerSettings;
 
 // Hides a tutorial hand once its moment has passed, checked every frame. It knows its hand by the name of
 // the object it sits on: on a "tutorialhand2" object it hides that object when the level is past 1 or a
@@ -13,7 +13,7 @@ class PermData;
 class TutorialCloser : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
-    void wire(const LevelLoop* loop, PermData* data, CharacterManager* army) {
+    void wire(const LevelLoop* loop, PlayerSettings* data, ArmyManager* army) {
         loop_ = loop;
         data_ = data;
         army_ = army;
@@ -24,6 +24,6 @@ class TutorialCloser : public Component {
 
   private:
     const LevelLoop* loop_ = nullptr;
-    PermData* data_ = nullptr;
-    CharacterManager* army_ = nullptr;
+    PlayerSettings* data_ = nullptr;
+    ArmyManager* army_ = nullptr;
 };

@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "army/CharacterManager.h"
-#include "battle/AnimationManager.h"
-#include "battle/CharAI.h"
-#include "game/PermData.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
+#include "battle/TweenKit.h"
+#include "game/PlayerSettings.h"
 #include "game/Wiring.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
@@ -51,7 +51,7 @@ bool TutorialManager::demonstrationHolds() const {
     const auto& army = army_->playerFighters();
     if (army.size() != 2) return false;
     for (const Ref<GameObject>& fighter : army) {
-        CharAI* ai = fighter ? fighter->getComponent<CharAI>() : nullptr;
+        FighterBrain* ai = fighter ? fighter->getComponent<FighterBrain>() : nullptr;
         if (!ai || !ai->record() || ai->record()->id != firstRangedId) return false;
     }
     return true;
@@ -59,8 +59,7 @@ bool TutorialManager::demonstrationHolds() const {
 
 Routine TutorialManager::demonstration() {
     while (demonstrationHolds()) {
-        if (std::optional<Vec3> second = handPositionOver(1))
-            AnimationManager::goTo(*hand, glideSeconds, *second);
+        if (std::optional<Vec3> second = handPositionOver(1)) TweenKit::goTo(*hand, glideSeconds, *second);
         co_await Wait(cycleSeconds);
         // The army may have changed during the pause; the next check ends the demonstration then.
         if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);

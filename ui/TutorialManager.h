@@ -5,9 +5,9 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Vec3.h"
 
-class CharacterManager;
+class ArmyManager;
 class LevelLoop;
-class PermData;
+class PlayerSettings;
 
 // The pointing hands of the first two levels. On level 1, with the usual army of two first-level ranged
 // fighters, hand 1 drags from the first fighter to the second again and again to show a merge; once that
@@ -16,7 +16,7 @@ class PermData;
 class TutorialManager : public Component {
   public:
     // Collaborators, handed over by the scene's builder.
-    void wire(const LevelLoop* loop, PermData* data, CharacterManager* army) {
+    void wire(const LevelLoop* loop, PlayerSettings* data, ArmyManager* army) {
         loop_ = loop;
         data_ = data;
         army_ = army;
@@ -48,6 +48,6 @@ class TutorialManager : public Component {
     RoutineHandle demonstration_;  // the running demonstration
     bool firstCompleted_ = false;
     const LevelLoop* loop_ = nullptr;
-    PermData* data_ = nullptr;
-    CharacterManager* army_ = nullptr;
+    PlayerSettings* data_ = nullptr;
+    ArmyManager* army_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "app/harness/AdsState.h"
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/ads/AdNetwork.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ const char* unitState(const AdNetwork& network, AdFormat format, const std::stri
 
 }  // namespace
 
-void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network, const GlobalManager* gm) {
-    const AdmostManager* ads = gm ? gm->managers().ads : nullptr;
+void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network, const GameController* gm) {
+    const AdService* ads = gm ? gm->managers().ads : nullptr;
     const AdNetwork::ShowingAd* showing = network.showing();
     nlohmann::ordered_json out;
     out["banner"] = network.bannerVisible();

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 class AdNetwork;
-class GlobalManager;
+class GameController;
 
 // The ads' part of the headless state, one object under "ads":
 //   banner          true while the banner is on screen (shown and holding an ad)
@@ -14,4 +14,4 @@ class GlobalManager;
 //   retry           {interstitial, rewarded}: consecutive failed loads of each kind
 // Unit ids and keys are left out. The retry figures read the game controller; 0 without a game scene.
 void addAdsStateFields(nlohmann::ordered_json& state, const AdNetwork& network,
-                       const GlobalManager* controller);
+                       const GameController* controller);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ double tenThousandths(float value) {
 template <class Json>
 Json fighterEntry(const GameObject& unit) {
     Json entry = Json::object();
-    const CharAI* ai = unit.getComponent<CharAI>();
+    const FighterBrain* ai = unit.getComponent<FighterBrain>();
     Vec3 p = unit.transform().position();
     entry["id"] = ai && ai->record() ? ai->record()->id : -1;
     entry["cell"] = unit.parent() ? unit.parent()->name() : "";
@@ -38,9 +38,9 @@ Json armyList(const std::vector<Ref<GameObject>>& army) {
 }
 
 template <class Json>
-void addFields(Json& state, const GlobalManager* gm) {
+void addFields(Json& state, const GameController* gm) {
     GoldManager* gold = gm ? gm->managers().goldManager : nullptr;
-    CharacterManager* army = gm ? gm->managers().charManager : nullptr;
+    ArmyManager* army = gm ? gm->managers().armyManager : nullptr;
     state["gold"] = gold ? gold->balance() : 0;
     for (const FighterFamily& f : fighterFamilies)
         state[std::string(f.costName)] = gold ? gold->cost(f.id) : 0;
@@ -50,9 +50,9 @@ void addFields(Json& state, const GlobalManager* gm) {
 
 }  // namespace
 
-void addArmyStateFields(nlohmann::json& state, const GlobalManager* controller) {
+void addArmyStateFields(nlohmann::json& state, const GameController* controller) {
     addFields(state, controller);
 }
-void addArmyStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+void addArmyStateFields(nlohmann::ordered_json& state, const GameController* controller) {
     addFields(state, controller);
 }

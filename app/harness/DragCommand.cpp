@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "app/harness/GameRunner.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
+#include "flow/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 
@@ -24,7 +24,7 @@ GameObject* playerFighterIn(GameObject* cell) {
     if (!cell) return nullptr;
     for (size_t i = 1; i < cell->childCount(); ++i) {
         GameObject* unit = cell->child(i);
-        CharAI* ai = unit->getComponent<CharAI>();
+        FighterBrain* ai = unit->getComponent<FighterBrain>();
         if (ai && !ai->isEnemy() && !unit->markedForDestroy()) return unit;
     }
     return nullptr;
@@ -33,14 +33,14 @@ GameObject* playerFighterIn(GameObject* cell) {
 }  // namespace
 
 StepResult dragFighter(GameRunner& runner, const std::string& fromCell, const std::string& toCell) {
-    GlobalManager* gm = runner.session().game().controller.get();
+    GameController* gm = runner.session().game().controller.get();
     Scene* scene = runner.session().engine().scene();
     Camera* cam = scene ? Camera::main(*scene) : nullptr;
     if (!gm || !gm->parts().theGrid || !cam)
         return StepResult::error("drag needs the game scene with its grids");
-    GameObject* from = CharacterManager::findCell(gm->parts().theGrid, fromCell);
+    GameObject* from = ArmyManager::findCell(gm->parts().theGrid, fromCell);
     const bool toSpot = toCell == sellSpotTarget;
-    GameObject* to = toSpot ? nullptr : CharacterManager::findCell(gm->parts().theGrid, toCell);
+    GameObject* to = toSpot ? nullptr : ArmyManager::findCell(gm->parts().theGrid, toCell);
     if (!from || (!to && !toSpot))
         return StepResult::error("no cell '" + (from ? toCell : fromCell) + "' on the player's grid");
     GameObject* fighter = playerFighterIn(from);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/widgets/Image.h"
 #include "ui/GameButtonManager.h"
 #include "ui/RateUsManager.h"
@@ -10,7 +10,7 @@
 namespace {
 
 template <class Json>
-void addInterfaceFields(Json& state, const GlobalManager* gm) {
+void addInterfaceFields(Json& state, const GameController* gm) {
     GameObject* panel =
         gm && gm->managers().gameButtonManager ? gm->managers().gameButtonManager->rateUsPanel : nullptr;
     RateUsManager* dialog = panel ? panel->getComponent<RateUsManager>() : nullptr;
@@ -23,9 +23,9 @@ void addInterfaceFields(Json& state, const GlobalManager* gm) {
 
 }  // namespace
 
-void addInterfaceStateFields(nlohmann::json& state, const GlobalManager* controller) {
+void addInterfaceStateFields(nlohmann::json& state, const GameController* controller) {
     addInterfaceFields(state, controller);
 }
-void addInterfaceStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+void addInterfaceStateFields(nlohmann::ordered_json& state, const GameController* controller) {
     addInterfaceFields(state, controller);
 }

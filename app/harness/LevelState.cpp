@@ -1,13 +1,13 @@
 #include "app/harness/LevelState.h"
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "levels/LevelGenerator.h"
-#include "presentation/ColorManager.h"
+#include "presentation/BackgroundTheme.h"
 
 namespace {
 
 template <class Json>
-void addLevelFields(Json& state, const GlobalManager* gm) {
+void addLevelFields(Json& state, const GameController* gm) {
     LevelGenerator* levels = gm ? gm->managers().levelGenerator : nullptr;
     std::string statue;
     if (levels) {
@@ -21,16 +21,16 @@ void addLevelFields(Json& state, const GlobalManager* gm) {
     }
     state["statue"] = statue;
     state["colorTemplate"] =
-        gm && gm->managers().colorManager ? gm->managers().colorManager->levelColorIndex() : 0;
+        gm && gm->managers().backgroundTheme ? gm->managers().backgroundTheme->levelColorIndex() : 0;
     state["wincount"] = levels ? levels->winCount() : 0;
     state["failCount"] = levels ? levels->failCount() : 0;
 }
 
 }  // namespace
 
-void addLevelStateFields(nlohmann::json& state, const GlobalManager* controller) {
+void addLevelStateFields(nlohmann::json& state, const GameController* controller) {
     addLevelFields(state, controller);
 }
-void addLevelStateFields(nlohmann::ordered_json& state, const GlobalManager* controller) {
+void addLevelStateFields(nlohmann::ordered_json& state, const GameController* controller) {
     addLevelFields(state, controller);
 }

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "flow/SpinManager.h"
 #include "presentation/GoldEffector.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
 
-SpinManager* visibleWheel(const GlobalManager& gm) {
+SpinManager* visibleWheel(const GameController& gm) {
     const GameButtonManager* buttons = gm.managers().gameButtonManager;
     if (!buttons) return nullptr;
     for (GameObject* panel : {buttons->victoryPanel, buttons->failPanel})
@@ -28,7 +28,7 @@ nlohmann::ordered_json wheelState(const SpinManager& wheel) {
 
 }  // namespace
 
-void addRewardsStateFields(nlohmann::ordered_json& state, const GlobalManager* gm) {
+void addRewardsStateFields(nlohmann::ordered_json& state, const GameController* gm) {
     SpinManager* wheel = gm ? visibleWheel(*gm) : nullptr;
     state["wheel"] = wheel ? wheelState(*wheel) : nlohmann::ordered_json();
     GoldEffector* coins =

@@ -12,8 +12,8 @@
 #include "app/harness/RewardsState.h"
 #include "app/runtime/GameSession.h"
 #include "app/runtime/InstallId.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "game/PrefKey.h"
 #include "platform/analytics/EventJournal.h"
 #include "platform/audio/AudioSystem.h"
@@ -111,8 +111,8 @@ void StateWriter::writeScene(Json& state, GameSession& session) const {
 
 // The game controller's figures; zeros and empty lists while there is none (the start scene).
 void StateWriter::writeGame(Json& state, GameSession& session) const {
-    const GlobalManager* gm = session.game().controller.get();
-    state["level"] = gm && gm->managers().permData ? gm->managers().permData->savedLevel() : 0;
+    const GameController* gm = session.game().controller.get();
+    state["level"] = gm && gm->managers().playerSettings ? gm->managers().playerSettings->savedLevel() : 0;
     state["fightStarted"] = gm ? gm->fightRunning() : false;
     state["isFail"] = gm ? gm->lastFightLost() : false;
     state["device"] = std::string(textOf(gm ? gm->deviceClass() : DeviceClass::none));

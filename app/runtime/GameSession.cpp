@@ -25,8 +25,8 @@
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Canvas.h"
 #include "services/DeploymentSettings.h"
-#include "services/EventController.h"
-#include "services/FBaseManager.h"
+#include "services/GameTelemetry.h"
+#include "services/RemoteSettingsStartup.h"
 #include "services/TokenMask.h"
 
 namespace {

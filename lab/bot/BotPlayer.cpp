@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FighterFamily.h"
 #include "army/GridCells.h"
-#include "battle/CharAI.h"
+#include "battle/FighterBrain.h"
 #include "battle/RocketManager.h"
 #include "economy/GoldManager.h"
 #include "flow/GameContext.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "flow/OfflineEarningManager.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "lab/bot/EstimateTrace.h"
 #include "lab/bot/GridArrangement.h"
 #include "levels/LevelBalance.h"
@@ -42,9 +42,9 @@ constexpr int maxSales = 2;
 const char* const popUpCloseControls[] = {"cardOkButton", "adsNotReadyCloseButton", "consentYesButton",
                                           "rateCloseButton", "offlineClaimButton"};
 
-CharAI* fighterAI(const Ref<GameObject>& fighter) {
+FighterBrain* fighterAI(const Ref<GameObject>& fighter) {
     if (!fighter || fighter->markedForDestroy()) return nullptr;
-    CharAI* ai = fighter->getComponent<CharAI>();
+    FighterBrain* ai = fighter->getComponent<FighterBrain>();
     return ai && ai->record() ? ai : nullptr;
 }
 
@@ -52,7 +52,7 @@ CharAI* fighterAI(const Ref<GameObject>& fighter) {
 std::vector<int> positionsOf(const std::vector<Ref<GameObject>>& army) {
     std::vector<int> positions;
     for (const Ref<GameObject>& unit : army)
-        if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket)
+        if (FighterBrain* ai = fighterAI(unit); ai && !ai->record()->isRocket)
             positions.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
     return positions;
 }
@@ -127,7 +127,7 @@ bool BotPlayer::watchesOffer() {
 
 // Every change of the balance goes to the source or sink of the bot's last action that pays or costs; one
 // change per action, so what comes without one shows as "other".
-void BotPlayer::countGold(GlobalManager& gm) {
+void BotPlayer::countGold(GameController& gm) {
     int32_t gold = gm.managers().goldManager->balance();
     int32_t change = lastGold_ ? gold - *lastGold_ : 0;
     lastGold_ = gold;
@@ -165,8 +165,8 @@ void BotPlayer::countGold(GlobalManager& gm) {
 }
 
 int BotPlayer::level() const {
-    GlobalManager* gm = game_->controller.get();
-    return gm && gm->managers().permData ? gm->managers().permData->savedLevel() : 0;
+    GameController* gm = game_->controller.get();
+    return gm && gm->managers().playerSettings ? gm->managers().playerSettings->savedLevel() : 0;
 }
 
 std::vector<FightRecord> BotPlayer::takeFights() {
@@ -174,9 +174,9 @@ std::vector<FightRecord> BotPlayer::takeFights() {
 }
 
 void BotPlayer::beforeFrame() {
-    GlobalManager* gm = game_->controller.get();
+    GameController* gm = game_->controller.get();
     Scene* scene = engine_->scene();
-    bool inGame = gm && gm->managers().permData && gm->managers().charManager &&
+    bool inGame = gm && gm->managers().playerSettings && gm->managers().armyManager &&
                   gm->managers().gameButtonManager && gm->managers().goldManager && scene &&
                   scene->buildIndex() == 1;
     ++framesSincePayment_;
@@ -202,8 +202,8 @@ void BotPlayer::wait(int frames, const std::string& why) {
 
 // ---- bookkeeping --------------------------------------------------------------------------------------
 
-void BotPlayer::observe(GlobalManager& gm) {
-    CharacterManager& army = *gm.managers().charManager;
+void BotPlayer::observe(GameController& gm) {
+    ArmyManager& army = *gm.managers().armyManager;
     if (gm.fightRunning() && !fighting_) fightBegan(gm);
     if (!gm.fightRunning() && fighting_) preparationEnded(gm);
     if (!fighting_) return;
@@ -220,15 +220,15 @@ void BotPlayer::observe(GlobalManager& gm) {
     }
 }
 
-void BotPlayer::beginPreparation(GlobalManager& gm) {
+void BotPlayer::beginPreparation(GameController& gm) {
     inPreparation_ = true;
     preparationStart_ = engine_->time().time();
     current_ = FightRecord{};
-    current_.level = gm.managers().permData->savedLevel();
+    current_.level = gm.managers().playerSettings->savedLevel();
     current_.retries = losses_[current_.level];
     current_.goldBefore = gm.managers().goldManager->balance();
-    meleeCountAtStart_ = gm.managers().charManager->stock(FamilyId::melee).created;
-    rangedCountAtStart_ = gm.managers().charManager->stock(FamilyId::ranged).created;
+    meleeCountAtStart_ = gm.managers().armyManager->stock(FamilyId::melee).created;
+    rangedCountAtStart_ = gm.managers().armyManager->stock(FamilyId::ranged).created;
     adPurchases_ = 0;
     sales_ = 0;
     adDeclined_ = false;
@@ -241,8 +241,8 @@ void BotPlayer::beginPreparation(GlobalManager& gm) {
     failedMoves_.clear();
 }
 
-void BotPlayer::fightBegan(GlobalManager& gm) {
-    CharacterManager& army = *gm.managers().charManager;
+void BotPlayer::fightBegan(GameController& gm) {
+    ArmyManager& army = *gm.managers().armyManager;
     if (!inPreparation_) beginPreparation(gm);  // a fight the bot did not prepare still counts
     fighting_ = true;
     fightOver_ = false;
@@ -271,7 +271,7 @@ void BotPlayer::fightBegan(GlobalManager& gm) {
     inPreparation_ = false;
 }
 
-void BotPlayer::preparationEnded(GlobalManager& gm) {
+void BotPlayer::preparationEnded(GameController& gm) {
     fighting_ = false;
     // Only a fight that ran to its result panel is a fight played; a restart in between is not one.
     if (resultSeen_) {
@@ -303,7 +303,7 @@ void BotPlayer::preparationEnded(GlobalManager& gm) {
 
 // ---- deciding ------------------------------------------------------------------------------------------
 
-void BotPlayer::decide(GlobalManager& gm) {
+void BotPlayer::decide(GameController& gm) {
     if (handleAd() || dismissPopUp(gm) || handleResult(gm)) return;
     if (gm.fightRunning()) return wait(idleFrames, "watching the fight");
     GameObject* fight = gm.managers().gameButtonManager->startFightButton;
@@ -324,13 +324,13 @@ bool BotPlayer::handleAd() {
     return true;
 }
 
-bool BotPlayer::dismissPopUp(GlobalManager& gm) {
+bool BotPlayer::dismissPopUp(GameController& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
     GameObject* offer = gm.managers().offlineEarningManager
                             ? gm.managers().offlineEarningManager->offlineEarningPanel
                             : nullptr;
-    if (!active(gm.managers().charManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
+    if (!active(gm.managers().armyManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
         !active(buttons.consent) && !active(buttons.rateUsPanel) && !active(offer))
         return false;
     if (active(offer) && !offlineDecided_) {
@@ -354,7 +354,7 @@ bool BotPlayer::dismissPopUp(GlobalManager& gm) {
     return true;
 }
 
-bool BotPlayer::handleResult(GlobalManager& gm) {
+bool BotPlayer::handleResult(GameController& gm) {
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
     bool victory = active(buttons.victoryPanel);
     if (!victory && !active(buttons.failPanel)) return false;
@@ -387,12 +387,12 @@ bool BotPlayer::handleResult(GlobalManager& gm) {
     return true;
 }
 
-void BotPlayer::prepare(GlobalManager& gm) {
+void BotPlayer::prepare(GameController& gm) {
     if (!inPreparation_) beginPreparation(gm);
     if (mergeNext(gm) || buyNext(gm) || sellNext(gm)) return;
     if (options_.policy.arranges() && arrangeNext(gm)) return;
     // Nothing more to merge or buy: judged before a rocket takes a cell.
-    if (!rocketTapped_) current_.stuck = !gm.managers().charManager->hasFreeCell(true) && !canMerge(gm);
+    if (!rocketTapped_) current_.stuck = !gm.managers().armyManager->hasFreeCell(true) && !canMerge(gm);
     if (placeRocket(gm)) return;
     if (tapControl(gm.managers().gameButtonManager->startFightButton)) {
         doing_ = "starting the fight";
@@ -400,8 +400,8 @@ void BotPlayer::prepare(GlobalManager& gm) {
     }
 }
 
-bool BotPlayer::mergeNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.managers().charManager;
+bool BotPlayer::mergeNext(GameController& gm) {
+    ArmyManager& army = *gm.managers().armyManager;
     if (!pendingMerge_.key.empty()) {
         // Both still standing after the drag: it did not merge (the finger missed); not tried again.
         if (fighterAI(pendingMerge_.dragged) && fighterAI(pendingMerge_.target))
@@ -416,12 +416,12 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
     std::vector<Pair> pairs;
     std::map<int32_t, GameObject*> lone;  // a fighter of each id still waiting for its partner
     for (const Ref<GameObject>& unit : army.playerFighters()) {
-        CharAI* ai = fighterAI(unit);
+        FighterBrain* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record()) || !ai->standing().cell)
             continue;
         auto [it, first] = lone.emplace(ai->record()->id, unit.get());
         if (first) continue;
-        std::string key = it->second->getComponent<CharAI>()->cloneId() + "+" + ai->cloneId();
+        std::string key = it->second->getComponent<FighterBrain>()->cloneId() + "+" + ai->cloneId();
         if (!failedMerges_.count(key))
             pairs.push_back(
                 {unit.get(), it->second, positionOf(ai->record()->id, familyOf(ai->record()->family)), key});
@@ -438,10 +438,10 @@ bool BotPlayer::mergeNext(GlobalManager& gm) {
 }
 
 // One move of the arrangement a frame of decisions; the drag's glide takes 0.2 s.
-bool BotPlayer::arrangeNext(GlobalManager& gm) {
+bool BotPlayer::arrangeNext(GameController& gm) {
     constexpr int afterMoveFrames = 16;
     if (moveTarget_) {
-        CharAI* ai = fighterAI(movedFighter_);
+        FighterBrain* ai = fighterAI(movedFighter_);
         if (ai && ai->standing().cell != moveTarget_) failedMoves_.insert(movedFighter_.get());
         movedFighter_ = {};
         moveTarget_ = nullptr;
@@ -458,8 +458,8 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     std::vector<GridArrangement::Fighter> fighters;
     std::vector<GameObject*> fighterObjects;
     std::vector<int> skip;
-    for (const Ref<GameObject>& unit : gm.managers().charManager->playerFighters()) {
-        CharAI* ai = fighterAI(unit);
+    for (const Ref<GameObject>& unit : gm.managers().armyManager->playerFighters()) {
+        FighterBrain* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         auto cell = std::find(cellObjects.begin(), cellObjects.end(), ai->standing().cell);
         if (cell == cellObjects.end()) continue;
@@ -471,8 +471,8 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     }
     // The enemy's weight across the grid, and the row it stands at.
     double weight = 0, sumX = 0, sumY = 0;
-    for (const Ref<GameObject>& unit : gm.managers().charManager->enemyFighters()) {
-        CharAI* ai = fighterAI(unit);
+    for (const Ref<GameObject>& unit : gm.managers().armyManager->enemyFighters()) {
+        FighterBrain* ai = fighterAI(unit);
         if (!ai) continue;
         Vec3 at = unit->transform().position();
         double w = static_cast<double>(StrengthEstimate::firstLevelUnits(
@@ -499,19 +499,19 @@ bool BotPlayer::arrangeNext(GlobalManager& gm) {
     return true;
 }
 
-bool BotPlayer::canMerge(GlobalManager& gm) const {
-    CharacterManager& army = *gm.managers().charManager;
+bool BotPlayer::canMerge(GameController& gm) const {
+    ArmyManager& army = *gm.managers().armyManager;
     std::set<int32_t> seen;
     for (const Ref<GameObject>& unit : army.playerFighters()) {
-        CharAI* ai = fighterAI(unit);
+        FighterBrain* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || army.isLastLevel(*ai->record())) continue;
         if (!seen.insert(ai->record()->id).second) return true;
     }
     return false;
 }
 
-bool BotPlayer::buyNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.managers().charManager;
+bool BotPlayer::buyNext(GameController& gm) {
+    ArmyManager& army = *gm.managers().armyManager;
     if (!army.hasFreeCell(true)) return false;
     GoldManager& gold = *gm.managers().goldManager;
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
@@ -521,7 +521,7 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
     shop.meleeCost = gold.cost(FamilyId::melee);
     shop.rangedCost = gold.cost(FamilyId::ranged);
     for (const Ref<GameObject>& unit : army.playerFighters())
-        if (CharAI* ai = fighterAI(unit);
+        if (FighterBrain* ai = fighterAI(unit);
             ai && !ai->record()->isRocket && ai->record()->id % familyOf(FamilyId::ranged).idBase == 0)
             ++(ai->record()->family == FamilyId::melee ? shop.firstLevelMelee : shop.firstLevelRanged);
     bool byAd = false;
@@ -554,8 +554,8 @@ bool BotPlayer::buyNext(GlobalManager& gm) {
 // bottom bar while a fighter is held (the drop aims at the FIGHT! button's centre, under the spot). A lone
 // first-level fighter of a kind the gold can buy is kept while there is another to sell, since the next
 // purchase pairs it.
-bool BotPlayer::sellNext(GlobalManager& gm) {
-    CharacterManager& army = *gm.managers().charManager;
+bool BotPlayer::sellNext(GameController& gm) {
+    ArmyManager& army = *gm.managers().armyManager;
     if (!options_.sellWhenStuck || sales_ >= maxSales || army.hasFreeCell(true) || canMerge(gm)) return false;
     Widget* bar = gm.managers().gameButtonManager->startFightButton
                       ? gm.managers().gameButtonManager->startFightButton->getComponent<Widget>()
@@ -563,14 +563,15 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
     if (!bar || !bar->isVisible()) return false;
     std::map<FamilyId, int> firstLevel;
     for (const Ref<GameObject>& unit : army.playerFighters())
-        if (CharAI* ai = fighterAI(unit); ai && !ai->record()->isRocket &&
-                                          positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
+        if (FighterBrain* ai = fighterAI(unit);
+            ai && !ai->record()->isRocket &&
+            positionOf(ai->record()->id, familyOf(ai->record()->family)) == 0)
             ++firstLevel[ai->record()->family];
     GameObject* victim = nullptr;
     int victimPosition = 0;
     bool victimKept = false;  // the victim is a lone first-level fighter worth keeping
     for (const Ref<GameObject>& unit : army.playerFighters()) {
-        CharAI* ai = fighterAI(unit);
+        FighterBrain* ai = fighterAI(unit);
         if (!ai || ai->record()->isRocket || !ai->standing().cell) continue;
         int position = positionOf(ai->record()->id, familyOf(ai->record()->family));
         bool kept = position == 0 && firstLevel[ai->record()->family] == 1 &&
@@ -592,14 +593,14 @@ bool BotPlayer::sellNext(GlobalManager& gm) {
     return true;
 }
 
-bool BotPlayer::placeRocket(GlobalManager& gm) {
+bool BotPlayer::placeRocket(GameController& gm) {
     if (!options_.useRocket || rocketTapped_ || !gm.managers().rocketManager ||
         gm.managers().rocketManager->stock() <= 0)
         return false;
-    CharacterManager& army = *gm.managers().charManager;
+    ArmyManager& army = *gm.managers().armyManager;
     bool rocketOnGrid =
         std::any_of(army.playerFighters().begin(), army.playerFighters().end(), [](const Ref<GameObject>& u) {
-            CharAI* ai = fighterAI(u);
+            FighterBrain* ai = fighterAI(u);
             return ai && ai->record()->isRocket;
         });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;

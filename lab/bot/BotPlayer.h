@@ -16,7 +16,7 @@
 
 class Engine;
 class GameObject;
-class GlobalManager;
+class GameController;
 struct GameContext;
 class Scene;
 class Widget;
@@ -71,29 +71,29 @@ class BotPlayer {
         std::string key;
     };
 
-    void observe(GlobalManager& gm);
-    void decide(GlobalManager& gm);
+    void observe(GameController& gm);
+    void decide(GameController& gm);
     bool handleAd();
-    bool dismissPopUp(GlobalManager& gm);
-    bool handleResult(GlobalManager& gm);
-    void prepare(GlobalManager& gm);
-    bool mergeNext(GlobalManager& gm);
-    bool buyNext(GlobalManager& gm);
-    bool placeRocket(GlobalManager& gm);
-    bool sellNext(GlobalManager& gm);
-    bool canMerge(GlobalManager& gm) const;
-    bool arrangeNext(GlobalManager& gm);
+    bool dismissPopUp(GameController& gm);
+    bool handleResult(GameController& gm);
+    void prepare(GameController& gm);
+    bool mergeNext(GameController& gm);
+    bool buyNext(GameController& gm);
+    bool placeRocket(GameController& gm);
+    bool sellNext(GameController& gm);
+    bool canMerge(GameController& gm) const;
+    bool arrangeNext(GameController& gm);
 
-    void beginPreparation(GlobalManager& gm);
-    void fightBegan(GlobalManager& gm);
-    void preparationEnded(GlobalManager& gm);
+    void beginPreparation(GameController& gm);
+    void fightBegan(GameController& gm);
+    void preparationEnded(GameController& gm);
     bool tapControl(const std::string& name);
     bool tapControl(GameObject* control);
     Widget* visibleWidget(const std::string& name) const;
     Vec2 pixelOf(GameObject& fighter) const;
     void wait(int frames, const std::string& why);
     bool watchesOffer();
-    void countGold(GlobalManager& gm);
+    void countGold(GameController& gm);
 
     // What a change of the balance is put down to: the last action of the bot that pays or costs gold.
     enum class Income { none, victory, defeat, wheel, offline, ads, sale };

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
@@ -26,8 +26,8 @@ TEST(ArmyClampTest, IndexIsLimitedByTheShorterCatalogue) {
     };
     // Catalogues of 6 melee and 8 ranged levels.
     for (Case c : {Case{7, 5}, Case{5, 5}, Case{4, 4}, Case{0, 0}, Case{-1, 0}, Case{1000, 5}})
-        EXPECT_EQ(CharacterManager::clampIndex(c.index, {6, 8}), c.expected) << c.index;
-    EXPECT_EQ(CharacterManager::clampIndex(7, {8, 6}), 5);
+        EXPECT_EQ(ArmyManager::clampIndex(c.index, {6, 8}), c.expected) << c.index;
+    EXPECT_EQ(ArmyManager::clampIndex(7, {8, 6}), 5);
 }
 
 // The game scene on catalogues of 6 melee and 8 ranged levels, past the first level's start with both armies
@@ -51,7 +51,7 @@ class ArmyCreationTest : public ::testing::Test {
         return layers;
     }
     // The size a level's fighter is made at, before any size factor.
-    float templateScale(const Character& level) {
+    float templateScale(const CatalogueEntry& level) {
         GameObject* probe = game.scene().instantiate(*level.gameTemplate, {0, 0, 0}, 0);
         float scale = probe->transform().localScale().x;
         game.scene().destroy(probe);
@@ -83,8 +83,8 @@ TEST_F(ArmyCreationTest, NamedCellWithoutSizeFactorClampsBothWays) {
 TEST_F(ArmyCreationTest, EnemyAndPlayerFightersAreTurnedLayeredAndListed) {
     GameObject* enemy = game.army().generateChar(2, false, FamilyId::melee, "01", 1.5f);
     GameObject* ally = game.army().generateFire(1, true, "01");
-    CharAI& e = TestWorld::ai(enemy);
-    CharAI& a = TestWorld::ai(ally);
+    FighterBrain& e = TestWorld::ai(enemy);
+    FighterBrain& a = TestWorld::ai(ally);
 
     EXPECT_FLOAT_EQ(enemy->transform().rotation(), -90.0f);
     EXPECT_TRUE(e.isEnemy());
@@ -179,7 +179,7 @@ TEST_F(ArmyCreationTest, RocketGoesToThePlayersGridTurnedForward) {
 TEST_F(ArmyCreationTest, NewBestLevelOpensTheCardAreaHalfASecondLater) {
     game.store().setInt("meleeMaxUp", 2);
     game.army().init();
-    const Character& third = game.army().stock(FamilyId::melee).chars[3];
+    const CatalogueEntry& third = game.army().stock(FamilyId::melee).chars[3];
     game.army().upgrade(third, game.cell(true, "12"));
     EXPECT_EQ(game.army().stock(FamilyId::melee).maxUp, 3);
     EXPECT_EQ(game.store().getInt("meleeMaxUp"), 3);

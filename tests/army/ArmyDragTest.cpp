@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "army/ArmyManager.h"
 #include "army/CellEntryRules.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
+#include "battle/FighterBrain.h"
+#include "flow/GameController.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PrefStore.h"
 
@@ -152,7 +152,7 @@ TEST_F(ArmyDragTest, ARocketNeverTakesTheFallbackMerge) {
         size_t armyAfter;
     };
     for (Case c : {Case{false, 999, 4}, Case{true, 999, 5}, Case{true, 0, 5}}) {
-        Character rocket = game.army().rocketRecord();
+        CatalogueEntry rocket = game.army().rocketRecord();
         rocket.id = c.rocketId;
         game.army().useRocket(rocket);
         game.army().destroyAndClearStage();
@@ -185,8 +185,8 @@ TEST_F(ArmyDragTest, StartingTheFightIsRefusedWhileHolding) {
 }
 
 TEST_F(ArmyDragTest, RulesIgnoreEnemiesAndTheEnemyGrid) {
-    CharAI& ally = TestWorld::ai(game.occupant(true, "11"));
-    CharAI& enemy = TestWorld::ai(game.occupant(false, "12"));
+    FighterBrain& ally = TestWorld::ai(game.occupant(true, "11"));
+    FighterBrain& enemy = TestWorld::ai(game.occupant(false, "12"));
     EXPECT_FALSE(CellEntryRules::appliesTo(ally, *game.cell(false, "00")));
     EXPECT_FALSE(CellEntryRules::appliesTo(enemy, *game.cell(true, "00")));
     EXPECT_TRUE(CellEntryRules::appliesTo(ally, *game.cell(true, "00")));

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Battlefield.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
+#include "flow/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Signal.h"
@@ -29,7 +29,7 @@ struct Heard {
     }
 };
 
-Character& deadly(Battlefield& w) {
+CatalogueEntry& deadly(Battlefield& w) {
     return w.melee(1000, 100);
 }
 
@@ -95,10 +95,10 @@ TEST(ArmyEvents, ABlowIsAnnouncedOnArrivalAfterTheDamageAndAtTheFall) {
         heard.listen(w.engine(), w.army().hitArrived, "arrived");
         heard.listen(w.engine(), w.army().damageTaken, "damage");
         heard.listen(w.engine(), w.army().fighterRemoved, "removed");
-        CharAI& ai = Battlefield::ai(victim);
+        FighterBrain& ai = Battlefield::ai(victim);
         int lifeAtDamage = -1;
         Subscription life = w.army().damageTaken.subscribe([&] { lifeAtDamage = ai.life(); });
-        Character hitter;
+        CatalogueEntry hitter;
         hitter.attack = c.attack;
         ai.getHit(hitter);
         EXPECT_EQ(heard.names, c.expected) << "attack " << c.attack;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
-#include "army/JsonHelper.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "army/RecordJson.h"
+#include "battle/FighterBrain.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -13,16 +13,16 @@ constexpr const char* defaultArmy =
     R"({"charId":1000,"coord":"13","isMelee":false,"scaleFact":0.0}]})";
 
 TEST(SavedArmyJsonTest, WritesCompactMembersInOrder) {
-    std::vector<DataModel> army{{3, "02", true, 0}, {1001, "24", false, 1.5f}};
-    EXPECT_EQ(JsonHelper::toJson(army),
+    std::vector<PlacedFighter> army{{3, "02", true, 0}, {1001, "24", false, 1.5f}};
+    EXPECT_EQ(RecordJson::toJson(army),
               R"({"Items":[{"charId":3,"coord":"02","isMelee":true,"scaleFact":0.0},)"
               R"({"charId":1001,"coord":"24","isMelee":false,"scaleFact":1.5}]})");
-    EXPECT_EQ(JsonHelper::toJson(std::vector<DataModel>{}), R"({"Items":[]})");
-    EXPECT_NE(JsonHelper::toJson(army, true).find('\n'), std::string::npos);
+    EXPECT_EQ(RecordJson::toJson(std::vector<PlacedFighter>{}), R"({"Items":[]})");
+    EXPECT_NE(RecordJson::toJson(army, true).find('\n'), std::string::npos);
 }
 
 TEST(SavedArmyJsonTest, ReadsAnyNumberForTheSizeFactor) {
-    auto army = JsonHelper::fromJson<DataModel>(
+    auto army = RecordJson::fromJson<PlacedFighter>(
         R"({"Items":[{"charId":1003,"coord":"11","isMelee":false,"scaleFact":0},)"
         R"({"charId":2,"coord":"00","isMelee":true,"scaleFact":1.25},{"charId":4,"coord":"01","isMelee":true}]})");
     ASSERT_EQ(army.size(), 3u);
@@ -40,7 +40,7 @@ TEST(SavedArmyJsonTest, RefusesTextOfAnotherShape) {
                             R"({"Items":[{"charId":1000,"coord":11,"isMelee":false}]})",
                             R"({"Items":[{"charId":1000,"coord":"11"}]})",
                             R"({"Items":[{"charId":99999999999,"coord":"11","isMelee":false}]})"})
-        EXPECT_THROW(JsonHelper::fromJson<DataModel>(bad), JsonHelper::FormatError) << bad;
+        EXPECT_THROW(RecordJson::fromJson<PlacedFighter>(bad), RecordJson::FormatError) << bad;
 }
 
 class SavedArmyTest : public ::testing::Test {
@@ -119,12 +119,12 @@ TEST_F(SavedArmyTest, EntriesWithoutAFreeCellAreLeftOutAndKeptInTheBackup) {
 
 // Thousands of fighters saved in one cell once took minutes to place, on every start.
 TEST_F(SavedArmyTest, AHugeArmyInOneCellPlacesOneFighter) {
-    std::vector<DataModel> crowd(10000, DataModel{1001, "12", false, 0});
-    game.store().setString("myarmy", JsonHelper::toJson(crowd));
+    std::vector<PlacedFighter> crowd(10000, PlacedFighter{1001, "12", false, 0});
+    game.store().setString("myarmy", RecordJson::toJson(crowd));
     game.army().startMyArmy();
     game.frames(2);
     EXPECT_EQ(army(), (Army{{1001, "12"}}));
-    EXPECT_EQ(game.store().getString("myarmy_backup"), JsonHelper::toJson(crowd));
+    EXPECT_EQ(game.store().getString("myarmy_backup"), RecordJson::toJson(crowd));
     EXPECT_TRUE(game.logged("*** saved army: 9999 of 10000 entries"));
 }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "Battlefield.h"
-#include "battle/AnimationManager.h"
-#include "battle/CharAnim.h"
+#include "battle/FighterAnimation.h"
+#include "battle/TweenKit.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/SpriteRenderer.h"
-#include "presentation/OpenAnim.h"
+#include "presentation/PopIn.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
     PlacedLook look;
     look.triggFreq = triggFreq;
     GameObject* f = w.spawn(w.ranged(0, 100, 0, 1, look), false, {0, 0});
-    CharAnim& anim = *f->getComponent<CharAnim>();
-    CharAnim::Moves moves = anim.moves();
+    FighterAnimation& anim = *f->getComponent<FighterAnimation>();
+    FighterAnimation::Moves moves = anim.moves();
     moves.idle = idleKind;
     anim.setMoves(std::move(moves));
     w.spawn(w.ranged(0, 100, 0), true, {0, 3});  // someone to face, so the fighter stays IDLE
@@ -34,7 +34,7 @@ GameObject* idleFighter(Battlefield& w, int idleKind, float triggFreq) {
 TEST(CharAnimCycle, ANewFighterAnimatesOnlyAfterOneFullWaitThenEveryCycle) {
     Battlefield w;
     GameObject* f = idleFighter(w, 4, 1.0f);
-    GameObject* weapon = f->getComponent<CharAnim>()->moves().parts[1];
+    GameObject* weapon = f->getComponent<FighterAnimation>()->moves().parts[1];
     int firstChange = -1, secondChange = -1;
     Vec3 rest = weapon->transform().localScale();
     bool pulsing = false;
@@ -56,7 +56,7 @@ TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
     for (Case c : {Case{2, true}, Case{3, true}, Case{4, true}, Case{0, false}, Case{6, false}}) {
         Battlefield w;
         GameObject* f = idleFighter(w, 0, 10);
-        CharAnim* anim = f->getComponent<CharAnim>();
+        FighterAnimation* anim = f->getComponent<FighterAnimation>();
         GameObject* weapon = anim->moves().parts[1];
         w.frames(1);
         Vec3 rest = weapon->transform().localScale();
@@ -73,7 +73,7 @@ TEST(CharAnimKinds, PulsesReturnToTheRestingScaleAndUnknownKindsPlayNothing) {
 TEST(CharAnimKinds, TheSwingGoesOutBothWaysAndBackToTheFightersOwnAngle) {
     Battlefield w;
     GameObject* f = idleFighter(w, 0, 10);
-    CharAnim* anim = f->getComponent<CharAnim>();
+    FighterAnimation* anim = f->getComponent<FighterAnimation>();
     w.frames(1);
     EXPECT_EQ(anim->startRotation(), 90);
     GameObject* body = anim->moves().parts[0];
@@ -90,13 +90,13 @@ TEST(CharAnimKinds, AnEnemysOwnAngleIsTakenInto0To360) {
     Battlefield w;
     GameObject* e = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
     w.frames(1);
-    EXPECT_EQ(e->getComponent<CharAnim>()->startRotation(), 270);
+    EXPECT_EQ(e->getComponent<FighterAnimation>()->startRotation(), 270);
 }
 
 TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
     Battlefield w;
     GameObject* button = w.scene().createObject("rocketButton");
-    AnimationManager::appearFromZero(*button, 1, 1, 1, 0.3f, 1);
+    TweenKit::appearFromZero(*button, 1, 1, 1, 0.3f, 1);
     EXPECT_EQ(button->transform().localScale(), Vec3{});
     w.wait(0.95);
     EXPECT_EQ(button->transform().localScale(), Vec3{}) << "held at zero for 1 s";
@@ -104,13 +104,13 @@ TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
     EXPECT_EQ(button->transform().localScale(), Vec3::one());
 
     GameObject* cam = w.scene().createObject("thing");
-    AnimationManager::goForward(*cam, 1.0f, 1.5f);
+    TweenKit::goForward(*cam, 1.0f, 1.5f);
     w.wait(1.05);
     EXPECT_NEAR(cam->transform().position().y, 1.5f, 1e-4);
 
     GameObject* panel = w.scene().createObject("panel");
     panel->setActive(false);
-    OpenAnim* open = panel->addComponent<OpenAnim>();
+    PopIn* open = panel->addComponent<PopIn>();
     open->scalex = open->scaley = open->scalez = 2;
     panel->setActive(true);
     EXPECT_EQ(panel->transform().localScale(), Vec3{});

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "GameFixture.h"
-#include "army/CharacterManager.h"
-#include "battle/WallBorderManager.h"
+#include "army/ArmyManager.h"
+#include "battle/SideWalls.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "presentation/CamController.h"
+#include "presentation/CameraController.h"
 #include "presentation/Parallax.h"
 #include "presentation/Rotator.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 class ArenaTest : public GameFixture {
   protected:
-    WallBorderManager& walls() { return *scene().find("walls")->getComponent<WallBorderManager>(); }
+    SideWalls& walls() { return *scene().find("walls")->getComponent<SideWalls>(); }
     Camera& camera() { return *Camera::main(scene()); }
     static float boxHeight(GameObject* wall) { return wall->getComponent<BoxCollider2D>()->size.y; }
 };
@@ -30,7 +30,7 @@ TEST_F(ArenaTest, WallsSitJustOutsideTheScreenOnTallAndWideScreens) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         launch(s.w, s.h);
         reachLevel();
-        WallBorderManager& w = walls();
+        SideWalls& w = walls();
         for (GameObject* wall : {w.wall(true), w.wall(false)})
             wall->getComponent<BoxCollider2D>()->size.x = 1;
         gm().setFightRunning(true);  // let the camera stand off the centre line
@@ -66,7 +66,7 @@ TEST_F(ArenaTest, EveryColumnShowsWholeOnEveryAspect) {
         reachLevel();
         for (GameObject* grid : {gm().parts().theGrid, gm().parts().enemyGrid})
             for (const char* code : {"00", "04", "20", "24"}) {
-                GameObject* cell = CharacterManager::findCell(grid, code);
+                GameObject* cell = ArmyManager::findCell(grid, code);
                 float half = cell->getComponent<BoxCollider2D>()->size.x / 2;
                 Vec3 p = cell->transform().position();
                 float left = camera().worldToScreen({p.x - half, p.y, 0}).x;
@@ -87,7 +87,7 @@ TEST_F(ArenaTest, EveryColumnShowsWholeOnEveryAspect) {
 // the scene creates the walls after the controller's object.
 TEST_F(ArenaTest, TheWallsPlacedAtStartUpGuardTheArenaTheFightIsSeenIn) {
     reachLevel();
-    WallBorderManager& w = walls();
+    SideWalls& w = walls();
     float halfWidth = camera().visibleWidth() / 2;
     float camY = gm().initialCameraPosition().y;
     for (GameObject* wall : {w.wall(true), w.wall(false)}) {
@@ -145,7 +145,7 @@ TEST_F(ArenaTest, CamControllerLowersTheCameraOnce) {
     GameObject* cam = gm().mainCamera();
     gm().setFightRunning(true);
     cam->transform().setPosition({1, 5, -10});
-    gm().managers().camController->initPos();
+    gm().managers().cameraController->initPos();
     EXPECT_FLOAT_EQ(cam->transform().position().y, 5 - 20.6f);
     EXPECT_FLOAT_EQ(cam->transform().position().x, 1);
     EXPECT_FLOAT_EQ(cam->transform().position().z, -10);

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "Battlefield.h"
-#include "army/CharStatus.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "army/FighterStatus.h"
+#include "battle/FighterBrain.h"
 #include "platform/engine/Ref.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 // Three against three of mixed kinds, fought to the end; returns a trace of every fighter each 10 frames.
 std::string fight(uint64_t seed, int* frames = nullptr) {
     Battlefield w({.seed = seed});
-    Character& sword = w.melee(6, 30, 0.8f);
-    Character& gun = w.ranged(8, 20, 2, 0.7f);
+    CatalogueEntry& sword = w.melee(6, 30, 0.8f);
+    CatalogueEntry& gun = w.ranged(8, 20, 2, 0.7f);
     w.spawn(sword, false, {-1, -3});
     w.spawn(gun, false, {1, -4});
     w.spawn(sword, false, {0, -3.5f});
@@ -30,7 +30,7 @@ std::string fight(uint64_t seed, int* frames = nullptr) {
         if (f % 10) continue;
         for (auto* list : {&w.army().playerFighters(), &w.army().enemyFighters()})
             for (const Ref<GameObject>& r : *list) {
-                CharAI& ai = Battlefield::ai(r.get());
+                FighterBrain& ai = Battlefield::ai(r.get());
                 Vec3 p = r->transform().position();
                 trace << ai.gameObject().name() << ' ' << ai.life() << ' ' << ai.status() << ' ' << p.x << ' '
                       << p.y << ';';
@@ -55,8 +55,8 @@ TEST(BattleFight, AFightIsTheSameForTheSameSeed) {
 
 TEST(BattleFight, MeleeWalksUpRangedFiresTheLosersDieAndTheWinnersCelebrate) {
     Battlefield w;
-    Character& sword = w.melee(10, 40, 0.8f);
-    Character& gun = w.ranged(4, 10, 1, 0.5f);
+    CatalogueEntry& sword = w.melee(10, 40, 0.8f);
+    CatalogueEntry& gun = w.ranged(4, 10, 1, 0.5f);
     GameObject* knight = w.spawn(sword, false, {0, -3});
     GameObject* archer = w.spawn(gun, true, {0, 3});
     GameObject* archer2 = w.spawn(gun, true, {1, 3.5f});
@@ -75,7 +75,7 @@ TEST(BattleFight, MeleeWalksUpRangedFiresTheLosersDieAndTheWinnersCelebrate) {
     EXPECT_LT(Battlefield::ai(knight).life(), 40) << "took projectiles on the way";
     EXPECT_EQ(w.logCount("WIN!"), 1);
     w.frames(1);
-    EXPECT_EQ(Battlefield::ai(knight).status(), CharStatus::VICTORY);
+    EXPECT_EQ(Battlefield::ai(knight).status(), FighterStatus::VICTORY);
     w.wait(2);
-    EXPECT_EQ(Battlefield::ai(knight).status(), CharStatus::VICTORY) << "for good";
+    EXPECT_EQ(Battlefield::ai(knight).status(), FighterStatus::VICTORY) << "for good";
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Battlefield.h"
-#include "army/CharStatus.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "army/FighterStatus.h"
+#include "battle/FighterBrain.h"
 #include "battle/RocketManager.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
@@ -106,7 +106,7 @@ TEST(RocketFlight, FliesAtTheClosestEnemyAndExplodesOnIt) {
     Ref<GameObject> rocketRef(rocket);
     const Vec3 held = w.camera().transform().position();
     w.frames(1);
-    EXPECT_EQ(Battlefield::ai(rocket).status(), CharStatus::IDLE) << "waits on its cell until the fight";
+    EXPECT_EQ(Battlefield::ai(rocket).status(), FighterStatus::IDLE) << "waits on its cell until the fight";
     EXPECT_EQ(Battlefield::ai(rocket).moveSpeed(), 6.0f);
 
     w.wait(0.2);  // the rocket sound shares the hit sound's 0.1 s limit, counted from the start
@@ -176,7 +176,7 @@ TEST(RocketButton, PopsInFromTheRemoteStartLevelWhileRocketsAreOn) {
     };
     for (Case c : {Case{6, 1, false}, Case{7, 1, true}, Case{12, 1, true}, Case{7, 0, false}}) {
         Battlefield w({.remote = {{"rocketon", std::to_string(c.rocketon)}, {"rocketstartlevel", "7"}}});
-        w.gm().managers().permData->setSavedLevel(c.level);
+        w.gm().managers().playerSettings->setSavedLevel(c.level);
         GameButtonManager* buttons = &w.buttons();
         buttons->rocketButton->transform().setLocalScale({0, 0, 0});
         buttons->appearRocketButton();

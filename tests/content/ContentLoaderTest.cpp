@@ -171,7 +171,7 @@ class ShippedContentTest : public ::testing::Test {
     }
     // What one fighter is worth in a fight: the square root of damage per second times life, so that two
     // fighters of one level match one fighter of twice the worth.
-    static double worth(const Character& c) {
+    static double worth(const CatalogueEntry& c) {
         double interval = c.family == FamilyId::melee ? 0.8 : (c.timeBtwBullets > 0 ? c.timeBtwBullets : 1.0);
         int barrels = c.barrelCount > 0 ? c.barrelCount : 1;
         double perVolley =
@@ -209,7 +209,7 @@ TEST_F(ShippedContentTest, OneFighterOfTheNextLevelIsWorthAboutTwo) {
 
 TEST_F(ShippedContentTest, RocketIdIsUnknownToBothCataloguesAndALastLevel) {
     const UnitCatalogueData& u = content_->units();
-    const Character& r = u.rocket.record;
+    const CatalogueEntry& r = u.rocket.record;
     EXPECT_TRUE(r.isRocket);
     for (const auto* kind : {&u.levels(FamilyId::melee), &u.levels(FamilyId::ranged)})
         for (const UnitLevel& l : *kind) EXPECT_NE(l.record.id, r.id);

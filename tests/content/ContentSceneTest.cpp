@@ -4,11 +4,11 @@
 #include <string>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
-#include "battle/BulletMover.h"
-#include "battle/CharAI.h"
-#include "battle/CharAnim.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterAnimation.h"
+#include "battle/FighterBrain.h"
+#include "battle/ProjectileMover.h"
+#include "flow/GameController.h"
 #include "levels/LevelGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -32,7 +32,7 @@ class ContentSceneTest : public ::testing::Test {
     void SetUp() override { world.reachCreation(); }
     Scene& scene() { return world.scene(); }
     void seconds(double s) { world.wait(s); }
-    GlobalManager& gm() { return world.gm(); }
+    GameController& gm() { return world.gm(); }
     // A template built on its own, outside any grid.
     GameObject* build(const Template& t) { return scene().instantiate(t, {0, -40, 0}, 0); }
 
@@ -57,7 +57,7 @@ TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {
             ASSERT_NE(marker, nullptr);
             EXPECT_NE(marker->getComponent<SpriteRenderer>(), nullptr);
             EXPECT_FALSE(marker->activeSelf());
-            EXPECT_TRUE(CharacterManager::isFree(*cell) || cell->childCount() == 2) << cell->name();
+            EXPECT_TRUE(ArmyManager::isFree(*cell) || cell->childCount() == 2) << cell->name();
         }
         std::set<std::string> expected;
         for (int r = 0; r < 3; ++r)
@@ -72,7 +72,7 @@ TEST_F(ContentSceneTest, GridsHoldFifteenTriggerCellsWithTheirMarkerFirst) {
 TEST_F(ContentSceneTest, RowZeroOfEachGridFacesTheOtherArmy) {
     seconds(4.5);
     auto y = [](GameObject* grid, const char* cell) {
-        return CharacterManager::findCell(grid, cell)->transform().position().y;
+        return ArmyManager::findCell(grid, cell)->transform().position().y;
     };
     GameObject* mine = gm().parts().theGrid;
     GameObject* theirs = gm().parts().enemyGrid;
@@ -82,8 +82,8 @@ TEST_F(ContentSceneTest, RowZeroOfEachGridFacesTheOtherArmy) {
     EXPECT_LT(y(theirs, "12"), y(theirs, "22"));
     EXPECT_LT(y(mine, "02"), y(theirs, "02"));
     // Columns run left to right on both sides.
-    EXPECT_LT(CharacterManager::findCell(mine, "00")->transform().position().x,
-              CharacterManager::findCell(mine, "04")->transform().position().x);
+    EXPECT_LT(ArmyManager::findCell(mine, "00")->transform().position().x,
+              ArmyManager::findCell(mine, "04")->transform().position().x);
 }
 
 TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
@@ -94,14 +94,14 @@ TEST_F(ContentSceneTest, StartUpBringsCameraAndGridsIntoViewAndTheFirstArmies) {
     float bottom = cam->transform().position().y - cam->orthographicSize;
     for (GameObject* grid : {gm().parts().theGrid, gm().parts().enemyGrid}) {
         for (const char* code : {"00", "24"}) {
-            float cy = CharacterManager::findCell(grid, code)->transform().position().y;
+            float cy = ArmyManager::findCell(grid, code)->transform().position().y;
             EXPECT_LT(cy, top);
             EXPECT_GT(cy, bottom);
         }
     }
-    ASSERT_NE(gm().managers().charManager, nullptr);
-    EXPECT_EQ(gm().managers().charManager->playerFighters().size(), 2u);
-    EXPECT_FALSE(gm().managers().charManager->enemyFighters().empty());
+    ASSERT_NE(gm().managers().armyManager, nullptr);
+    EXPECT_EQ(gm().managers().armyManager->playerFighters().size(), 2u);
+    EXPECT_FALSE(gm().managers().armyManager->enemyFighters().empty());
     ASSERT_NE(gm().parts().levelText, nullptr);
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     // The stage's statue and the two background pieces.
@@ -145,7 +145,7 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
                     {b.failButtonProtector, "failButtonProtector"},
                     {gm().parts().topBar, "topBar"},
                     {gm().parts().levelStartBar, "levelStartBar"},
-                    {gm().managers().charManager->cardArea().area, "cardArea"},
+                    {gm().managers().armyManager->cardArea().area, "cardArea"},
                     {&gm().parts().levelText->gameObject(), "levelTxt"},
                     {&gm().parts().loader->gameObject(), "loader"}}) {
         ASSERT_NE(n.obj, nullptr) << n.name;
@@ -154,23 +154,23 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
     EXPECT_NE(b.victoryPanel->findDeep("noThanksButton"), nullptr);
     EXPECT_NE(b.failPanel->findDeep("noThanksButton"), nullptr);
     // Every catalogue record has its card in the card area.
-    for (const auto* kind : {&gm().managers().charManager->stock(FamilyId::melee).chars,
-                             &gm().managers().charManager->stock(FamilyId::ranged).chars})
-        for (const Character& c : *kind) {
+    for (const auto* kind : {&gm().managers().armyManager->stock(FamilyId::melee).chars,
+                             &gm().managers().armyManager->stock(FamilyId::ranged).chars})
+        for (const CatalogueEntry& c : *kind) {
             ASSERT_NE(c.cardObject, nullptr) << c.id;
             EXPECT_EQ(c.cardObject->parent()->parent()->parent(),
-                      gm().managers().charManager->cardArea().area);
+                      gm().managers().armyManager->cardArea().area);
         }
 }
 
 TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
     seconds(0.1);
-    CharacterManager& army = *gm().managers().charManager;
-    std::vector<const Character*> records;
-    for (const Character& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
-    for (const Character& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
+    ArmyManager& army = *gm().managers().armyManager;
+    std::vector<const CatalogueEntry*> records;
+    for (const CatalogueEntry& c : army.stock(FamilyId::melee).chars) records.push_back(&c);
+    for (const CatalogueEntry& c : army.stock(FamilyId::ranged).chars) records.push_back(&c);
     records.push_back(&army.rocketRecord());
-    for (const Character* rec : records) {
+    for (const CatalogueEntry* rec : records) {
         ASSERT_NE(rec->gameTemplate, nullptr);
         GameObject* f = build(*rec->gameTemplate);
         SCOPED_TRACE(f->name());
@@ -181,9 +181,9 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
         auto* collider = f->getComponent<CircleCollider2D>();
         ASSERT_NE(collider, nullptr);
         EXPECT_TRUE(collider->isTrigger);
-        auto* ai = f->getComponent<CharAI>();
+        auto* ai = f->getComponent<FighterBrain>();
         ASSERT_NE(ai, nullptr);
-        auto* anim = f->getComponent<CharAnim>();
+        auto* anim = f->getComponent<FighterAnimation>();
         ASSERT_NE(anim, nullptr);
         ASSERT_EQ(anim->moves().parts.size(), 3u);
         for (GameObject* part : anim->moves().parts) ASSERT_NE(part, nullptr);
@@ -220,14 +220,14 @@ TEST_F(ContentSceneTest, FighterTemplatesCarryWhatTheFightNeeds) {
 
 TEST_F(ContentSceneTest, ProjectileAndEffectsAreMadeToPlayAndGo) {
     seconds(0.1);
-    CharacterManager& army = *gm().managers().charManager;
+    ArmyManager& army = *gm().managers().armyManager;
     GameObject* shot = build(*army.stock(FamilyId::ranged).chars.front().bulletTemplate);
     EXPECT_NE(shot->tag().find("bullet"), std::string::npos);
     ASSERT_NE(shot->getComponent<Rigidbody2D>(), nullptr);
     EXPECT_EQ(shot->getComponent<Rigidbody2D>()->bodyType(), BodyType::Kinematic);
     ASSERT_NE(shot->getComponent<CircleCollider2D>(), nullptr);
     EXPECT_TRUE(shot->getComponent<CircleCollider2D>()->isTrigger);
-    EXPECT_NE(shot->getComponent<BulletMover>(), nullptr);
+    EXPECT_NE(shot->getComponent<ProjectileMover>(), nullptr);
 
     std::vector<Ref<GameObject>> effects;
     for (const Template* t :

@@ -11,7 +11,7 @@
 #include "flow/OfflineEarningManager.h"
 #include "flow/SpinManager.h"
 #include "platform/widgets/Text.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -176,7 +176,7 @@ TEST_F(EconomySettingsTest, AValueOutOfRangeIsHeldAtItsEndWithOneLogLine) {
         const RemoteKey key = r.key == std::string("windivisor")   ? RemoteKey::windivisor
                               : r.key == std::string("adfighters") ? RemoteKey::adfighters
                                                                    : RemoteKey::pricestep;
-        EXPECT_EQ(RemoteDataManager::getData(engine(), key), r.read);
+        EXPECT_EQ(RemoteSettings::getData(engine(), key), r.read);
         TearDown();
     }
 }

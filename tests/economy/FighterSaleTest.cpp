@@ -148,7 +148,7 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                 case 2: {  // the first equal pair merges
                     std::map<int32_t, std::string> seen;
                     for (const Ref<GameObject>& unit : mine) {
-                        CharAI* ai = unit->getComponent<CharAI>();
+                        FighterBrain* ai = unit->getComponent<FighterBrain>();
                         if (!ai || !ai->record() || !ai->standing().cell || army().isLastLevel(*ai->record()))
                             continue;
                         auto [it, first] = seen.emplace(ai->record()->id, ai->standing().cell->name());
@@ -161,7 +161,7 @@ TEST_F(FighterSaleTest, NoSequenceOfPurchasesMergesAdsAndSalesMakesGold) {
                 default:
                     if (mine.empty()) break;
                     GameObject& fighter = *mine[rng() % mine.size()];
-                    CharAI* ai = fighter.getComponent<CharAI>();
+                    FighterBrain* ai = fighter.getComponent<FighterBrain>();
                     if (ai && ai->record()) sale().sell(fighter, *ai->record());
             }
             frames(25);

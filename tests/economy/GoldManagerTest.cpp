@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "economy/GoldManager.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Text.h"

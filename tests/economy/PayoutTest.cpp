@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "economy/GoldManager.h"
 #include "economy/Payout.h"
 #include "flow/OfflineEarningManager.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "ui/GameButtonManager.h"
 
@@ -89,7 +89,8 @@ TEST_F(PayoutTest, EachKindPaysItsWayAndIsAnnouncedAfterItsStoreStepAndCoins) {
         EXPECT_EQ(army().playerFighters().size() - fighters, c.fightersGained);
         EXPECT_EQ(army().stock(FamilyId::melee).created - melee, c.meleeCountGained);
         EXPECT_EQ(army().stock(FamilyId::ranged).created - ranged, c.rangedCountGained);
-        EXPECT_EQ(gm().managers().permData->savedLevel(), 1) << "the level moves on in memory with nextLevel";
+        EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 1)
+            << "the level moves on in memory with nextLevel";
         ASSERT_EQ(heard.size(), 1u);
         const Heard& h = heard[0];
         EXPECT_EQ(h.reward, c.reward);
@@ -127,7 +128,7 @@ TEST_F(PayoutTest, AFighterRewardOnAFullGridPaysWhatFits) {
 }
 
 // The plain choices of the result panels and the offline gift pay through the payout, as the wheel's and
-// the purchase buttons' ads do (AdmostManagerTest): every paying place is heard.
+// the purchase buttons' ads do (AdServiceTest): every paying place is heard.
 TEST_F(PayoutTest, ThePlainChoicesArePaidThroughThePayout) {
     reachLevel();
     GameButtonManager& buttons = *gm().managers().gameButtonManager;

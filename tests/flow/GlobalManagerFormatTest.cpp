@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 
 TEST(NumberFormatter, TruncatesToOneDecimalWithUnit) {
     struct Case {
@@ -11,7 +11,7 @@ TEST(NumberFormatter, TruncatesToOneDecimalWithUnit) {
         {1550, "1.5k"},    {999999, "999.9k"}, {1000000, "1.0M"},       {1234567, "1.2M"},
         {2345678, "2.3M"}, {-5000, "-5000"},   {2147483647, "2147.4M"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GlobalManager::numberFormatter(c.value), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(GameController::numberFormatter(c.value), c.text) << c.value;
 }
 
 TEST(DeviceClass, FollowsTheScreenAspectRatio) {
@@ -29,5 +29,5 @@ TEST(DeviceClass, FollowsTheScreenAspectRatio) {
         {980, 2000, "lowrisk"},     // exactly 0.49
     };
     for (const Case& c : cases)
-        EXPECT_EQ(textOf(GlobalManager::deviceClassOf(c.w, c.h)), c.cls) << c.w << "x" << c.h;
+        EXPECT_EQ(textOf(GameController::deviceClassOf(c.w, c.h)), c.cls) << c.w << "x" << c.h;
 }

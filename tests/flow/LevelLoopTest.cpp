@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 #include "ui/GameButtonManager.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST_F(LevelLoopTest, NextLevelAdvancesSavesAndPreparesTheNewLevel) {
     takeLog();
 
     gm().nextLevel();
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 2);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 2);
     EXPECT_EQ(store().getInt("savedLevel", 0), 2) << "saved at once";
     EXPECT_EQ(levels().failCount(), 0);
     EXPECT_FALSE(gm().lastFightLost());
@@ -106,13 +106,13 @@ TEST_F(LevelLoopTest, AKillInTheSecondAfterAVictoryClaimKeepsThePaymentWithTheNe
         EXPECT_EQ(store().getInt("gold", 0), balance + paid) << c.what;
         EXPECT_EQ(store().getInt("savedLevel", 0), 2) << c.what << ": stored with the payment";
         wait(c.killAfter);
-        ASSERT_EQ(gm().managers().permData->savedLevel(), 1)
+        ASSERT_EQ(gm().managers().playerSettings->savedLevel(), 1)
             << c.what << ": the level moves on with nextLevel";
         EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1") << c.what;
 
         restartGame();
         reachLevel();
-        EXPECT_EQ(gm().managers().permData->savedLevel(), 2) << c.what;
+        EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 2) << c.what;
         EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2") << c.what;
         EXPECT_EQ(gm().managers().goldManager->balance(), balance + paid) << c.what << ": paid once";
     }
@@ -132,15 +132,15 @@ TEST_F(LevelLoopTest, TheWinIsCountedAfterTheNextLevelIsPrepared) {
     }
     ASSERT_NE(row, 0) << "no row where the two generators differ";
 
-    gm().managers().permData->setSavedLevel(60 + row - 1);
+    gm().managers().playerSettings->setSavedLevel(60 + row - 1);
     levels().setCounts(6, levels().failCount());
     gm().nextLevel();
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 60 + row);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 60 + row);
     EXPECT_EQ(enemyRow(), expectedAuto(2, row)) << "generator 2 at row " << row;
     EXPECT_EQ(levels().winCount(), 7);
     gm().nextLevel();
     EXPECT_EQ(levels().winCount(), 8);
-    gm().managers().permData->setSavedLevel(60 + row);
+    gm().managers().playerSettings->setSavedLevel(60 + row);
     gm().baseInit(false);
     EXPECT_EQ(enemyRow(), expectedAuto(1, row)) << "generator 1 once 7 wins are counted";
 }
@@ -155,7 +155,7 @@ TEST_F(LevelLoopTest, ARetryKeepsTheLevelAndRestoresTheArmy) {
 
     gm().setLastFightLost(true);
     gm().baseInit(true);
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 1);
     EXPECT_EQ(army().playerFighters().size(), 2u) << "the fallen fighter is back";
     EXPECT_EQ(enemyRow(), enemy) << "the same table, the same formation";
     EXPECT_FALSE(gm().fightRunning());

@@ -12,7 +12,7 @@
 #include "platform/engine/DateTime.h"
 #include "platform/engine/LocalClock.h"
 #include "platform/widgets/Text.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class OfflineEarningTest : public GameFixture {
     OfflineEarningManager& offline() { return *gm().managers().offlineEarningManager; }
     GameObject& panel() { return *offline().offlineEarningPanel; }
     GoldManager& gold() { return *gm().managers().goldManager; }
-    std::optional<std::string> stamp() { return gm().managers().permData->lastOfflineEarningTime(); }
+    std::optional<std::string> stamp() { return gm().managers().playerSettings->lastOfflineEarningTime(); }
     // Analytics events of that name the state has gathered since the start.
     int analytics(const std::string& name) {
         const StateWriter::Json now = state();
@@ -57,7 +57,7 @@ class OfflineEarningTest : public GameFixture {
         onWholeSecond();
         double whole = std::floor(seconds);
         stampSet = engine().clock().now().plusSeconds(-whole).format();
-        gm().managers().permData->saveLastOfflineEarningTime(stampSet);
+        gm().managers().playerSettings->saveLastOfflineEarningTime(stampSet);
         engine().clock().advance(seconds - whole);
         offline().startupJobs();
         return panel().activeSelf();
@@ -106,7 +106,7 @@ TEST_F(OfflineEarningTest, AnUnreadableStampCountsAsAFirstStart) {
     for (const char* text :
          {"", "yesterday", "31.02.2026 10:00:00", "01.06.2026 10:00", "1.6.2026 10:00:00"}) {
         panel().setActive(false);
-        gm().managers().permData->saveLastOfflineEarningTime(text);
+        gm().managers().playerSettings->saveLastOfflineEarningTime(text);
         takeLog();
         offline().startupJobs();
         EXPECT_FALSE(panel().activeSelf()) << text;
@@ -122,7 +122,7 @@ TEST_F(OfflineEarningTest, SwitchedOffRemotelyNothingIsOfferedAndTheStampStays) 
     reachLevel();
     restartGame();  // the values fetched in the first run are active from the second on
     reachLevel();
-    gm().managers().permData->saveLastOfflineEarningTime("01.06.2026 08:00:00");
+    gm().managers().playerSettings->saveLastOfflineEarningTime("01.06.2026 08:00:00");
     offline().startupJobs();
     EXPECT_FALSE(offline().offlineEarningsOn);
     EXPECT_FALSE(panel().activeSelf());
@@ -148,7 +148,7 @@ TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFo
     EXPECT_EQ(analytics("offlinerwd_normal"), 1);
 
     ASSERT_TRUE(offeredAfter(7201));
-    AdmostManager& ads = *gm().managers().ads;
+    AdService& ads = *gm().managers().ads;
     for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
     balance = gold().balance();
     offline().claimOfflineEarningAd();

@@ -16,7 +16,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/Widget.h"
 #include "presentation/SoundManager.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 #include "ui/GameButtonManager.h"
 #include "ui/PanelController.h"
 
@@ -26,7 +26,7 @@ namespace {
 class RewardWheelTest : public GameFixture {
   protected:
     GameButtonManager& buttons() { return *gm().managers().gameButtonManager; }
-    AdmostManager& ads() { return *gm().managers().ads; }
+    AdService& ads() { return *gm().managers().ads; }
     GoldManager& gold() { return *gm().managers().goldManager; }
     AdNetwork& net() { return engine().ads(); }
 
@@ -102,7 +102,7 @@ TEST_F(RewardWheelTest, EachWheelPaysMultiplesOfItsOwnBaseReward) {
         std::set<int32_t> expected;
         for (int32_t k = 1; k <= 5; ++k) expected.insert(c.base * k);
         EXPECT_EQ(amountsRound(w), expected) << "every multiple, and never a gap all the way round";
-        EXPECT_EQ(w.claimLabel()->text(), GlobalManager::numberFormatter(w.amountUnderMarker()));
+        EXPECT_EQ(w.claimLabel()->text(), GameController::numberFormatter(w.amountUnderMarker()));
         c.fail ? buttons().hideFailPanel() : buttons().hideVictoryPanel();
     }
 }
@@ -271,9 +271,9 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     EXPECT_EQ(gold().balance(), balance + asked);
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 1);
     wait(1.1);
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 2);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 2);
     EXPECT_FALSE(panel(false).activeSelf());
 }
 
@@ -304,7 +304,7 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     // An ad's reward earned while the panel was away, not yet forgotten.
     waitForRewarded();
     ads().showRewarded(
-        AdmostManager::REWARD_TYPE_MELEE, [] {}, nullptr);
+        AdService::REWARD_TYPE_MELEE, [] {}, nullptr);
     wait(net().simulation().rewardedSeconds + 0.1);
     ASSERT_TRUE(net().closeShowing());
     frames(2);

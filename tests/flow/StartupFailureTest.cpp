@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -18,9 +18,9 @@ TEST(StartupFailureTest, AFailedStepIsLoggedWithItsNumberNameAndReason) {
     Log::setEcho(false);
     Log::take();
     Engine engine(1, 1080, 1920, true);
-    GlobalManager* gm = nullptr;
+    GameController* gm = nullptr;
     engine.scenes().registerScene(
-        1, [&gm](Scene& s) { gm = s.createObject("GlobalManager")->addComponent<GlobalManager>(); });
+        1, [&gm](Scene& s) { gm = s.createObject("GlobalManager")->addComponent<GameController>(); });
     engine.scenes().loadNow(1);
     gm->setLastFightLost(true);
     engine.frame(1.0f / 60.0f);

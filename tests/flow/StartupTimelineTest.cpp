@@ -45,7 +45,7 @@ TEST_F(StartupTest, LoadsForFourSecondsThenShowsTheFirstLevel) {
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1");
     EXPECT_EQ(army().playerFighters().size(), 2u) << "the default army";
     EXPECT_FALSE(army().enemyFighters().empty());
-    EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 60)
+    EXPECT_EQ(gm().managers().playerSettings->adFrequencySeconds(), 60)
         << "\"intfreq\" is read at the first-level step";
 
     auto s = state();
@@ -78,7 +78,7 @@ TEST_F(StartupTest, ReadsStoredSettingsIntoTheScreen) {
     store().setInt("rateus", 1);
     store().setInt("savedLevel", 7);
     reachLevel();
-    EXPECT_TRUE(gm().managers().permData->rateUsAnswered());
+    EXPECT_TRUE(gm().managers().playerSettings->rateUsAnswered());
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 7");
 
     // The off indicators follow the two settings exactly.
@@ -89,8 +89,8 @@ TEST_F(StartupTest, ReadsStoredSettingsIntoTheScreen) {
     gm().checkSettingsButtons();
     EXPECT_TRUE(buttons.soundsOff->activeSelf());
     EXPECT_FALSE(buttons.vibrationOff->activeSelf());
-    gm().managers().permData->soundsOn();
-    gm().managers().permData->vibrationOff();
+    gm().managers().playerSettings->soundsOn();
+    gm().managers().playerSettings->vibrationOff();
     gm().checkSettingsButtons();
     EXPECT_FALSE(buttons.soundsOff->activeSelf());
     EXPECT_TRUE(buttons.vibrationOff->activeSelf());
@@ -137,9 +137,9 @@ TEST_F(StartupTest, BadTabletMovesThePurchaseButtonsDown) {
 
 TEST_F(StartupTest, ASecondControllerRemovesItself) {
     reachLevel();
-    GlobalManager* first = &gm();
+    GameController* first = &gm();
     GameObject* second = scene().createObject("GameManager2");
-    second->addComponent<GlobalManager>();
+    second->addComponent<GameController>();
     Ref<GameObject> handle(second);
     frames(2);
     EXPECT_EQ(session().game().controller.get(), first);
@@ -158,7 +158,7 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
     remoteUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
 
     reachLevel();
-    EXPECT_EQ(gm().managers().permData->adFrequencySeconds(), 45);
+    EXPECT_EQ(gm().managers().playerSettings->adFrequencySeconds(), 45);
     EXPECT_TRUE(army().enemyFighters().empty()) << "table 5 doesn't exist";
     EXPECT_EQ(army().playerFighters().size(), 2u);
     server.stop();
@@ -167,13 +167,13 @@ TEST_F(StartupTest, ValuesFromARemoteServerReplaceTheDefaults) {
 
 TEST_F(StartupTest, AFailingStepEndsTheSequenceAndTheGameGoesOn) {
     reachCreation();
-    GlobalManager::SceneParts withoutLoader = gm().parts();
+    GameController::SceneParts withoutLoader = gm().parts();
     withoutLoader.loader = nullptr;  // step 6 can't show it
     gm().wire(withoutLoader);
     frames(1);
     // Steps 1 to 5 ran: managers found and initialised, grids hidden and lowered.
-    ASSERT_NE(gm().managers().permData, nullptr);
-    EXPECT_TRUE(gm().managers().permData->hasInterstitialTime());
+    ASSERT_NE(gm().managers().playerSettings, nullptr);
+    EXPECT_TRUE(gm().managers().playerSettings->hasInterstitialTime());
     EXPECT_FALSE(gm().parts().theGrid->activeSelf());
     EXPECT_LT(gm().parts().theGrid->transform().position().y, 0);
     // The rest did not: no backgrounds, no first level.

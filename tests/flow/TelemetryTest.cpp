@@ -5,16 +5,16 @@
 #include "CollectorServer.h"
 #include "GameFixture.h"
 #include "content/ContentLibrary.h"
-#include "game/PermData.h"
+#include "game/PlayerSettings.h"
 #include "game/Prefs.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/AppEventsService.h"
 #include "platform/analytics/CollectorSender.h"
 #include "platform/analytics/EventFile.h"
 #include "platform/engine/LocalClock.h"
-#include "services/AdmostManager.h"
-#include "services/EventController.h"
-#include "services/FBManager.h"
+#include "services/AdService.h"
+#include "services/AppEventsReporter.h"
+#include "services/GameTelemetry.h"
 #include "services/TokenMask.h"
 #include "ui/GameButtonManager.h"
 
@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 
 class TelemetryTest : public GameFixture {
   protected:
-    EventController& events() { return *gm().managers().eventController; }
+    GameTelemetry& events() { return *gm().managers().telemetry; }
 
     fs::path eventFile(const std::string& service) { return dataDir() / "events" / (service + ".jsonl"); }
     // The lines of a service's file, their parameters in the order written.
@@ -96,7 +96,7 @@ TEST_F(TelemetryTest, LevelMilestonesGoOutOnceBesideTheCompletedEventEvenAcrossA
     reachStartup();
     EXPECT_EQ(rolesSentBy([&] { events().trackLevel(5); }), Roles{"level_completed"});
     // Winning level 2 raises the level to 3: the completed event and the tutorial.
-    gm().managers().permData->setSavedLevel(2);
+    gm().managers().playerSettings->setSavedLevel(2);
     EXPECT_EQ(rolesSentBy([&] { gm().nextLevel(); }), (Roles{"level_completed", "tutorial_completed"}));
     EXPECT_EQ(rolesSentBy([&] { events().trackTutorialCompleted(); }), Roles{});
 }
@@ -176,9 +176,9 @@ TEST_F(TelemetryTest, TheLastPlayTimeMilestoneEndsTheTrackerForGood) {
 
 TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
     reachLevel();
-    gm().managers().permData->setSavedLevel(4);
+    gm().managers().playerSettings->setSavedLevel(4);
     gm().nextLevel();  // after winning level 4
-    ASSERT_EQ(gm().managers().permData->savedLevel(), 5);
+    ASSERT_EQ(gm().managers().playerSettings->savedLevel(), 5);
     gm().managers().gameButtonManager->showFailPanel();  // losing level 5
     EXPECT_EQ(stateNames("analytics"), (Roles{"finished_level_4", "failed_level_5"}));
 }
@@ -187,7 +187,7 @@ TEST_F(TelemetryTest, LevelEventsCarryTheLevelTheirMomentNames) {
 // once.
 TEST_F(TelemetryTest, AResultPanelAlreadyUpIsNotReportedAgain) {
     reachLevel();
-    gm().managers().permData->setSavedLevel(5);
+    gm().managers().playerSettings->setSavedLevel(5);
     gm().managers().gameButtonManager->showFailPanel();
     gm().managers().gameButtonManager->showFailPanel();
     EXPECT_EQ(stateNames("analytics"), (Roles{"failed_level_5"}));
@@ -196,9 +196,9 @@ TEST_F(TelemetryTest, AResultPanelAlreadyUpIsNotReportedAgain) {
 // The ad manager's events, from a watched rewarded ad and a shown interstitial.
 TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
     reachLevel();
-    AdmostManager& ads = *gm().managers().ads;
+    AdService& ads = *gm().managers().ads;
     AdNetwork& network = engine().ads();
-    gm().managers().permData->setSavedLevel(7);
+    gm().managers().playerSettings->setSavedLevel(7);
     takeLog();
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 600 && !ads.isRewardedReady(); ++i) frames(1);
@@ -209,7 +209,7 @@ TEST_F(TelemetryTest, AdEventsNameTheSavedLevelAndCountTheRewards) {
         frames(2);
     }
     for (int i = 0; i < 600 && !ads.isInterstitialReady(); ++i) frames(1);
-    gm().managers().permData->setInterstitialTime(3600);
+    gm().managers().playerSettings->setInterstitialTime(3600);
     ASSERT_TRUE(ads.showInterstitialWithCheck());
     frames(2);
 
@@ -254,12 +254,12 @@ TEST_F(TelemetryTest, CounterReportsNameTheirCounts) {
 
 TEST_F(TelemetryTest, AppEventsActivateAtEachStartAndTakeTheLevelEvents) {
     reachStartup();
-    auto& fb = *scene().find("FBManager")->getComponent<FBManager>();
-    fb.LogLevelStartedEvent("4");
-    fb.LogLevelRestartEvent("4");
-    fb.LogLevelFailedEvent("4");
-    fb.LogLevelCompleteEvent("4");
-    fb.LogContentUnlockedEvent("rocket");
+    auto& fb = *scene().find("FBManager")->getComponent<AppEventsReporter>();
+    fb.logLevelStarted("4");
+    fb.logLevelRestart("4");
+    fb.logLevelFailed("4");
+    fb.logLevelComplete("4");
+    fb.logContentUnlocked("rocket");
     // The game scene again in the same process: the service is initialised already.
     takeLog();
     engine().scenes().loadNow(ContentLibrary::gameScene);
@@ -279,13 +279,13 @@ TEST_F(TelemetryTest, AppEventsActivateAtEachStartAndTakeTheLevelEvents) {
 
 TEST_F(TelemetryTest, AnalyticsParametersKeepTheirOrderAndTypes) {
     reachStartup();
-    EventController::logEvent(engine().services().analytics, "ad_impression",
-                              {{"ad_platform", std::string("vendor")},
-                               {"ad_source", std::string("network")},
-                               {"ad_unit_name", std::string("0000000000000002")},
-                               {"ad_format", std::string("interstitial")},
-                               {"value", 0.004},
-                               {"currency", std::string("USD")}});
+    GameTelemetry::logEvent(engine().services().analytics, "ad_impression",
+                            {{"ad_platform", std::string("vendor")},
+                             {"ad_source", std::string("network")},
+                             {"ad_unit_name", std::string("0000000000000002")},
+                             {"ad_format", std::string("interstitial")},
+                             {"value", 0.004},
+                             {"currency", std::string("USD")}});
     const auto lines = fileLines("analytics");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["params"].dump(), R"({"ad_platform":"vendor","ad_source":"network",)"
@@ -303,7 +303,7 @@ TEST_F(TelemetryTest, TokensNeverShowInTheConsoleOrTheState) {
         token = Secret("zqx" + std::string(3 - digits.size(), '0') + digits);
     }
     reachLevel();
-    gm().managers().permData->setSavedLevel(4);
+    gm().managers().playerSettings->setSavedLevel(4);
     gm().nextLevel();
     events().trackRewardedCompleted();
     events().trackRewardedCompleted();

@@ -10,7 +10,7 @@
 #include "app/harness/GameRunner.h"
 #include "app/runtime/HeadlessDisplay.h"
 #include "content/ContentLibrary.h"
-#include "game/DataRemover.h"
+#include "game/StoreWiper.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -51,7 +51,7 @@ TEST_F(AppSceneLoadingTest, StartSceneHandsOverToTheGameSceneWithoutInput) {
     auto runner = GameRunner::start(config, std::make_unique<HeadlessDisplay>(), out, &error);
     ASSERT_TRUE(runner) << error;
     Engine& engine = runner->session().engine();
-    EXPECT_EQ(engine.targetFrameRate(), 60);  // ApplicationSet, at creation
+    EXPECT_EQ(engine.targetFrameRate(), 60);  // FrameRateSetter, at creation
     ASSERT_EQ(engine.scene()->buildIndex(), 0);
 
     // The loader writes the progress, scaled from the load's 0..0.9 to 0..1, as the first line of each
@@ -89,7 +89,7 @@ TEST_F(AppSceneLoadingTest, DataRemoverEmptiesTheStoreEachTimeItIsEnabled) {
     engine_.scenes().registerScene(0, [&](Scene& scene) {
         remover = scene.createObject("remover");
         remover->setActive(false);
-        remover->addComponent<DataRemover>();
+        remover->addComponent<StoreWiper>();
     });
     engine_.scenes().loadNow(0);
     EXPECT_TRUE(store->has("level"));  // not enabled yet

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
 namespace {
 
@@ -133,9 +133,9 @@ TEST(TwoGamesInOneProcess, EachReadsItsOwnRemoteSettings) {
         game->reachStartup();
         game->frames(2);  // the fetch of the start-up has settled and been activated
     }
-    EXPECT_EQ(RemoteDataManager::getData(first->engine(), RemoteKey::intfreq), 45);
-    EXPECT_EQ(RemoteDataManager::getData(second.engine(), RemoteKey::intfreq), 90);
+    EXPECT_EQ(RemoteSettings::getData(first->engine(), RemoteKey::intfreq), 45);
+    EXPECT_EQ(RemoteSettings::getData(second.engine(), RemoteKey::intfreq), 90);
     first.reset();
     second.frames(1);
-    EXPECT_EQ(RemoteDataManager::getData(second.engine(), RemoteKey::intfreq), 90);
+    EXPECT_EQ(RemoteSettings::getData(second.engine(), RemoteKey::intfreq), 90);
 }

@@ -13,8 +13,8 @@
 #include "game/SceneTag.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PrefStore.h"
-#include "services/RemoteDataManager.h"
 #include "services/RemoteKey.h"
+#include "services/RemoteSettings.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ static_assert(!PrefsTakes<const char*> && !PrefsTakes<std::string>, "a bare text
 
 template <class Key>
 concept RemoteTakes = requires(Key key, RemoteConfigService* remote) {
-    RemoteDataManager::getData(remote, key);
+    RemoteSettings::getData(remote, key);
 };
 static_assert(RemoteTakes<RemoteKey>);
 static_assert(!RemoteTakes<const char*> && !RemoteTakes<std::string>, "a bare text is no remote key");

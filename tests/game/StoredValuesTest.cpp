@@ -36,7 +36,7 @@ TEST_F(StoredValuesTest, ValuesOutOfRangeAreBroughtIntoItWithOneLine) {
         std::function<int32_t()> expected;
     };
     auto constant = [](int32_t v) { return [v] { return v; }; };
-    auto level = [this] { return gm().managers().permData->savedLevel(); };
+    auto level = [this] { return gm().managers().playerSettings->savedLevel(); };
     auto meleeMaxUp = [this] { return army().stock(FamilyId::melee).maxUp; };
     auto fireMaxUp = [this] { return army().stock(FamilyId::ranged).maxUp; };
     const Case cases[] = {
@@ -84,9 +84,9 @@ TEST_F(StoredValuesTest, ABestLevelBeyondTheCatalogueStillPreparesALadderRow) {
 // A win at the largest level once wrapped round to a negative level, where every fight was won at once.
 TEST_F(StoredValuesTest, TheLevelStopsAtTheLargestItCanHold) {
     launchWith({{"savedLevel", INT32_MAX}});
-    EXPECT_EQ(gm().managers().permData->savedLevel(), INT32_MAX);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), INT32_MAX);
     gm().nextLevel();
-    EXPECT_EQ(gm().managers().permData->savedLevel(), INT32_MAX);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), INT32_MAX);
     EXPECT_EQ(store().getInt("savedLevel"), INT32_MAX);
     EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 2147483647");
     EXPECT_FALSE(army().enemyFighters().empty());

@@ -62,19 +62,19 @@
 #include "SavedValues.h"
 #include "app/harness/GameRunner.h"
 #include "app/runtime/HeadlessDisplay.h"
-#include "army/CharacterManager.h"
-#include "army/JsonHelper.h"
+#include "army/ArmyManager.h"
+#include "army/RecordJson.h"
 #include "content/ContentLibrary.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "lab/bot/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/store/PrefStore.h"
-#include "services/AdmostManager.h"
+#include "services/AdService.h"
 #include "services/DeploymentSettings.h"
 #include "ui/GameButtonManager.h"
 
@@ -132,9 +132,10 @@ std::unique_ptr<GameRunner> startGame(const fs::path& dataDir) {
 class ClaimWatch {
   public:
     // After each frame; console: the frame's lines. Reports each claim and each level step after one.
-    void afterFrame(const GlobalManager& gm, const std::vector<std::string>& console, int64_t changesBefore) {
+    void afterFrame(const GameController& gm, const std::vector<std::string>& console,
+                    int64_t changesBefore) {
         const int32_t gold = gm.managers().goldManager->balance(),
-                      level = gm.managers().permData->savedLevel();
+                      level = gm.managers().playerSettings->savedLevel();
         if (pending_) {
             ++framesSince_;
             if (level != won_) {
@@ -150,7 +151,7 @@ class ClaimWatch {
             won_ = level;
             framesSince_ = 0;
             const std::string adPaid =
-                "***COMPLETED! " + std::to_string(AdmostManager::REWARD_TYPE_SPINNER_VICTORY);
+                "***COMPLETED! " + std::to_string(AdService::REWARD_TYPE_SPINNER_VICTORY);
             const bool wheel = std::find(console.begin(), console.end(), adPaid) != console.end();
             report("PAID " + std::to_string(claims_) + " level=" + std::to_string(level) +
                    " gold=" + std::to_string(*lastGold_) + "-" + std::to_string(gold) +
@@ -229,8 +230,8 @@ int play(const fs::path& dataDir, const KillPlan& plan, bool sales = false) {
             if ((fight.won && fight.level >= lastLevel) || (sales && fights >= lastFight))
                 fights = mostFights;
         }
-        const GlobalManager* gm = runner->session().game().controller.get();
-        if (!gm || !gm->managers().permData) continue;  // the controller has not started
+        const GameController* gm = runner->session().game().controller.get();
+        if (!gm || !gm->managers().playerSettings) continue;  // the controller has not started
         if (FighterSale* sale = gm->gameObject().getComponent<FighterSale>(); sale && !salesHeard.active())
             salesHeard = sale->sold.subscribe([](const SaleQuote& q) {
                 report("SOLD purchases=" + std::to_string(q.purchases) + " gold=" + std::to_string(q.gold));
@@ -244,9 +245,9 @@ int play(const fs::path& dataDir, const KillPlan& plan, bool sales = false) {
         claims.afterFrame(*gm, console, changesBefore);
         SavedValues shown = SavedValues::of(*gm, *reported);
         // From a victory's claim until the game moves on, the store holds the level after the won one.
-        if (claims.pending()) shown.savedLevel = PermData::levelAfter(claims.levelWon());
+        if (claims.pending()) shown.savedLevel = PlayerSettings::levelAfter(claims.levelWon());
         // The sales play's army is in the store from the start, in the game only once its level is built.
-        const bool armyLoaded = !sales || !gm->managers().charManager->currentArmyData().empty();
+        const bool armyLoaded = !sales || !gm->managers().armyManager->currentArmyData().empty();
         if (armyLoaded && shown != *reported) {
             report("MISMATCH the game shows " + shown.line());
             return 1;
@@ -270,12 +271,12 @@ int resume(const fs::path& dataDir) {
     auto runner = startGame(dataDir);
     if (!runner) return 1;
     runner->runFrames(resumeFrames);
-    const GlobalManager* gm = runner->session().game().controller.get();
-    if (!gm || !gm->managers().permData || !gm->managers().goldManager) {
+    const GameController* gm = runner->session().game().controller.get();
+    if (!gm || !gm->managers().playerSettings || !gm->managers().goldManager) {
         report("FAILED no game controller after the loading");
         return 1;
     }
-    report("AT level=" + std::to_string(gm->managers().permData->savedLevel()) +
+    report("AT level=" + std::to_string(gm->managers().playerSettings->savedLevel()) +
            " gold=" + std::to_string(gm->managers().goldManager->balance()));
     return 0;
 }
@@ -388,8 +389,8 @@ std::optional<std::string> judge(const Play& killed, const std::vector<std::stri
     const SavedValues found = SavedValues::of(*store);
     if (found.myarmy) {
         try {
-            JsonHelper::fromJson<DataModel>(*found.myarmy);
-        } catch (const JsonHelper::FormatError& e) {
+            RecordJson::fromJson<PlacedFighter>(*found.myarmy);
+        } catch (const RecordJson::FormatError& e) {
             return std::string("the saved army does not read: ") + e.what();
         }
     }

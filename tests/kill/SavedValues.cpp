@@ -1,14 +1,14 @@
 #include "SavedValues.h"
 
-#include "army/CharacterManager.h"
-#include "army/JsonHelper.h"
+#include "army/ArmyManager.h"
+#include "army/RecordJson.h"
 #include "battle/RocketManager.h"
 #include "economy/FighterSale.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "platform/store/PrefStore.h"
-#include "services/RemoteDataManager.h"
+#include "services/RemoteSettings.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ SavedValues SavedValues::of(const PrefStore& store) {
     return v;
 }
 
-SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) {
+SavedValues SavedValues::of(const GameController& gm, const SavedValues& stored) {
     SavedValues v;
-    v.savedLevel = mirrored(gm.managers().permData->savedLevel(), stored.savedLevel, 1);
+    v.savedLevel = mirrored(gm.managers().playerSettings->savedLevel(), stored.savedLevel, 1);
     v.gold = mirrored(gm.managers().goldManager->balance(), stored.gold,
-                      RemoteDataManager::getData(gm.engine(), RemoteKey::goldstart));
-    const CharacterManager& army = *gm.managers().charManager;
+                      RemoteSettings::getData(gm.engine(), RemoteKey::goldstart));
+    const ArmyManager& army = *gm.managers().armyManager;
     v.meleeCreate = mirrored(army.stock(FamilyId::melee).created, stored.meleeCreate, 1);
     v.fireCreate = mirrored(army.stock(FamilyId::ranged).created, stored.fireCreate, 1);
     v.meleeMaxUp = mirrored(army.stock(FamilyId::melee).maxUp, stored.meleeMaxUp, 0);
@@ -59,7 +59,7 @@ SavedValues SavedValues::of(const GlobalManager& gm, const SavedValues& stored) 
         stored.currentRockets ? std::optional<int32_t>(gm.managers().rocketManager->stock()) : std::nullopt;
     // The army as last saved or loaded; nothing of it before the first.
     if (stored.myarmy || !army.currentArmyData().empty())
-        v.myarmy = JsonHelper::toJson(army.currentArmyData());
+        v.myarmy = RecordJson::toJson(army.currentArmyData());
     // The ledger lives in memory until a sale stores it.
     const FighterSale* sale = gm.gameObject().getComponent<FighterSale>();
     if (stored.spentGold && sale) v.spentGold = static_cast<int32_t>(sale->unpaid());

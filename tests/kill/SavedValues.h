@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-class GlobalManager;
+class GameController;
 class PrefStore;
 
 // What the kill test watches: the stored values a purchase, a merge, a payment and a won level change,
@@ -17,7 +17,7 @@ struct SavedValues {
     static SavedValues of(const PrefStore& store);
     // The game's fields, with a key the store lacks shown as absent where the field holds that key's default
     // (what a reader of the absent key gets). Only once the controller has started.
-    static SavedValues of(const GlobalManager& gm, const SavedValues& stored);
+    static SavedValues of(const GameController& gm, const SavedValues& stored);
 
     bool operator==(const SavedValues&) const = default;
     // One line, "savedLevel=3 gold=150 ... myarmy={...}", a dash for an absent key; " spentGold=N" at the

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "FormationFakeHost.h"
-#include "levels/Auto1.h"
-#include "levels/Auto2.h"
-#include "levels/Auto3.h"
 #include "levels/AutoInputs.h"
+#include "levels/GentleRowGenerator.h"
 #include "levels/LadderPattern.h"
 #include "levels/NotationReader.h"
+#include "levels/RowGenerator.h"
+#include "levels/TemplateGenerator.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -33,12 +33,12 @@ FormationFakeHost hostWith(int m, int f) {
 }
 
 std::string auto1(FormationFakeHost& host, int lvl, int m, int f, int back = 4) {
-    Auto1(host).init(lvl, m, f, back);
+    RowGenerator(host).init(lvl, m, f, back);
     return host.row();
 }
 
 std::string auto2(FormationFakeHost& host, int lvl, int m, int f, int back = 4) {
-    Auto2(host).init(lvl, m, f, back);
+    GentleRowGenerator(host).init(lvl, m, f, back);
     return host.row();
 }
 
@@ -46,7 +46,8 @@ std::string auto2(FormationFakeHost& host, int lvl, int m, int f, int back = 4) 
 
 TEST(AutoLadder, BuildsTheCandidatesOfTheDesignExample) {
     FormationFakeHost host = hostWith(3, 9);
-    std::vector<SmartLevel> ladder = pattern("<F, F, H+, F, F>").candidates(AutoInputs::make(3, 9, 4, host));
+    std::vector<CandidateFormation> ladder =
+        pattern("<F, F, H+, F, F>").candidates(AutoInputs::make(3, 9, 4, host));
     ASSERT_EQ(ladder.size(), 16u);
     EXPECT_EQ(ladder[0].levelPoints, (std::vector<int>{6, 5, 10, 5, 5}));
     EXPECT_EQ(ladder[1].levelPoints, (std::vector<int>{6, 6, 10, 5, 5}));
@@ -57,7 +58,7 @@ TEST(AutoLadder, BuildsTheCandidatesOfTheDesignExample) {
 
 TEST(AutoLadder, MeleeEntriesCountFromTheBestMeleePosition) {
     FormationFakeHost host = hostWith(7, 9);
-    std::vector<SmartLevel> ladder = pattern("<F, M, F>").candidates(AutoInputs::make(7, 9, 2, host));
+    std::vector<CandidateFormation> ladder = pattern("<F, M, F>").candidates(AutoInputs::make(7, 9, 2, host));
     ASSERT_EQ(ladder.size(), 6u);
     EXPECT_EQ(ladder[0].levelPoints, (std::vector<int>{8, 5, 7}));
     EXPECT_EQ(ladder[1].levelPoints, (std::vector<int>{8, 6, 7}));
@@ -169,14 +170,14 @@ TEST(AutoGenerators, RowsOutsideTheTablePlaceNothing) {
     }
 }
 
-TEST(Auto3Test, TemplatesAroundTheirBestPosition) {
+TEST(TemplateGeneratorTest, TemplatesAroundTheirBestPosition) {
     const char* expected[] = {
         "F3:00 M5:12×1.4 F3:04",         "F2:00 F3:01 M5:12 F3:03 F2:04",         "M4:01 M5:02 M4:03 M4:12",
         "F2:00 M4:11 M5:22 M4:13 F2:04", "M3:01 M3:03 M4:02 F5:00×1.2 F5:04×1.2", "F4:10 M5:12×1.4 F3:14",
     };
     for (int t = 1; t <= 6; ++t) {
         FormationFakeHost host;
-        Auto3 generator(host);
+        TemplateGenerator generator(host);
         switch (t) {
             case 1:
                 generator.template1(5);
@@ -201,11 +202,11 @@ TEST(Auto3Test, TemplatesAroundTheirBestPosition) {
     }
 }
 
-TEST(Auto3Test, LowBestPositionIsRaisedToThree) {
+TEST(TemplateGeneratorTest, LowBestPositionIsRaisedToThree) {
     FormationFakeHost host;
     host.bestMelee = 2;
     host.draws = {2};
-    Auto3 generator(host);
+    TemplateGenerator generator(host);
     generator.init();
     EXPECT_EQ(host.row(), "F0:00 F1:01 M3:12 F1:03 F0:04");
     EXPECT_EQ(generator.lastRandom, 2);
@@ -213,11 +214,11 @@ TEST(Auto3Test, LowBestPositionIsRaisedToThree) {
     EXPECT_EQ(host.ranges.front(), std::make_pair(1, 7));
 }
 
-TEST(Auto3Test, NeverTheSameTemplateTwiceInARow) {
+TEST(TemplateGeneratorTest, NeverTheSameTemplateTwiceInARow) {
     FormationFakeHost host;
     host.bestMelee = 6;
     host.draws = {1, 1, 4, 4, 4, 6};  // the first template is never 1; repeats are drawn again
-    Auto3 generator(host);
+    TemplateGenerator generator(host);
     generator.init();
     EXPECT_EQ(generator.lastRandom, 4);
     generator.init();
@@ -232,11 +233,11 @@ TEST(Auto3Test, NeverTheSameTemplateTwiceInARow) {
     EXPECT_EQ(seen.size(), 6u);
 }
 
-TEST(Auto3Test, RetryRebuildsTheLastTemplateAtTheLastPosition) {
+TEST(TemplateGeneratorTest, RetryRebuildsTheLastTemplateAtTheLastPosition) {
     FormationFakeHost host;
     host.bestMelee = 5;
     host.draws = {3, 5};
-    Auto3 generator(host);
+    TemplateGenerator generator(host);
     generator.init();
     host.created.clear();
     host.bestMelee = 9;  // progress since then does not change the retry
@@ -248,12 +249,12 @@ TEST(Auto3Test, RetryRebuildsTheLastTemplateAtTheLastPosition) {
     EXPECT_EQ(host.nextDraw, 2u);  // the draw still happens and is thrown away
 }
 
-TEST(Auto3Test, BestPositionBeyondTheMeleeCatalogueSkipsTheScaledMeleeUnit) {
+TEST(TemplateGeneratorTest, BestPositionBeyondTheMeleeCatalogueSkipsTheScaledMeleeUnit) {
     FormationFakeHost host;
     host.meleeSize = 6;
     host.bestFireId = 1008;
     host.draws = {6};
-    Auto3 generator(host);
+    TemplateGenerator generator(host);
     Log::take();
     generator.init();
     // Template 6 around 8: F7:10 M8:12×1.4 F6:14; the unscaled units are clamped to the shorter catalogue.

@@ -156,7 +156,7 @@ TEST_F(LevelGeneratorTest, ARetryReplaysTheLostFormationUnitForUnit) {
     prepareLevel(77);
     std::string lost = enemyRow();
     ASSERT_FALSE(lost.empty());
-    std::vector<DataModel> record = army().recordedEnemyFormation();
+    std::vector<PlacedFighter> record = army().recordedEnemyFormation();
     ASSERT_EQ(record.size(), army().enemyFighters().size());
 
     // The player gets stronger between the defeat and the retry; the lost formation comes back all the same.
@@ -213,13 +213,13 @@ TEST_F(LevelGeneratorTest, RetryReductionHalvesTheStrongestEnemyPastBothThreshol
         levels().setCounts(levels().winCount(), c.failCount);
         std::vector<int> before;
         for (auto& unit : army().enemyFighters()) {
-            unit->getComponent<CharAI>()->setLife(45);
+            unit->getComponent<FighterBrain>()->setLife(45);
             before.push_back(45);
         }
         takeLog();
         levels().reduceEnemyHealth();
         int halved = 0;
-        for (auto& unit : army().enemyFighters()) halved += unit->getComponent<CharAI>()->life() == 22;
+        for (auto& unit : army().enemyFighters()) halved += unit->getComponent<FighterBrain>()->life() == 22;
         EXPECT_EQ(halved, c.halves ? 1 : 0);
         EXPECT_EQ(logged(takeLog(), "***Reduced!"), c.halves);
     }
@@ -236,10 +236,10 @@ TEST_F(LevelGeneratorTest, RetryReductionPicksTheFirstOfTiedStrongest) {
     army().generateFire(2, false, "01");
     army().generateFire(5, false, "02");
     army().generateMelee(5, false, "03");
-    for (auto& unit : army().enemyFighters()) unit->getComponent<CharAI>()->setLife(45);
+    for (auto& unit : army().enemyFighters()) unit->getComponent<FighterBrain>()->setLife(45);
     levels().reduceEnemyHealth();
     std::vector<int> lives;
-    for (auto& unit : army().enemyFighters()) lives.push_back(unit->getComponent<CharAI>()->life());
+    for (auto& unit : army().enemyFighters()) lives.push_back(unit->getComponent<FighterBrain>()->life());
     EXPECT_EQ(lives, (std::vector<int>{22, 45, 45, 45}));
 }
 
@@ -247,12 +247,12 @@ TEST_F(LevelGeneratorTest, ARetryPastTheThresholdsStartsWithTheStrongestAtHalfLi
     launchVeteran();
     prepareLevel(81);
     std::vector<int> full;
-    for (auto& unit : army().enemyFighters()) full.push_back(unit->getComponent<CharAI>()->life());
+    for (auto& unit : army().enemyFighters()) full.push_back(unit->getComponent<FighterBrain>()->life());
     levels().setCounts(levels().winCount(), 15);
     prepareLevel(81, true);
     int halved = 0;
     for (size_t i = 0; i < army().enemyFighters().size(); ++i) {
-        int life = army().enemyFighters()[i]->getComponent<CharAI>()->life();
+        int life = army().enemyFighters()[i]->getComponent<FighterBrain>()->life();
         if (life != full[i]) {
             EXPECT_EQ(life, full[i] / 2);
             ++halved;
@@ -332,7 +332,7 @@ TEST_F(LevelGeneratorTest, ExtraUnitsTopUpAnEnemyThePlayerOutnumbers) {
         while (!army().enemyFighters().empty()) army().destroyChar(army().enemyFighters().back().get());
         frames(1);
         army().generateMelee(0, false, "24");
-        gm().managers().permData->setSavedLevel(c.level);
+        gm().managers().playerSettings->setSavedLevel(c.level);
         levels().putExtra(free, c.maxChar, c.maxDiff);
         ASSERT_EQ(army().enemyFighters().size(), 1 + c.extra);
         if (c.extra == 0) continue;

@@ -154,8 +154,9 @@ TEST(LevelBalanceTest, ChoosesTheFirstCandidateExpectedToWin) {
     FormationFakeHost host;
     host.player = {5, 3};
     LevelBalance balance(host);
-    const std::vector<SmartLevel> ladder = {SmartLevel({4, 4}), SmartLevel({2, 5, 4}), SmartLevel({5, 3, 9}),
-                                            SmartLevel({6, 6})};
+    const std::vector<CandidateFormation> ladder = {CandidateFormation({4, 4}), CandidateFormation({2, 5, 4}),
+                                                    CandidateFormation({5, 3, 9}),
+                                                    CandidateFormation({6, 6})};
     EXPECT_FALSE(balance.canEnemyWin(ladder[0].theArmy, 5));
     EXPECT_EQ(balance.getProperLevel(ladder, 5), &ladder[1]);
     EXPECT_EQ(balance.getProperLevel({}, 5), nullptr);
@@ -166,7 +167,7 @@ TEST(LevelBalanceTest, ChoosesTheFirstCandidateExpectedToWin) {
 TEST(LevelBalanceTest, EveryCandidateBeatsAnEmptyArmy) {
     FormationFakeHost host;
     LevelBalance balance(host);
-    const std::vector<SmartLevel> ladder = {SmartLevel({0}), SmartLevel({9})};
+    const std::vector<CandidateFormation> ladder = {CandidateFormation({0}), CandidateFormation({9})};
     EXPECT_EQ(balance.getProperLevel(ladder, 0), &ladder[0]);
 }
 

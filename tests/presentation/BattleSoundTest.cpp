@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "Battlefield.h"
-#include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "battle/FighterBrain.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -47,19 +47,19 @@ TEST(SoundManagerLimits, WithSoundOffNothingPlaysButTheLimitStillCounts) {
     Battlefield w;
     w.wait(0.5);
     sounds(w);
-    w.gm().managers().permData->soundsOff();
+    w.gm().managers().playerSettings->soundsOff();
     w.gm().managers().soundManager->playFire();
     w.gm().managers().soundManager->playAppear();
     w.gm().managers().soundManager->playVictory();
     EXPECT_TRUE(sounds(w).empty());
-    w.gm().managers().permData->soundsOn();
+    w.gm().managers().playerSettings->soundsOn();
     w.frames(3);
     w.gm().managers().soundManager->playFire();
     EXPECT_TRUE(sounds(w).empty()) << "the muted request moved the timestamp";
 
     // A loop already running is not cut by muting; only stopWheel ends it.
     w.gm().managers().soundManager->playWheel();
-    w.gm().managers().permData->soundsOff();
+    w.gm().managers().playerSettings->soundsOff();
     w.gm().managers().soundManager->playVictory();
     w.wait(1);
     EXPECT_TRUE(w.gm().managers().soundManager->wheelSource()->isPlaying());
@@ -71,15 +71,15 @@ TEST(VibrateSetting, HitsPulseOnlyWhileVibrationIsOn) {
     for (int setting : {1, 0}) {
         Battlefield w;
         GameObject* victim = w.spawn(w.ranged(0, 100, 0), true, {0, 0});
-        PermData& data = *w.gm().managers().permData;
+        PlayerSettings& data = *w.gm().managers().playerSettings;
         if (setting == 1)
             data.vibrationOn();
         else
             data.vibrationOff();
-        Character hitter;
+        CatalogueEntry hitter;
         hitter.attack = 1;
         Battlefield::ai(victim).getHit(hitter);
-        Vibrate(w.gm().managers().permData).vibrate(5000);
+        Vibrate(w.gm().managers().playerSettings).vibrate(5000);
         EXPECT_EQ(w.os().takeHaptics(), setting == 1 ? 2 : 0) << "vibration " << setting;
     }
 }

@@ -107,7 +107,7 @@ TEST_F(CoinEffectTest, TwoPaymentsWithinTheEffectShowOneBurstAndTheCounterEndsOn
     EXPECT_EQ(run.mostCoins, 8);
     EXPECT_EQ(run.arrivals.size(), 8u);
     EXPECT_NEAR(run.off, GoldEffector::lifetime, frameSeconds);
-    EXPECT_EQ(gold().counter()->text(), GlobalManager::numberFormatter(gold().balance()));
+    EXPECT_EQ(gold().counter()->text(), GameController::numberFormatter(gold().balance()));
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include "GameFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
-#include "presentation/ColorManager.h"
+#include "presentation/BackgroundTheme.h"
 
 namespace {
 
 class ColorThemeTest : public GameFixture {
   protected:
-    ColorManager& colors() { return *gm().managers().colorManager; }
+    BackgroundTheme& colors() { return *gm().managers().backgroundTheme; }
     static Color shade(float v, float alpha = 1) { return {v, v / 2, v / 4, alpha}; }
     // Four templates told apart by their red; every colour stored half transparent.
     void useFourTemplates() {

@@ -15,8 +15,8 @@
 #include "platform/render/TextMesh.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
+#include "presentation/BackgroundTheme.h"
 #include "presentation/CameraPunch.h"
-#include "presentation/ColorManager.h"
 #include "presentation/FighterLook.h"
 #include "presentation/GoldTicker.h"
 #include "presentation/LifeBar.h"
@@ -29,7 +29,7 @@ class PresentationTest : public GameFixture {
   protected:
     Camera& camera() { return *Camera::main(scene()); }
     GameObject* mine(const std::string& cell) {
-        GameObject* c = CharacterManager::findCell(gm().parts().theGrid, cell);
+        GameObject* c = ArmyManager::findCell(gm().parts().theGrid, cell);
         return c ? c->child(1) : nullptr;
     }
     // A script pointer position over a world point: pixels from the top-left.
@@ -39,7 +39,7 @@ class PresentationTest : public GameFixture {
                std::to_string(static_cast<int>(engine().screenHeight() - s.y));
     }
     std::string at(const std::string& cell) {
-        return at(CharacterManager::findCell(gm().parts().theGrid, cell)->transform().position());
+        return at(ArmyManager::findCell(gm().parts().theGrid, cell)->transform().position());
     }
     // The world labels showing a text right now.
     int labels(const std::string& text) {
@@ -76,8 +76,8 @@ TEST_F(PresentationTest, ShotsLeaveFromTheSameFirePointsHoweverTheFighterIsAnima
         gm().setFightRunning(true);
         frames(1);
         for (GameObject* f : {settled, fresh}) EXPECT_EQ(f->find("rig")->transform().localScale().x, 1.0f);
-        CharAI* a = settled->getComponent<CharAI>();
-        CharAI* b = fresh->getComponent<CharAI>();
+        FighterBrain* a = settled->getComponent<FighterBrain>();
+        FighterBrain* b = fresh->getComponent<FighterBrain>();
         for (int k = 0; k < a->barrelsInUse(); ++k) {
             Vec3 pa = settled->transform().inverseTransformPoint(a->firePoint(k)->transform().position());
             Vec3 pb = fresh->transform().inverseTransformPoint(b->firePoint(k)->transform().position());
@@ -109,7 +109,7 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
     reachLevel();
     GameObject* f = mine("11");
     ASSERT_NE(f, nullptr);
-    CharAI* ai = f->getComponent<CharAI>();
+    FighterBrain* ai = f->getComponent<FighterBrain>();
     LifeBar* bar = f->getComponent<LifeBar>();
     frames(1);
     EXPECT_FALSE(bar->bar->activeSelf()) << "no bar at full life";
@@ -135,10 +135,10 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
 TEST_F(PresentationTest, AFellingBlowShowsABigFigureAndPunchesOnlyThePicture) {
     reachLevel();
     GameObject* f = army().enemyFighters().front().get();
-    CharAI* ai = f->getComponent<CharAI>();
+    FighterBrain* ai = f->getComponent<FighterBrain>();
     gm().setFightRunning(true);
     Vec3 camBefore = camera().transform().position();
-    Character blow = *ai->record();
+    CatalogueEntry blow = *ai->record();
     blow.family = FamilyId::melee;
     blow.attack = 12500;
     ai->getHit(blow);
@@ -170,8 +170,7 @@ TEST_F(PresentationTest, AHeldFighterIsDrawnOnTopAndARefusedDropShakes) {
     std::string layer = body->sortingLayer;
     Color own = body->color;
     script("down " + at("11") + "\nmove " +
-           at(CharacterManager::findCell(gm().parts().theGrid, "11")->transform().position() +
-              Vec3{0.8f, 0, 0}) +
+           at(ArmyManager::findCell(gm().parts().theGrid, "11")->transform().position() + Vec3{0.8f, 0, 0}) +
            "\nmove " + at("12") + "\nframes 3");
     EXPECT_EQ(body->sortingLayer, FighterLook::heldLayer);
     EXPECT_GT(held->find("rig")->transform().localScale().x, 1.1f) << "lifted";
@@ -182,7 +181,7 @@ TEST_F(PresentationTest, AHeldFighterIsDrawnOnTopAndARefusedDropShakes) {
     wait(1.0);
     EXPECT_EQ(body->color, own);
     EXPECT_EQ(held->find("rig/look")->transform().localPosition().y, 0);
-    EXPECT_EQ(held->parent(), CharacterManager::findCell(gm().parts().theGrid, "11")) << "back in its cell";
+    EXPECT_EQ(held->parent(), ArmyManager::findCell(gm().parts().theGrid, "11")) << "back in its cell";
 }
 
 TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
@@ -195,11 +194,11 @@ TEST_F(PresentationTest, AMergeNamesTheLevelItReached) {
 TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
     reachLevel();
     auto& decor = *scene().find("decorations")->getComponent<ThemeDecor>();
-    int themes = static_cast<int>(gm().managers().colorManager->themes().size());
+    int themes = static_cast<int>(gm().managers().backgroundTheme->themes().size());
     for (int t = 0; t < themes; ++t) {
         prepareLevel(1 + 5 * t);
         frames(1);
-        ASSERT_EQ(gm().managers().colorManager->levelColorIndex(), t);
+        ASSERT_EQ(gm().managers().backgroundTheme->levelColorIndex(), t);
         int shown = 0;
         for (const ThemeDecor::Entry& e : decor.entries()) {
             bool mineToShow = std::find(e.themes.begin(), e.themes.end(), t) != e.themes.end();
@@ -213,7 +212,7 @@ TEST_F(PresentationTest, EachColourThemeShowsItsOwnDecorations) {
 TEST(GoldTickerTest, ReadsBackWhatTheNumberFormatterWrites) {
     for (int32_t v : {0, 7, 999, 1000, 1250, 9999, 12345, 999999, 1000000, 13000000, 2147483647}) {
         SCOPED_TRACE(v);
-        auto back = GoldTicker::valueOf(GlobalManager::numberFormatter(v));
+        auto back = GoldTicker::valueOf(GameController::numberFormatter(v));
         ASSERT_TRUE(back);
         // One truncated decimal: within a tenth of the unit below the value.
         int64_t unit = v >= 1000000 ? 100000 : v >= 1000 ? 100 : 1;

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "army/CharacterManager.h"
-#include "battle/BulletMover.h"
-#include "battle/CharAI.h"
-#include "battle/CharAnim.h"
-#include "flow/GlobalManager.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterAnimation.h"
+#include "battle/FighterBrain.h"
+#include "battle/ProjectileMover.h"
+#include "flow/GameController.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
 
@@ -15,7 +15,7 @@ Battlefield::Battlefield(const TestWorldOptions& options) : TestWorld(options) {
     clearStage();
 }
 
-Character& Battlefield::melee(int attack, int life, float standDistance, PlacedLook look) {
+CatalogueEntry& Battlefield::melee(int attack, int life, float standDistance, PlacedLook look) {
     Record& r = records_.emplace_back(Record{army().stock(FamilyId::melee).chars.at(0), look});
     r.character.attack = attack;
     r.character.life = life;
@@ -23,17 +23,18 @@ Character& Battlefield::melee(int attack, int life, float standDistance, PlacedL
     return r.character;
 }
 
-Character& Battlefield::ranged(int attack, int life, int barrelCount, float timeBtwBullets, PlacedLook look) {
+CatalogueEntry& Battlefield::ranged(int attack, int life, int barrelCount, float timeBtwBullets,
+                                    PlacedLook look) {
     if (look.barrels == 0) look.barrels = barrelCount;
-    const Character* level = nullptr;
-    for (const Character& c : army().stock(FamilyId::ranged).chars)
+    const CatalogueEntry* level = nullptr;
+    for (const CatalogueEntry& c : army().stock(FamilyId::ranged).chars)
         if (c.barrelCount >= look.barrels) {
             level = &c;
             break;
         }
     if (!level) throw std::runtime_error("no ranged level has " + std::to_string(look.barrels) + " barrels");
     Record& r = records_.emplace_back(Record{*level, look});
-    Character& c = r.character;
+    CatalogueEntry& c = r.character;
     c.attack = attack;
     c.life = life;
     c.barrelCount = barrelCount;
@@ -44,28 +45,28 @@ Character& Battlefield::ranged(int attack, int life, int barrelCount, float time
     return c;
 }
 
-const PlacedLook* Battlefield::lookOf(const Character& record) const {
+const PlacedLook* Battlefield::lookOf(const CatalogueEntry& record) const {
     for (const Record& r : records_)
         if (&r.character == &record) return &r.look;
     return nullptr;
 }
 
-GameObject* Battlefield::spawn(const Character& record, bool enemy, Vec2 at) {
+GameObject* Battlefield::spawn(const CatalogueEntry& record, bool enemy, Vec2 at) {
     if (!record.gameTemplate) throw std::runtime_error("a record without a template");
     GameObject* o = scene().instantiate(*record.gameTemplate, {at.x, at.y, 0}, enemy ? -90.0f : 90.0f);
     army().equip(*o);
-    CharAI& fighter = ai(o);
+    FighterBrain& fighter = ai(o);
     fighter.enlist(record, nullptr, enemy, 1);
     if (const PlacedLook* look = lookOf(record)) {
         if (record.family != FamilyId::melee) fighter.setBarrelsInUse(look->barrels);
         if (look->triggFreq > 0) {
-            CharAnim& anim = *o->getComponent<CharAnim>();
-            CharAnim::Moves moves = anim.moves();
+            FighterAnimation& anim = *o->getComponent<FighterAnimation>();
+            FighterAnimation::Moves moves = anim.moves();
             moves.cycleSeconds = look->triggFreq;
             anim.setMoves(std::move(moves));
         }
         if (look->zeroBarrel)
-            for (int i = 0; i < CharAI::maxBarrels; ++i)
+            for (int i = 0; i < FighterBrain::maxBarrels; ++i)
                 if (GameObject* point = fighter.firePoint(i)) point->transform().setLocalPosition({});
     }
     army().join(o, !enemy);
@@ -78,7 +79,7 @@ void Battlefield::startFight() {
 
 int Battlefield::projectiles() {
     int n = 0;
-    for (const auto& o : scene().objects()) n += !o->markedForDestroy() && o->getComponent<BulletMover>();
+    for (const auto& o : scene().objects()) n += !o->markedForDestroy() && o->getComponent<ProjectileMover>();
     return n;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestWorld.h"
-#include "army/Character.h"
+#include "army/CatalogueEntry.h"
 #include "platform/engine/Vec2.h"
 
 struct Template;
@@ -25,11 +25,12 @@ class Battlefield : public TestWorld {
     explicit Battlefield(const TestWorldOptions& options = {});
 
     // A melee record: the first level's fighter with these figures.
-    Character& melee(int attack, int life, float standDistance = 1, PlacedLook look = {});
+    CatalogueEntry& melee(int attack, int life, float standDistance = 1, PlacedLook look = {});
     // A ranged record that stands 6 units off and fires projectiles of scale 0.3 at 8 units a second.
-    Character& ranged(int attack, int life, int barrelCount, float timeBtwBullets = 1, PlacedLook look = {});
+    CatalogueEntry& ranged(int attack, int life, int barrelCount, float timeBtwBullets = 1,
+                           PlacedLook look = {});
     // Places a fighter as the army manager does, at a world point instead of a cell, and lists it.
-    GameObject* spawn(const Character& record, bool enemy, Vec2 at);
+    GameObject* spawn(const CatalogueEntry& record, bool enemy, Vec2 at);
 
     // The flag alone: no buttons hidden, no camera moved.
     void startFight();
@@ -43,10 +44,10 @@ class Battlefield : public TestWorld {
 
   private:
     struct Record {
-        Character character;
+        CatalogueEntry character;
         PlacedLook look;
     };
-    const PlacedLook* lookOf(const Character& record) const;
+    const PlacedLook* lookOf(const CatalogueEntry& record) const;
 
     std::deque<Record> records_;
 };

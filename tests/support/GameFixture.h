@@ -12,18 +12,18 @@
 
 #include "FormationFakeHost.h"
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "army/FighterFamily.h"
-#include "battle/CharAI.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
-#include "levels/Auto1.h"
-#include "levels/Auto2.h"
+#include "battle/FighterBrain.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
+#include "levels/GentleRowGenerator.h"
 #include "levels/LevelGenerator.h"
 #include "levels/LevelVariant1.h"
 #include "levels/LevelVariant2.h"
 #include "levels/LevelVariant3.h"
 #include "levels/LevelVariant4.h"
+#include "levels/RowGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefStore.h"
@@ -71,8 +71,8 @@ class GameFixture : public ::testing::Test {
     Engine& engine() { return world().engine(); }
     PrefStore& store() { return world().store(); }
     Scene& scene() { return world().scene(); }
-    GlobalManager& gm() { return world().gm(); }
-    CharacterManager& army() { return world().army(); }
+    GameController& gm() { return world().gm(); }
+    ArmyManager& army() { return world().army(); }
     LevelGenerator& levels() { return world().levels(); }
     StateWriter::Json state() { return world().state(); }
     GameSession& session() { return world().runner().session(); }
@@ -100,14 +100,14 @@ class GameFixture : public ::testing::Test {
 
     // Prepares the level now stored as the level number, as a won level does, without the rest of nextLevel.
     void prepareLevel(int level, bool isFail = false) {
-        gm().managers().permData->setSavedLevel(level);
+        gm().managers().playerSettings->setSavedLevel(level);
         gm().setLastFightLost(isFail);
         gm().baseInit(isFail);
     }
 
     // One enemy unit in the formation notation: kind, position, cell and the size factor when not 1.
     static std::string notation(GameObject& unit) {
-        CharAI* ai = unit.getComponent<CharAI>();
+        FighterBrain* ai = unit.getComponent<FighterBrain>();
         if (!ai || !ai->record()) return "?";
         std::string text = (ai->record()->family == FamilyId::melee ? "M" : "F") +
                            std::to_string(positionOf(ai->record()->id, familyOf(ai->record()->family))) +
@@ -134,14 +134,14 @@ class GameFixture : public ::testing::Test {
         fake.meleeSize = static_cast<int>(army().stock(FamilyId::melee).chars.size());
         fake.fireSize = static_cast<int>(army().stock(FamilyId::ranged).chars.size());
         for (auto& unit : army().playerFighters()) {
-            CharAI* ai = unit ? unit->getComponent<CharAI>() : nullptr;
+            FighterBrain* ai = unit ? unit->getComponent<FighterBrain>() : nullptr;
             if (ai && ai->record())
                 fake.player.push_back(positionOf(ai->record()->id, familyOf(ai->record()->family)));
         }
         fake.playerCount = static_cast<int>(army().playerFighters().size());
         fake.bestMelee = army().stock(FamilyId::melee).maxUp;
         fake.bestFireId = army().stock(FamilyId::ranged).maxUp;
-        fake.level = gm().managers().permData->savedLevel();
+        fake.level = gm().managers().playerSettings->savedLevel();
         return fake;
     }
     static std::string withoutUnitFactors(const FormationFakeHost& fake) {
@@ -179,9 +179,10 @@ class GameFixture : public ::testing::Test {
         FormationFakeHost fake = fakeOfTheGame();
         int maxFire = std::max(army().stock(FamilyId::ranged).maxUp - 1000, 0);
         if (generator == 1)
-            Auto1(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack());
+            RowGenerator(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack());
         if (generator == 2)
-            Auto2(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire, levels().maxBack());
+            GentleRowGenerator(fake).init(lvl, army().stock(FamilyId::melee).maxUp, maxFire,
+                                          levels().maxBack());
         if (draws) *draws = !fake.ranges.empty();
         return withoutUnitFactors(fake);
     }

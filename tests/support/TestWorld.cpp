@@ -5,12 +5,12 @@
 
 #include "app/harness/Script.h"
 #include "app/runtime/HeadlessDisplay.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
 #include "content/ContentLibrary.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
-#include "game/PermData.h"
+#include "flow/GameController.h"
+#include "game/PlayerSettings.h"
 #include "levels/LevelGenerator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -79,8 +79,8 @@ TestWorld::~TestWorld() {
 
 bool TestWorld::started() {
     // The managers are looked up by the start-up sequence's first step.
-    GlobalManager* g = runner_->session().game().controller.get();
-    return g && g->managers().permData;
+    GameController* g = runner_->session().game().controller.get();
+    return g && g->managers().playerSettings;
 }
 
 void TestWorld::reachCreation() {
@@ -165,11 +165,11 @@ Os& TestWorld::os() {
 AudioSystem& TestWorld::audio() {
     return runner_->session().audio();
 }
-GlobalManager& TestWorld::gm() {
+GameController& TestWorld::gm() {
     return need(runner_->session().game().controller.get(), "game controller");
 }
-CharacterManager& TestWorld::army() {
-    return need(gm().managers().charManager, "army manager");
+ArmyManager& TestWorld::army() {
+    return need(gm().managers().armyManager, "army manager");
 }
 GoldManager& TestWorld::gold() {
     return need(gm().managers().goldManager, "gold manager");
@@ -187,8 +187,8 @@ std::string TestWorld::takeOutput() {
     return text;
 }
 
-CharAI& TestWorld::ai(GameObject* fighter) {
-    return need(need(fighter, "fighter there").getComponent<CharAI>(), "fighter behaviour on it");
+FighterBrain& TestWorld::ai(GameObject* fighter) {
+    return need(need(fighter, "fighter there").getComponent<FighterBrain>(), "fighter behaviour on it");
 }
 
 // ---- the console ----------------------------------------------------------------------------------------
@@ -230,7 +230,7 @@ int TestWorld::takeHaptics() {
 
 GameObject* TestWorld::cell(bool ally, const std::string& coord) {
     GameObject* grid = ally ? gm().parts().theGrid : gm().parts().enemyGrid;
-    return &need(CharacterManager::findCell(grid, coord), ("cell " + coord).c_str());
+    return &need(ArmyManager::findCell(grid, coord), ("cell " + coord).c_str());
 }
 
 GameObject* TestWorld::marker(bool ally, const std::string& coord) {

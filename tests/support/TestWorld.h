@@ -16,13 +16,13 @@
 #include "platform/engine/Vec3.h"
 
 class AudioSystem;
-class CharAI;
+class FighterBrain;
 class DeploymentSettings;
-class CharacterManager;
+class ArmyManager;
 class Engine;
 class GameButtonManager;
 class GameObject;
-class GlobalManager;
+class GameController;
 class GoldManager;
 class LevelGenerator;
 class Os;
@@ -76,8 +76,8 @@ class TestWorld {
     PrefStore& store();
     Os& os();
     AudioSystem& audio();
-    GlobalManager& gm();
-    CharacterManager& army();
+    GameController& gm();
+    ArmyManager& army();
     GoldManager& gold();
     GameButtonManager& buttons();
     LevelGenerator& levels();
@@ -85,7 +85,7 @@ class TestWorld {
     const std::filesystem::path& dataDir() const { return dataDir_.path(); }
     // What `state` commands printed since the last call.
     std::string takeOutput();
-    static CharAI& ai(GameObject* fighter);
+    static FighterBrain& ai(GameObject* fighter);
 
     // ---- the console ----
     std::vector<std::string> takeLog();     // lines since the last call

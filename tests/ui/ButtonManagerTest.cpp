@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "army/CharacterManager.h"
-#include "battle/CharAI.h"
+#include "army/ArmyManager.h"
+#include "battle/FighterBrain.h"
 #include "economy/GoldManager.h"
-#include "flow/GlobalManager.h"
+#include "flow/GameController.h"
 #include "levels/LevelGenerator.h"
 #include "platform/store/PrefStore.h"
 #include "platform/widgets/Text.h"
@@ -40,7 +40,7 @@ TEST_F(ButtonManagerTest, BuyingWithAllTheGoldSwitchesToTheAdButton) {
     EXPECT_EQ(game.gold().cost(FamilyId::melee), 100);
     EXPECT_EQ(game.store().getInt("meleeCreate"), 2);
     ASSERT_EQ(game.army().playerFighters().size(), 1u);
-    CharAI& bought = TestWorld::ai(game.army().playerFighters()[0].get());
+    FighterBrain& bought = TestWorld::ai(game.army().playerFighters()[0].get());
     EXPECT_EQ(bought.record()->id, 0);
     EXPECT_EQ(game.buttons().buttonsOf(FamilyId::melee).current,
               game.buttons().buttonsOf(FamilyId::melee).ad);

@@ -15,7 +15,7 @@ class RateUsTest : public GameFixture {
     bool panelShown() { return state()["ui"]["rateUsPanel"]["visible"] == true; }
     // Wins the level before `level`, as the victory panel's choice does; waits for a dialog's pop-in.
     void reach(int level) {
-        gm().managers().permData->setSavedLevel(level - 1);
+        gm().managers().playerSettings->setSavedLevel(level - 1);
         gm().nextLevel();
         wait(0.7);
     }

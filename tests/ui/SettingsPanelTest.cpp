@@ -111,7 +111,7 @@ TEST_F(SettingsPanelTest, RestartClosesThePanelAndPreparesTheLevelAgain) {
     army().generateMelee(0, true, "24");  // a fighter the store never heard of
     script("press settingsButton\nwait 0.7\npress restartButton\nframes 2\n");
     EXPECT_FALSE(visible("settings"));
-    EXPECT_EQ(gm().managers().permData->savedLevel(), 1);
+    EXPECT_EQ(gm().managers().playerSettings->savedLevel(), 1);
     EXPECT_EQ(army().playerFighters().size(), 3u)
         << "the saved army (the purchase saved it), as after a lost fight";
     EXPECT_TRUE(visible("startFightButton"));

@@ -122,9 +122,9 @@ TEST_F(TutorialTest, TheCloserActsOnlyOnObjectsNamedAsHands) {
           Case{"tutorialhand1", 3, true, false, false}}) {
         GameObject* parent = scene().createObject("holder");
         GameObject* hand = scene().createObject(c.name, parent);
-        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().managers().permData,
-                                                   gm().managers().charManager);
-        gm().managers().permData->setSavedLevel(c.level);
+        hand->addComponent<TutorialCloser>()->wire(&gm(), gm().managers().playerSettings,
+                                                   gm().managers().armyManager);
+        gm().managers().playerSettings->setSavedLevel(c.level);
         gm().setFightRunning(c.fight);
         frames(2);
         EXPECT_EQ(!hand->activeSelf(), c.selfHidden) << c.name << " on level " << c.level;

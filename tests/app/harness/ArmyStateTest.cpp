@@ -2,7 +2,7 @@
 
 #include "TestWorld.h"
 #include "app/harness/ArmyState.h"
-#include "army/CharacterManager.h"
+#include "army/ArmyManager.h"
 #include "economy/GoldManager.h"
 
 namespace {

@@ -1,9 +1,0 @@
-#pragma once
-#include "platform/engine/Component.h"
-
-// Wipes the preference store each time it is enabled, so the next start is a first run. Values other
-// components already read stay as they are in memory.
-class DataRemover : public Component {
-  public:
-    void onEnable() override;
-};

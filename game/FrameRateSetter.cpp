@@ -1,0 +1,7 @@
+#include "game/FrameRateSetter.h"
+
+#include "platform/engine/Engine.h"
+
+void FrameRateSetter::awake() {
+    engine().setTargetFrameRate(targetFrameRate);
+}

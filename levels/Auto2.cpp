@@ -1,8 +1,0 @@
-#include "levels/Auto2.h"
-
-#include "levels/AutoTable.h"
-
-void Auto2::init(int level, int maxMelee, int maxFire, int maxBack) {
-    const AutoRow* row = AutoTable::generator(2).row(level);
-    if (row) row->perform(AutoInputs::make(maxMelee, maxFire, maxBack, host), host);
-}
