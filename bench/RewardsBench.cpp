@@ -25,7 +25,7 @@ SpinManager* turningWheel(TestWorld& world) {
     world.reachLevel();
     world.buttons().showVictoryPanel();
     world.wait(1);
-    SpinManager* wheel = world.buttons().victoryPanel->getComponentInChildren<SpinManager>();
+    SpinManager* wheel = world.buttons().parts().victoryPanel->getComponentInChildren<SpinManager>();
     return wheel && wheel->turning() && wheel->spinner() ? wheel : nullptr;
 }
 
@@ -35,7 +35,7 @@ void BM_ResultPanelFrame(benchmark::State& state) {
         SpinManager* wheel = turningWheel(world);
         if (!wheel) return state.SkipWithError("the victory panel's wheel is not turning");
         for (auto _ : state) world.frames(1);
-        if (!world.buttons().victoryPanel->activeSelf() || !wheel->turning())
+        if (!world.buttons().parts().victoryPanel->activeSelf() || !wheel->turning())
             return state.SkipWithError("the panel closed or the wheel stopped while measured");
         state.counters["frames/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -55,7 +55,7 @@ void BM_ResultPanelWheelStep(benchmark::State& state) {
             spinner.setLocalRotation(std::fmod(spinner.localRotation() - stepDegrees, 360.0f));
             physics.step(Time::fixedDeltaTime);
         }
-        if (!world.buttons().victoryPanel->activeSelf() || !wheel->turning())
+        if (!world.buttons().parts().victoryPanel->activeSelf() || !wheel->turning())
             return state.SkipWithError("the panel closed or the wheel stopped while measured");
         state.counters["bodies"] = static_cast<double>(physics.bodyCount());
     });

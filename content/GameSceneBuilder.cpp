@@ -401,22 +401,23 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
         goldLabels.prices[indexOf(family.id)] = ui.purchase[indexOf(family.id)].goldText;
     gold->showOn(goldLabels);
 
-    buttons->victoryPanel = ui.victoryPanel;
-    buttons->victoryButtonProtector = ui.victoryButtonProtector;
-    buttons->failPanel = ui.failPanel;
-    buttons->failButtonProtector = ui.failButtonProtector;
-    buttons->startFightButton = ui.startFightButton;
+    GameButtonManager::SceneParts buttonParts{.victoryPanel = ui.victoryPanel,
+                                              .victoryButtonProtector = ui.victoryButtonProtector,
+                                              .failPanel = ui.failPanel,
+                                              .failButtonProtector = ui.failButtonProtector,
+                                              .startFightButton = ui.startFightButton,
+                                              .rocketButton = ui.rocketButton,
+                                              .consent = ui.consent,
+                                              .settings = ui.settings,
+                                              .rateUsPanel = ui.rateUsPanel,
+                                              .adsNotReadyPanel = ui.adsNotReadyPanel,
+                                              .vibrationOff = ui.vibrationOff,
+                                              .soundsOff = ui.soundsOff};
     for (const FighterFamily& family : fighterFamilies) {
-        buttons->buttonsOf(family.id).gold = ui.purchase[indexOf(family.id)].gold;
-        buttons->buttonsOf(family.id).ad = ui.purchase[indexOf(family.id)].ad;
+        buttonParts.purchase[indexOf(family.id)].gold = ui.purchase[indexOf(family.id)].gold;
+        buttonParts.purchase[indexOf(family.id)].ad = ui.purchase[indexOf(family.id)].ad;
     }
-    buttons->rocketButton = ui.rocketButton;
-    buttons->consent = ui.consent;
-    buttons->adsNotReadyPanel = ui.adsNotReadyPanel;
-    buttons->settings = ui.settings;
-    buttons->soundsOff = ui.soundsOff;
-    buttons->vibrationOff = ui.vibrationOff;
-    buttons->rateUsPanel = ui.rateUsPanel;
+    buttons->wire(buttonParts);
     rockets->showOn(ui.rocketText);
     tutorial->hand = ui.tutorialHand;
     tutorial->hand2 = ui.tutorialHand2;

@@ -200,11 +200,11 @@ void GameController::applyDeviceClass() {
 void GameController::applyBadTablet() {
     deviceClass_ = DeviceClass::badTablet;
     managers_.ads->hideBanner();
-    GameObject& start =
-        req(req(managers_.gameButtonManager, "gameButtonManager").startFightButton, "startFightButton");
+    GameObject& start = req(req(managers_.gameButtonManager, "gameButtonManager").parts().startFightButton,
+                            "startFightButton");
     start.transform().setLocalScale({0.9f, 0.9f, 0.9f});
     moveDownByWorldUnits(&start, 0.35f);
-    for (const PurchaseButtons& b : managers_.gameButtonManager->purchase) {
+    for (const PurchaseButtons& b : managers_.gameButtonManager->parts().purchase) {
         moveDownByWorldUnits(b.ad, 0.35f);
         moveDownByWorldUnits(b.gold, 0.35f);
     }
@@ -402,10 +402,11 @@ void GameController::setGridPos() {
 
 void GameController::checkSettingsButtons() {
     if (!managers_.gameButtonManager || !managers_.playerSettings) return;
-    if (managers_.gameButtonManager->vibrationOff)
-        managers_.gameButtonManager->vibrationOff->setActive(managers_.playerSettings->vibration() == 0);
-    if (managers_.gameButtonManager->soundsOff)
-        managers_.gameButtonManager->soundsOff->setActive(managers_.playerSettings->sound() == 0);
+    if (managers_.gameButtonManager->parts().vibrationOff)
+        managers_.gameButtonManager->parts().vibrationOff->setActive(managers_.playerSettings->vibration() ==
+                                                                     0);
+    if (managers_.gameButtonManager->parts().soundsOff)
+        managers_.gameButtonManager->parts().soundsOff->setActive(managers_.playerSettings->sound() == 0);
 }
 
 void GameController::deactivateGridLines() {

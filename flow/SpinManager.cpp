@@ -189,7 +189,7 @@ void SpinManager::waitAndStartTrigger(int32_t val) {
 
 GameObject* SpinManager::protector() const {
     if (!buttons_) return nullptr;
-    return parts_.isFail ? buttons_->failButtonProtector : buttons_->victoryButtonProtector;
+    return parts_.isFail ? buttons_->parts().failButtonProtector : buttons_->parts().victoryButtonProtector;
 }
 
 Routine SpinManager::waitAndStartProcess(int32_t val) {

@@ -57,7 +57,7 @@ static_assert(familyOf(FamilyId::melee).adRewardType == AdService::REWARD_TYPE_M
 static_assert(familyOf(FamilyId::ranged).adRewardType == AdService::REWARD_TYPE_FIRE);
 
 void GameButtonManager::setButtons(FamilyId family) {
-    PurchaseButtons& b = buttonsOf(family);
+    PurchaseButtons& b = parts_.purchase[indexOf(family)];
     b.current = gold().isAd(family) ? b.ad : b.gold;
 }
 void GameButtonManager::setAllButtons() {
@@ -65,17 +65,17 @@ void GameButtonManager::setAllButtons() {
 }
 void GameButtonManager::hideCharacterButtons() {
     setAllButtons();
-    for (const PurchaseButtons& b : purchase)
+    for (const PurchaseButtons& b : parts_.purchase)
         for (GameObject* button : {b.current, b.ad, b.gold}) setActiveIfWired(button, false);
-    setActiveIfWired(rocketButton, false);
+    setActiveIfWired(parts_.rocketButton, false);
 }
 void GameButtonManager::showCharacterButtons() {
-    for (const PurchaseButtons& b : purchase) setActiveIfWired(b.current, true);
-    setActiveIfWired(rocketButton, true);
+    for (const PurchaseButtons& b : parts_.purchase) setActiveIfWired(b.current, true);
+    setActiveIfWired(parts_.rocketButton, true);
 }
 void GameButtonManager::refreshCharacterButtons() {
     gold().setButtonTexts();
-    for (const PurchaseButtons& b : purchase) showFighterCount(b.ad, adFighterCount());
+    for (const PurchaseButtons& b : parts_.purchase) showFighterCount(b.ad, adFighterCount());
     setAllButtons();
     hideCharacterButtons();
     showCharacterButtons();
@@ -90,12 +90,12 @@ void GameButtonManager::refreshCharacterButtons(bool onlyset) {
 }
 void GameButtonManager::hideButtons() {
     setAllButtons();
-    setActiveIfWired(startFightButton, false);
+    setActiveIfWired(parts_.startFightButton, false);
     hideCharacterButtons();
 }
 void GameButtonManager::showButtons() {
     setAllButtons();
-    setActiveIfWired(startFightButton, true);
+    setActiveIfWired(parts_.startFightButton, true);
     showCharacterButtons();
 }
 void GameButtonManager::goldAction(FamilyId family) {
@@ -150,12 +150,12 @@ void GameButtonManager::listenTo(ArmyManager& army) {
 // A panel already up is not opened again: a second call (the army's outcome announced twice) must not report
 // the level twice.
 void GameButtonManager::showVictoryPanel() {
-    if (isActive(failPanel) || !victoryPanel || victoryPanel->activeSelf()) return;
+    if (isActive(parts_.failPanel) || !parts_.victoryPanel || parts_.victoryPanel->activeSelf()) return;
     gold().getLevelEndEarn();  // what no-thanks pays, whatever the panel shows
-    openResultPanel(*victoryPanel);
+    openResultPanel(*parts_.victoryPanel);
 }
 void GameButtonManager::showFailPanel() {
-    if (isActive(victoryPanel) || !failPanel || failPanel->activeSelf()) return;
+    if (isActive(parts_.victoryPanel) || !parts_.failPanel || parts_.failPanel->activeSelf()) return;
     try {
         if (PlayerSettings* data = with_.data)
             GameTelemetry::logEvent(engine().services().analytics,
@@ -165,25 +165,25 @@ void GameButtonManager::showFailPanel() {
         Log::write(std::string("*** failed_level event not reported: ") + e.what());
     }
     gold().getLevelFailEarn();
-    openResultPanel(*failPanel);
+    openResultPanel(*parts_.failPanel);
 }
 
 // The panel's wheel shows the payment and its controller plays the opening as it is enabled.
 void GameButtonManager::openResultPanel(GameObject& panel) {
     if (panel.activeSelf()) return;
     // A panel opens with its controls free again, whatever the last choice left blocked.
-    setActiveIfWired(victoryButtonProtector, false);
-    setActiveIfWired(failButtonProtector, false);
+    setActiveIfWired(parts_.victoryButtonProtector, false);
+    setActiveIfWired(parts_.failButtonProtector, false);
     panel.setActive(true);
 }
 void GameButtonManager::hideVictoryPanel() {
-    setActiveIfWired(victoryPanel, false);
+    setActiveIfWired(parts_.victoryPanel, false);
 }
 void GameButtonManager::hideFailPanel() {
-    setActiveIfWired(failPanel, false);
+    setActiveIfWired(parts_.failPanel, false);
 }
 void GameButtonManager::victoryNoThanks() {
-    setActiveIfWired(victoryButtonProtector, true);
+    setActiveIfWired(parts_.victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, gold().victoryEarn()});
     startRoutine(waitAndDo(1.0f, [this] {
         loop().nextLevel();
@@ -191,7 +191,7 @@ void GameButtonManager::victoryNoThanks() {
     }));
 }
 void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
-    setActiveIfWired(victoryButtonProtector, true);
+    setActiveIfWired(parts_.victoryButtonProtector, true);
     pay().pay(Reward{RewardKind::victoryGold, amount});
     startRoutine(waitAndDo(1.0f, [this] {
         hideVictoryPanel();
@@ -200,7 +200,7 @@ void GameButtonManager::victoryClaimAfterAds(int32_t amount) {
 }
 void GameButtonManager::failNoThanks() {
     loop().markLevelFailed();
-    setActiveIfWired(failButtonProtector, true);
+    setActiveIfWired(parts_.failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, gold().failEarn()});
     startRoutine(waitAndDo(1.0f, [this] {
         hideFailPanel();
@@ -212,7 +212,7 @@ void GameButtonManager::failNoThanks() {
 
 void GameButtonManager::failClaimAfterAds(int32_t amount) {
     loop().markLevelFailed();
-    setActiveIfWired(failButtonProtector, true);
+    setActiveIfWired(parts_.failButtonProtector, true);
     pay().pay(Reward{RewardKind::defeatGold, amount});
     // Only no-thanks counts as a failure for the level generator, and no interstitial follows a paid claim.
     startRoutine(waitAndDo(1.0f, [this] {
@@ -221,7 +221,7 @@ void GameButtonManager::failClaimAfterAds(int32_t amount) {
     }));
 }
 void GameButtonManager::consentShow() {
-    setActiveIfWired(consent, true);
+    setActiveIfWired(parts_.consent, true);
 }
 void GameButtonManager::consentYes() {
     answerConsent(1);
@@ -230,7 +230,7 @@ void GameButtonManager::consentNo() {
     answerConsent(2);
 }
 void GameButtonManager::answerConsent(int32_t choice) {
-    setActiveIfWired(consent, false);
+    setActiveIfWired(parts_.consent, false);
     if (with_.data) with_.data->setConsent(choice);
     if (with_.ads) with_.ads->init(askConsent(this));
 }
@@ -249,40 +249,40 @@ std::function<void(AdService::NoReward)> GameButtonManager::whenNoReward(GameBut
     return [self](AdService::NoReward why) {
         if (!self) return;
         if (why == AdService::NoReward::notLoaded) self->showAdsNotReady();
-        setActiveIfWired(self->failButtonProtector, false);
-        setActiveIfWired(self->victoryButtonProtector, false);
+        setActiveIfWired(self->parts_.failButtonProtector, false);
+        setActiveIfWired(self->parts_.victoryButtonProtector, false);
     };
 }
 void GameButtonManager::showAdsNotReady() {
-    setActiveIfWired(adsNotReadyPanel, true);
+    setActiveIfWired(parts_.adsNotReadyPanel, true);
 }
 void GameButtonManager::hideAdsNotReady() {
-    setActiveIfWired(adsNotReadyPanel, false);
+    setActiveIfWired(parts_.adsNotReadyPanel, false);
 }
 void GameButtonManager::showSettings() {
-    setActiveIfWired(settings, true);
+    setActiveIfWired(parts_.settings, true);
 }
 void GameButtonManager::hideSettings() {
-    setActiveIfWired(settings, false);
+    setActiveIfWired(parts_.settings, false);
 }
 void GameButtonManager::vibrationOnOff() {
     PlayerSettings& data = wired(with_.data, "permData");
     if (data.vibration() == 1) {
         data.vibrationOff();
-        setActiveIfWired(vibrationOff, true);
+        setActiveIfWired(parts_.vibrationOff, true);
     } else {
         data.vibrationOn();
-        setActiveIfWired(vibrationOff, false);
+        setActiveIfWired(parts_.vibrationOff, false);
     }
 }
 void GameButtonManager::soundOnOff() {
     PlayerSettings& data = wired(with_.data, "permData");
     if (data.sound() == 1) {
         data.soundsOff();
-        setActiveIfWired(soundsOff, true);
+        setActiveIfWired(parts_.soundsOff, true);
     } else {
         data.soundsOn();
-        setActiveIfWired(soundsOff, false);
+        setActiveIfWired(parts_.soundsOff, false);
     }
 }
 
@@ -292,7 +292,7 @@ void GameButtonManager::showRateUs() {
         bool triggerLevel = false;
         for (RemoteKey key : {RemoteKey::rateus1, RemoteKey::rateus2, RemoteKey::rateus3})
             triggerLevel = triggerLevel || data.savedLevel() == RemoteSettings::getData(engine(), key);
-        if (triggerLevel && !data.rateUsAnswered()) setActiveIfWired(rateUsPanel, true);
+        if (triggerLevel && !data.rateUsAnswered()) setActiveIfWired(parts_.rateUsPanel, true);
     } catch (const std::exception& e) {
         // The dialog is a courtesy: the level goes on without it.
         Log::write(std::string("*** rate-us not shown: ") + e.what());
@@ -303,7 +303,7 @@ void GameButtonManager::rateUs() {
     GameTelemetry::logEvent(engine().services().analytics, "rateus_clicked");
     GameTelemetry::logEvent(engine().services().analytics,
                             "rateus_clicked_lvl_" + std::to_string(data.savedLevel()));
-    setActiveIfWired(rateUsPanel, false);
+    setActiveIfWired(parts_.rateUsPanel, false);
     data.setRatedUs();
     data.markRateUsAnswered();
     if (const DeploymentSettings* addresses = deploymentSettings())
@@ -313,7 +313,7 @@ void GameButtonManager::closeRateUs() {
     GameTelemetry::logEvent(engine().services().analytics, "rateus_closed");
     // For this run only: a later run may ask again at a later trigger level.
     wired(with_.data, "permData").markRateUsAnswered();
-    setActiveIfWired(rateUsPanel, false);
+    setActiveIfWired(parts_.rateUsPanel, false);
 }
 
 void GameButtonManager::sendEmail() {
@@ -342,9 +342,9 @@ void GameButtonManager::openUrl(const std::string& url) {
 void GameButtonManager::appearRocketButton() {
     int32_t startLevel = RemoteSettings::getData(engine(), RemoteKey::rocketstartlevel);
     int32_t rocketOn = RemoteSettings::getData(engine(), RemoteKey::rocketon);
-    if (!rocketButton || !with_.data) return;
+    if (!parts_.rocketButton || !with_.data) return;
     if (with_.data->savedLevel() >= startLevel && rocketOn == 1)
-        TweenKit::appearFromZero(*rocketButton, 1, 1, 1, 0.3f, 1);
+        TweenKit::appearFromZero(*parts_.rocketButton, 1, 1, 1, 0.3f, 1);
 }
 void GameButtonManager::restart() {
     loop().retryLevel();

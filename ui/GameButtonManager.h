@@ -47,21 +47,25 @@ class GameButtonManager : public Component {
     void wire(const Collaborators& with) { with_ = with; }
     const Collaborators& collaborators() const { return with_; }
 
-    GameObject* victoryPanel = nullptr;
-    GameObject* victoryButtonProtector = nullptr;
-    GameObject* failPanel = nullptr;
-    GameObject* failButtonProtector = nullptr;
-    GameObject* startFightButton = nullptr;
-    std::array<PurchaseButtons, familyCount> purchase{};  // per family, in the table's order
-    GameObject* rocketButton = nullptr;
-    GameObject* consent = nullptr;
-    GameObject* settings = nullptr;
-    GameObject* rateUsPanel = nullptr;
-    GameObject* adsNotReadyPanel = nullptr;
-    GameObject* vibrationOff = nullptr;
-    GameObject* soundsOff = nullptr;
-
-    PurchaseButtons& buttonsOf(FamilyId family) { return purchase[indexOf(family)]; }
+    // The panels and buttons, handed over by the scene's builder in one call.
+    struct SceneParts {
+        GameObject* victoryPanel = nullptr;
+        GameObject* victoryButtonProtector = nullptr;
+        GameObject* failPanel = nullptr;
+        GameObject* failButtonProtector = nullptr;
+        GameObject* startFightButton = nullptr;
+        std::array<PurchaseButtons, familyCount> purchase{};  // per family, in the table's order
+        GameObject* rocketButton = nullptr;
+        GameObject* consent = nullptr;
+        GameObject* settings = nullptr;
+        GameObject* rateUsPanel = nullptr;
+        GameObject* adsNotReadyPanel = nullptr;
+        GameObject* vibrationOff = nullptr;
+        GameObject* soundsOff = nullptr;
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    const SceneParts& parts() const { return parts_; }
+    const PurchaseButtons& buttonsOf(FamilyId family) const { return parts_.purchase[indexOf(family)]; }
 
     // Purchase buttons. setButtons picks the family's current variant: the ad button while its fighter
     // can't be paid with gold.
@@ -130,4 +134,5 @@ class GameButtonManager : public Component {
 
     Subscription victory_, defeat_;
     Collaborators with_;
+    SceneParts parts_;
 };

@@ -21,8 +21,8 @@ void PanelController::wire(const LevelLoop* loop, GameButtonManager* buttons, Ad
 void PanelController::onEnable() {
     const LevelLoop& loop = wired(loop_, "game controller");
     if (GameButtonManager* buttons = buttons_) {
-        setActiveIfWired(buttons->victoryButtonProtector, false);
-        setActiveIfWired(buttons->failButtonProtector, false);
+        setActiveIfWired(buttons->parts().victoryButtonProtector, false);
+        setActiveIfWired(buttons->parts().failButtonProtector, false);
     }
     // A wheel ad closed early on this panel must read as closed without its reward.
     if (ads_) ads_->forgetReward();

@@ -11,8 +11,9 @@ namespace {
 
 template <class Json>
 void addInterfaceFields(Json& state, const GameController* gm) {
-    GameObject* panel =
-        gm && gm->managers().gameButtonManager ? gm->managers().gameButtonManager->rateUsPanel : nullptr;
+    GameObject* panel = gm && gm->managers().gameButtonManager
+                            ? gm->managers().gameButtonManager->parts().rateUsPanel
+                            : nullptr;
     RateUsManager* dialog = panel ? panel->getComponent<RateUsManager>() : nullptr;
     Json stars = Json::array();
     if (dialog)

@@ -12,7 +12,7 @@ namespace {
 SpinManager* visibleWheel(const GameController& gm) {
     const GameButtonManager* buttons = gm.managers().gameButtonManager;
     if (!buttons) return nullptr;
-    for (GameObject* panel : {buttons->victoryPanel, buttons->failPanel})
+    for (GameObject* panel : {buttons->parts().victoryPanel, buttons->parts().failPanel})
         if (panel && panel->activeInHierarchy())
             if (auto* wheel = panel->getComponentInChildren<SpinManager>()) return wheel;
     return nullptr;

@@ -212,10 +212,10 @@ void BotPlayer::observe(GameController& gm) {
         current_.fightSeconds = engine_->time().time() - fightStart_;
     }
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
-    if (!resultSeen_ && (active(buttons.victoryPanel) || active(buttons.failPanel))) {
+    if (!resultSeen_ && (active(buttons.parts().victoryPanel) || active(buttons.parts().failPanel))) {
         resultSeen_ = true;
         wheelTried_ = false;
-        current_.won = active(buttons.victoryPanel);
+        current_.won = active(buttons.parts().victoryPanel);
         if (!current_.won) ++losses_[current_.level];
     }
 }
@@ -306,7 +306,7 @@ void BotPlayer::preparationEnded(GameController& gm) {
 void BotPlayer::decide(GameController& gm) {
     if (handleAd() || dismissPopUp(gm) || handleResult(gm)) return;
     if (gm.fightRunning()) return wait(idleFrames, "watching the fight");
-    GameObject* fight = gm.managers().gameButtonManager->startFightButton;
+    GameObject* fight = gm.managers().gameButtonManager->parts().startFightButton;
     Widget* button = fight ? fight->getComponent<Widget>() : nullptr;
     if (!button || !button->isVisible()) return wait(idleFrames, "waiting for the level");
     prepare(gm);
@@ -330,8 +330,8 @@ bool BotPlayer::dismissPopUp(GameController& gm) {
     GameObject* offer = gm.managers().offlineEarningManager
                             ? gm.managers().offlineEarningManager->offlineEarningPanel
                             : nullptr;
-    if (!active(gm.managers().armyManager->cardArea().area) && !active(buttons.adsNotReadyPanel) &&
-        !active(buttons.consent) && !active(buttons.rateUsPanel) && !active(offer))
+    if (!active(gm.managers().armyManager->cardArea().area) && !active(buttons.parts().adsNotReadyPanel) &&
+        !active(buttons.parts().consent) && !active(buttons.parts().rateUsPanel) && !active(offer))
         return false;
     if (active(offer) && !offlineDecided_) {
         offlineDecided_ = true;
@@ -356,9 +356,10 @@ bool BotPlayer::dismissPopUp(GameController& gm) {
 
 bool BotPlayer::handleResult(GameController& gm) {
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
-    bool victory = active(buttons.victoryPanel);
-    if (!victory && !active(buttons.failPanel)) return false;
-    GameObject* protector = victory ? buttons.victoryButtonProtector : buttons.failButtonProtector;
+    bool victory = active(buttons.parts().victoryPanel);
+    if (!victory && !active(buttons.parts().failPanel)) return false;
+    GameObject* protector =
+        victory ? buttons.parts().victoryButtonProtector : buttons.parts().failButtonProtector;
     if (active(protector)) {
         wait(idleFrames, "waiting on the result panel");
         return true;
@@ -394,7 +395,7 @@ void BotPlayer::prepare(GameController& gm) {
     // Nothing more to merge or buy: judged before a rocket takes a cell.
     if (!rocketTapped_) current_.stuck = !gm.managers().armyManager->hasFreeCell(true) && !canMerge(gm);
     if (placeRocket(gm)) return;
-    if (tapControl(gm.managers().gameButtonManager->startFightButton)) {
+    if (tapControl(gm.managers().gameButtonManager->parts().startFightButton)) {
         doing_ = "starting the fight";
         wait(1, doing_);
     }
@@ -557,8 +558,8 @@ bool BotPlayer::buyNext(GameController& gm) {
 bool BotPlayer::sellNext(GameController& gm) {
     ArmyManager& army = *gm.managers().armyManager;
     if (!options_.sellWhenStuck || sales_ >= maxSales || army.hasFreeCell(true) || canMerge(gm)) return false;
-    Widget* bar = gm.managers().gameButtonManager->startFightButton
-                      ? gm.managers().gameButtonManager->startFightButton->getComponent<Widget>()
+    Widget* bar = gm.managers().gameButtonManager->parts().startFightButton
+                      ? gm.managers().gameButtonManager->parts().startFightButton->getComponent<Widget>()
                       : nullptr;
     if (!bar || !bar->isVisible()) return false;
     std::map<FamilyId, int> firstLevel;
@@ -604,7 +605,7 @@ bool BotPlayer::placeRocket(GameController& gm) {
             return ai && ai->record()->isRocket;
         });
     if (rocketOnGrid || !army.hasFreeCell(true)) return false;
-    if (tapControl(gm.managers().gameButtonManager->rocketButton)) {
+    if (tapControl(gm.managers().gameButtonManager->parts().rocketButton)) {
         rocketTapped_ = true;
         current_.rocketPlaced = true;
         doing_ = "placing a rocket";

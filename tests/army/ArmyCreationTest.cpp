@@ -259,10 +259,10 @@ TEST_F(ArmyCreationTest, LastEnemyShowsVictoryOneSecondLater) {
     game.army().destroyChar(enemy);
     EXPECT_TRUE(game.logged("WIN!"));
     game.frames(59);
-    EXPECT_FALSE(game.buttons().victoryPanel->activeSelf());
+    EXPECT_FALSE(game.buttons().parts().victoryPanel->activeSelf());
     game.frames(2);
-    EXPECT_TRUE(game.buttons().victoryPanel->activeSelf());
-    EXPECT_FALSE(game.buttons().failPanel->activeSelf());
+    EXPECT_TRUE(game.buttons().parts().victoryPanel->activeSelf());
+    EXPECT_FALSE(game.buttons().parts().failPanel->activeSelf());
 }
 
 TEST_F(ArmyCreationTest, LastPlayerFighterShowsFailAndPanelsNeverShowTogether) {
@@ -273,10 +273,10 @@ TEST_F(ArmyCreationTest, LastPlayerFighterShowsFailAndPanelsNeverShowTogether) {
     game.army().destroyChar(ally);
     EXPECT_TRUE(game.logged("FAIL!"));
     game.wait(1.05f);
-    EXPECT_TRUE(game.buttons().failPanel->activeSelf());
+    EXPECT_TRUE(game.buttons().parts().failPanel->activeSelf());
     game.army().destroyChar(enemy);  // a late victory request is absorbed
     game.wait(1.05f);
-    EXPECT_FALSE(game.buttons().victoryPanel->activeSelf());
+    EXPECT_FALSE(game.buttons().parts().victoryPanel->activeSelf());
 }
 
 TEST_F(ArmyCreationTest, ClearingTheStageDestroysBothSides) {

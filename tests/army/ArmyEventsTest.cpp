@@ -47,7 +47,7 @@ TEST(ArmyEvents, TheOutcomeComesASecondAfterTheLastFallAndTheResultPanelHearsItF
         heard.listen(w.engine(), w.army().victory, "victory");
         heard.listen(w.engine(), w.army().defeat, "defeat");
         GameButtonManager& buttons = *w.gm().managers().gameButtonManager;
-        GameObject* panel = enemyFalls ? buttons.victoryPanel : buttons.failPanel;
+        GameObject* panel = enemyFalls ? buttons.parts().victoryPanel : buttons.parts().failPanel;
         bool panelOpenWhenHeard = false;
         Subscription check = (enemyFalls ? w.army().victory : w.army().defeat).subscribe([&] {
             panelOpenWhenHeard = panel->activeSelf();

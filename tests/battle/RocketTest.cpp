@@ -178,12 +178,12 @@ TEST(RocketButton, PopsInFromTheRemoteStartLevelWhileRocketsAreOn) {
         Battlefield w({.remote = {{"rocketon", std::to_string(c.rocketon)}, {"rocketstartlevel", "7"}}});
         w.gm().managers().playerSettings->setSavedLevel(c.level);
         GameButtonManager* buttons = &w.buttons();
-        buttons->rocketButton->transform().setLocalScale({0, 0, 0});
+        buttons->parts().rocketButton->transform().setLocalScale({0, 0, 0});
         buttons->appearRocketButton();
         w.wait(0.95);
-        EXPECT_EQ(buttons->rocketButton->transform().localScale(), Vec3{}) << "held at zero for 1 s";
+        EXPECT_EQ(buttons->parts().rocketButton->transform().localScale(), Vec3{}) << "held at zero for 1 s";
         w.wait(0.4);
-        EXPECT_EQ(buttons->rocketButton->transform().localScale(), c.shown ? Vec3::one() : Vec3{})
+        EXPECT_EQ(buttons->parts().rocketButton->transform().localScale(), c.shown ? Vec3::one() : Vec3{})
             << "level " << c.level << " rocketon " << c.rocketon;
     }
 }

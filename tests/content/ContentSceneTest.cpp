@@ -133,16 +133,16 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
         GameObject* obj;
         const char* name;
     };
-    for (Named n : {Named{b.startFightButton, "startFightButton"},
-                    {b.victoryPanel, "victoryPanel"},
-                    {b.failPanel, "failPanel"},
+    for (Named n : {Named{b.parts().startFightButton, "startFightButton"},
+                    {b.parts().victoryPanel, "victoryPanel"},
+                    {b.parts().failPanel, "failPanel"},
                     {b.buttonsOf(FamilyId::melee).gold, "meleeButtonGold"},
                     {b.buttonsOf(FamilyId::melee).ad, "meleeButtonAd"},
                     {b.buttonsOf(FamilyId::ranged).gold, "fireButtonGold"},
                     {b.buttonsOf(FamilyId::ranged).ad, "fireButtonAd"},
-                    {b.rocketButton, "rocketButton"},
-                    {b.victoryButtonProtector, "victoryButtonProtector"},
-                    {b.failButtonProtector, "failButtonProtector"},
+                    {b.parts().rocketButton, "rocketButton"},
+                    {b.parts().victoryButtonProtector, "victoryButtonProtector"},
+                    {b.parts().failButtonProtector, "failButtonProtector"},
                     {gm().parts().topBar, "topBar"},
                     {gm().parts().levelStartBar, "levelStartBar"},
                     {gm().managers().armyManager->cardArea().area, "cardArea"},
@@ -151,8 +151,8 @@ TEST_F(ContentSceneTest, ControlsCarryTheNamesOfTheirFields) {
         ASSERT_NE(n.obj, nullptr) << n.name;
         EXPECT_EQ(n.obj->name(), n.name);
     }
-    EXPECT_NE(b.victoryPanel->findDeep("noThanksButton"), nullptr);
-    EXPECT_NE(b.failPanel->findDeep("noThanksButton"), nullptr);
+    EXPECT_NE(b.parts().victoryPanel->findDeep("noThanksButton"), nullptr);
+    EXPECT_NE(b.parts().failPanel->findDeep("noThanksButton"), nullptr);
     // Every catalogue record has its card in the card area.
     for (const auto* kind : {&gm().managers().armyManager->stock(FamilyId::melee).chars,
                              &gm().managers().armyManager->stock(FamilyId::ranged).chars})

@@ -50,7 +50,7 @@ class EconomySettingsTest : public GameFixture {
     std::pair<std::string, int32_t> wheelPlace(int place) {
         buttons().showVictoryPanel();
         wait(0.7);
-        SpinManager& wheel = *buttons().victoryPanel->getComponentInChildren<SpinManager>();
+        SpinManager& wheel = *buttons().parts().victoryPanel->getComponentInChildren<SpinManager>();
         GameObject* segment = wheel.spinner()->find("segment" + std::to_string(place));
         wheel.spinner()->transform().setLocalRotation(-segment->transform().localRotation());
         const std::string label = segment->find("label")->getComponent<Text>()->text();

@@ -148,8 +148,8 @@ TEST_F(AdServiceTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     waitForRewarded();
     int32_t gold = gm().managers().goldManager->balance();
     int calls = 0;
-    buttons().victoryButtonProtector->setActive(true);
-    buttons().failButtonProtector->setActive(true);
+    buttons().parts().victoryButtonProtector->setActive(true);
+    buttons().parts().failButtonProtector->setActive(true);
     ads().showRewarded(
         AdService::REWARD_TYPE_SPINNER_VICTORY,
         [&] {
@@ -165,8 +165,8 @@ TEST_F(AdServiceTest, AWheelAdClosedEarlyPaysNothingAndFreesBothPanels) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(gm().managers().goldManager->balance(), gold);
     EXPECT_EQ(data().savedLevel(), 1);
-    EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
-    EXPECT_FALSE(buttons().failButtonProtector->activeSelf());
+    EXPECT_FALSE(buttons().parts().victoryButtonProtector->activeSelf());
+    EXPECT_FALSE(buttons().parts().failButtonProtector->activeSelf());
     std::vector<std::string> lines = takeLog();
     EXPECT_TRUE(logged(lines, "***Odul alinmadan kapandi"));
     EXPECT_FALSE(logged(lines, "******Rewarded received!"));
@@ -196,7 +196,7 @@ TEST_F(AdServiceTest, ARewardCallsBackItsAskerOnceAndLogsTheKind) {
     ads().showRewarded(
         AdService::REWARD_TYPE_MELEE, [&] { ++calls; }, noReward());
     EXPECT_EQ(net().showing(), nullptr);
-    EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
+    EXPECT_TRUE(buttons().parts().adsNotReadyPanel->activeSelf());
     wait(net().simulation().rewardedSeconds + 1);
     EXPECT_EQ(calls, 2);
 }
@@ -206,7 +206,7 @@ TEST_F(AdServiceTest, EachAskerIsPaidItsOwnReward) {
     reachLevel();
     GoldManager& account = *gm().managers().goldManager;
     auto wheel = [&](bool fail) -> SpinManager& {
-        GameObject* panel = fail ? buttons().failPanel : buttons().victoryPanel;
+        GameObject* panel = fail ? buttons().parts().failPanel : buttons().parts().victoryPanel;
         return *panel->getComponentInChildren<SpinManager>();
     };
     auto claimOnWheel = [&](bool fail) {
@@ -280,13 +280,13 @@ TEST_F(AdServiceTest, ConsentDecidesTheFlagsAndWhetherThePanelAsks) {
         EXPECT_TRUE(logged(lines, c.line)) << what;
         EXPECT_EQ(net().hasUserConsent(), c.hasUserConsent) << what;
         EXPECT_EQ(net().doNotSell(), c.doNotSell) << what;
-        EXPECT_EQ(buttons().consent->activeSelf(), c.asks) << what;
+        EXPECT_EQ(buttons().parts().consent->activeSelf(), c.asks) << what;
         EXPECT_EQ(count(lines, "***CONSENT :"), c.asks ? 0u : 1u) << what << ": ads start only once answered";
     }
     // The last case asked: the answer is stored and starts the ads with it.
     buttons().consentYes();
     frames(3);
-    EXPECT_FALSE(buttons().consent->activeSelf());
+    EXPECT_FALSE(buttons().parts().consent->activeSelf());
     EXPECT_EQ(store().getInt("consent", 0), 1);
     EXPECT_EQ(net().hasUserConsent(), true);
     EXPECT_EQ(net().doNotSell(), false);
@@ -348,16 +348,16 @@ TEST_F(AdServiceTest, NoAdReadyShowsTheNoticeGivesNothingAndFreesThePanels) {
     launch();
     script("ads fill 0");
     reachLevel();
-    buttons().victoryButtonProtector->setActive(true);
+    buttons().parts().victoryButtonProtector->setActive(true);
     buttons().adAction(FamilyId::ranged);
-    EXPECT_TRUE(buttons().adsNotReadyPanel->activeSelf());
-    EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
+    EXPECT_TRUE(buttons().parts().adsNotReadyPanel->activeSelf());
+    EXPECT_FALSE(buttons().parts().victoryButtonProtector->activeSelf());
     EXPECT_EQ(net().showing(), nullptr);
     wait(12);
     EXPECT_EQ(army().playerFighters().size(), 2u);
     EXPECT_EQ(army().stock(FamilyId::ranged).created, 1);
     buttons().hideAdsNotReady();
-    EXPECT_FALSE(buttons().adsNotReadyPanel->activeSelf());
+    EXPECT_FALSE(buttons().parts().adsNotReadyPanel->activeSelf());
 }
 
 TEST_F(AdServiceTest, KeysAndUnitIdsStayOutOfTheLogAndTheState) {

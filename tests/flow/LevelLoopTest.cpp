@@ -34,7 +34,7 @@ TEST_F(LevelLoopTest, StartFightIsRefusedWhileAFighterIsHeld) {
     frames(30);
     EXPECT_FALSE(gm().fightRunning());
     EXPECT_FALSE(store().has("myarmy")) << "no save";
-    EXPECT_TRUE(gm().managers().gameButtonManager->startFightButton->activeInHierarchy());
+    EXPECT_TRUE(gm().managers().gameButtonManager->parts().startFightButton->activeInHierarchy());
     EXPECT_FLOAT_EQ(gm().mainCamera()->transform().position().y, camY);
 
     script("up\nwait 0.5\n");

@@ -30,7 +30,9 @@ class RewardWheelTest : public GameFixture {
     GoldManager& gold() { return *gm().managers().goldManager; }
     AdNetwork& net() { return engine().ads(); }
 
-    GameObject& panel(bool fail) { return *(fail ? buttons().failPanel : buttons().victoryPanel); }
+    GameObject& panel(bool fail) {
+        return *(fail ? buttons().parts().failPanel : buttons().parts().victoryPanel);
+    }
     SpinManager& wheel(bool fail) { return *panel(fail).getComponentInChildren<SpinManager>(); }
     void open(bool fail) {
         if (fail)
@@ -230,7 +232,7 @@ TEST_F(RewardWheelTest, WithoutAReadyAdTheWheelTurnsOnAndTheNoticePopsUp) {
     EXPECT_TRUE(w.turning());
     EXPECT_NE(w.spinner()->transform().localRotation(), angle);
     EXPECT_TRUE(w.parts().nofillAlert->getComponent<Widget>()->isVisible());
-    EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
+    EXPECT_FALSE(buttons().parts().victoryButtonProtector->activeSelf());
     wait(1.0);  // 0.3 s up, 0.7 s shown, 0.3 s away
     EXPECT_FALSE(w.parts().nofillAlert->getComponent<Widget>()->isVisible());
     EXPECT_EQ(gold().balance(), balance);
@@ -248,7 +250,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     w.claim();
     int32_t asked = w.amountUnderMarker();
     EXPECT_FALSE(w.turning());
-    EXPECT_TRUE(buttons().victoryButtonProtector->activeSelf()) << "blocked from the press on";
+    EXPECT_TRUE(buttons().parts().victoryButtonProtector->activeSelf()) << "blocked from the press on";
     EXPECT_FALSE(gm().managers().soundManager->wheelSource()->isPlaying());
     wait(0.45);
     EXPECT_EQ(w.claimedAmount(), asked);
@@ -257,7 +259,7 @@ TEST_F(RewardWheelTest, AnAdClosedEarlyPaysNothingAndTheNextClaimAsksForTheSameA
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     EXPECT_EQ(gold().balance(), balance);
-    EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf()) << "the panel may be used again";
+    EXPECT_FALSE(buttons().parts().victoryButtonProtector->activeSelf()) << "the panel may be used again";
     float angle = w.spinner()->transform().localRotation();
     waitForRewarded();
     wait(0.5);
@@ -309,11 +311,11 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     ASSERT_TRUE(net().closeShowing());
     frames(2);
     ASSERT_TRUE(ads().rewardReceived());
-    buttons().victoryButtonProtector->setActive(true);
+    buttons().parts().victoryButtonProtector->setActive(true);
     int32_t balance = gold().balance();
 
     open(false);
-    EXPECT_FALSE(buttons().victoryButtonProtector->activeSelf());
+    EXPECT_FALSE(buttons().parts().victoryButtonProtector->activeSelf());
     EXPECT_FALSE(ads().rewardReceived());
     wait(0.8);  // the card has popped in; the control is still at zero scale
     EXPECT_FALSE(noThanksVisible(false));

@@ -83,17 +83,19 @@ TEST_F(StartupTest, ReadsStoredSettingsIntoTheScreen) {
 
     // The off indicators follow the two settings exactly.
     GameButtonManager& buttons = *gm().managers().gameButtonManager;
-    buttons.soundsOff = scene().createObject("soundsOff");
-    buttons.vibrationOff = scene().createObject("vibrationOff");
-    buttons.soundsOff->setActive(false);
+    GameButtonManager::SceneParts withIndicators = buttons.parts();
+    withIndicators.soundsOff = scene().createObject("soundsOff");
+    withIndicators.vibrationOff = scene().createObject("vibrationOff");
+    buttons.wire(withIndicators);
+    buttons.parts().soundsOff->setActive(false);
     gm().checkSettingsButtons();
-    EXPECT_TRUE(buttons.soundsOff->activeSelf());
-    EXPECT_FALSE(buttons.vibrationOff->activeSelf());
+    EXPECT_TRUE(buttons.parts().soundsOff->activeSelf());
+    EXPECT_FALSE(buttons.parts().vibrationOff->activeSelf());
     gm().managers().playerSettings->soundsOn();
     gm().managers().playerSettings->vibrationOff();
     gm().checkSettingsButtons();
-    EXPECT_FALSE(buttons.soundsOff->activeSelf());
-    EXPECT_TRUE(buttons.vibrationOff->activeSelf());
+    EXPECT_FALSE(buttons.parts().soundsOff->activeSelf());
+    EXPECT_TRUE(buttons.parts().vibrationOff->activeSelf());
 }
 
 TEST_F(StartupTest, DeviceClassFromTheRealScreen) {
@@ -110,8 +112,9 @@ TEST_F(StartupTest, DeviceClassFromTheRealScreen) {
         launch(c.w, c.h);
         reachStartup();
         EXPECT_EQ(state()["device"], c.device);
-        EXPECT_FLOAT_EQ(gm().managers().gameButtonManager->startFightButton->transform().localScale().x,
-                        c.startButtonScale);
+        EXPECT_FLOAT_EQ(
+            gm().managers().gameButtonManager->parts().startFightButton->transform().localScale().x,
+            c.startButtonScale);
         reachLevel();
         EXPECT_EQ(gm().parts().levelText->text(), "LEVEL 1") << "every screen reaches the first level";
         TearDown();
@@ -124,7 +127,7 @@ TEST_F(StartupTest, BadTabletMovesThePurchaseButtonsDown) {
     reachStartup();
     float normal =
         gm().managers().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y;
-    float start = gm().managers().gameButtonManager->startFightButton->transform().localPosition().y;
+    float start = gm().managers().gameButtonManager->parts().startFightButton->transform().localPosition().y;
     TearDown();
     SetUp();
     launch(1200, 1920);
@@ -132,7 +135,8 @@ TEST_F(StartupTest, BadTabletMovesThePurchaseButtonsDown) {
     EXPECT_LT(
         gm().managers().gameButtonManager->buttonsOf(FamilyId::melee).gold->transform().localPosition().y,
         normal);
-    EXPECT_LT(gm().managers().gameButtonManager->startFightButton->transform().localPosition().y, start);
+    EXPECT_LT(gm().managers().gameButtonManager->parts().startFightButton->transform().localPosition().y,
+              start);
 }
 
 TEST_F(StartupTest, ASecondControllerRemovesItself) {

@@ -144,7 +144,7 @@ class ClaimWatch {
             }
         }
         const GameObject* panel =
-            gm.managers().gameButtonManager ? gm.managers().gameButtonManager->victoryPanel : nullptr;
+            gm.managers().gameButtonManager ? gm.managers().gameButtonManager->parts().victoryPanel : nullptr;
         if (!pending_ && panel && panel->activeSelf() && lastGold_ && gold > *lastGold_) {
             ++claims_;
             pending_ = true;

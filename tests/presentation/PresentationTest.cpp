@@ -243,7 +243,7 @@ TEST_F(PresentationTest, TheGoldCounterTicksToItsNewValue) {
 
 TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
     reachLevel();
-    GameObject* button = gm().managers().gameButtonManager->rocketButton;
+    GameObject* button = gm().managers().gameButtonManager->parts().rocketButton;
     auto* face = button->getComponent<Image>();
     gm().managers().rocketManager->increaseRocket(1 - gm().managers().rocketManager->stock());
     frames(1);
@@ -262,8 +262,8 @@ TEST_F(PresentationTest, TheRocketButtonIsGreyWithAnEmptyStock) {
 // A defeat has no celebration: no rays, its own colours, a hint of what to do.
 TEST_F(PresentationTest, TheDefeatPanelReadsAsADefeat) {
     reachLevel();
-    GameObject* fail = gm().managers().gameButtonManager->failPanel;
-    GameObject* win = gm().managers().gameButtonManager->victoryPanel;
+    GameObject* fail = gm().managers().gameButtonManager->parts().failPanel;
+    GameObject* win = gm().managers().gameButtonManager->parts().victoryPanel;
     EXPECT_EQ(fail->find("card/rays"), nullptr);
     EXPECT_NE(win->find("card/rays"), nullptr);
     ASSERT_NE(fail->find("card/hint"), nullptr);

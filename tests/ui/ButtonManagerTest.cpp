@@ -67,16 +67,17 @@ TEST_F(ButtonManagerTest, FullGridRefusesThePurchaseBeforeTakingGold) {
 
 TEST_F(ButtonManagerTest, FightHidesAndPreparationShowsTheButtons) {
     game.buttons().hideButtons();
-    for (GameObject* b : {game.buttons().startFightButton, game.buttons().buttonsOf(FamilyId::melee).gold,
-                          game.buttons().buttonsOf(FamilyId::melee).ad,
-                          game.buttons().buttonsOf(FamilyId::ranged).gold, game.buttons().rocketButton})
+    for (GameObject* b :
+         {game.buttons().parts().startFightButton, game.buttons().buttonsOf(FamilyId::melee).gold,
+          game.buttons().buttonsOf(FamilyId::melee).ad, game.buttons().buttonsOf(FamilyId::ranged).gold,
+          game.buttons().parts().rocketButton})
         EXPECT_FALSE(shown(b)) << b->name();
     game.gold().decreaseGold(game.gold().balance() - 10);
     game.buttons().showButtons();
-    EXPECT_TRUE(shown(game.buttons().startFightButton));
+    EXPECT_TRUE(shown(game.buttons().parts().startFightButton));
     EXPECT_TRUE(shown(game.buttons().buttonsOf(FamilyId::melee).ad));
     EXPECT_FALSE(shown(game.buttons().buttonsOf(FamilyId::melee).gold));
-    EXPECT_TRUE(shown(game.buttons().rocketButton));
+    EXPECT_TRUE(shown(game.buttons().parts().rocketButton));
     // Only the labels and the choice of variant: visibility stays.
     game.gold().increaseGold(100 - game.gold().balance());
     game.buttons().refreshCharacterButtons(true);
@@ -88,26 +89,26 @@ TEST_F(ButtonManagerTest, FightHidesAndPreparationShowsTheButtons) {
 TEST_F(ButtonManagerTest, ResultPanelsNeverShowTogether) {
     game.buttons().showFailPanel();
     game.buttons().showVictoryPanel();
-    EXPECT_TRUE(shown(game.buttons().failPanel));
-    EXPECT_FALSE(shown(game.buttons().victoryPanel));
+    EXPECT_TRUE(shown(game.buttons().parts().failPanel));
+    EXPECT_FALSE(shown(game.buttons().parts().victoryPanel));
     game.buttons().hideFailPanel();
     game.buttons().showVictoryPanel();
     game.buttons().showFailPanel();
-    EXPECT_TRUE(shown(game.buttons().victoryPanel));
-    EXPECT_FALSE(shown(game.buttons().failPanel));
+    EXPECT_TRUE(shown(game.buttons().parts().victoryPanel));
+    EXPECT_FALSE(shown(game.buttons().parts().failPanel));
 }
 
 TEST_F(ButtonManagerTest, OpeningAPanelFreesItsControlsAndComputesThePayment) {
-    game.buttons().victoryButtonProtector->setActive(true);
+    game.buttons().parts().victoryButtonProtector->setActive(true);
     buyTimes(FamilyId::melee, 8);  // prices 450 and 150
     buyTimes(FamilyId::ranged, 2);
     game.buttons().showVictoryPanel();
-    EXPECT_FALSE(shown(game.buttons().victoryButtonProtector));
+    EXPECT_FALSE(shown(game.buttons().parts().victoryButtonProtector));
     EXPECT_EQ(game.gold().victoryEarn(), 200);
     // A second request while it is up changes nothing, not even a protector raised by the choice.
-    game.buttons().victoryButtonProtector->setActive(true);
+    game.buttons().parts().victoryButtonProtector->setActive(true);
     game.buttons().showVictoryPanel();
-    EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
+    EXPECT_TRUE(shown(game.buttons().parts().victoryButtonProtector));
 }
 
 // The choices' immediate steps; what follows a second later is the level loop's (see the scenario scripts).
@@ -117,9 +118,9 @@ TEST_F(ButtonManagerTest, NoThanksPaysAtOnceAndRaisesTheProtector) {
     game.buttons().showVictoryPanel();
     game.buttons().victoryNoThanks();
     EXPECT_EQ(game.gold().balance(), 50 + 116);
-    EXPECT_TRUE(shown(game.buttons().victoryButtonProtector));
+    EXPECT_TRUE(shown(game.buttons().parts().victoryButtonProtector));
     EXPECT_TRUE(shown(game.gm().parts().goldEffect));
-    EXPECT_TRUE(shown(game.buttons().victoryPanel));
+    EXPECT_TRUE(shown(game.buttons().parts().victoryPanel));
 }
 
 TEST_F(ButtonManagerTest, FailNoThanksCountsAFailureForTheLevelGenerator) {
@@ -130,10 +131,10 @@ TEST_F(ButtonManagerTest, FailNoThanksCountsAFailureForTheLevelGenerator) {
     EXPECT_TRUE(game.gm().lastFightLost());
     EXPECT_EQ(game.gold().balance(), 100);
     EXPECT_EQ(game.store().getInt("gold"), 100);
-    EXPECT_TRUE(shown(game.buttons().failButtonProtector));
+    EXPECT_TRUE(shown(game.buttons().parts().failButtonProtector));
     EXPECT_EQ(levels.failCount(), 3);
     EXPECT_EQ(levels.winCount(), 0);
-    EXPECT_TRUE(shown(game.buttons().failPanel));
+    EXPECT_TRUE(shown(game.buttons().parts().failPanel));
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(SettingsPanelTest, EachSwitchIsStoredAtOnceAndItsMarkerSurvivesARestart) 
         restartGame();
         reachStartup();
         const bool sound = std::string(s.pref) == "sound";
-        EXPECT_EQ(gm().managers().gameButtonManager->soundsOff->activeSelf(), sound);
-        EXPECT_EQ(gm().managers().gameButtonManager->vibrationOff->activeSelf(), !sound);
+        EXPECT_EQ(gm().managers().gameButtonManager->parts().soundsOff->activeSelf(), sound);
+        EXPECT_EQ(gm().managers().gameButtonManager->parts().vibrationOff->activeSelf(), !sound);
         reachLevel();
         script(std::string("press settingsButton\nwait 0.7\npress ") + s.button + "\n");
         EXPECT_EQ(store().getInt(s.pref, -1), 1);
