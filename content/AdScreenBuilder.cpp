@@ -32,8 +32,10 @@ AdScreen* AdScreenBuilder::build() {
     GameObject* canvas = scene_.createObject("AdCanvas");
     canvas->addComponent<Canvas>()->sortingOrder = canvasOrder;
     auto* view = canvas->addComponent<AdScreen>();
-    banner(*view, canvas);
-    screen(*view, canvas);  // after the banner: a full-screen ad covers it
+    AdScreen::SceneParts parts;
+    banner(*view, parts, canvas);
+    screen(*view, parts, canvas);  // after the banner: a full-screen ad covers it
+    view->wire(parts);
     return view;
 }
 
@@ -88,7 +90,7 @@ void AdScreenBuilder::mergePicture(GameObject* parent, Vec2 at) {
     fighter(g, "fighterMerged", {250, 20}, 270, 2);
 }
 
-void AdScreenBuilder::closeButton(AdScreen& view, GameObject* parent) {
+void AdScreenBuilder::closeButton(AdScreen& view, AdScreen::SceneParts& parts, GameObject* parent) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("adCloseButton");
     box.color = Color::hex(0x1d2433, 0.8f);
@@ -104,10 +106,10 @@ void AdScreenBuilder::closeButton(AdScreen& view, GameObject* parent) {
                       Shape::roundedBox(box.size.y * 0.05f));
         bar->gameObject().transform().setLocalRotation(angle);
     }
-    view.adCloseButton = &close->gameObject();
+    parts.adCloseButton = &close->gameObject();
 }
 
-void AdScreenBuilder::screen(AdScreen& view, GameObject* canvas) {
+void AdScreenBuilder::screen(AdScreen& view, AdScreen::SceneParts& parts, GameObject* canvas) {
     WidgetKit kit(scene_);
     // Sized to the screen by the view every frame, so the controls anchored to its corners sit in the
     // screen's corners.
@@ -122,18 +124,18 @@ void AdScreenBuilder::screen(AdScreen& view, GameObject* canvas) {
     Text* countdown = kit.text(
         s, "adCountdown", "", WidgetKit::at({0, 1}, {0, -80}, {560, 80}, Color::white(), 48), Color::white());
     countdown->outlineWidth = 4;
-    view.adCountdown = countdown;
-    closeButton(view, s);
+    parts.adCountdown = countdown;
+    closeButton(view, parts, s);
 
     const UiBox& titleBox = look_.box("adTitle");
     Text* title = kit.text(s, "adHeadline", look_.text("adTitle"), titleBox, Color::white());
     title->outlineWidth = 12;
     title->shadowOffset = {0, -10};
-    view.adTagline = kit.text(
+    parts.adTagline = kit.text(
         s, "adTagline", AdScreen::taglines().front(),
         WidgetKit::at({}, {0, titleBox.at.y - titleBox.size.y / 2 - 50}, {960, 100}, Color::white(), 72),
         Color::hex(0xfff3bf));
-    view.adTagline->outlineWidth = 6;
+    parts.adTagline->outlineWidth = 6;
 
     mergePicture(s, {0, -30});
     kit.text(s, "adPitch", look_.text("adPitch"), WidgetKit::at({}, {0, -290}, {900, 80}, Color::white(), 50),
@@ -145,7 +147,7 @@ void AdScreenBuilder::screen(AdScreen& view, GameObject* canvas) {
     auto* bar = barObj->addComponent<Slider>();
     bar->size = {720, 44};
     bar->fillColor = look_.color("adCta");
-    view.adProgress = bar;
+    parts.adProgress = bar;
 
     UiBox cta = look_.box("adCtaButton");
     cta.color = look_.color("adCta");
@@ -160,10 +162,10 @@ void AdScreenBuilder::screen(AdScreen& view, GameObject* canvas) {
         ->outlineWidth = 7;
 
     s->setActive(false);
-    view.adScreen = s;
+    parts.adScreen = s;
 }
 
-void AdScreenBuilder::banner(AdScreen& view, GameObject* canvas) {
+void AdScreenBuilder::banner(AdScreen& view, AdScreen::SceneParts& parts, GameObject* canvas) {
     WidgetKit kit(scene_);
     UiBox box = look_.box("adBanner");
     box.color = look_.color("adBannerFace");
@@ -192,14 +194,14 @@ void AdScreenBuilder::banner(AdScreen& view, GameObject* canvas) {
     title->alignment = Text::Align::Left;
     title->outlineWidth = 0;
     title->shadowOffset = {0, 0};
-    view.bannerTagline = kit.text(b, "bannerTagline", AdScreen::taglines().front(),
-                                  WidgetKit::at({}, {textLeft + textWidth / 2, -h * 0.2f},
-                                                {textWidth, h * 0.32f}, Color::white(), h * 0.26f),
-                                  Color::hex(0x5c6b80));
-    view.bannerTagline->alignment = Text::Align::Left;
-    view.bannerTagline->outlineWidth = 0;
-    view.bannerTagline->shadowOffset = {0, 0};
-    view.bannerTagline->bold = false;
+    parts.bannerTagline = kit.text(b, "bannerTagline", AdScreen::taglines().front(),
+                                   WidgetKit::at({}, {textLeft + textWidth / 2, -h * 0.2f},
+                                                 {textWidth, h * 0.32f}, Color::white(), h * 0.26f),
+                                   Color::hex(0x5c6b80));
+    parts.bannerTagline->alignment = Text::Align::Left;
+    parts.bannerTagline->outlineWidth = 0;
+    parts.bannerTagline->shadowOffset = {0, 0};
+    parts.bannerTagline->bold = false;
 
     Image* playPill =
         kit.panel(b, "adBannerPlay",
@@ -211,5 +213,5 @@ void AdScreenBuilder::banner(AdScreen& view, GameObject* canvas) {
     adLabel(b, {-1, 1}, {22, -14}, 26);
 
     b->setActive(false);
-    view.adBanner = b;
+    parts.adBanner = b;
 }

@@ -4,8 +4,8 @@
 
 #include "content/UiLook.h"
 #include "platform/engine/Vec2.h"
+#include "services/AdScreen.h"
 
-class AdScreen;
 class GameObject;
 class Scene;
 
@@ -24,11 +24,11 @@ class AdScreenBuilder {
     static const std::vector<std::string>& textNames();
 
   private:
-    void screen(AdScreen& view, GameObject* canvas);
-    void closeButton(AdScreen& view, GameObject* parent);
+    void screen(AdScreen& view, AdScreen::SceneParts& parts, GameObject* canvas);
+    void closeButton(AdScreen& view, AdScreen::SceneParts& parts, GameObject* parent);
     void mergePicture(GameObject* parent, Vec2 at);
     void fighter(GameObject* parent, const std::string& name, Vec2 at, float size, int level);
-    void banner(AdScreen& view, GameObject* canvas);
+    void banner(AdScreen& view, AdScreen::SceneParts& parts, GameObject* canvas);
     void adLabel(GameObject* parent, Vec2 anchor, Vec2 at, float height);
 
     Scene& scene_;

@@ -147,7 +147,7 @@ void GameSceneBuilder::handManagersOut(Scene& scene, GameController& gm, const D
         if (auto* closer = o.getComponent<TutorialCloser>()) closer->wire(&gm, data, army);
         if (auto* control = o.getComponent<PreparationControl>()) control->loop = &gm;
         if (auto* look = o.getComponent<RocketButtonLook>()) look->wire(rockets);
-        if (auto* screen = o.getComponent<AdScreen>()) screen->deployment = settings;
+        if (auto* screen = o.getComponent<AdScreen>()) screen->wire(settings);
     }
 }
 

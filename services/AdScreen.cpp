@@ -39,24 +39,25 @@ std::string AdScreen::countdownText(bool rewarded, double secondsLeft, bool rewa
 void AdScreen::update() {
     AdNetwork* net = engine().services().ads;
     const AdNetwork::ShowingAd* ad = net ? net->showing() : nullptr;
-    setShown(adScreen, ad != nullptr);
+    setShown(parts_.adScreen, ad != nullptr);
     if (ad) {
         fitToScreen();
         double left = net->showingSecondsLeft();
         bool rewarded = ad->format == AdFormat::Rewarded;
-        write(adCountdown, countdownText(rewarded, left, ad->rewardEarned));
-        setShown(adCloseButton, net->showingClosable());
-        if (adProgress)
-            adProgress->setValue(ad->runSeconds > 0 ? static_cast<float>(1 - left / ad->runSeconds) : 1);
-        write(adTagline, taglineOf(ad->info.creative));
+        write(parts_.adCountdown, countdownText(rewarded, left, ad->rewardEarned));
+        setShown(parts_.adCloseButton, net->showingClosable());
+        if (parts_.adProgress)
+            parts_.adProgress->setValue(ad->runSeconds > 0 ? static_cast<float>(1 - left / ad->runSeconds)
+                                                           : 1);
+        write(parts_.adTagline, taglineOf(ad->info.creative));
     }
     std::optional<AdInfo> banner = net ? net->bannerAd() : std::nullopt;
-    setShown(adBanner, banner.has_value());
-    if (banner) write(bannerTagline, taglineOf(banner->creative));
+    setShown(parts_.adBanner, banner.has_value());
+    if (banner) write(parts_.bannerTagline, taglineOf(banner->creative));
 }
 
 void AdScreen::fitToScreen() {
-    auto* face = adScreen->getComponent<Image>();
+    auto* face = parts_.adScreen->getComponent<Image>();
     Canvas* canvas = face ? face->canvas() : nullptr;
     if (canvas) face->size = canvas->area();
 }
@@ -80,6 +81,6 @@ void AdScreen::clickBanner() {
 }
 
 void AdScreen::openStorePage() {
-    if (const DeploymentSettings* settings = deployment)
+    if (const DeploymentSettings* settings = deployment_)
         engine().os().openUrl("market://details?id=" + settings->packageId);
 }

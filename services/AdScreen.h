@@ -14,14 +14,19 @@ class Text;
 // this game; a tap on one opens its store page.
 class AdScreen : public Component {
   public:
-    GameObject* adScreen = nullptr;
-    const DeploymentSettings* deployment = nullptr;  // the package id; handed over by the scene's builder
-    Text* adCountdown = nullptr;
-    GameObject* adCloseButton = nullptr;
-    Slider* adProgress = nullptr;
-    Text* adTagline = nullptr;
-    GameObject* adBanner = nullptr;
-    Text* bannerTagline = nullptr;
+    // The controls, handed over by the ad canvas's builder in one call.
+    struct SceneParts {
+        GameObject* adScreen = nullptr;
+        Text* adCountdown = nullptr;
+        GameObject* adCloseButton = nullptr;
+        Slider* adProgress = nullptr;
+        Text* adTagline = nullptr;
+        GameObject* adBanner = nullptr;
+        Text* bannerTagline = nullptr;
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    // The package id of the store pages; handed over by the scene's builder.
+    void wire(const DeploymentSettings* deployment) { deployment_ = deployment; }
 
     // One line per creative of the network, by creative number.
     static const std::vector<std::string>& taglines();
@@ -40,4 +45,7 @@ class AdScreen : public Component {
   private:
     void fitToScreen();
     void openStorePage();
+
+    SceneParts parts_;
+    const DeploymentSettings* deployment_ = nullptr;
 };
