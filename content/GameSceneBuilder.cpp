@@ -307,8 +307,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     auto* feedback = gmObject->addComponent<ArmyFeedback>();
     auto* visuals =
         gmObject->addComponent<VisualRandom>();  // a fresh one per scene: the same sparks on every run
-    offline->offlineEarningPanel = ui.offlineEarningPanel;
-    offline->offlineEarningVal = ui.offlineEarningVal;
+    offline->wire({.panel = ui.offlineEarningPanel, .amountText = ui.offlineEarningVal});
 
     // Each manager's collaborators. The controller itself looks its managers up when it starts.
     army->wire(gm);
@@ -335,12 +334,8 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     events->wire(data, ads, game_.settings);
     tutorial->wire(gm, data, army);
     rockets->wire(army);
-    offline->wire(data, gold, ads, buttons);
-    offline->payout = payout;
-    payout->gold = gold;
-    payout->army = army;
-    payout->playerSettings = data;
-    payout->goldEffect = ui.goldEffect;
+    offline->wire(data, gold, ads, buttons, payout);
+    payout->wire(gold, army, data, ui.goldEffect);
     // The sell spot over the bottom bar, and the sale it makes.
     auto* sale = gmObject->addComponent<FighterSale>();
     sale->gold = gold;

@@ -75,7 +75,7 @@ void OfflineEarningBuilder::panel(UiRefs& refs, GameObject* card) {
     UiBox closeBox = look_.box("offlineCloseButton");
     closeBox.color = look_.color("close");
     Button* close = kit.button(card, "offlineCloseButton", closeBox,
-                               onOffline(game_, &OfflineEarningManager::closeOfflineearningPanel));
+                               onOffline(game_, &OfflineEarningManager::closeOfflineEarningPanel));
     close->shape = Shape::circle();
     close->bottomEdge = 8;
     close->outlineWidth = 6;

@@ -30,15 +30,15 @@ void Payout::pay(const Reward& reward) {
 // next level is built never leaves the won level to be paid again. The level moves on in memory and on
 // screen with nextLevel, a second later; the other gold payments are one write each.
 void Payout::payGold(const Reward& reward, bool withNextLevel) {
-    GoldManager& account = wired(gold, "goldManager");
+    GoldManager& account = wired(gold_, "goldManager");
     if (withNextLevel) {
         auto step = Prefs::of(engine()).batch();
         account.increaseGold(reward.amount);
-        if (playerSettings) playerSettings->storeNextLevel();
+        if (data_) data_->storeNextLevel();
     } else {
         account.increaseGold(reward.amount);
     }
-    setActiveIfWired(goldEffect, true);
+    setActiveIfWired(goldEffect_, true);
     rewardPaid.emit(reward);
 }
 
@@ -50,7 +50,7 @@ void Payout::payFighters(const Reward& reward) {
 // First-level fighters of the reward's family; a grid filled meanwhile takes what fits, and only those
 // count as bought. The counter and the fighters in the saved army land together.
 int32_t Payout::placeFighters(int32_t count, FamilyId family) {
-    ArmyManager& fighters = wired(army, "charManager");
+    ArmyManager& fighters = wired(army_, "charManager");
     auto purchase = Prefs::of(engine()).batch();
     int32_t placed = 0;
     for (int32_t i = 0; i < count && fighters.hasFreeCell(true); ++i) {

@@ -16,11 +16,14 @@ class PlayerSettings;
 // and appear sounds) listens instead of every paying place calling it.
 class Payout : public Component {
   public:
-    // Collaborators, handed over by the scene's builder.
-    GoldManager* gold = nullptr;
-    ArmyManager* army = nullptr;
-    PlayerSettings* playerSettings = nullptr;
-    GameObject* goldEffect = nullptr;  // the coin fly, played each time it is activated
+    // Collaborators, handed over by the scene's builder; goldEffect is the coin fly, played each time it is
+    // activated.
+    void wire(GoldManager* gold, ArmyManager* army, PlayerSettings* data, GameObject* goldEffect) {
+        gold_ = gold;
+        army_ = army;
+        data_ = data;
+        goldEffect_ = goldEffect;
+    }
 
     // Heard after the store step and the coin effect, with what was paid: a fighter reward on a grid that
     // had room for fewer fighters carries the number placed, and one with none placed is not announced.
@@ -33,4 +36,9 @@ class Payout : public Component {
     void payFighters(const Reward& reward);
     // How many of count first-level fighters found a cell.
     int32_t placeFighters(int32_t count, FamilyId family);
+
+    GoldManager* gold_ = nullptr;
+    ArmyManager* army_ = nullptr;
+    PlayerSettings* data_ = nullptr;
+    GameObject* goldEffect_ = nullptr;
 };

@@ -31,10 +31,10 @@ int32_t giftOf(int32_t value, int32_t factor) {
 
 void OfflineEarningManager::startupJobs() {
     try {
-        offlineEarningsOn = RemoteSettings::getData(engine(), RemoteKey::offlineearningson) == 1;
-        offlineearningsminutes = RemoteSettings::getData(engine(), RemoteKey::offlineearningsminutes);
-        Log::debug("offlineearningson-> " + std::string(offlineEarningsOn ? "True" : "False"));
-        Log::debug("offlineearningsminutes-> " + std::to_string(offlineearningsminutes));
+        offersOn_ = RemoteSettings::getData(engine(), RemoteKey::offlineearningson) == 1;
+        periodMinutes_ = RemoteSettings::getData(engine(), RemoteKey::offlineearningsminutes);
+        Log::debug("offlineearningson-> " + std::string(offersOn_ ? "True" : "False"));
+        Log::debug("offlineearningsminutes-> " + std::to_string(periodMinutes_));
         checkOfflineEarnings();
     } catch (const std::exception& e) {
         Log::write(std::string("*** offline earnings: ") + e.what());
@@ -51,7 +51,7 @@ int32_t OfflineEarningManager::elapsedSeconds(const DateTime& stamp, const DateT
 }
 
 void OfflineEarningManager::checkOfflineEarnings() {
-    if (!offlineEarningsOn) return;
+    if (!offersOn_) return;
     recomputeAmount();
     PlayerSettings& data = wired(data_, "permData");
     std::optional<DateTime> stamp;
@@ -63,9 +63,9 @@ void OfflineEarningManager::checkOfflineEarnings() {
     }
     int32_t elapsed = elapsedSeconds(*stamp, engine().clock().now());
     // In 64 bits: a period of millions of minutes means "not for ages", not a wrapped negative one.
-    if (int64_t{elapsed} <= int64_t{offlineearningsminutes} * 60) return;
-    if (offlineEarningVal) offlineEarningVal->setText(NumberText::shortForm(offlineEarningsVal));
-    wired(offlineEarningPanel, "offlineEarningPanel").setActive(true);
+    if (int64_t{elapsed} <= int64_t{periodMinutes_} * 60) return;
+    if (parts_.amountText) parts_.amountText->setText(NumberText::shortForm(amount_));
+    wired(parts_.panel, "offlineEarningPanel").setActive(true);
     setLastOfflineEarningTime();
 }
 
@@ -82,17 +82,17 @@ int32_t OfflineEarningManager::victoryReward() {
 }
 
 void OfflineEarningManager::recomputeAmount() {
-    offlineEarningsVal = giftOf(victoryReward(), RemoteSettings::getData(engine(), RemoteKey::offlinemult));
+    amount_ = giftOf(victoryReward(), RemoteSettings::getData(engine(), RemoteKey::offlinemult));
 }
 
-void OfflineEarningManager::closeOfflineearningPanel() {
-    if (offlineEarningPanel) offlineEarningPanel->setActive(false);
+void OfflineEarningManager::closeOfflineEarningPanel() {
+    if (parts_.panel) parts_.panel->setActive(false);
 }
 
 void OfflineEarningManager::claimOfflineEarningNormal() {
     recomputeAmount();
     GameTelemetry::logEvent(engine().services().analytics, "offlinerwd_normal");
-    pay(offlineEarningsVal);
+    pay(amount_);
 }
 
 void OfflineEarningManager::claimOfflineEarningAd() {
@@ -114,7 +114,7 @@ void OfflineEarningManager::claimOfflineEarningAfterAd() {
 }
 
 void OfflineEarningManager::pay(int32_t amount) {
-    closeOfflineearningPanel();
-    wired(payout, "payout").pay(Reward{RewardKind::offlineGold, amount});
+    closeOfflineEarningPanel();
+    wired(payout_, "payout").pay(Reward{RewardKind::offlineGold, amount});
     if (buttons_) buttons_->refreshCharacterButtons();
 }

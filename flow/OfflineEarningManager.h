@@ -20,25 +20,32 @@ class Text;
 // game played.
 class OfflineEarningManager : public Component {
   public:
-    bool offlineEarningsOn = false;
-    int32_t offlineEarningsVal = 0;  // offlinemult x the victory reward, recomputed before every use
-    int32_t offlineearningsminutes = 0;
-    GameObject* offlineEarningPanel = nullptr;
-    Text* offlineEarningVal = nullptr;
-    Payout* payout = nullptr;  // handed over by the scene's builder
+    // The offer's panel and the amount on it, handed over by the scene's builder.
+    struct SceneParts {
+        GameObject* panel = nullptr;
+        Text* amountText = nullptr;
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    const SceneParts& parts() const { return parts_; }
     // Collaborators, handed over by the scene's builder.
-    void wire(PlayerSettings* data, GoldManager* gold, AdService* ads, GameButtonManager* buttons) {
+    void wire(PlayerSettings* data, GoldManager* gold, AdService* ads, GameButtonManager* buttons,
+              Payout* payout) {
         data_ = data;
         gold_ = gold;
         ads_ = ads;
         buttons_ = buttons;
+        payout_ = payout;
     }
+    // The remote switch and period (offlineearningson, offlineearningsminutes) as the last start-up read
+    // them.
+    bool offersOn() const { return offersOn_; }
+    int32_t periodMinutes() const { return periodMinutes_; }
 
     // Reads the remote switch and period, then makes the offer if it is due. Once per start of the game.
     void startupJobs();
     void checkOfflineEarnings();
     void setLastOfflineEarningTime();
-    void closeOfflineearningPanel();
+    void closeOfflineEarningPanel();
     void claimOfflineEarningNormal();
     // The doubled claim: asks for a rewarded ad; the panel stays open.
     void claimOfflineEarningAd();
@@ -58,4 +65,9 @@ class OfflineEarningManager : public Component {
     GoldManager* gold_ = nullptr;
     AdService* ads_ = nullptr;
     GameButtonManager* buttons_ = nullptr;
+    Payout* payout_ = nullptr;
+    SceneParts parts_;
+    bool offersOn_ = false;
+    int32_t amount_ = 0;  // offlinemult x the victory reward, recomputed before every use
+    int32_t periodMinutes_ = 0;
 };

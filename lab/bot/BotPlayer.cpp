@@ -327,9 +327,8 @@ bool BotPlayer::handleAd() {
 bool BotPlayer::dismissPopUp(GameController& gm) {
     // The controls are looked for only while a pop-up is up: a look through every widget is not free.
     GameButtonManager& buttons = *gm.managers().gameButtonManager;
-    GameObject* offer = gm.managers().offlineEarningManager
-                            ? gm.managers().offlineEarningManager->offlineEarningPanel
-                            : nullptr;
+    GameObject* offer =
+        gm.managers().offlineEarningManager ? gm.managers().offlineEarningManager->parts().panel : nullptr;
     if (!active(gm.managers().armyManager->cardArea().area) && !active(buttons.parts().adsNotReadyPanel) &&
         !active(buttons.parts().consent) && !active(buttons.parts().rateUsPanel) && !active(offer))
         return false;

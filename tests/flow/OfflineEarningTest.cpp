@@ -34,7 +34,7 @@ TEST(OfflineEarningElapsed, RoundsToTheNearestSecondHalvesToEvenAndOverflowReads
 class OfflineEarningTest : public GameFixture {
   protected:
     OfflineEarningManager& offline() { return *gm().managers().offlineEarningManager; }
-    GameObject& panel() { return *offline().offlineEarningPanel; }
+    GameObject& panel() { return *offline().parts().panel; }
     GoldManager& gold() { return *gm().managers().goldManager; }
     std::optional<std::string> stamp() { return gm().managers().playerSettings->lastOfflineEarningTime(); }
     // Analytics events of that name the state has gathered since the start.
@@ -124,21 +124,25 @@ TEST_F(OfflineEarningTest, SwitchedOffRemotelyNothingIsOfferedAndTheStampStays) 
     reachLevel();
     gm().managers().playerSettings->saveLastOfflineEarningTime("01.06.2026 08:00:00");
     offline().startupJobs();
-    EXPECT_FALSE(offline().offlineEarningsOn);
+    EXPECT_FALSE(offline().offersOn());
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_EQ(*stamp(), "01.06.2026 08:00:00");
-    // Switched on again, the time since the old stamp counts.
-    offline().offlineEarningsOn = true;
-    offline().checkOfflineEarnings();
+    // Switched on again, the next start-up counts the time since the old stamp: it offers and moves the
+    // stamp.
+    setRemote("offlineearningson", "1");
+    restartGame();
+    reachLevel();
+    EXPECT_TRUE(offline().offersOn());
     EXPECT_TRUE(panel().activeSelf());
-    EXPECT_EQ(offline().offlineearningsminutes, 30);
+    EXPECT_NE(*stamp(), "01.06.2026 08:00:00");
+    EXPECT_EQ(offline().periodMinutes(), 30);
 }
 
 TEST_F(OfflineEarningTest, ThePlainClaimPaysTwiceTheVictoryRewardAndTheAdClaimFourTimes) {
     reachLevel();
     ASSERT_EQ(gold().getLevelEndEarn(), 100);
     ASSERT_TRUE(offeredAfter(7201));
-    EXPECT_EQ(offline().offlineEarningVal->text(), "200");
+    EXPECT_EQ(offline().parts().amountText->text(), "200");
     int32_t balance = gold().balance();
     offline().claimOfflineEarningNormal();
     EXPECT_FALSE(panel().activeSelf());
@@ -180,12 +184,12 @@ TEST_F(OfflineEarningTest, ClosingPaysNothingAndAClaimPaysWhatTheRewardIsNow) {
     reachLevel();
     ASSERT_TRUE(offeredAfter(7201));
     int32_t balance = gold().balance();
-    offline().closeOfflineearningPanel();
+    offline().closeOfflineEarningPanel();
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_EQ(gold().balance(), balance);
 
     ASSERT_TRUE(offeredAfter(7201));
-    EXPECT_EQ(offline().offlineEarningVal->text(), "200");
+    EXPECT_EQ(offline().parts().amountText->text(), "200");
     army().increaseCreate(
         FamilyId::melee,
         10 - army().stock(FamilyId::melee).created);  // fighters bought meanwhile: the reward is 183 now
