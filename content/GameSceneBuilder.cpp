@@ -344,11 +344,11 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     withSale.sale = sale;
     buttons->wire(withSale);
     auto* spot = ui.levelStartBar->addComponent<SellSpot>();
-    spot->sale = sale;
-    spot->buttons = buttons;
-    spot->tutorialHand = ui.tutorialHand;
-    spot->tutorialHand2 = ui.tutorialHand2;
-    spot->draw = SellSpotBuilder::drawer(scene, content_.ui());
+    spot->wire({.sale = sale,
+                .buttons = buttons,
+                .tutorialHand = ui.tutorialHand,
+                .tutorialHand2 = ui.tutorialHand2,
+                .draw = SellSpotBuilder::drawer(scene, content_.ui())});
     army->letGoOnto(spot);
     // Who hears a paid reward, in this order.
     sounds->listenTo(*payout);

@@ -26,26 +26,26 @@ bool showing(const GameObject* obj) {
 }  // namespace
 
 bool SellSpot::tutorialShowing() const {
-    return showing(tutorialHand) || showing(tutorialHand2);
+    return showing(with_.tutorialHand) || showing(with_.tutorialHand2);
 }
 
 void SellSpot::heldUp(GameObject& fighter) {
     letGo();
     const CatalogueEntry* record = recordOf(fighter);
-    if (!record || !sale || !draw || tutorialShowing()) return;
-    spot_ = draw(gameObject());
+    if (!record || !with_.sale || !with_.draw || tutorialShowing()) return;
+    spot_ = with_.draw(gameObject());
     if (!spot_) return;
     if (GameObject* amount = spot_->findDeep("sellSpotAmount"))
         if (Text* text = amount->getComponent<Text>())
-            text->setText("+" + NumberText::shortForm(sale->quoteFor(*record).gold));
+            text->setText("+" + NumberText::shortForm(with_.sale->quoteFor(*record).gold));
 }
 
 bool SellSpot::takes(GameObject& fighter, Vec2 screen) {
     const Widget* area = spot_ ? spot_->getComponent<Widget>() : nullptr;
     const CatalogueEntry* record = recordOf(fighter);
     if (!area || !record || !area->containsScreenPoint(screen)) return false;
-    if (!sale->sell(fighter, *record)) return false;
-    if (buttons) buttons->refreshCharacterButtons();
+    if (!with_.sale->sell(fighter, *record)) return false;
+    if (with_.buttons) with_.buttons->refreshCharacterButtons();
     return true;
 }
 

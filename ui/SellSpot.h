@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "army/FighterDropTarget.h"
 #include "platform/engine/Component.h"
@@ -17,13 +18,17 @@ class Text;
 // A component of the bottom bar's object; main thread only.
 class SellSpot : public Component, public FighterDropTarget {
   public:
-    // Collaborators, handed over by the scene's builder.
-    FighterSale* sale = nullptr;
-    GameButtonManager* buttons = nullptr;  // shows the new prices after a sale
-    GameObject* tutorialHand = nullptr;
-    GameObject* tutorialHand2 = nullptr;
-    // Draws the spot under the given parent and returns it; its amount is the Text named "sellSpotAmount".
-    std::function<GameObject*(GameObject& parent)> draw;
+    // What the spot works with, handed over by the scene's builder.
+    struct Collaborators {
+        FighterSale* sale = nullptr;
+        GameButtonManager* buttons = nullptr;  // shows the new prices after a sale
+        GameObject* tutorialHand = nullptr;
+        GameObject* tutorialHand2 = nullptr;
+        // Draws the spot under the given parent and returns it; its amount is the Text named
+        // "sellSpotAmount".
+        std::function<GameObject*(GameObject& parent)> draw;
+    };
+    void wire(Collaborators with) { with_ = std::move(with); }
 
     void heldUp(GameObject& fighter) override;
     bool takes(GameObject& fighter, Vec2 screen) override;
@@ -38,5 +43,6 @@ class SellSpot : public Component, public FighterDropTarget {
   private:
     bool tutorialShowing() const;
 
+    Collaborators with_;
     Ref<GameObject> spot_;
 };
