@@ -347,8 +347,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
                     victory ? &GameButtonManager::victoryNoThanks : &GameButtonManager::failNoThanks));
 
     auto* controller = panel->addComponent<PanelController>();
-    controller->isFail = !victory;
-    controller->noThanksButton = &no->gameObject();
+    controller->wire({.isFail = !victory, .noThanksButton = &no->gameObject()});
 
     // Over the controls, so a choice being carried out can't be made twice.
     Image* guard = kit.blocker(panel, victory ? "victoryButtonProtector" : "failButtonProtector",

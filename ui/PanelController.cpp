@@ -31,7 +31,7 @@ void PanelController::onEnable() {
     growNoThanks();
     stopConfetti();
     SoundManager* sounds = sounds_;
-    if (isFail) {
+    if (parts_.isFail) {
         if (sounds) sounds->playFail();
     } else {
         if (sounds) sounds->playVictory();
@@ -45,16 +45,17 @@ void PanelController::onDisable() {
 }
 
 void PanelController::hideNoThanks() {
-    if (noThanksButton) noThanksButton->transform().setLocalScale({0, 0, 0});
+    if (parts_.noThanksButton) parts_.noThanksButton->transform().setLocalScale({0, 0, 0});
 }
 
 void PanelController::growNoThanks() {
-    GameObject& button = wired(noThanksButton, "noThanksButton");
+    GameObject& button = wired(parts_.noThanksButton, "noThanksButton");
     hideNoThanks();
     // The growth of an earlier opening must not finish over this one's hold.
     if (noThanksGrowth_) noThanksGrowth_->kill();
     noThanksGrowth_ = Tweens::sequence(scene());
-    noThanksGrowth_->appendInterval(waitTime).append(Tweens::scale(button, {1, 1, 1}, appearAnimTime));
+    noThanksGrowth_->appendInterval(noThanksDelay)
+        .append(Tweens::scale(button, {1, 1, 1}, noThanksGrowSeconds));
     noThanksGrowth_->setLink(button);
 }
 

@@ -19,10 +19,14 @@ class PanelController : public Component {
     // (the panels' protectors), the ad service, the sounds and the confetti effects' area.
     void wire(const LevelLoop* loop, GameButtonManager* buttons, AdService* ads, SoundManager* sounds,
               GameObject* confettiArea);
-    bool isFail = false;
-    GameObject* noThanksButton = nullptr;
-    float waitTime = 1;           // seconds the no-thanks control stays invisible
-    float appearAnimTime = 0.3f;  // seconds it takes to grow to full size
+    // Which result panel this is and its no-thanks control, handed over by the panel's builder.
+    struct SceneParts {
+        bool isFail = false;
+        GameObject* noThanksButton = nullptr;
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    static constexpr float noThanksDelay = 1;           // seconds the no-thanks control stays invisible
+    static constexpr float noThanksGrowSeconds = 0.3f;  // seconds it takes to grow to full size
 
     // Confetti: the first burst this long after the opening, then one every burstInterval.
     static constexpr float firstBurst = 0.8f;
@@ -42,6 +46,7 @@ class PanelController : public Component {
     void burstOnce();
     void growNoThanks();
 
+    SceneParts parts_;
     std::shared_ptr<Sequence> noThanksGrowth_;
     RoutineHandle confettiRoutine_;
     const LevelLoop* loop_ = nullptr;

@@ -321,7 +321,7 @@ TEST_F(RewardWheelTest, OpeningFreesTheControlsAndHoldsNoThanksBackForItsWaitTim
     EXPECT_FALSE(noThanksVisible(false));
     script(tap);
     EXPECT_EQ(gold().balance(), balance);
-    wait(0.55);  // past waitTime and appearAnimTime
+    wait(0.55);  // past the no-thanks delay and growth
     EXPECT_TRUE(noThanksVisible(false));
     script(tap);
     EXPECT_EQ(gold().balance(), balance + gold().victoryEarn());
