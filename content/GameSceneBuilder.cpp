@@ -414,9 +414,7 @@ void GameSceneBuilder::controller(Scene& scene, GameObject* cam, GameObject* the
     }
     buttons->wire(buttonParts);
     rockets->showOn(ui.rocketText);
-    tutorial->hand = ui.tutorialHand;
-    tutorial->hand2 = ui.tutorialHand2;
-    tutorial->hand3 = ui.tutorialHand3;
+    tutorial->wire({.hand = ui.tutorialHand, .hand2 = ui.tutorialHand2, .hand3 = ui.tutorialHand3});
 
     colors->useThemes(content_.arena().colorTemplates);
 }

@@ -239,8 +239,8 @@ void GameController::afterWaitProcess() {
     initCharacterPos(false);
     refreshLevelText();
     managers_.tutorialManager->init();
-    if (managers_.playerSettings->savedLevel() == 2 && managers_.tutorialManager->hand3)
-        managers_.tutorialManager->hand3->setActive(true);
+    if (managers_.playerSettings->savedLevel() == 2 && managers_.tutorialManager->parts().hand3)
+        managers_.tutorialManager->parts().hand3->setActive(true);
     engine().os().requestPermission("android.permission.POST_NOTIFICATIONS");
     managers_.playerSettings->setAdFrequency(RemoteSettings::getData(engine(), RemoteKey::intfreq));
     managers_.gameButtonManager->appearRocketButton();
@@ -266,8 +266,8 @@ void GameController::baseInit(bool isFailRetry) {
     initCharacterPos(isFailRetry);
     managers_.gameButtonManager->refreshCharacterButtons(true);
     managers_.gameButtonManager->showButtons();
-    if (managers_.playerSettings->savedLevel() == 2 && managers_.tutorialManager->hand3)
-        managers_.tutorialManager->hand3->setActive(true);
+    if (managers_.playerSettings->savedLevel() == 2 && managers_.tutorialManager->parts().hand3)
+        managers_.tutorialManager->parts().hand3->setActive(true);
     managers_.gameButtonManager->appearRocketButton();
 }
 

@@ -23,22 +23,22 @@ void TutorialManager::init() {
         Log::debug("NOT INITED");
         return;
     }
-    setActiveIfWired(hand, false);
-    setActiveIfWired(hand2, false);
+    setActiveIfWired(parts_.hand, false);
+    setActiveIfWired(parts_.hand2, false);
     Log::debug("INITED");
     startAnim();
 }
 
 void TutorialManager::startAnim() {
     std::optional<Vec3> first = handPositionOver(0);
-    if (!hand || !demonstrationHolds() || !first) {
+    if (!parts_.hand || !demonstrationHolds() || !first) {
         Log::debug("NOTSTARTED");
-        setActiveIfWired(hand, false);
+        setActiveIfWired(parts_.hand, false);
         return;
     }
     Log::debug("STARTED");
-    hand->setActive(true);
-    hand->transform().setPosition(*first);
+    parts_.hand->setActive(true);
+    parts_.hand->transform().setPosition(*first);
     demonstration_ = startRoutine(demonstration());
 }
 
@@ -59,24 +59,25 @@ bool TutorialManager::demonstrationHolds() const {
 
 Routine TutorialManager::demonstration() {
     while (demonstrationHolds()) {
-        if (std::optional<Vec3> second = handPositionOver(1)) TweenKit::goTo(*hand, glideSeconds, *second);
+        if (std::optional<Vec3> second = handPositionOver(1))
+            TweenKit::goTo(*parts_.hand, glideSeconds, *second);
         co_await Wait(cycleSeconds);
         // The army may have changed during the pause; the next check ends the demonstration then.
-        if (std::optional<Vec3> first = handPositionOver(0)) hand->transform().setPosition(*first);
+        if (std::optional<Vec3> first = handPositionOver(0)) parts_.hand->transform().setPosition(*first);
     }
     firstCompleted_ = true;
-    setActiveIfWired(hand, false);
-    setActiveIfWired(hand2, true);
+    setActiveIfWired(parts_.hand, false);
+    setActiveIfWired(parts_.hand2, true);
 }
 
 // A hand drawn on the interface stands where the fighter is seen on the screen; one in the world stands on
 // the fighter itself.
 std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
-    if (!hand || !army_ || index >= army_->playerFighters().size()) return std::nullopt;
+    if (!parts_.hand || !army_ || index >= army_->playerFighters().size()) return std::nullopt;
     GameObject* fighter = army_->playerFighters()[index].get();
     if (!fighter) return std::nullopt;
     Vec3 world = fighter->transform().position();
-    Widget* widget = hand->getComponent<Widget>();
+    Widget* widget = parts_.hand->getComponent<Widget>();
     Canvas* canvas = widget ? widget->canvas() : nullptr;
     if (!canvas) return world;
     Camera* camera = Camera::main(scene());
@@ -84,7 +85,7 @@ std::optional<Vec3> TutorialManager::handPositionOver(size_t index) const {
     Vec3 screen = camera->worldToScreen(world);
     Vec2 point = canvas->screenToCanvas({screen.x, screen.y});
     // The hand hangs under the canvas (or a holder at its centre), where a local position is a canvas point.
-    GameObject* parent = hand->parent();
+    GameObject* parent = parts_.hand->parent();
     Vec3 local{point.x, point.y, 0};
     return parent ? parent->transform().transformPoint(local) : local;
 }

@@ -21,9 +21,14 @@ class TutorialManager : public Component {
         data_ = data;
         army_ = army;
     }
-    GameObject* hand = nullptr;   // hand 1, the merge demonstration
-    GameObject* hand2 = nullptr;  // shown once the demonstration has ended
-    GameObject* hand3 = nullptr;  // the level-2 purchase hint
+    // The three hands, handed over by the scene's builder.
+    struct SceneParts {
+        GameObject* hand = nullptr;   // hand 1, the merge demonstration
+        GameObject* hand2 = nullptr;  // shown once the demonstration has ended
+        GameObject* hand3 = nullptr;  // the level-2 purchase hint
+    };
+    void wire(const SceneParts& parts) { parts_ = parts; }
+    const SceneParts& parts() const { return parts_; }
     // The demonstration has ended.
     bool firstCompleted() const { return firstCompleted_; }
 
@@ -45,6 +50,7 @@ class TutorialManager : public Component {
     // such fighter.
     std::optional<Vec3> handPositionOver(size_t index) const;
 
+    SceneParts parts_;
     RoutineHandle demonstration_;  // the running demonstration
     bool firstCompleted_ = false;
     const LevelLoop* loop_ = nullptr;

@@ -116,8 +116,8 @@ TEST_F(FighterSaleTest, LettingGoElsewhereSellsNothing) {
 // While the first level's hand shows how to merge, holding a fighter brings no spot.
 TEST_F(FighterSaleTest, NoSpotWhileTheTutorialHandShows) {
     reachLevel();
-    ASSERT_TRUE(gm().managers().tutorialManager && gm().managers().tutorialManager->hand &&
-                gm().managers().tutorialManager->hand->activeSelf());
+    ASSERT_TRUE(gm().managers().tutorialManager && gm().managers().tutorialManager->parts().hand &&
+                gm().managers().tutorialManager->parts().hand->activeSelf());
     world().down(world().centre(true, "11"));
     frames(2);
     EXPECT_FALSE(spotShown());

@@ -16,7 +16,7 @@ class TutorialTest : public GameFixture {
     TutorialManager& tutorial() { return *gm().managers().tutorialManager; }
     bool visible(const std::string& control) { return state()["ui"][control]["visible"] == true; }
     // Where the fingertip of hand 1 is on the screen, and where a fighter is.
-    Vec2 fingertip() { return tutorial().hand->getComponent<Widget>()->screenRect().centre(); }
+    Vec2 fingertip() { return tutorial().parts().hand->getComponent<Widget>()->screenRect().centre(); }
     Vec2 onScreen(GameObject& fighter) {
         Vec3 s = Camera::main(scene())->worldToScreen(fighter.transform().position());
         return {s.x, s.y};
