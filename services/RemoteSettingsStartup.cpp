@@ -35,7 +35,7 @@ void RemoteSettingsStartup::setDefaultConfigs() {
 }
 
 void RemoteSettingsStartup::initFB() {
-    fetchCompleted = false;
+    fetchCompleted_ = false;
     // Either way the game goes on with the defaults.
     RemoteConfigService* service = service_;
     if (service == nullptr) {
@@ -63,7 +63,7 @@ void RemoteSettingsStartup::dependenciesChecked(DependencyStatus status) {
 }
 
 void RemoteSettingsStartup::remoteInit() {
-    if (fetchedOK) {
+    if (fetchedOK_) {
         Log::debug("***ALREADY FETCHED!");
         return;
     }
@@ -89,11 +89,11 @@ void RemoteSettingsStartup::fetchComplete(TaskOutcome outcome) {
             break;
         case TaskOutcome::Completed:
             Log::debug("Fetch completed successfully!");
-            fetchedOK = true;
+            fetchedOK_ = true;
             break;
     }
     if (RemoteConfigService* service = service_) reportLastFetch(*service);
-    fetchCompleted = true;
+    fetchCompleted_ = true;
 }
 
 void RemoteSettingsStartup::reportLastFetch(RemoteConfigService& service) {

@@ -17,8 +17,10 @@
 // The continuations may run on a service thread: they touch only the two flags, the service and the log.
 class RemoteSettingsStartup : public Component {
   public:
-    std::atomic<bool> fetchCompleted{false};  // the completion handler of the current attempt has run
-    std::atomic<bool> fetchedOK{false};       // a fetch task completed cleanly since the component started
+    // The completion handler of the current attempt has run.
+    bool fetchCompleted() const { return fetchCompleted_; }
+    // A fetch task completed cleanly since the component started.
+    bool fetchedOK() const { return fetchedOK_; }
 
     // service: the game's remote settings (Engine::services().remote); nullptr in a run without them.
     explicit RemoteSettingsStartup(RemoteConfigService* service);
@@ -30,7 +32,7 @@ class RemoteSettingsStartup : public Component {
 
     void awake() override { setDefaultConfigs(); }
     void start() override {
-        fetchedOK = false;
+        fetchedOK_ = false;
         initFB();
     }
 
@@ -54,6 +56,8 @@ class RemoteSettingsStartup : public Component {
     void dependenciesChecked(DependencyStatus status);
     void reportLastFetch(RemoteConfigService& service);
 
+    std::atomic<bool> fetchCompleted_{false};
+    std::atomic<bool> fetchedOK_{false};
     std::shared_ptr<Guard> guard_;
     std::atomic<RemoteConfigService*> service_;
 };

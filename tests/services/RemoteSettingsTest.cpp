@@ -135,8 +135,8 @@ TEST_F(RemoteSettingsTest, FirstRunWithoutNetworkReadsEveryDefault) {
     EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch",
                                   "remoteconfig: fetch failed: could not connect to the server",
                                   "Fetch encountered an error.", "Fetch failed for unknown reason"}));
-    EXPECT_TRUE(manager.fetchCompleted);
-    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_TRUE(manager.fetchCompleted());
+    EXPECT_FALSE(manager.fetchedOK());
 }
 
 // The economy's settings keep their defaults in the game: a read without a service, before any default
@@ -176,13 +176,13 @@ TEST_F(RemoteSettingsTest, SuccessfulStartActivatesAndRefusesASecondFetch) {
     RemoteSettingsStartup manager{service.get()};
     manager.awake();
     manager.start();
-    EXPECT_FALSE(manager.fetchCompleted) << "the fetch completes at the next settle, not inside start";
+    EXPECT_FALSE(manager.fetchCompleted()) << "the fetch completes at the next settle, not inside start";
     service->settle();
 
     EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch", "Fetch completed successfully!",
                                   " Last Fetch Date: 23.12.2026 10:00:00", "Remote data loaded and ready."}));
-    EXPECT_TRUE(manager.fetchCompleted);
-    EXPECT_TRUE(manager.fetchedOK);
+    EXPECT_TRUE(manager.fetchCompleted());
+    EXPECT_TRUE(manager.fetchedOK());
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::intfreq), 30);
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::rocketon), 0);
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::rateus2), 25);
@@ -201,12 +201,12 @@ TEST_F(RemoteSettingsTest, ThrottledStartKeepsDefaultsAndARetryStaysThrottled) {
     EXPECT_EQ(Log::take(),
               (Lines{"***Remote settings ready to fetch", "remoteconfig: fetch failed: throttled for 90 s",
                      "Fetch encountered an error.", "Fetch throttled until 23.12.2026 10:01:30"}));
-    EXPECT_TRUE(manager.fetchCompleted);
-    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_TRUE(manager.fetchCompleted());
+    EXPECT_FALSE(manager.fetchedOK());
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::intfreq), 60);
 
     manager.remoteInit();  // after a failure: a new check and fetch, refused by the service without asking
-    EXPECT_FALSE(manager.fetchCompleted);
+    EXPECT_FALSE(manager.fetchCompleted());
     service->settle();
     EXPECT_EQ(Log::take(), (Lines{"***Remote settings ready to fetch", "Fetch encountered an error.",
                                   "Fetch throttled until 23.12.2026 10:01:30"}));
@@ -230,7 +230,7 @@ TEST_F(RemoteSettingsTest, UnusableServiceStopsAfterTheCheck) {
     startUp(manager);
     EXPECT_EQ(Log::take(),
               (Lines{"Error: could not resolve all remote settings dependencies: UnavailableDisabled"}));
-    EXPECT_FALSE(manager.fetchCompleted) << "a failed check leaves the attempt unfinished";
+    EXPECT_FALSE(manager.fetchCompleted()) << "a failed check leaves the attempt unfinished";
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::rocketon), 1);
 }
 
@@ -248,8 +248,8 @@ TEST_F(RemoteSettingsTest, CompletionReportsTheTaskThenTheLastFetchIndependently
     RemoteSettingsStartup manager{service.get()};
     manager.fetchComplete(TaskOutcome::Cancelled);  // no fetch yet: the last fetch reads as pending
     EXPECT_EQ(Log::take(), (Lines{"Fetch canceled.", "Latest Fetch call still pending."}));
-    EXPECT_TRUE(manager.fetchCompleted);
-    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_TRUE(manager.fetchCompleted());
+    EXPECT_FALSE(manager.fetchedOK());
 }
 
 TEST_F(RemoteSettingsTest, ActivatedValuesHoldInTheNextRun) {
@@ -261,7 +261,7 @@ TEST_F(RemoteSettingsTest, ActivatedValuesHoldInTheNextRun) {
     install(serveFile("not json"));
     RemoteSettingsStartup manager{service.get()};
     startUp(manager);
-    EXPECT_FALSE(manager.fetchedOK);
+    EXPECT_FALSE(manager.fetchedOK());
     EXPECT_EQ(RemoteSettings::getData(service.get(), RemoteKey::intfreq), 42);
 }
 
