@@ -34,7 +34,7 @@ void RemoteSettingsStartup::setDefaultConfigs() {
     service->setDefaults(std::move(defaults));
 }
 
-void RemoteSettingsStartup::initFB() {
+void RemoteSettingsStartup::startAttempt() {
     fetchCompleted_ = false;
     // Either way the game goes on with the defaults.
     RemoteConfigService* service = service_;
@@ -67,7 +67,7 @@ void RemoteSettingsStartup::remoteInit() {
         Log::debug("***ALREADY FETCHED!");
         return;
     }
-    initFB();
+    startAttempt();
 }
 
 void RemoteSettingsStartup::fetchIt() {

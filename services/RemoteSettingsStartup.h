@@ -33,15 +33,15 @@ class RemoteSettingsStartup : public Component {
     void awake() override { setDefaultConfigs(); }
     void start() override {
         fetchedOK_ = false;
-        initFB();
+        startAttempt();
     }
 
     // The built-in defaults, in registration order.
     static const std::vector<std::pair<std::string, int32_t>>& defaultConfigs();
 
     void setDefaultConfigs();
-    void initFB();      // one start-up attempt: dependency check, then fetchIt
-    void remoteInit();  // a new attempt, refused once a fetch has succeeded
+    void startAttempt();  // one start-up attempt: dependency check, then fetchIt
+    void remoteInit();    // a new attempt, refused once a fetch has succeeded
     void fetchIt();
     void fetchComplete(TaskOutcome outcome);
 
