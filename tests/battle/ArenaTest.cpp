@@ -129,8 +129,8 @@ TEST_F(ArenaTest, RotatorTurnsSixHundredDegreesASecondAtTheDefaultRate) {
     for (bool left : {false, true}) {
         GameObject* spinner = scene().createObject("spinner");
         auto* r = spinner->addComponent<Rotator>();
-        r->left = left;
-        EXPECT_FLOAT_EQ(r->rotationsPerMinute, 100);
+        r->spin({.clockwise = left});
+        EXPECT_FLOAT_EQ(r->rotationsPerMinute(), 100);
         frames(1);  // the first update
         float before = spinner->transform().localRotation();
         wait(1.0);
