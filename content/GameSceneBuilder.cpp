@@ -202,8 +202,7 @@ GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const
     }
     if (look.parallax != 0) {
         auto* layer = d->addComponent<Parallax>();
-        layer->cam = cam;
-        layer->parallaxEffect = look.parallax;
+        layer->follow(cam, look.parallax);
     }
     return d;
 }
