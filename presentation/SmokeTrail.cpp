@@ -33,7 +33,5 @@ void SmokeTrail::puff() {
     s->sortingLayer = smokeLayer;
     s->sortingOrder = -5;
     auto* fade = p->addComponent<EffectPlayer>();
-    fade->lifetime = 0.6f;
-    fade->startScale = 0.6f;
-    fade->endScale = 2.2f;
+    fade->play({.lifetime = 0.6f, .startScale = 0.6f, .endScale = 2.2f});
 }
