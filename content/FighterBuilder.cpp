@@ -272,7 +272,7 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
         add(body, "window", Shape::circle(), {0.14f, 0.14f}, {0.1f, 0}, Color::hex(0x74c0fc), 2), ink, 0.02f);
     add(body, "stripe", Shape::roundedBox(0.01f), {0.06f, 0.3f}, {-0.14f, 0}, level.trim, 1);
     hud(scene, f, 0, 1 / level.scale);
-    f->addComponent<SmokeTrail>()->tail = flame;
+    f->addComponent<SmokeTrail>()->puffFrom(flame);
 
     auto* look = f->getComponent<FighterLook>();
     look->rig = rig;

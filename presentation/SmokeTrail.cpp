@@ -21,7 +21,7 @@ void SmokeTrail::update() {
 }
 
 void SmokeTrail::puff() {
-    Vec3 at = (tail ? tail->transform() : transform()).position();
+    Vec3 at = (tail_ ? tail_->transform() : transform()).position();
     GameObject* p = scene().createObject("smoke");
     p->transform().setPosition({at.x + draw(-0.06f, 0.06f), at.y + draw(-0.06f, 0.06f), 0});
     float size = draw(0.22f, 0.34f);
