@@ -107,15 +107,15 @@ void FighterBuilder::hud(Scene& scene, GameObject* f, int levelNumber, float uns
 
     GameObject* bar = scene.createObject("lifeBar", h);
     auto* life = f->addComponent<LifeBar>();
-    life->bar = bar;
-    life->width = 0.78f;
     SpriteRenderer* back = upright(scene, bar, "back", Shape::capsule(), {0.86f, 0.15f}, barAt,
                                    Color::hex(0x1d2433, 0.85f), top, 0);
     (void)back;
-    life->chip =
+    SpriteRenderer* chip =
         upright(scene, bar, "chip", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::hex(0xfff3bf), top, 1);
-    life->fill = upright(scene, bar, "fill", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::white(), top, 2);
-    paint->sprites.push_back(life->fill);
+    SpriteRenderer* fill =
+        upright(scene, bar, "fill", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::white(), top, 2);
+    life->drawWith({.bar = bar, .fill = fill, .chip = chip, .width = 0.78f});
+    paint->sprites.push_back(fill);
 
     if (levelNumber <= 0) return;
     SpriteRenderer* plate =
