@@ -84,12 +84,11 @@ void FighterBuilder::base(Scene& scene, GameObject* f, float radius, float unsca
     auto* look = f->getComponent<FighterLook>();
     GameObject* b = scene.createObject("base", f);
     b->transform().setLocalScale({unscale, unscale, 1});
-    look->base = b;
     float d = radius * 2;
     GameObject* held = &upright(scene, b, "heldShadow", Shape::circle(), {d + 0.5f, d + 0.42f},
                                 {0.16f, -0.24f}, Color::hex(0x000000, 0.22f), layer, -30)
                             ->gameObject();
-    look->heldShadow = held;
+    look->standOn(b, held);
     upright(scene, b, "shadow", Shape::circle(), {d + 0.42f, d + 0.34f}, {0.05f, -0.08f},
             Color::hex(0x000000, 0.18f), layer, -25);
     paint->sprites.push_back(upright(scene, b, "teamDisc", Shape::circle(), {d + 0.3f, d + 0.3f}, {},
@@ -102,7 +101,7 @@ void FighterBuilder::hud(Scene& scene, GameObject* f, int levelNumber, float uns
     auto* paint = f->getComponent<TeamPaint>();
     GameObject* h = scene.createObject("hud", f);
     h->transform().setLocalScale({unscale, unscale, 1});
-    f->getComponent<FighterLook>()->hud = h;
+    f->getComponent<FighterLook>()->showHud(h);
     const char* top = FighterLook::hudLayer;
 
     GameObject* bar = scene.createObject("lifeBar", h);
@@ -181,8 +180,7 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, right, left},
                                   .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
@@ -233,8 +231,7 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, gunR, gunL},
                                   .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
@@ -275,8 +272,7 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
     f->addComponent<SmokeTrail>()->puffFrom(flame);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
     moves.idle = 4;
