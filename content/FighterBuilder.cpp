@@ -84,12 +84,11 @@ void FighterBuilder::base(Scene& scene, GameObject* f, float radius, float unsca
     auto* look = f->getComponent<FighterLook>();
     GameObject* b = scene.createObject("base", f);
     b->transform().setLocalScale({unscale, unscale, 1});
-    look->base = b;
     float d = radius * 2;
     GameObject* held = &upright(scene, b, "heldShadow", Shape::circle(), {d + 0.5f, d + 0.42f},
                                 {0.16f, -0.24f}, Color::hex(0x000000, 0.22f), layer, -30)
                             ->gameObject();
-    look->heldShadow = held;
+    look->standOn(b, held);
     upright(scene, b, "shadow", Shape::circle(), {d + 0.42f, d + 0.34f}, {0.05f, -0.08f},
             Color::hex(0x000000, 0.18f), layer, -25);
     paint->sprites.push_back(upright(scene, b, "teamDisc", Shape::circle(), {d + 0.3f, d + 0.3f}, {},
@@ -102,20 +101,20 @@ void FighterBuilder::hud(Scene& scene, GameObject* f, int levelNumber, float uns
     auto* paint = f->getComponent<TeamPaint>();
     GameObject* h = scene.createObject("hud", f);
     h->transform().setLocalScale({unscale, unscale, 1});
-    f->getComponent<FighterLook>()->hud = h;
+    f->getComponent<FighterLook>()->showHud(h);
     const char* top = FighterLook::hudLayer;
 
     GameObject* bar = scene.createObject("lifeBar", h);
     auto* life = f->addComponent<LifeBar>();
-    life->bar = bar;
-    life->width = 0.78f;
     SpriteRenderer* back = upright(scene, bar, "back", Shape::capsule(), {0.86f, 0.15f}, barAt,
                                    Color::hex(0x1d2433, 0.85f), top, 0);
     (void)back;
-    life->chip =
+    SpriteRenderer* chip =
         upright(scene, bar, "chip", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::hex(0xfff3bf), top, 1);
-    life->fill = upright(scene, bar, "fill", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::white(), top, 2);
-    paint->sprites.push_back(life->fill);
+    SpriteRenderer* fill =
+        upright(scene, bar, "fill", Shape::capsule(), {0.78f, 0.08f}, barAt, Color::white(), top, 2);
+    life->drawWith({.bar = bar, .fill = fill, .chip = chip, .width = 0.78f});
+    paint->sprites.push_back(fill);
 
     if (levelNumber <= 0) return;
     SpriteRenderer* plate =
@@ -181,8 +180,7 @@ GameObject* FighterBuilder::melee(Scene& scene, const UnitLevel& level) const {
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, right, left},
                                   .cycleSeconds = units_.families[indexOf(FamilyId::melee)].triggFreq};
@@ -233,8 +231,7 @@ GameObject* FighterBuilder::ranged(Scene& scene, const UnitLevel& level) const {
     hud(scene, f, positionOf(level) + 1, 1 / level.scale);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, gunR, gunL},
                                   .cycleSeconds = units_.families[indexOf(FamilyId::ranged)].triggFreq};
@@ -272,11 +269,10 @@ GameObject* FighterBuilder::rocket(Scene& scene, const UnitLevel& level) const {
         add(body, "window", Shape::circle(), {0.14f, 0.14f}, {0.1f, 0}, Color::hex(0x74c0fc), 2), ink, 0.02f);
     add(body, "stripe", Shape::roundedBox(0.01f), {0.06f, 0.3f}, {-0.14f, 0}, level.trim, 1);
     hud(scene, f, 0, 1 / level.scale);
-    f->addComponent<SmokeTrail>()->tail = flame;
+    f->addComponent<SmokeTrail>()->puffFrom(flame);
 
     auto* look = f->getComponent<FighterLook>();
-    look->rig = rig;
-    look->look = body;
+    look->drawWith(rig, body);
     auto* anim = f->getComponent<FighterAnimation>();
     FighterAnimation::Moves moves{.parts = {rig, flame, flame}, .cycleSeconds = 0.6f};
     moves.idle = 4;

@@ -198,13 +198,11 @@ GameObject* GameSceneBuilder::decoration(Scene& scene, GameObject* parent, const
         spinner->transform().setLocalPosition({look.spinAt.x, look.spinAt.y, 0});
         addParts(scene, spinner, look.spinning, decorLayer);
         auto* rotator = spinner->addComponent<Rotator>();
-        rotator->rotationsPerMinute = look.spin;
-        rotator->left = look.spinLeft;
+        rotator->spin({.rotationsPerMinute = look.spin, .clockwise = look.spinLeft});
     }
     if (look.parallax != 0) {
         auto* layer = d->addComponent<Parallax>();
-        layer->cam = cam;
-        layer->parallaxEffect = look.parallax;
+        layer->follow(cam, look.parallax);
     }
     return d;
 }

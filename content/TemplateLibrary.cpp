@@ -44,9 +44,7 @@ struct EffectLook {
 GameObject* effectRoot(Scene& scene, const char* name, EffectLook look) {
     GameObject* root = scene.createObject(name);
     auto* player = root->addComponent<EffectPlayer>();
-    player->lifetime = look.lifetime;
-    player->startScale = look.startScale;
-    player->endScale = look.endScale;
+    player->play({.lifetime = look.lifetime, .startScale = look.startScale, .endScale = look.endScale});
     return root;
 }
 

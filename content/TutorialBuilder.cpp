@@ -36,7 +36,7 @@ GameObject* TutorialBuilder::tappingHand(GameObject* parent, const std::string& 
     GameObject* art =
         HandArt::build(kit, holder, "hand", look_.box("tutorialHand").size.y, tapTilt, fromLeft);
     HandTap* tap = art->addComponent<HandTap>();
-    tap->lift = {side * tapLift.x, tapLift.y};
+    tap->liftTo({side * tapLift.x, tapLift.y});
     if (closer) holder->addComponent<TutorialCloser>();
     return holder;
 }

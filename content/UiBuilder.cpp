@@ -303,7 +303,7 @@ GameObject* UiBuilder::resultPanel(GameObject* canvas, bool victory, GameObject*
         Image* rays = kit.image(
             c, "rays", WidgetKit::at({}, wheelBox.at, wheelBox.size * 1.35f, accent.withAlpha(0.25f)),
             Shape::star(12, 0.3f));
-        rays->gameObject().addComponent<Rotator>()->rotationsPerMinute = 8;
+        rays->gameObject().addComponent<Rotator>()->spin({.rotationsPerMinute = 8});
     } else {
         // A defeat reads as one: a card of its own colour, no rays, and what to do next.
         if (auto* card = c->getComponent<Image>()) card->color = look_.color("defeatPanel");

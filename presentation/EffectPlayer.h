@@ -12,10 +12,14 @@ struct Color;
 // nothing else removes effects.
 class EffectPlayer : public Component {
   public:
-    float lifetime = 0.4f;  // seconds
-    float startScale = 0.4f;
-    float endScale = 1.2f;
-    bool fade = true;
+    // How it plays, set once by the effect's template.
+    struct Play {
+        float lifetime = 0.4f;  // seconds
+        float startScale = 0.4f;
+        float endScale = 1.2f;
+        bool fade = true;
+    };
+    void play(const Play& how) { play_ = how; }
 
   protected:
     void start() override;
@@ -23,6 +27,7 @@ class EffectPlayer : public Component {
 
   private:
     void show(float progress);
+    Play play_;
     struct Faded {
         Color* color;
         float alpha;

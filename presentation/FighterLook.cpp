@@ -47,24 +47,24 @@ void FighterLook::collect(GameObject* root, bool hudPart) {
     if (auto* s = root->getComponent<SpriteRenderer>()) {
         // The army manager draws an enemy wholly on its own layer; the badge and bar go back on top.
         if (hudPart) s->sortingLayer = hudLayer;
-        (hudPart ? hud_ : body_).push_back({s, s->sortingLayer, s->sortingOrder, s->color});
+        (hudPart ? hudSprites_ : bodySprites_).push_back({s, s->sortingLayer, s->sortingOrder, s->color});
     }
     for (GameObject* c : root->children()) collect(c, hudPart);
 }
 
 void FighterLook::start() {
     ai_ = gameObject().getComponent<FighterBrain>();
-    if (base) baseRest_ = base->transform().localScale();
-    if (look) lookRest_ = look->transform().localScale();
+    if (base_) baseRest_ = base_->transform().localScale();
+    if (body_) bodyRest_ = body_->transform().localScale();
     phase_ = draw(0, twoPi);
-    collect(rig, false);
-    tinted_ = body_.size();
-    collect(base, false);
-    collect(hud, true);
-    eachText(hud, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
+    collect(rig_, false);
+    tinted_ = bodySprites_.size();
+    collect(base_, false);
+    collect(hud_, true);
+    eachText(hud_, [this](TextMesh& t) { labels_.push_back({&t, t.sortingLayer, t.sortingOrder}); });
     FightStage* gm = ai_ ? ai_->stage() : nullptr;
     if (gm && gm->fightRunning()) age_ = popSeconds;  // placed during a fight: no pop
-    if (heldShadow) heldShadow->setActive(false);
+    if (heldShadow_) heldShadow_->setActive(false);
     animate(0, gm && gm->fightRunning());
 }
 
@@ -99,8 +99,9 @@ void FighterLook::update() {
 }
 
 void FighterLook::lift(bool on) {
-    for (size_t i = 0; i < body_.size(); ++i) body_[i].sprite->sortingLayer = on ? heldLayer : body_[i].layer;
-    for (Drawn& d : hud_) {
+    for (size_t i = 0; i < bodySprites_.size(); ++i)
+        bodySprites_[i].sprite->sortingLayer = on ? heldLayer : bodySprites_[i].layer;
+    for (Drawn& d : hudSprites_) {
         d.sprite->sortingLayer = on ? heldLayer : d.layer;
         d.sprite->sortingOrder = on ? d.order + heldHudOrder : d.order;
     }
@@ -137,16 +138,16 @@ void FighterLook::animate(float dt, bool fighting) {
     pop = std::max(pop, 0.05f);
     float liftTarget = wasHeld_ ? liftScale : 1;
     lift_ += (liftTarget - lift_) * std::min(1.0f, dt * 14);
-    if (rig) {
+    if (rig_) {
         // The fire points hang under the rig: during a fight it stays at its template scale.
         float s = fighting ? 1 : pop * lift_;
-        Vec3 now = rig->transform().localScale();
-        if (now.x != s || now.y != s) rig->transform().setLocalScale({s, s, now.z});
+        Vec3 now = rig_->transform().localScale();
+        if (now.x != s || now.y != s) rig_->transform().setLocalScale({s, s, now.z});
     }
-    if (base && base->transform().localScale().x != baseRest_.x * pop)
-        base->transform().setLocalScale({baseRest_.x * pop, baseRest_.y * pop, baseRest_.z});
-    if (heldShadow && heldShadow->activeSelf() != (lift_ > 1.02f)) heldShadow->setActive(lift_ > 1.02f);
-    if (look) {
+    if (base_ && base_->transform().localScale().x != baseRest_.x * pop)
+        base_->transform().setLocalScale({baseRest_.x * pop, baseRest_.y * pop, baseRest_.z});
+    if (heldShadow_ && heldShadow_->activeSelf() != (lift_ > 1.02f)) heldShadow_->setActive(lift_ > 1.02f);
+    if (body_) {
         squash_ = std::max(0.0f, squash_ - dt / squashSeconds);
         shake_ = std::max(0.0f, shake_ - dt);
         // In a fight the fighter's own animation is life enough: the body moves only when struck.
@@ -155,9 +156,9 @@ void FighterLook::animate(float dt, bool fighting) {
         settled_ = still;
         float breath = still ? 1 : 1 + breathDepth * std::sin(phase_ + age_ * twoPi / breathSeconds);
         float sx = breath * (1 + 0.1f * squash_), sy = breath * (1 - 0.14f * squash_);
-        look->transform().setLocalScale({lookRest_.x * sx, lookRest_.y * sy, lookRest_.z});
+        body_->transform().setLocalScale({bodyRest_.x * sx, bodyRest_.y * sy, bodyRest_.z});
         float wobble = shake_ > 0 ? std::sin(shake_ * 55) * 0.08f * (shake_ / dropShakeSeconds) : 0;
-        look->transform().setLocalPosition({0, wobble, 0});
+        body_->transform().setLocalPosition({0, wobble, 0});
     }
 }
 
@@ -170,8 +171,9 @@ void FighterLook::showFlash(float dt) {
     amount = std::max(amount, hover);
     if (amount <= 0 && before <= 0 && !tinting_) return;
     if (!tinting_)  // a tint begins: what each part looks like now is what it fades back to
-        for (size_t i = 0; i < tinted_; ++i) body_[i].color = body_[i].sprite->color;
+        for (size_t i = 0; i < tinted_; ++i) bodySprites_[i].color = bodySprites_[i].sprite->color;
     tinting_ = amount > 0;
     for (size_t i = 0; i < tinted_; ++i)
-        body_[i].sprite->color = tinting_ ? mix(body_[i].color, tint, amount) : body_[i].color;
+        bodySprites_[i].sprite->color =
+            tinting_ ? mix(bodySprites_[i].color, tint, amount) : bodySprites_[i].color;
 }

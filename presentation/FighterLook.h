@@ -21,11 +21,19 @@ class FighterLook : public Component {
   public:
     // The game's generator for its random looks (VisualRandom), handed over as it is made.
     void useRandom(VisualRandom& random) { random_ = &random; }
-    GameObject* base = nullptr;        // the side's disc under the fighter, sized in world units
-    GameObject* rig = nullptr;         // the animation's first part (FighterAnimation::Moves::parts[0])
-    GameObject* look = nullptr;        // the drawn body under the rig
-    GameObject* heldShadow = nullptr;  // under the base, shown while held
-    GameObject* hud = nullptr;         // badge and life bar, always drawn above every fighter
+    // The parts it moves, set by the fighter builder as it makes them. base: the side's disc under the
+    // fighter, sized in world units; heldShadow: under the base, shown while held.
+    void standOn(GameObject* base, GameObject* heldShadow) {
+        base_ = base;
+        heldShadow_ = heldShadow;
+    }
+    // The badge and life bar, always drawn above every fighter.
+    void showHud(GameObject* hud) { hud_ = hud; }
+    // rig: the animation's first part (FighterAnimation::Moves::parts[0]); body: the drawn body under it.
+    void drawWith(GameObject* rig, GameObject* body) {
+        rig_ = rig;
+        body_ = body;
+    }
 
     static constexpr const char* hudLayer = "Badge";
     static constexpr const char* heldLayer = "Held";
@@ -47,6 +55,11 @@ class FighterLook : public Component {
     float draw(float lo, float hi) { return VisualRandom::range(random_, ownRandom_, lo, hi); }
     VisualRandom* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
+    GameObject* base_ = nullptr;
+    GameObject* rig_ = nullptr;
+    GameObject* body_ = nullptr;
+    GameObject* heldShadow_ = nullptr;
+    GameObject* hud_ = nullptr;
     struct Drawn {
         SpriteRenderer* sprite;
         std::string layer;
@@ -65,11 +78,12 @@ class FighterLook : public Component {
         int order;
     };
     std::vector<Label> labels_;
-    std::vector<Drawn> body_, hud_;  // body_: the rig's parts first (tinted_ of them), then the base's
+    // bodySprites_: the rig's parts first (tinted_ of them), then the base's.
+    std::vector<Drawn> bodySprites_, hudSprites_;
     size_t tinted_ = 0;
     bool tinting_ = false;
     FighterBrain* ai_ = nullptr;
-    Vec3 baseRest_ = Vec3::one(), lookRest_ = Vec3::one();
+    Vec3 baseRest_ = Vec3::one(), bodyRest_ = Vec3::one();
     float age_ = 0, phase_ = 0, lift_ = 1;
     bool wasHeld_ = false, blocked_ = false;
     bool settled_ = false;  // at rest in a fight: nothing to write until struck

@@ -7,10 +7,14 @@
 // touch. Runs on game time.
 class HandTap : public Component {
   public:
-    float period = 0.9f;  // seconds per tap
-    Vec2 lift{18, -30};   // offset at the top of the tap, in the parent's units
-    float pressScale = 0.92f;
+    // The offset at the top of the tap, in the parent's units; set once by the tutorial's builder.
+    void liftTo(Vec2 lift) { lift_ = lift; }
 
   protected:
     void update() override;
+
+  private:
+    static constexpr float period = 0.9f;  // seconds per tap
+    static constexpr float pressScale = 0.92f;
+    Vec2 lift_{18, -30};
 };

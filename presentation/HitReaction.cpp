@@ -69,7 +69,6 @@ void HitReaction::showDamage(int32_t damage, bool fatal) {
     text->sortingLayer = labelLayer;
     text->sortingOrder = fatal ? 1 : 0;
     auto* floating = label->addComponent<FloatingText>();
-    floating->lifetime = fatal ? 1.0f : 0.7f;
-    floating->rise = fatal ? 0.9f : 0.6f;
-    floating->pop = fatal ? 1.8f : 1.4f;
+    floating->drift(
+        {.lifetime = fatal ? 1.0f : 0.7f, .rise = fatal ? 0.9f : 0.6f, .pop = fatal ? 1.8f : 1.4f});
 }

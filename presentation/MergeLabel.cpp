@@ -30,7 +30,5 @@ void MergeLabel::start() {
     text->upright = true;
     text->sortingLayer = HitReaction::labelLayer;
     auto* floating = label->addComponent<FloatingText>();
-    floating->lifetime = 1.1f;
-    floating->rise = 0.8f;
-    floating->pop = 1.7f;
+    floating->drift({.lifetime = 1.1f, .rise = 0.8f, .pop = 1.7f});
 }

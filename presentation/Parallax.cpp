@@ -1,7 +1,7 @@
 #include "presentation/Parallax.h"
 
 void Parallax::fixedUpdate() {
-    if (!cam) return;
+    if (!camera_) return;
     Vec3 p = transform().position();
-    transform().setPosition({p.x, cam->transform().position().y * parallaxEffect + startpos, p.z});
+    transform().setPosition({p.x, camera_->transform().position().y * fraction_ + startHeight_, p.z});
 }

@@ -3,6 +3,6 @@
 #include "platform/engine/Engine.h"
 
 void Rotator::update() {
-    float degrees = engine().time().deltaTime() * rotationsPerMinute * 6;
-    transform().rotate(left ? -degrees : degrees);
+    float degrees = engine().time().deltaTime() * spin_.rotationsPerMinute * 6;
+    transform().rotate(spin_.clockwise ? -degrees : degrees);
 }

@@ -21,7 +21,7 @@ void SmokeTrail::update() {
 }
 
 void SmokeTrail::puff() {
-    Vec3 at = (tail ? tail->transform() : transform()).position();
+    Vec3 at = (tail_ ? tail_->transform() : transform()).position();
     GameObject* p = scene().createObject("smoke");
     p->transform().setPosition({at.x + draw(-0.06f, 0.06f), at.y + draw(-0.06f, 0.06f), 0});
     float size = draw(0.22f, 0.34f);
@@ -33,7 +33,5 @@ void SmokeTrail::puff() {
     s->sortingLayer = smokeLayer;
     s->sortingOrder = -5;
     auto* fade = p->addComponent<EffectPlayer>();
-    fade->lifetime = 0.6f;
-    fade->startScale = 0.6f;
-    fade->endScale = 2.2f;
+    fade->play({.lifetime = 0.6f, .startScale = 0.6f, .endScale = 2.2f});
 }

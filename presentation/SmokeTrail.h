@@ -10,8 +10,8 @@ class SmokeTrail : public Component {
   public:
     // The game's generator for its random looks (VisualRandom), handed over as it is made.
     void useRandom(VisualRandom& random) { random_ = &random; }
-    GameObject* tail = nullptr;  // where the puffs come out
-    float every = 0.035f;
+    // Where the puffs come out; set once by the fighter builder.
+    void puffFrom(GameObject* tail) { tail_ = tail; }
     static constexpr const char* smokeLayer = "Effects";
 
   protected:
@@ -23,6 +23,8 @@ class SmokeTrail : public Component {
     VisualRandom* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
     void puff();
+    static constexpr float every = 0.035f;  // seconds between puffs
+    GameObject* tail_ = nullptr;
     FighterBrain* ai_ = nullptr;
     float wait_ = 0;
 };

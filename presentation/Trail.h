@@ -5,9 +5,9 @@
 // lays them out behind it, each `length` world units long at the shot's world scale 1. The shot never
 // turns, so this is done once, when it starts; the shot's direction comes from its ProjectileMover.
 class Trail : public Component {
-  public:
-    float length = 0.55f;
-
   protected:
     void start() override;
+
+  private:
+    static constexpr float length = 0.55f;
 };

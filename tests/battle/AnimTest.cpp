@@ -111,7 +111,7 @@ TEST(AnimationHelpers, PopInsMovesAndTheOpenAnimOvershoot) {
     GameObject* panel = w.scene().createObject("panel");
     panel->setActive(false);
     PopIn* open = panel->addComponent<PopIn>();
-    open->scalex = open->scaley = open->scalez = 2;
+    open->pop({.restScale = {2, 2, 2}});
     panel->setActive(true);
     EXPECT_EQ(panel->transform().localScale(), Vec3{});
     w.wait(0.3);

@@ -110,10 +110,9 @@ TEST_F(ArenaTest, ParallaxLayerFollowsAFractionOfTheCameraHeight) {
         GameObject* layer = scene().createObject("layer");
         layer->transform().setPosition({3, 2, 1});
         auto* p = layer->addComponent<Parallax>();
-        p->cam = gm().mainCamera();
-        p->parallaxEffect = c.effect;
+        p->follow(gm().mainCamera(), c.effect);
         frames(1);  // start records the layer's height
-        EXPECT_FLOAT_EQ(p->startpos, 2);
+        EXPECT_FLOAT_EQ(p->startHeight(), 2);
         camera().transform().setPosition({0, c.camY, -10});
         frames(3);  // at least one physics step
         Vec3 at = layer->transform().position();
@@ -129,8 +128,8 @@ TEST_F(ArenaTest, RotatorTurnsSixHundredDegreesASecondAtTheDefaultRate) {
     for (bool left : {false, true}) {
         GameObject* spinner = scene().createObject("spinner");
         auto* r = spinner->addComponent<Rotator>();
-        r->left = left;
-        EXPECT_FLOAT_EQ(r->rotationsPerMinute, 100);
+        r->spin({.clockwise = left});
+        EXPECT_FLOAT_EQ(r->rotationsPerMinute(), 100);
         frames(1);  // the first update
         float before = spinner->transform().localRotation();
         wait(1.0);

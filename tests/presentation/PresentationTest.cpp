@@ -112,12 +112,12 @@ TEST_F(PresentationTest, ABlowShowsItsFigureAndTheLifeBarFromTheFirstHit) {
     FighterBrain* ai = f->getComponent<FighterBrain>();
     LifeBar* bar = f->getComponent<LifeBar>();
     frames(1);
-    EXPECT_FALSE(bar->bar->activeSelf()) << "no bar at full life";
+    EXPECT_FALSE(bar->bar()->activeSelf()) << "no bar at full life";
     int32_t full = ai->record()->life;
     ai->setLife(full - 30);
     frames(1);
-    EXPECT_TRUE(bar->bar->activeSelf());
-    EXPECT_NEAR(bar->fill->size.x, bar->width * static_cast<float>(full - 30) / static_cast<float>(full),
+    EXPECT_TRUE(bar->bar()->activeSelf());
+    EXPECT_NEAR(bar->fill()->size.x, bar->width() * static_cast<float>(full - 30) / static_cast<float>(full),
                 1e-4);
     EXPECT_EQ(labels("30"), 1);
     // Blows close together show as one figure: their sum.
